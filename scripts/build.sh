@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Configures and builds one build tree.  Usage: build.sh <build-dir> [cmake options...]
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+dir="$1"; shift
+export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
+export CCACHE_DIR="${CCACHE_DIR:-$root/.cache/ccache}"
+jobs="$(nproc)"
+cmake -S "$root" -B "$dir" -G Ninja "$@" >/dev/null
+# BUILD_TARGETS limits the build to some targets (space-separated).
+cmake --build "$dir" --parallel "$jobs" ${BUILD_TARGETS:+--target $BUILD_TARGETS}

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds Imagiscopia with its tests and runs the
+# whole suite with CTest; exits non-zero on any failure.
+#   scripts/test.sh              Release build in build/
+#   scripts/test.sh --sanitize   AddressSanitizer + UndefinedBehaviorSanitizer
+#                                build in build-asan/, running the tests of the
+#                                layers below the widgets
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+"$root/scripts/setup.sh"
+export QT_QPA_PLATFORM=offscreen
+if [ "${1:-}" = "--sanitize" ]; then
+  dir="$root/build-asan"
+  layers="common platform data calls"
+  BUILD_TARGETS="$(printf 'test_%s ' $layers)" \
+  "$root/scripts/build.sh" "$dir" -DIMAGISCOPIA_SANITIZE=ON -DIMAGISCOPIA_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" -R "^test_($(echo $layers | tr ' ' '|'))\$"
+else
+  dir="$root/build"
+  "$root/scripts/build.sh" "$dir"
+  ctest --test-dir "$dir" --output-on-failure -j "$(nproc)"
+fi
