@@ -1,0 +1,21 @@
+#include "calls/ParameterConfig.h"
+
+CParameterConfig::CParameterConfig(const QString& name, unsigned flags, int valueType, int dataKind, int subKind,
+                                   int matrixFlag, int controlCode, const QString& defaultText, int id,
+                                   int temporaryMark)
+    : CParameterValue(valueType, controlCode)
+    , m_strName(name)
+    , m_nMatrixFlag(matrixFlag)
+    , m_nDataKind(dataKind)
+    , m_nSubKind(subKind)
+    , m_nId(id)
+    , m_nFlags(flags)
+    , m_strDefault(defaultText)
+    , m_nTemporary(temporaryMark)
+{
+}
+
+bool CParameterConfig::IsImage() const
+{
+    return (m_nFlags & PARAMETER_FLAG_IMAGE) || m_nSubKind == 2;
+}

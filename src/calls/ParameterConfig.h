@@ -1,0 +1,50 @@
+#pragma once
+// Declarations of a function's inputs, parameters and results.
+
+#include "common/VariantValue.h"
+#include "data/ParameterValue.h"
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+// Declaration flags.
+enum EParameterFlags : unsigned {
+    PARAMETER_FLAG_PARAMETER = 0x1,    // edited in the parameters form and remembered
+    PARAMETER_FLAG_IN_OUT = 0x2,       // input worked on in place, returned among the results
+    PARAMETER_FLAG_INPUT = 0x8,        // shown in the inputs form
+    PARAMETER_FLAG_RESULT = 0x100,     // shown read-only in the results form
+    PARAMETER_FLAG_APPLY = 0x200,      // result shows "<<apply"
+    PARAMETER_FLAG_SAVE = 0x400,       // result shows "save..."
+    PARAMETER_FLAG_IMAGE = 0x800,      // the item is an image
+    PARAMETER_FLAG_OPTIONAL = 0x1000,  // the item may stay empty
+};
+
+class CParameterConfig : public CParameterValue
+{
+public:
+    CParameterConfig() = default;
+    CParameterConfig(const QString& name, unsigned flags, int valueType, int dataKind, int subKind,
+                     int matrixFlag, int controlCode, const QString& defaultText, int id, int temporaryMark = 0);
+
+    bool IsImage() const;
+
+    QString m_strName;
+    int m_nMatrixFlag = 0;
+    int m_nDataKind = 0;
+    int m_nSubKind = 0;
+    int m_nId = 0;
+    unsigned m_nFlags = 0;
+    QString m_strDefault;
+    int m_nTemporary = 0;
+};
+
+using ParameterConfigPtr = std::shared_ptr<CParameterConfig>;
+// Lists share their declarations: one declaration can stand in two lists and
+// is destroyed once, with the last list holding it.
+using ParameterConfigList = std::vector<ParameterConfigPtr>;
+
+// The declaration belongs to the result list (in/out or result).
+inline bool IsResultConfigFlags(unsigned flags) { return (flags & 0x102) != 0; }
+// The declaration is a parameter remembered in the saved-parameter file.
+inline bool IsSavedConfigFlags(unsigned flags) { return (flags & 0x1) && !(flags & 0x108); }

@@ -1,0 +1,3 @@
+// The shared names are inline constants; compiling the header on its own here
+// keeps it self-contained.
+#include "data/SharedNames.h"

@@ -1,0 +1,170 @@
+#include "platform/TextFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QtEndian>
+
+namespace {
+
+bool Fail(QString* error, const QString& text)
+{
+    if (error)
+        *error = text;
+    return false;
+}
+
+bool ReadAll(const QString& path, QByteArray& bytes, QString* error, qint64 maxBytes)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return Fail(error, QStringLiteral("The file \"%1\" does not exist.").arg(path));
+    if (info.isDir())
+        return Fail(error, QStringLiteral("\"%1\" is a folder, not a file.").arg(path));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return Fail(error, QStringLiteral("Cannot open \"%1\": %2").arg(path, file.errorString()));
+    const qint64 size = file.size();
+    if (maxBytes >= 0 && size > maxBytes)
+        return Fail(error, QStringLiteral("The file \"%1\" is too large (%2 bytes, at most %3).")
+                               .arg(path).arg(size).arg(maxBytes));
+    QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return Fail(error, QStringLiteral("Cannot read \"%1\": %2").arg(path, file.errorString()));
+    bytes = std::move(data);
+    return true;
+}
+
+bool WriteAll(const QString& path, const char* data, qint64 size, QString* error)
+{
+    CAtomicFileWriter writer;
+    if (!writer.open(path, error))
+        return false;
+    writer.write(data, size);
+    return writer.commit(error);
+}
+
+} // namespace
+
+bool ReadUtf16LeTextFile(const QString& path, QString& text, QString* error)
+{
+    QByteArray bytes;
+    if (!ReadAll(path, bytes, error, -1))
+        return false;
+    if (bytes.size() % 2 != 0)
+        return Fail(error, QStringLiteral("The file \"%1\" has an odd number of bytes (%2): it is not UTF-16LE text.")
+                               .arg(path).arg(bytes.size()));
+    qsizetype offset = 0;
+    if (bytes.size() >= 2 && uchar(bytes[0]) == 0xFF && uchar(bytes[1]) == 0xFE)
+        offset = 2;
+    // Code units as stored, without decoding: what was written is read back exactly.
+    QString result((bytes.size() - offset) / 2, Qt::Uninitialized);
+    qFromLittleEndian<quint16>(bytes.constData() + offset, result.size(), result.data());
+    text = std::move(result);
+    return true;
+}
+
+bool WriteUtf16LeTextFile(const QString& path, const QString& text, QString* error)
+{
+    QByteArray bytes(text.size() * 2, Qt::Uninitialized);
+    qToLittleEndian<quint16>(text.constData(), text.size(), bytes.data());
+    return WriteAll(path, bytes.constData(), bytes.size(), error);
+}
+
+bool ReadBinaryFile(const QString& path, QByteArray& bytes, QString* error, qint64 maxBytes)
+{
+    return ReadAll(path, bytes, error, maxBytes);
+}
+
+bool WriteBinaryFile(const QString& path, const QByteArray& bytes, QString* error)
+{
+    return WriteAll(path, bytes.constData(), bytes.size(), error);
+}
+
+bool Read8BitTextFile(const QString& path, QString& text, QString* error)
+{
+    QByteArray bytes;
+    if (!ReadAll(path, bytes, error, -1))
+        return false;
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    text = QString::fromUtf8(bytes);
+    return true;
+}
+
+bool Write8BitTextFile(const QString& path, const QString& text, QString* error)
+{
+    const QByteArray bytes = text.toUtf8();
+    return WriteAll(path, bytes.constData(), bytes.size(), error);
+}
+
+CAtomicFileWriter::~CAtomicFileWriter()
+{
+    discard();
+}
+
+bool CAtomicFileWriter::open(const QString& path, QString* error)
+{
+    discard();
+    m_error.clear();
+    m_path = path;
+    if (QFileInfo(path).isDir()) {
+        m_error = QStringLiteral("Cannot write \"%1\": it is a folder.").arg(path);
+        return Fail(error, m_error);
+    }
+    auto file = std::make_unique<QSaveFile>(path);
+    // Never fall back to writing the target in place: that would not be atomic.
+    file->setDirectWriteFallback(false);
+    if (!file->open(QIODevice::WriteOnly)) {
+        m_error = QStringLiteral("Cannot write \"%1\": %2").arg(path, file->errorString());
+        return Fail(error, m_error);
+    }
+    m_file = std::move(file);
+    return true;
+}
+
+bool CAtomicFileWriter::write(const void* data, qint64 size)
+{
+    if (!m_file || !m_error.isEmpty())
+        return false;
+    if (size < 0 || (size > 0 && !data)) {
+        m_error = QStringLiteral("Cannot write \"%1\": invalid data.").arg(m_path);
+        return false;
+    }
+    const char* bytes = static_cast<const char*>(data);
+    while (size > 0) {
+        const qint64 written = m_file->write(bytes, size);
+        if (written <= 0) {
+            m_error = QStringLiteral("Cannot write \"%1\": %2").arg(m_path, m_file->errorString());
+            return false;
+        }
+        bytes += written;
+        size -= written;
+    }
+    return true;
+}
+
+bool CAtomicFileWriter::commit(QString* error)
+{
+    if (!m_file) {
+        if (m_error.isEmpty())
+            m_error = QStringLiteral("Cannot write \"%1\": the file is not open.").arg(m_path);
+        return Fail(error, m_error);
+    }
+    if (!m_error.isEmpty()) {
+        discard();
+        return Fail(error, m_error);
+    }
+    const bool committed = m_file->commit();
+    if (!committed)
+        m_error = QStringLiteral("Cannot write \"%1\": %2").arg(m_path, m_file->errorString());
+    m_file.reset();
+    return committed || Fail(error, m_error);
+}
+
+void CAtomicFileWriter::discard()
+{
+    if (!m_file)
+        return;
+    m_file->cancelWriting();
+    m_file.reset(); // QSaveFile removes its temporary file when not committed
+}

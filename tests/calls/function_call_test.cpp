@@ -1,0 +1,291 @@
+#include "calls/FunctionCall.h"
+#include "data/NewData.h"
+#include "platform/WorkerThread.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <future>
+#include <stdexcept>
+
+namespace {
+
+// A function whose body is given by the test.
+class CTestFunction : public IFunctionCall
+{
+public:
+    using Body = std::function<int(CTestFunction&, NamedValues&, NamedValues&, NamedValues&)>;
+    explicit CTestFunction(Body body)
+        : IFunctionCall(2, 0, QStringLiteral("test"), 0, QString(), 0), m_body(std::move(body))
+    {
+    }
+    int FunctionExcute(NamedValues& inputs, NamedValues& parameters, NamedValues& results) override
+    {
+        return m_body(*this, inputs, parameters, results);
+    }
+
+private:
+    Body m_body;
+};
+
+// Matrix item that counts its destructions.
+class CCountedItem : public CNewDataMatrixData
+{
+public:
+    static inline int s_destroyed = 0;
+    ~CCountedItem() override { ++s_destroyed; }
+};
+
+// Receives completions the way the function-call dialog does.
+class CCompletionReceiver : public QObject, public IMessageHandler
+{
+public:
+    struct Completion { WPARAM runId; IFunctionCall* function; bool current; int result; };
+    std::vector<Completion> completions;
+
+    LRESULT OnMessage(unsigned message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message != WM_FUNCTION_RUN_END)
+            return 0;
+        auto* function = reinterpret_cast<IFunctionCall*>(lParam);
+        bool current = function->OnRunEnd(wParam);
+        int result = current ? function->GetThreadExitCode() : 0;
+        if (current)
+            function->SetRunState(RUN_STATE_IDLE);
+        completions.push_back({wParam, function, current, result});
+        return 0;
+    }
+};
+
+CNamedValue ItemValue(INewData* item)
+{
+    CNamedValue value;
+    value.m_value.SetObjectPointer(item);
+    return value;
+}
+
+}  // namespace
+
+TEST(FunctionRun, SynchronousBoundaryTurnsEveryFailureIntoAnErrorText)
+{
+    struct Case {
+        const char* what;
+        CTestFunction::Body body;
+        int result;
+        QString textStart;
+    };
+    const Case cases[] = {
+        {"cv::Exception",
+         [](auto&, auto&, auto&, auto&) -> int { CV_Error(cv::Error::StsBadArg, "bad size"); },
+         -1, QStringLiteral("OpenCV(")},
+        {"std::exception", [](auto&, auto&, auto&, auto&) -> int { throw std::runtime_error("broken"); }, -1,
+         QStringLiteral("broken")},
+        {"anything else", [](auto&, auto&, auto&, auto&) -> int { throw 42; }, -1,
+         QStringLiteral("function call failed with an unknown exception!")},
+        {"negative without text", [](auto&, auto&, auto&, auto&) { return -3; }, -3,
+         QStringLiteral("function call failed! please validate the parameters!")},
+        {"warning with text",
+         [](CTestFunction& f, auto&, auto&, auto&) {
+             f.SetErrorText(QStringLiteral("get zero circle."));
+             return 1;
+         },
+         1, QStringLiteral("get zero circle.")},
+        {"success", [](auto&, auto&, auto&, auto&) { return 0; }, 0, QString()},
+    };
+    for (const Case& c : cases) {
+        CTestFunction function(c.body);
+        NamedValues in, params, results;
+        EXPECT_EQ(function.RunFunction(in, params, results, 0, nullptr), c.result) << c.what;
+        EXPECT_TRUE(function.GetErrorText().startsWith(c.textStart)) << c.what << ": "
+                                                                      << function.GetErrorText().toStdString();
+        EXPECT_EQ(function.GetRunState(), RUN_STATE_IDLE) << c.what;
+    }
+}
+
+TEST(FunctionRun, CvExceptionTextIsTheFullFormattedMessage)
+{
+    CTestFunction function([](auto&, auto&, auto&, auto&) -> int {
+        CV_Error(cv::Error::StsBadArg, "bad size");
+    });
+    NamedValues in, params, results;
+    function.RunFunction(in, params, results, 0, nullptr);
+    EXPECT_TRUE(function.GetErrorText().contains(QStringLiteral("bad size")));
+    EXPECT_TRUE(function.GetErrorText().contains(QStringLiteral("(-5:Bad argument)")));
+}
+
+TEST(FunctionRun, AsynchronousRunPostsItsResultWithTheObject)
+{
+    CTestFunction function([](CTestFunction& f, NamedValues& in, NamedValues& params, NamedValues& results) {
+        f.SetErrorText(QStringLiteral("only a warning"));
+        results.push_back(CNamedValue::ConstructInt(QString(), params[0].m_value.GetInt() * 2));
+        return 1;
+    });
+    CCompletionReceiver receiver;
+    NamedValues in, params{CNamedValue::ConstructInt(QStringLiteral("x"), 21)}, results;
+    EXPECT_EQ(function.RunFunction(in, params, results, 1, &receiver), FUNCTION_RUN_ASYNCHRONOUS);
+    EXPECT_EQ(function.GetRunState(), RUN_STATE_RUNNING);
+    EXPECT_TRUE(results.empty()) << "the worker has its own copies";
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !receiver.completions.empty(); }, 5000));
+    const auto& completion = receiver.completions.front();
+    EXPECT_EQ(completion.function, &function);
+    EXPECT_TRUE(completion.current);
+    // The result is known as soon as the completion arrives, thread ended or not.
+    EXPECT_EQ(completion.result, 1);
+    EXPECT_EQ(function.GetErrorText(), "only a warning");
+    ASSERT_EQ(function.m_runResults.size(), 1u);
+    EXPECT_EQ(function.m_runResults[0].m_value.GetInt(), 42);
+    EXPECT_TRUE(function.GetEndTime().isValid());
+}
+
+TEST(FunctionRun, AsynchronousExceptionBecomesMinusOne)
+{
+    CTestFunction function([](auto&, auto&, auto&, auto&) -> int { throw std::bad_alloc(); });
+    CCompletionReceiver receiver;
+    NamedValues in, params, results;
+    function.RunFunction(in, params, results, 1, &receiver);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !receiver.completions.empty(); }, 5000));
+    EXPECT_EQ(receiver.completions.front().result, -1);
+    EXPECT_FALSE(function.GetErrorText().isEmpty());
+}
+
+TEST(FunctionRun, StoppedRunIsAbandonedAndItsLateResultsDiscarded)
+{
+    CCountedItem::s_destroyed = 0;
+    std::promise<void> gate;
+    std::shared_future<void> opened = gate.get_future().share();
+    CTestFunction function([opened](CTestFunction& f, NamedValues& in, NamedValues& params, NamedValues& results) {
+        if (params[0].ToInt())
+            opened.wait();  // the first run computes until the test lets it go
+        auto* input = static_cast<INewData*>(in[0].m_value.GetObjectPointer());
+        auto* made = new CCountedItem;
+        made->SetValue(cv::Mat::ones(2, 2, CV_8U));
+        results.push_back(ItemValue(made));
+        results.push_back(ItemValue(input));  // in/out item comes back too
+        f.SetErrorText(QStringLiteral("late text"));
+        return 0;
+    });
+
+    CNewDataMatrixData input;
+    input.SetName(QStringLiteral("input"));
+    CCompletionReceiver receiver;
+    NamedValues in{ItemValue(&input)}, params{CNamedValue::ConstructInt(QStringLiteral("wait"), 1)}, results;
+    ASSERT_EQ(function.RunFunction(in, params, results, 1, &receiver), FUNCTION_RUN_ASYNCHRONOUS);
+    params[0] = CNamedValue::ConstructInt(QStringLiteral("wait"), 0);
+
+    // While the run uses the item it may be neither overwritten nor deleted.
+    EXPECT_NE(input.QueryListeners(1), 0);
+    EXPECT_NE(input.QueryListeners(2), 0);
+
+    function.StopThread();
+    EXPECT_EQ(function.GetRunState(), RUN_STATE_ENDED);
+    function.StopThread();  // twice is harmless
+    EXPECT_EQ(function.GetThreadExitCode(), 1);
+    EXPECT_TRUE(function.HasRunningThread());
+    EXPECT_NE(input.QueryListeners(2), 0) << "the stopped run still computes with the item";
+
+    // The user acknowledges and runs again while the stopped run still computes.
+    function.SetRunState(RUN_STATE_IDLE);
+    ASSERT_EQ(function.RunFunction(in, params, results, 1, &receiver), FUNCTION_RUN_ASYNCHRONOUS);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return receiver.completions.size() == 1; }, 5000));
+    EXPECT_TRUE(receiver.completions[0].current);
+    EXPECT_EQ(receiver.completions[0].result, 0);
+    ASSERT_EQ(function.m_runResults.size(), 2u);
+    EXPECT_NE(input.QueryListeners(2), 0) << "the stopped run still holds the item";
+
+    gate.set_value();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return receiver.completions.size() == 2; }, 5000));
+    EXPECT_FALSE(receiver.completions[1].current);
+    // The late run's own result item is deleted; the input item is left alone.
+    EXPECT_EQ(CCountedItem::s_destroyed, 1);
+    EXPECT_EQ(input.QueryListeners(2), 0);
+    EXPECT_EQ(function.m_runResults.size(), 2u) << "the late run does not replace the shown results";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !function.HasRunningThread(); }, 5000));
+
+    for (auto& value : function.m_runResults) {
+        auto* item = static_cast<INewData*>(value.m_value.GetObjectPointer());
+        if (item != &input)
+            delete item;
+    }
+}
+
+TEST(FunctionRun, AsynchronousRunRefusedWhileOneIsCurrent)
+{
+    std::promise<void> gate;
+    std::shared_future<void> opened = gate.get_future().share();
+    CTestFunction function([opened](auto&, auto&, auto&, auto&) {
+        opened.wait();
+        return 0;
+    });
+    CCompletionReceiver receiver;
+    NamedValues in, params, results;
+    ASSERT_EQ(function.RunFunction(in, params, results, 1, &receiver), FUNCTION_RUN_ASYNCHRONOUS);
+    EXPECT_EQ(function.RunFunction(in, params, results, 1, &receiver), -1);
+    gate.set_value();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return receiver.completions.size() == 1; }, 5000));
+    EXPECT_EQ(receiver.completions[0].result, 0);
+}
+
+TEST(FunctionRun, ReleaseDestroysAtZero)
+{
+    static int destroyed;
+    destroyed = 0;
+    struct CCounted : CTestFunction {
+        using CTestFunction::CTestFunction;
+        ~CCounted() override { ++destroyed; }
+    };
+    auto* function = new CCounted([](auto&, auto&, auto&, auto&) { return 0; });
+    function->AddRef();
+    function->Release();
+    EXPECT_EQ(destroyed, 0);
+    function->Release();
+    EXPECT_EQ(destroyed, 1);
+}
+
+TEST(FunctionRun, ActivateAndDeactivate)
+{
+    CTestFunction function([](auto&, auto&, auto&, auto&) { return 0; });
+    EXPECT_FALSE(function.IsActive());
+    function.Activate();
+    EXPECT_TRUE(function.IsActive());
+    function.Deactivate();
+    EXPECT_FALSE(function.IsActive());
+}
+
+TEST(CheckMat, RaisesTheFirstDifferenceWithItsText)
+{
+    struct Case { cv::Mat a, b; unsigned flags; QString message; const char* expected; };
+    const cv::Mat m34 = cv::Mat::zeros(3, 4, CV_8UC1);
+    const Case cases[] = {
+        {m34, cv::Mat::zeros(3, 5, CV_8UC1), 7, QString(), "The Matrix sizes should be same!"},
+        {m34, cv::Mat::zeros(3, 4, CV_8UC3), 7, QString(), "The Matrix channels should be same!"},
+        {m34, cv::Mat::zeros(3, 4, CV_32FC1), 7, QString(), "The Matrix types should be same!"},
+        {m34, cv::Mat::zeros(3, 4, CV_32FC1), 7, QStringLiteral("mine"), "mine"},
+        {m34, cv::Mat::zeros(5, 5, CV_8UC1), 0x100, QString(), "The Matrix should be with same columns!"},
+        {m34, cv::Mat::zeros(5, 4, CV_32FC1), 0x100, QString(), nullptr},
+        {m34, m34, 7, QString(), nullptr},
+    };
+    for (const Case& c : cases) {
+        try {
+            IFunctionCall::CHECK_MAT(c.a, c.b, c.flags, c.message);
+            EXPECT_EQ(c.expected, nullptr) << "no exception, expected " << c.expected;
+        } catch (const cv::Exception& e) {
+            ASSERT_NE(c.expected, nullptr) << e.what();
+            EXPECT_EQ(e.err, c.expected);
+            EXPECT_EQ(e.code, cv::Error::StsBadArg);
+            EXPECT_EQ(e.func, "IFunctionCall::CHECK_MAT");
+        }
+    }
+}
+
+TEST(GrayMat, ConvertsOnlyEightBitBgr)
+{
+    cv::Mat bgr(2, 2, CV_8UC3, cv::Scalar(10, 20, 30));
+    cv::Mat gray = GetGrayMat(bgr);
+    EXPECT_EQ(gray.type(), CV_8UC1);
+    cv::Mat bgra(2, 2, CV_8UC4, cv::Scalar(1, 2, 3, 4));
+    cv::Mat same = GetGrayMat(bgra);
+    EXPECT_EQ(same.data, bgra.data);
+    EXPECT_EQ(same.type(), CV_8UC4);
+}
