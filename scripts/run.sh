@@ -5,6 +5,6 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/setup.sh"
-"$root/scripts/build.sh" "$root/build" -DIMAGISCOPIA_TESTS=OFF -DIMAGISCOPIA_BENCH=OFF
+BUILD_TARGETS=imagiscopia "$root/scripts/build.sh" "$root/build"
 cmake --install "$root/build" --prefix "$root/bin" >/dev/null
 exec "$root/bin/imagiscopia" "$@"
