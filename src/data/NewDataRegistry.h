@@ -1,0 +1,283 @@
+#pragma once
+// The data-type registry: one family node per data family (its store helper)
+// with one sub-type node per sub-kind (its creator); the helper base, which
+// names items and reads and writes the family index file; and the creator
+// base, which makes, modifies and restores items through a host.
+//
+// Everything here runs on the user-interface thread.
+
+#include "common/VariantValue.h"
+#include "data/NewData.h"
+#include "data/ParameterValue.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+class CAtomicFileWriter;
+class INewDataConfigManage;
+class INewDataCreate;
+class INewDataHelper;
+
+// First field of a group record in the index files (also the tree's group node kind).
+inline constexpr int NewDataGroupMarker = 524288;
+// Command id of the first sub-type node; each further node takes the next one.
+inline constexpr int NewDataCommandIdBase = 4096;
+// Data menu commands: command - NewDataMenuCommandFirst is the flat registry index.
+inline constexpr int NewDataMenuCommandFirst = 32778;
+inline constexpr int NewDataMenuCommandLast = 32805;
+
+// Flags of CreateNewData.
+enum ENewDataCreateFlags : int {
+    NewDataCreateCopyName = 1,   // name the new item after the template + "_copy"
+    NewDataCreateReferName = 2,  // ... + "_refered"
+    NewDataCreateFromItem = 4,   // build the new item from the given one without asking for its shape
+};
+
+// Names become file names and index-record fields: a name is refused when it is
+// empty or blank, is "." or "..", or holds '/', '\\', a tab, a line end or any
+// other control character. The forms and CheckNewDataName use this; a refused
+// name takes the "Data name is invalid" path.
+bool IsValidNewDataName(const QString& name);
+
+// Message of a refused name.
+inline const QString NewDataNameInvalidText = QStringLiteral("Data name is invalid");
+
+// Store helper of one family: a singleton that names new items and owns the
+// family's index file (UTF-16LE without byte-order mark, "\r\n" after every
+// record, tab-separated fields).
+//
+// Saving is atomic: OpenDataFileForSave starts a temporary file beside the
+// index file, the Write calls append to it and CloseDataFile replaces the index
+// file with it. The items written are marked clean only when that succeeded; a
+// failed save keeps them dirty, leaves the old file as it was, sends an Error
+// running-information record, shows a message and answers -1.
+class INewDataHelper
+{
+public:
+    INewDataHelper();
+    virtual ~INewDataHelper();
+    INewDataHelper(const INewDataHelper&) = delete;
+    INewDataHelper& operator=(const INewDataHelper&) = delete;
+
+    // A default item name no item has yet (MakeUniqueName with the family prefix);
+    // written into name and returned.
+    virtual QString GetDefaultNewDataName(QString& name) = 0;
+    // Starts saving the family index file in the folder (ending in '/'): 0, or
+    // -1 when it cannot be created (reported).
+    virtual int OpenDataFileForSave(const QString& folder) = 0;
+    // ReadDataFile of the family index file in the folder.
+    virtual int LoadDataFile(const QString& folder) = 0;
+    // One record of the index file: a group record goes to the workspace host,
+    // a data record to the creator at its index. Always 0.
+    virtual int ParseDataRecord(const QString& record);
+    // Deletes the family singleton; the next use makes a new one.
+    virtual void ReleaseHelper() = 0;
+
+    // prefix + "_" + n for n taken from the name counter (which grows by one per
+    // candidate, also across calls) until the workspace reports the name free.
+    QString MakeUniqueName(QString& name, const QString& prefix);
+    // Reads the index file (created empty when missing) record by record and
+    // passes each non-empty record to ParseDataRecord. Every record the writer
+    // makes is read back; the last record may lack its "\r\n". What is damaged
+    // (an over-long record, an incomplete character, an unusable record) is
+    // skipped and reported once per file; the rest is loaded. 0, or -1 when the
+    // file cannot be opened or read (reported).
+    int ReadDataFile(const QString& path);
+    // Appends "<creator index>\t<record text>\r\n". A record that could not be
+    // read back as written (creator outside the family, invalid name, a line end
+    // in the text) fails the whole save. 0, or -1.
+    int WriteNewDataRecord(INewDataCreate* creator, INewData* item);
+    // Appends "524288\t<name>\t<count>\r\n"; an invalid name fails the save. 0, or -1.
+    int WriteGroupRecord(const QString& groupName, int memberCount);
+    // Commits the save (see above): 0; -1 when the save failed or nothing was open
+    // after a failed open.
+    int CloseDataFile();
+
+    int GetNameCounter() const { return m_nNameCounter; }
+    bool IsDataFileOpen() const { return m_bSaving; }
+
+protected:
+    // The shared body of OpenDataFileForSave for the file at path.
+    int OpenDataFile(const QString& path);
+
+private:
+    int WriteRecordText(const QString& record);
+    // Marks the current save failed and reports it (once per save).
+    void FailSave(const char* source, const QString& reason);
+    void NoteDamagedRecord(const QString& reason);
+
+    int m_nNameCounter = 0;
+    // Save in progress.
+    bool m_bSaving = false;
+    bool m_bSaveFailed = false;
+    QString m_strSavePath;
+    std::unique_ptr<CAtomicFileWriter> m_pFile;
+    std::vector<INewData*> m_written;
+    // Damage found while reading the current file.
+    int m_nDamagedRecords = 0;
+    QString m_strFirstDamage;
+};
+
+// Creator of one sub-kind: makes new items and modifies existing ones through
+// a creation dialog shown by its host, and rebuilds items from index records.
+// While it modifies an item it listens to it and objects to every query, so the
+// item is neither overwritten nor deleted meanwhile.
+class INewDataCreate : public INewDataChangeListener
+{
+public:
+    INewDataCreate() = default;
+    ~INewDataCreate() override;
+    INewDataCreate(const INewDataCreate&) = delete;
+    INewDataCreate& operator=(const INewDataCreate&) = delete;
+
+    // Ignores every event, except that an item being deleted under it is forgotten.
+    int OnNewDataChanged(int code, INewData* item) override;
+    // -1: the item being modified may be neither overwritten nor deleted.
+    int OnNewDataQuery(int code, INewData* item) override { return -1; }
+    // Binds the creator to the host: stores the host, the modify flag, the item
+    // when modifying (and listens to it) and the finish callback. Every sub-kind
+    // calls this first and then builds its dialog. Refused with -1 (nothing bound,
+    // the requesting host's editing flag cleared) when the creator already runs a
+    // dialog, when there is no host, or when modifying without an item.
+    virtual int CreateNewData(INewDataConfigManage* host, int modify, INewData* item, INewData* templateItem,
+                              int flags, int valueType, int rows, int columns, INewDataChangeListener* callback);
+    // Rebuilds an item from the fields of one index record (0 creator index,
+    // 1 name, 2... values) and commits it to the workspace.
+    virtual int RestoreNewData(const QStringList& fields) = 0;
+    // The dialog ended: ok 1 with the collected values (value 0 the name), ok 0
+    // with none. Applies them, delivers the item to the host and ends the dialog.
+    virtual int OnParametersCollectNotify(int ok, const std::vector<CNamedValue>& values) = 0;
+    virtual INewDataHelper* GetNewDataHelper() = 0;
+    // 1 when the name is valid and no workspace item has it, else 0.
+    virtual int CheckNewDataName(const QString& name);
+
+    // The dialog's name proposal: without a template the helper's next default
+    // name; with flag 1 the template's name + "_copy", with flag 2 + "_refered",
+    // else the template's own name. Written into name and returned.
+    QString MakeNewDataName(QString& name, INewData* templateItem, int flags);
+    // Ends the dialog: stops listening to a modified item, deletes a new item
+    // that was not delivered, forgets the item and clears the host's editing flag.
+    int EndCreateNewData(int ok, const std::vector<CNamedValue>& values);
+    // Hands the creator's item to the finish callback (code 3), when there is one.
+    void NotifyCreateCallback();
+
+    INewData* GetNewDataItem() const { return m_pItem; }
+    int GetModifyFlag() const { return m_nModify; }
+    INewDataConfigManage* GetHost() const { return m_pHost; }
+    bool IsCreating() const { return m_bCreating; }
+
+protected:
+    // The name field of every dialog: wide text titled "Name:".
+    CParameterValue MakeNameRecord(INewData* item, int flags);
+    // A number field: titled, with NUMBER_TYPE = the value type.
+    static CParameterValue MakeNumberRecord(const QString& title, int valueType, const CVariantValue& value);
+    // "KEY=value,KEY=value".
+    static QString MakeOptionText(const std::vector<std::pair<QString, QString>>& pairs);
+    // Host ShowNewDataParameters; when the host shows nothing the dialog ends here.
+    int ShowParameters(const QString& description, const std::vector<CParameterValue>& records);
+    // True for ok with a valid name in value 0; an invalid name shows
+    // "Data name is invalid" and nothing is applied.
+    bool AcceptCollectedValues(int ok, const std::vector<CNamedValue>& values);
+    // Host OnNewDataCreated for the item (a new one becomes the creator's item
+    // first); a new item the host refuses is deleted.
+    int DeliverNewData(int kind, INewData* item);
+    // Workspace CommitNewData (modify 0, restoring 1); deletes the item when
+    // nobody took it. 0, or -1.
+    int CommitRestoredNewData(int kind, INewData* item);
+
+    INewData* m_pItem = nullptr;
+    INewDataChangeListener* m_pCallback = nullptr;
+    INewDataConfigManage* m_pHost = nullptr;
+    int m_nModify = 0;
+
+private:
+    bool m_bCreating = false;
+};
+
+// A node of the registry. The root has an empty name and the family nodes as
+// children; a family node has kind and helper; a sub-type node has command id,
+// creator and sub-kind. A node owns its children, its creator and (through
+// ReleaseHelper) its helper.
+class CNewDataTypeNode
+{
+public:
+    CNewDataTypeNode() = default;
+    // Family node.
+    CNewDataTypeNode(const QString& name, int kind, INewDataHelper* helper);
+    // Sub-type node; takes the creator.
+    CNewDataTypeNode(const QString& name, int commandId, INewDataCreate* creator, int subKind);
+    ~CNewDataTypeNode();
+    CNewDataTypeNode(const CNewDataTypeNode&) = delete;
+    CNewDataTypeNode& operator=(const CNewDataTypeNode&) = delete;
+
+    // Releases the children depth first, then the helper, then the creator.
+    void Release();
+    // Appends a sub-type node with the next command id.
+    CNewDataTypeNode* AddSubType(const QString& name, int subKind, INewDataCreate* creator);
+    CNewDataTypeNode* AppendChild(std::unique_ptr<CNewDataTypeNode> child);
+
+    const QString& GetName() const { return m_strName; }
+    int GetCommandId() const { return m_nCommandId; }
+    INewDataCreate* GetCreator() const { return m_pCreator.get(); }
+    INewDataHelper* GetHelper() const { return m_pHelper; }
+    int GetKind() const { return m_nKind; }
+    int GetSubKind() const { return m_nSubKind; }
+    int GetChildCount() const { return static_cast<int>(m_children.size()); }
+    // Null when the index is out of range.
+    CNewDataTypeNode* GetChild(int index) const;
+
+private:
+    QString m_strName;
+    int m_nCommandId = 0;
+    std::unique_ptr<INewDataCreate> m_pCreator;
+    INewDataHelper* m_pHelper = nullptr;
+    std::vector<std::unique_ptr<CNewDataTypeNode>> m_children;
+    int m_nKind = 0;
+    int m_nSubKind = 0;
+};
+
+// One sub-type of a family registration.
+struct SNewDataSubType
+{
+    QString name;
+    int subKind = 0;
+    INewDataCreate* creator = nullptr;  // taken by the node
+};
+
+// The registry root (exists before anything is registered).
+CNewDataTypeNode& GetNewDataTypeRoot();
+// Appends a family node with its sub-type nodes (in order) to the root and
+// returns it; null (the creators deleted) when a family of that kind is there.
+CNewDataTypeNode* RegisterNewDataFamily(const QString& name, int kind, INewDataHelper* helper,
+                                        const std::vector<SNewDataSubType>& subTypes);
+
+// Lookups over the root; none allocates, each answers null (or -1) when nothing fits.
+CNewDataTypeNode* FindNewDataType(int kind, int subKind);
+CNewDataTypeNode* GetNewDataTypeByIndex(int index);
+// The sub-type node of a data menu command (32778 to 32805).
+CNewDataTypeNode* GetNewDataTypeByCommand(int command);
+INewDataCreate* GetNewDataCreatorByIndex(INewDataHelper* helper, int index);
+int GetNewDataCreatorIndex(INewDataHelper* helper, INewDataCreate* creator);
+// Type name of a sub-kind (points to matrices), "video", "array"; else empty.
+QString GetNewDataTypeName(int kind, int subKind);
+// "CV_8U" ... "CV_16F" for depths 0 to 7, else empty.
+QString GetMatDepthName(int depth);
+
+// The family registrations, called by RegisterDataTypes in this order.
+int RegisterPointDataType();
+int RegisterScalarDataType();
+int RegisterSizeDataType();
+int RegisterRectDataType();
+int RegisterMatrixDataType();
+int RegisterClassifierDataType();
+int RegisterObjectDetectorDataType();
+int RegisterDetectorSampleDataType();
+int RegisterArrayDataType();
+
+// Fills the registry with all nine families in the fixed order (nothing when it
+// is filled already). 0.
+int RegisterDataTypes();
+// Releases every node, helper and creator; the next registration starts afresh.
+void ReleaseDataTypes();

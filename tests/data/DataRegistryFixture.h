@@ -1,0 +1,79 @@
+#pragma once
+// Shared by the registry, creator, index-file and point tests: a fresh registry
+// per test, the fake workspace, recorded message boxes and running-information
+// records, and a temporary program folder with its "data" folder.
+
+#include "data/NewDataRegistry.h"
+#include "platform/Messages.h"
+#include "platform/RunningInfo.h"
+#include "support/FakeConfigManage.h"
+#include "support/FakeWorkspaceHost.h"
+#include "support/RecordingDialogService.h"
+#include "support/TempProgramFolder.h"
+
+#include <QDir>
+#include <QObject>
+#include <gtest/gtest.h>
+#include <vector>
+
+// Receives the running-information records in place of the main frame.
+class RunningInfoRecorder : public QObject, public IMessageHandler
+{
+public:
+    RunningInfoRecorder() { SetRunningInfoReceiver(this); }
+    ~RunningInfoRecorder() override { SetRunningInfoReceiver(nullptr); }
+
+    LRESULT OnMessage(unsigned message, WPARAM, LPARAM lParam) override
+    {
+        if (message == WM_RUNNING_INFO) {
+            auto* record = reinterpret_cast<CRunningInfoRecord*>(lParam);
+            records.push_back(*record);
+            delete record;
+        }
+        return 0;
+    }
+    int CountOfType(int type) const
+    {
+        int n = 0;
+        for (const CRunningInfoRecord& record : records)
+            n += record.m_nInfoType == type ? 1 : 0;
+        return n;
+    }
+
+    std::vector<CRunningInfoRecord> records;
+};
+
+class DataRegistryFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ReleaseDataTypes();
+        RegisterDataTypes();
+        ASSERT_TRUE(folder.isValid());
+        ASSERT_TRUE(QDir().mkpath(folder.filePath(QStringLiteral("data"))));
+        dataFolder = folder.filePath(QStringLiteral("data")) + u'/';
+    }
+    void TearDown() override { ReleaseDataTypes(); }
+
+    INewDataCreate* Creator(int kind, int subKind)
+    {
+        CNewDataTypeNode* node = FindNewDataType(kind, subKind);
+        return node ? node->GetCreator() : nullptr;
+    }
+    static INewDataHelper* Helper(int kind)
+    {
+        CNewDataTypeNode& root = GetNewDataTypeRoot();
+        for (int i = 0; i < root.GetChildCount(); ++i) {
+            if (root.GetChild(i)->GetKind() == kind)
+                return root.GetChild(i)->GetHelper();
+        }
+        return nullptr;
+    }
+
+    TempProgramFolder folder;
+    QString dataFolder;
+    RecordingDialogService dialogs;
+    RunningInfoRecorder info;
+    FakeWorkspaceHost workspace;
+};
