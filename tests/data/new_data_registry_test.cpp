@@ -72,8 +72,9 @@ TEST_F(RegistryTest, MenuCommandsReachTheFirst28SubTypesOnly)
     EXPECT_EQ(GetNewDataTypeByCommand(32777), nullptr);
     EXPECT_EQ(GetNewDataTypeByCommand(32806), nullptr);
     for (int command = 32700; command < 32900; ++command) {
-        if (CNewDataTypeNode* node = GetNewDataTypeByCommand(command))
+        if (CNewDataTypeNode* node = GetNewDataTypeByCommand(command)) {
             EXPECT_NE(node->GetName(), "Array") << command;
+        }
     }
 }
 
