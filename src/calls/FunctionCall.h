@@ -3,6 +3,7 @@
 // parameters) and how it runs (on the UI thread, or on a stoppable worker).
 
 #include "calls/ParameterConfig.h"
+#include "calls/SavedParameters.h"
 #include "common/VariantValue.h"
 #include "platform/Messages.h"
 
@@ -56,6 +57,24 @@ public:
     const ParameterConfigList& GetDeclaredConfigs() const { return m_declaredConfigs; }
     const ParameterConfigList& GetResultConfigs() const { return m_resultConfigs; }
 
+    // Remembered parameter values and their saved-parameter file (SavedParameters.cpp).
+    // A data declaration is remembered by its item's name and given back as the
+    // workspace item of that name (null pointer when there is none).
+    CVariantValue GetSavedValue(int id) const;
+    // Ignored unless the id names a saveable declaration; sets the dirty flag.
+    int SetSavedValue(int id, const CVariantValue& value);
+    // After a successful run: the remembered asynchronous flag becomes the
+    // current one and the n-th collected parameter value is remembered for the
+    // n-th saveable declaration.
+    int RememberParameterValues(const NamedValues& parameters);
+    // Appends the values of folder + name + ".fps"; a missing file changes
+    // nothing (0). A bad file loads what is sound, sends an Error record and
+    // returns -1.
+    int LoadFromFile(const QString& folder);
+    // Writes folder + name + ".fps" atomically when the dirty flag is set and
+    // clears it; a failed write keeps it, sends an Error record and returns -1.
+    int SaveToFile(const QString& folder);
+
     int m_nGroupCode;
     int m_nIndex;
     QString m_strName;
@@ -64,6 +83,7 @@ public:
     ParameterConfigList m_inputConfigs;
     ParameterConfigList m_declaredConfigs;
     ParameterConfigList m_resultConfigs;
+    std::vector<CParameterSavedValue> m_savedValues;  // in the order read or created
     int m_nDirty = 0;
     int m_nSavedAsynchronous;
     int m_nAsynchronous;
