@@ -1,0 +1,271 @@
+#include "controls/CtrlGroupNumber.h"
+
+#include "calls/ParameterConfig.h"
+#include "common/TextHelpers.h"
+#include "data/SharedNames.h"
+
+#include <QKeyEvent>
+
+// --------------------------------------------------------------- CMyNumEdit
+
+CMyNumEdit::CMyNumEdit(QWidget* parent)
+    : QLineEdit(parent)
+{
+}
+
+int CMyNumEdit::SetNumberFormat(int numberType, int maxDecimals, int maxDigits, int beSigned)
+{
+    m_nNumberType = numberType;
+    m_nMaxDecimals = maxDecimals;
+    m_nMaxDigits = maxDigits;
+    m_nSigned = beSigned;
+    return 0;
+}
+
+bool CMyNumEdit::OnChar(char16_t character) const
+{
+    // The typed character replaces the selection: judge the text without it.
+    QString text = this->text();
+    int insertion = cursorPosition();
+    if (hasSelectedText()) {
+        const int start = selectionStart();
+        const int length = static_cast<int>(selectedText().size());
+        text.remove(start, length);
+        if (insertion >= start + length)
+            insertion -= length;
+    }
+    const int textLength = static_cast<int>(text.size());
+    const QChar minus = QLatin1Char('-');
+    const QChar dot = QLatin1Char('.');
+
+    if (character == u'-')
+        return insertion == 0 && m_nSigned != 0 && (text.isEmpty() || !text.startsWith(minus));
+
+    if (character == u'.') {
+        if (text.contains(dot) || m_nNumberType == NUMBER_EDIT_INTEGER)
+            return false;
+        if (m_nMaxDecimals != -1 && textLength - insertion > m_nMaxDecimals)
+            return false;
+        return true;
+    }
+
+    if (character > 255 || character < u'0' || character > u'9')
+        return false;
+    if (m_nMaxDigits != -1) {
+        int count = textLength;
+        if (text.contains(dot))
+            --count;
+        if (text.contains(minus))
+            --count;
+        if (count >= m_nMaxDigits)
+            return false;
+    }
+    if (m_nMaxDecimals != -1) {
+        const int dotAt = static_cast<int>(text.indexOf(dot));
+        if (dotAt >= 0 && dotAt < insertion && textLength - dotAt - 1 >= m_nMaxDecimals)
+            return false;
+    }
+    return true;
+}
+
+void CMyNumEdit::keyPressEvent(QKeyEvent* event)
+{
+    const QString typed = event->text();
+    const bool shortcut = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    // Control characters (backspace, Enter, the clipboard shortcuts) and DEL
+    // are the edit's own business.
+    if (typed.isEmpty() || shortcut || typed.at(0).unicode() < 0x20 || typed.at(0).unicode() == 0x7F) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    for (const QChar ch : typed) {
+        if (!OnChar(ch.unicode())) {
+            // Dropped without a sound, and not passed on to the form.
+            event->accept();
+            return;
+        }
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+// -------------------------------------------------------------- the group
+
+CCtrlGroupParameterNumberEdit::CCtrlGroupParameterNumberEdit(QWidget* parent, ICtrlGroupParent* owner)
+    : ICtrlGroupParameter(parent, owner, 2)
+{
+    m_pEdit = new CMyNumEdit(parent);
+    m_pEdit->setGeometry(0, 0, 0, 0);
+    m_pEdit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_pEdit->setFocusPolicy(Qt::StrongFocus);
+    m_pEdit->show();
+    AddChildControl(m_pEdit);
+    m_pMainControl = m_pEdit;
+}
+
+CCtrlGroupParameterNumberEdit::~CCtrlGroupParameterNumberEdit()
+{
+    delete m_pEdit.data();
+}
+
+int CCtrlGroupParameterNumberEdit::Hide()
+{
+    ICtrlGroupParameter::Hide();
+    if (m_pEdit)
+        m_pEdit->hide();
+    return 0;
+}
+
+int CCtrlGroupParameterNumberEdit::Show()
+{
+    ICtrlGroupParameter::Show();
+    if (m_pEdit)
+        m_pEdit->show();
+    return 0;
+}
+
+CLayoutRect CCtrlGroupParameterNumberEdit::Layout(const CLayoutRect& rect, int flags)
+{
+    return LayoutControlRow(rect, flags, m_pEdit);
+}
+
+int CCtrlGroupParameterNumberEdit::Reset()
+{
+    ICtrlGroupParameter::Reset();
+    if (m_pEdit) {
+        m_pEdit->clear();
+        m_pEdit->setReadOnly(false);
+        m_pEdit->setFocusPolicy(Qt::StrongFocus);
+    }
+    m_nMaxDecimals = -1;
+    m_nMaxDigits = -1;
+    m_nSigned = 1;
+    m_nMinGiven = 0;
+    m_nMaxGiven = 0;
+    m_strMin.clear();
+    m_strMax.clear();
+    return 0;
+}
+
+QWidget* CCtrlGroupParameterNumberEdit::ChainTabOrder(QWidget* previous)
+{
+    if (previous && m_pEdit)
+        QWidget::setTabOrder(previous, m_pEdit);
+    return m_pEdit;
+}
+
+int CCtrlGroupParameterNumberEdit::ShowValue(const CVariantValue& value, int check, int releaseOld)
+{
+    if (m_pEdit)
+        m_pEdit->setText(value.GetText());
+    return 0;
+}
+
+namespace {
+// NUMBER_TYPE and declarations use the value-type numbers.
+int NumberTypeOfValueType(int valueType)
+{
+    switch (valueType) {
+    case VARIANT_TYPE_INT: return NUMBER_EDIT_INTEGER;
+    case VARIANT_TYPE_FLOAT: return NUMBER_EDIT_FLOAT;
+    case VARIANT_TYPE_DOUBLE: return NUMBER_EDIT_DOUBLE;
+    default: return -1;
+    }
+}
+} // namespace
+
+int CCtrlGroupParameterNumberEdit::ApplyConfig()
+{
+    ICtrlGroupParameter::ApplyConfig();
+
+    // Outside the mapping the type of the previous use stays.
+    int numberType = -1;
+    if (const CNamedValue* type = FindOption(NUMBER_TYPE))
+        numberType = NumberTypeOfValueType(type->ToInt());
+    else if (m_pConfig)
+        numberType = NumberTypeOfValueType(m_pConfig->m_nValueType);
+    if (numberType != -1)
+        m_nNumberType = numberType;
+
+    if (const CNamedValue* precision = FindOption(NUMBER_PRECISION))
+        m_nMaxDecimals = precision->ToInt();
+    if (const CNamedValue* digits = FindOption(NUMBER_MAX_DIGITAL))
+        m_nMaxDigits = digits->ToInt();
+    if (const CNamedValue* minimum = FindOption(NUMBER_MIN_VALUE)) {
+        m_nMinGiven = 1;
+        m_strMin = minimum->ToText();
+    }
+    if (const CNamedValue* maximum = FindOption(NUMBER_MAX_VALUE)) {
+        m_nMaxGiven = 1;
+        m_strMax = maximum->ToText();
+    }
+    if (m_nMinGiven || m_nMaxGiven) {
+        QString tail;
+        if (m_nMinGiven)
+            tail += m_strMin;
+        tail += QStringLiteral(" - ");
+        if (m_nMaxGiven)
+            tail += m_strMax;
+        SetTailText(tail);
+    }
+    if (const CNamedValue* beSigned = FindOption(NUMBER_BE_SIGNED))
+        m_nSigned = beSigned->ToInt();
+    if (m_pEdit)
+        m_pEdit->SetNumberFormat(m_nNumberType, m_nMaxDecimals, m_nMaxDigits, m_nSigned);
+
+    QString text;
+    if (m_value.GetType() != VARIANT_TYPE_NULL)
+        text = m_value.GetText();
+    else if (m_pConfig)
+        text = m_pConfig->m_strDefault;
+    else
+        text = QStringLiteral("0");
+    ShowValue(CVariantValue(text), 0, 0);
+    return 0;
+}
+
+CVariantValue& CCtrlGroupParameterNumberEdit::GetValue(CVariantValue& out, int copy)
+{
+    const QString text = m_pEdit ? m_pEdit->text() : QString();
+    switch (m_nNumberType) {
+    case NUMBER_EDIT_INTEGER: out.SetInt(TextToInt(text)); break;
+    case NUMBER_EDIT_FLOAT: out.SetFloat(TextToFloat(text)); break;
+    case NUMBER_EDIT_DOUBLE: out.SetDouble(TextToDouble(text)); break;
+    default: out.Clear(); break;
+    }
+    return out;
+}
+
+int CCtrlGroupParameterNumberEdit::IsValid()
+{
+    CVariantValue value;
+    GetValue(value, 0);
+    const bool integer = m_nNumberType == NUMBER_EDIT_INTEGER;
+    if (m_nMinGiven) {
+        if (integer ? value.GetInt() < TextToInt(m_strMin) : value.GetDouble() < TextToDouble(m_strMin))
+            return 0;
+    }
+    if (m_nMaxGiven) {
+        if (integer ? value.GetInt() > TextToInt(m_strMax) : value.GetDouble() > TextToDouble(m_strMax))
+            return 0;
+    }
+    return 1;
+}
+
+int CCtrlGroupParameterNumberEdit::SetFocus()
+{
+    if (!m_pEdit)
+        return 0;
+    m_pEdit->deselect();
+    m_pEdit->setCursorPosition(static_cast<int>(m_pEdit->text().size()));
+    m_pEdit->setFocus(Qt::OtherFocusReason);
+    return 0;
+}
+
+int CCtrlGroupParameterNumberEdit::SetReadOnly()
+{
+    if (m_pEdit) {
+        m_pEdit->setReadOnly(true);
+        m_pEdit->setFocusPolicy(Qt::ClickFocus);
+    }
+    return 0;
+}

@@ -1,0 +1,88 @@
+#pragma once
+// The number group (control code 2) and its edit, which filters typed
+// characters against a number format (also the matrix grid's cell editor).
+
+#include "controls/CtrlGroupParameter.h"
+
+#include <QLineEdit>
+#include <QPointer>
+
+// Number types of the edit and the group.
+enum ENumberEditType : int {
+    NUMBER_EDIT_INTEGER = 0,
+    NUMBER_EDIT_FLOAT = 1,   // single precision
+    NUMBER_EDIT_DOUBLE = 2,
+};
+
+class CMyNumEdit : public QLineEdit
+{
+    Q_OBJECT
+public:
+    explicit CMyNumEdit(QWidget* parent);
+
+    // -1 for decimals or digits means no limit; signed non-zero allows a leading "-".
+    int SetNumberFormat(int numberType, int maxDecimals, int maxDigits, int beSigned);
+
+    // The keystroke filter: whether a typed printable character may go to the
+    // edit, judged on the text without the selection (the character replaces
+    // it) and the insertion point in that text. Pasted text is not filtered.
+    bool OnChar(char16_t character) const;
+
+    int GetNumberType() const { return m_nNumberType; }
+    int GetMaxDecimals() const { return m_nMaxDecimals; }
+    int GetMaxDigits() const { return m_nMaxDigits; }
+    int GetSigned() const { return m_nSigned; }
+
+protected:
+    // Control characters, shortcuts and keys without text go to the edit
+    // unchecked; printable characters through OnChar, refused ones are dropped.
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    // Until SetNumberFormat no digit is accepted.
+    int m_nMaxDigits = 0;
+    int m_nSigned = 1;
+    int m_nMaxDecimals = 0;
+    int m_nNumberType = NUMBER_EDIT_INTEGER;
+};
+
+class CCtrlGroupParameterNumberEdit : public ICtrlGroupParameter
+{
+public:
+    CCtrlGroupParameterNumberEdit(QWidget* parent, ICtrlGroupParent* owner);
+    ~CCtrlGroupParameterNumberEdit() override;
+
+    int Hide() override;
+    int Show() override;
+    CLayoutRect Layout(const CLayoutRect& rect, int flags) override;
+    // Forgets the format and bounds; the number type stays as it was.
+    int Reset() override;
+    QWidget* ChainTabOrder(QWidget* previous) override;
+    // The edit shows the value as text; the value is not stored.
+    int ShowValue(const CVariantValue& value, int check, int releaseOld) override;
+    // The NUMBER keys (the bounds also become the tail text), then the held
+    // value, the default text or "0".
+    int ApplyConfig() override;
+    // The value within the given bounds, both inclusive.
+    int IsValid() override;
+    int SetFocus() override;
+    // INT, FLOAT or DOUBLE read from the edit text ("12abc" reads 12, "" reads 0).
+    CVariantValue& GetValue(CVariantValue& out, int copy) override;
+    // Read-only and out of the tab order.
+    int SetReadOnly() override;
+
+    CMyNumEdit* GetEdit() const { return m_pEdit; }
+    int GetNumberType() const { return m_nNumberType; }
+
+private:
+    QPointer<CMyNumEdit> m_pEdit;
+    int m_nNumberType = NUMBER_EDIT_INTEGER;
+    int m_nMaxDecimals = -1;
+    int m_nMaxDigits = -1;
+    int m_nSigned = 1;
+    int m_nMinGiven = 0;
+    int m_nMaxGiven = 0;
+    // The bounds as written in the option string; converted at each check.
+    QString m_strMin;
+    QString m_strMax;
+};

@@ -1,0 +1,15 @@
+#include "controls/NotifyListeners.h"
+
+namespace {
+INotifyRegistry* g_pNotifyRegistry = nullptr;
+}
+
+void SetNotifyRegistry(INotifyRegistry* registry)
+{
+    g_pNotifyRegistry = registry;
+}
+
+INotifyRegistry* GetNotifyRegistry()
+{
+    return g_pNotifyRegistry;
+}

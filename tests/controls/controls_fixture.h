@@ -1,0 +1,141 @@
+#pragma once
+// Small fakes for control-group tests: an owner, a form that records the
+// groups' requests, a notification registry, and items that report deletion.
+
+#include "controls/CtrlGroupParameter.h"
+#include "controls/NotifyListeners.h"
+#include "data/NewData.h"
+#include "support/QtPrinters.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+// The owner of the groups under test; data groups are not involved here.
+class FakeGroupParent : public ICtrlGroupParent
+{
+public:
+    int OnCtrlGroupValueChanged(ICtrlGroupParameter*, INewData*, INewData*) override
+    {
+        ++valueChanged;
+        return 0;
+    }
+    void EditNewData(INewDataChangeListener*, INewData*, INewData*) override { ++edits; }
+    void RequestNewData(INewDataChangeListener*, int, int, int, int, int) override { ++requests; }
+
+    int valueChanged = 0;
+    int edits = 0;
+    int requests = 0;
+};
+
+// A form window: parent of the group's controls and receiver of its requests.
+class FakeForm : public QWidget, public IFormParametersRequests
+{
+public:
+    struct Request
+    {
+        QString what;
+        INewData* item = nullptr;
+        int a = 0;
+        int b = 0;
+        int c = 0;
+    };
+
+    FakeForm()
+    {
+        resize(430, 300);
+    }
+
+    void RequestApplyToNewData(INewData* item, int kind, int subKind, int imageFlag) override
+    {
+        requests.push_back({QStringLiteral("apply"), item, kind, subKind, imageFlag});
+    }
+    void RequestSaveImage(INewData* item, int flags) override
+    {
+        requests.push_back({QStringLiteral("saveImage"), item, flags});
+    }
+    void RequestNewDataFromValue(INewData* item, int flags) override
+    {
+        requests.push_back({QStringLiteral("newData"), item, flags});
+    }
+    void RequestCloseDocument(const QString&) override {}
+    void RequestOpenDocument(const QString&) override {}
+
+    std::vector<Request> requests;
+};
+
+// Records registrations; dispatch is not needed by the groups' tests.
+class FakeNotifyRegistry : public INotifyRegistry
+{
+public:
+    FakeNotifyRegistry() { SetNotifyRegistry(this); }
+    ~FakeNotifyRegistry() override { SetNotifyRegistry(nullptr); }
+
+    int AddShapeChangedListener(INotifySourceShapeChanged*, IShapeChangedListener* l) override
+    {
+        shapeChanged.push_back(l);
+        return 0;
+    }
+    int AddShapeRegionListener(INotifySourceShapeRegion*, IShapeRegionListener* l) override
+    {
+        shapeRegion.push_back(l);
+        return 0;
+    }
+    int AddMatrixViewListener(INotifySourceMatrixView*, IMatrixViewListener* l) override
+    {
+        matrixView.push_back(l);
+        return 0;
+    }
+    int AddShapeChangedSource(INotifySourceShapeChanged*) override { return 0; }
+    int AddShapeRegionSource(INotifySourceShapeRegion*) override { return 0; }
+    int AddMatrixViewSource(INotifySourceMatrixView*) override { return 0; }
+    int RemoveShapeChangedListener(IShapeChangedListener* l) override { return Remove(shapeChanged, l); }
+    int RemoveShapeRegionListener(IShapeRegionListener* l) override { return Remove(shapeRegion, l); }
+    int RemoveMatrixViewListener(IMatrixViewListener* l) override { return Remove(matrixView, l); }
+    int RemoveShapeChangedSource(INotifySourceShapeChanged*) override { return 0; }
+    int RemoveShapeRegionSource(INotifySourceShapeRegion*) override { return 0; }
+    int RemoveMatrixViewSource(INotifySourceMatrixView*) override { return 0; }
+    int NotifyShapeChanged(INotifySourceShapeChanged*, QWidget*, int, int, IShape*) override { return 0; }
+    int NotifyShapeRegion(INotifySourceShapeRegion*, QWidget*, int, int, int, int, IShape*) override { return 0; }
+    int NotifyMatrixView(INotifySourceMatrixView*, int, LPARAM, CViewVarMatrix*) override { return 0; }
+
+    std::vector<IShapeChangedListener*> shapeChanged;
+    std::vector<IShapeRegionListener*> shapeRegion;
+    std::vector<IMatrixViewListener*> matrixView;
+
+private:
+    template <class T>
+    static int Remove(std::vector<T*>& list, T* l)
+    {
+        std::erase(list, l);
+        return 0;
+    }
+};
+
+// An item of any kind that tells when it is deleted.
+struct TrackedValue {
+    int x = 0;
+};
+template <int Kind>
+class TrackedItem : public COpenCVData<TrackedValue, Kind, 1>
+{
+public:
+    explicit TrackedItem(bool* deleted = nullptr) : m_pDeleted(deleted) {}
+    ~TrackedItem() override
+    {
+        if (m_pDeleted)
+            *m_pDeleted = true;
+    }
+
+private:
+    bool* m_pDeleted;
+};
+
+inline CVariantValue ValueCarrying(INewData* item)
+{
+    CVariantValue value;
+    value.SetObjectPointer(item);
+    return value;
+}
