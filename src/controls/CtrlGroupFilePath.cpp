@@ -1,0 +1,154 @@
+#include "controls/CtrlGroupFilePath.h"
+
+#include "calls/ParameterConfig.h"
+#include "data/SharedNames.h"
+#include "platform/DialogService.h"
+
+#include <QLineEdit>
+
+CCtrlGroupParameterFilePath::CCtrlGroupParameterFilePath(QWidget* parent, ICtrlGroupParent* owner)
+    : ICtrlGroupParameter(parent, owner, 8)
+{
+    // Only the dialogs and ShowValue change the path.
+    m_pEdit = new QLineEdit(parent);
+    m_pEdit->setReadOnly(true);
+    m_pEdit->setFrame(true);
+    m_pEdit->setGeometry(0, 0, 0, 0);
+    m_pEdit->show();
+    AddChildControl(m_pEdit);
+    m_pMainControl = m_pEdit;
+
+    m_pBrowse = new CGroupButton(GROUP_COMMAND_BROWSE_PATH, this, parent);
+    m_pBrowse->setText(QStringLiteral("..."));
+    m_pBrowse->setFocusPolicy(Qt::StrongFocus);
+    m_pBrowse->show();
+    AddChildControl(m_pBrowse);
+}
+
+CCtrlGroupParameterFilePath::~CCtrlGroupParameterFilePath()
+{
+    delete m_pBrowse.data();
+    delete m_pEdit.data();
+}
+
+int CCtrlGroupParameterFilePath::Hide()
+{
+    ICtrlGroupParameter::Hide();
+    if (m_pEdit)
+        m_pEdit->hide();
+    if (m_pBrowse)
+        m_pBrowse->hide();
+    return 0;
+}
+
+int CCtrlGroupParameterFilePath::Show()
+{
+    ICtrlGroupParameter::Show();
+    if (m_pEdit)
+        m_pEdit->show();
+    if (m_pBrowse)
+        m_pBrowse->show();
+    return 0;
+}
+
+CLayoutRect CCtrlGroupParameterFilePath::Layout(const CLayoutRect& rect, int flags)
+{
+    const CLayoutRect controls = ICtrlGroupParameter::Layout(rect, flags);
+    if (m_pEdit)
+        m_pEdit->setGeometry(controls.left, controls.top, controls.Width() - 25, GROUP_ROW_HEIGHT);
+    if (m_pBrowse)
+        m_pBrowse->setGeometry(controls.right - 20, controls.top, 20, GROUP_ROW_HEIGHT);
+    return CLayoutRect(rect.left, controls.top + GROUP_ROW_HEIGHT, rect.right, rect.bottom);
+}
+
+int CCtrlGroupParameterFilePath::Reset()
+{
+    ICtrlGroupParameter::Reset();
+    if (m_pEdit)
+        m_pEdit->clear();
+    if (m_pBrowse)
+        m_pBrowse->setFocusPolicy(Qt::StrongFocus);
+    return 0;
+}
+
+QWidget* CCtrlGroupParameterFilePath::ChainTabOrder(QWidget* previous)
+{
+    if (previous && m_pBrowse)
+        QWidget::setTabOrder(previous, m_pBrowse);
+    return m_pBrowse;
+}
+
+int CCtrlGroupParameterFilePath::ShowValue(const CVariantValue& value, int check, int releaseOld)
+{
+    // Kept as given, even when the file no longer exists.
+    if (m_pEdit)
+        m_pEdit->setText(value.GetText());
+    return 0;
+}
+
+int CCtrlGroupParameterFilePath::OnGroupButtonNotify(int commandId)
+{
+    if (commandId != GROUP_COMMAND_BROWSE_PATH || !m_pEdit)
+        return 0;
+    // The dialogs start neither in the folder nor at the file of the current path.
+    QString chosen;
+    bool ok = false;
+    IDialogService& dialogs = GetDialogService();
+    if (m_nSelectFolder != 0)
+        ok = dialogs.GetFolderPath(chosen, QString());
+    else if (m_nReadFlag != 0)
+        ok = dialogs.GetOpenFilePath(chosen, m_strFilter, QString());
+    else
+        ok = dialogs.GetSaveFilePath(chosen, m_strFilter, QString());
+    // Cancel keeps the current path.
+    if (ok)
+        m_pEdit->setText(chosen);
+    return 0;
+}
+
+int CCtrlGroupParameterFilePath::ApplyConfig()
+{
+    ICtrlGroupParameter::ApplyConfig();
+    m_nReadFlag = 1;
+    m_nSelectFolder = 0;
+    // Without the key a reused group keeps its previous filter.
+    if (const CNamedValue* filter = FindOption(FILE_PATH_FILTER))
+        m_strFilter = filter->ToText();
+    if (const CNamedValue* read = FindOption(FILE_READ_FLAG))
+        m_nReadFlag = read->ToInt();
+    if (const CNamedValue* folder = FindOption(SELECT_FOLDER_FLAG))
+        m_nSelectFolder = folder->ToInt();
+
+    QString text;
+    if (m_value.GetType() != VARIANT_TYPE_NULL)
+        text = m_value.GetText();
+    else if (m_pConfig)
+        text = m_pConfig->m_strDefault;
+    ShowValue(CVariantValue(text), 0, 0);
+    return 0;
+}
+
+int CCtrlGroupParameterFilePath::IsValid()
+{
+    return (m_pEdit && !m_pEdit->text().isEmpty()) ? 1 : 0;
+}
+
+int CCtrlGroupParameterFilePath::SetFocus()
+{
+    if (m_pBrowse)
+        m_pBrowse->setFocus(Qt::OtherFocusReason);
+    return 0;
+}
+
+CVariantValue& CCtrlGroupParameterFilePath::GetValue(CVariantValue& out, int copy)
+{
+    out.SetText(m_pEdit ? m_pEdit->text() : QString());
+    return out;
+}
+
+int CCtrlGroupParameterFilePath::SetReadOnly()
+{
+    if (m_pBrowse)
+        m_pBrowse->setFocusPolicy(Qt::ClickFocus);
+    return 0;
+}
