@@ -66,11 +66,7 @@ void INewData::CopyNewDataIdentityTo(INewData* clone) const
     clone->m_subKind = m_subKind;
 }
 
-QString INewDataMatrix::GetNewDataText(QString& out, int type) const
-{
-    out.clear();
-    return out;
-}
+// INewDataMatrix::GetNewDataText is defined with the matrix family (MatrixData.cpp).
 
 void INewDataMatrix::CopyNewDataTo(INewData* target) const
 {

@@ -168,8 +168,9 @@ class INewDataMatrix : public COpenCVData<cv::Mat, 21, 0> {
 public:
     INewDataMatrix() = default;
 
-    // Hook for the matrix texts (display, record, information, image
-    // information); empty until the matrix family fills them in.
+    // The matrix texts (display, record, information, image information),
+    // defined with the matrix family; the record text also writes the value
+    // file of a big matrix (MatrixStore.h).
     QString GetNewDataText(QString& out, int type) const override;
     // Target: any matrix item.
     void CopyNewDataTo(INewData* target) const override;

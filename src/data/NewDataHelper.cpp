@@ -114,13 +114,31 @@ int INewDataHelper::WriteRecordText(const QString& record)
     return 0;
 }
 
+namespace {
+// The failure reported by the record text being built on this thread, if any.
+thread_local QString* t_recordFailure = nullptr;
+}  // namespace
+
+void FailNewDataRecord(const QString& reason)
+{
+    if (t_recordFailure && t_recordFailure->isEmpty())
+        *t_recordFailure = reason.isEmpty() ? QStringLiteral("The data could not be stored.") : reason;
+}
+
 int INewDataHelper::WriteNewDataRecord(INewDataCreate* creator, INewData* item)
 {
     if (!m_bSaving || m_bSaveFailed || !item)
         return -1;
     const int index = GetNewDataCreatorIndex(this, creator);
     QString text;
+    QString failure;
+    t_recordFailure = &failure;
     item->GetNewDataText(text, NewDataTextRecord);
+    t_recordFailure = nullptr;
+    if (!failure.isEmpty()) {
+        FailSave("INewDataHelper::WriteNewDataRecord", failure);
+        return -1;
+    }
     // What the reader could not give back as written is refused here, before
     // the old file is replaced.
     if (index < 0) {

@@ -15,6 +15,11 @@
 #include <memory>
 #include <vector>
 
+// Called while an item builds its record text (type 2) for the index writer,
+// when something the record stands for could not be stored (a value file):
+// the family save then fails with that reason and its items stay dirty.
+void FailNewDataRecord(const QString& reason);
+
 class CAtomicFileWriter;
 class INewDataConfigManage;
 class INewDataCreate;

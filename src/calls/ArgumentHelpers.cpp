@@ -1,0 +1,210 @@
+#include "calls/ArgumentHelpers.h"
+
+#include "data/NewData.h"
+#include "data/PointData.h"
+#include "data/ScalarData.h"
+#include "data/SizeData.h"
+
+#include <memory>
+
+namespace {
+
+// The item a value carries; values always hold items as INewData*.
+INewData* CarriedItem(const CNamedValue& value)
+{
+    const CVariantValue& variant = value.GetValue();
+    if (variant.GetType() != VARIANT_TYPE_OBJECT)
+        return nullptr;
+    return static_cast<INewData*>(variant.GetObjectPointer());
+}
+
+void SetFlag(int* flag, bool set)
+{
+    if (flag)
+        *flag = set ? 1 : 0;
+}
+
+template <class T>
+void FirstTwo(const cv::Point_<T>& point, CNewDataPairValue& pair)
+{
+    pair.first = point.x;
+    pair.second = point.y;
+}
+
+template <class T>
+void FirstTwo(const cv::Point3_<T>& point, CNewDataPairValue& pair)
+{
+    pair.first = point.x;
+    pair.second = point.y;
+}
+
+template <class T>
+void FirstTwo(const cv::Size_<T>& size, CNewDataPairValue& pair)
+{
+    pair.first = size.width;
+    pair.second = size.height;
+}
+
+// True (and the pair filled) when the item is one of the given classes.
+template <class... Items>
+bool ReadPairOf(INewData* item, CNewDataPairValue& pair)
+{
+    return ([&] {
+        if (auto* typed = dynamic_cast<Items*>(item)) {
+            FirstTwo(typed->GetValue(), pair);
+            return true;
+        }
+        return false;
+    }() || ...);
+}
+
+template <class... Items>
+bool ReadScalarOf(INewData* item, cv::Scalar& scalar)
+{
+    return ([&] {
+        if (auto* typed = dynamic_cast<Items*>(item)) {
+            const auto& value = typed->GetValue();
+            for (int i = 0; i < 4; ++i)
+                scalar[i] = static_cast<double>(value[i]);
+            return true;
+        }
+        return false;
+    }() || ...);
+}
+
+int TruncatedInt(double value)
+{
+    return CVariantValue(value).GetInt();
+}
+
+template <class Item, class Value>
+void AppendItemResult(const Value& value, std::vector<CNamedValue>& results, const QString& name)
+{
+    auto item = std::make_unique<Item>();
+    item->SetValue(value);
+    item->SetName(name);
+    CVariantValue carried;
+    carried.SetObjectPointer(static_cast<INewData*>(item.get()));
+    results.emplace_back(QString(), carried);
+    item.release();  // now the result's
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ readers
+
+cv::Mat GetNewDataMat(const CNamedValue& value, int* hasItem)
+{
+    if (auto* item = dynamic_cast<COpenCVData<cv::Mat, 21, 0>*>(CarriedItem(value))) {
+        SetFlag(hasItem, true);
+        return item->GetValue();
+    }
+    SetFlag(hasItem, false);
+    return cv::Mat();
+}
+
+cv::Point CNewDataPairValue::ToPoint() const
+{
+    return {TruncatedInt(first), TruncatedInt(second)};
+}
+
+cv::Size CNewDataPairValue::ToSize() const
+{
+    return {TruncatedInt(first), TruncatedInt(second)};
+}
+
+cv::Point2f CNewDataPairValue::ToPoint2f() const
+{
+    return {static_cast<float>(first), static_cast<float>(second)};
+}
+
+cv::Size2f CNewDataPairValue::ToSize2f() const
+{
+    return {static_cast<float>(first), static_cast<float>(second)};
+}
+
+CNewDataPairValue GetNewDataPairValue(const CNamedValue& value, int* hasItem)
+{
+    CNewDataPairValue pair;
+    INewData* item = CarriedItem(value);
+    const bool read = item
+                      && ReadPairOf<CNewDataPoint2i, CNewDataPoint2f, CNewDataPoint2d, CNewDataSize2i,
+                                    CNewDataSize2f, CNewDataSize2d, CNewDataPoint3i, CNewDataPoint3f,
+                                    CNewDataPoint3d>(item, pair);
+    SetFlag(hasItem, read);
+    return read ? pair : CNewDataPairValue();
+}
+
+cv::Scalar GetNewDataScalar(const CNamedValue& value, int* hasItem)
+{
+    cv::Scalar scalar(0, 0, 0, 0);
+    INewData* item = CarriedItem(value);
+    const bool read = item
+                      && ReadScalarOf<CNewDataScalar4d, CNewDataScalar4i, CNewDataScalar4f>(item, scalar);
+    SetFlag(hasItem, read);
+    return read ? scalar : cv::Scalar(0, 0, 0, 0);
+}
+
+// ---------------------------------------------------------- small arrays
+
+int IntArrayToMat(cv::Mat& matrix, const int* values, int count)
+{
+    if (count < 0 || (count > 0 && !values))
+        count = 0;
+    matrix = cv::Mat(count, 1, CV_32S);
+    for (int i = 0; i < count; ++i)
+        matrix.at<int>(i, 0) = values[i];
+    return count;
+}
+
+std::vector<int> MatColumnToIntArray(const cv::Mat& matrix, int column, int* count)
+{
+    if (matrix.dims > 2 || matrix.rows <= 0 || column < 0 || column >= matrix.cols)
+        return {};
+    std::vector<int> values(matrix.rows, 0);
+    for (int r = 0; r < matrix.rows; ++r)
+        GetMatElementAsInt(matrix, values[r], r, column, 0);
+    if (count)
+        *count = matrix.rows;
+    return values;
+}
+
+// ------------------------------------------------------------------ writers
+
+void AddMatrixDataResult(const cv::Mat& matrix, std::vector<CNamedValue>& results, const QString& name)
+{
+    AppendItemResult<CNewDataMatrixData>(matrix, results, name);
+}
+
+void AddMatrixImageResult(const cv::Mat& matrix, std::vector<CNamedValue>& results, const QString& name)
+{
+    AppendItemResult<CNewDataMatrixImage>(matrix, results, name);
+}
+
+void AddPointResult(const cv::Point& point, std::vector<CNamedValue>& results, const QString& name)
+{
+    AppendItemResult<CNewDataPoint2i>(point, results, name);
+}
+
+void AddScalarResult(const cv::Scalar& scalar, std::vector<CNamedValue>& results, const QString& name)
+{
+    AppendItemResult<CNewDataScalar4d>(scalar, results, name);
+}
+
+// ---------------------------------------------------------------- detectors
+
+cv::Ptr<cv::Feature2D> CreateFeature2DByIndex(int index)
+{
+    switch (index) {
+    case 0: return cv::SimpleBlobDetector::create(cv::SimpleBlobDetector::Params());
+    case 1: return cv::BRISK::create(30, 3, 1.0f);
+    case 2: return cv::ORB::create(500, 1.2f, 8, 31, 0, 2, cv::ORB::HARRIS_SCORE, 31, 20);
+    case 3: return cv::MSER::create(5, 60, 14400, 0.25, 0.2, 200, 1.01, 0.003, 5);
+    case 4: return cv::FastFeatureDetector::create(10, true, cv::FastFeatureDetector::TYPE_9_16);
+    case 5: return cv::AgastFeatureDetector::create(10, true, cv::AgastFeatureDetector::OAST_9_16);
+    case 6: return cv::KAZE::create(false, false, 0.001f, 4, 4, cv::KAZE::DIFF_PM_G2);
+    case 7:
+        return cv::AKAZE::create(cv::AKAZE::DESCRIPTOR_MLDB, 0, 3, 0.001f, 4, 4, cv::KAZE::DIFF_PM_G2);
+    default: return {};
+    }
+}

@@ -1,0 +1,68 @@
+#pragma once
+// The recurring steps of a function body: taking library values out of the
+// items its arguments carry, small array conversions, appending results as new
+// items, and making a keypoint detector from an option index.
+
+#include "common/VariantValue.h"
+#include "data/MatrixConversions.h"  // element readers: GetMatElementAsInt, MatToDouble4, ...
+
+#include <QString>
+#include <opencv2/core.hpp>
+#include <opencv2/features2d.hpp>
+
+#include <vector>
+
+// ------------------------------------------------------------------ readers
+// Each takes a named value and an optional flag, set to 1 when the value
+// carries an item of a kind the reader understands and 0 otherwise (no item,
+// or an item of another kind); the empty result goes with flag 0.
+
+// A header of the matrix item's matrix, sharing its data; empty without one.
+cv::Mat GetNewDataMat(const CNamedValue& value, int* hasItem = nullptr);
+
+// The first two fields of a point item (x, y) or a size item (width, height),
+// of any element type. Read them as ints (truncated toward zero) or floats to
+// suit the item.
+struct CNewDataPairValue
+{
+    double first = 0.0;
+    double second = 0.0;
+
+    cv::Point ToPoint() const;
+    cv::Size ToSize() const;
+    cv::Point2f ToPoint2f() const;
+    cv::Size2f ToSize2f() const;
+};
+CNewDataPairValue GetNewDataPairValue(const CNamedValue& value, int* hasItem = nullptr);
+
+// The scalar item's four values (of any element type) as doubles; a zero
+// scalar without one.
+cv::Scalar GetNewDataScalar(const CNamedValue& value, int* hasItem = nullptr);
+
+// ---------------------------------------------------------- small arrays
+
+// The matrix becomes count x 1 CV_32S holding the values. Returns count; a
+// negative count or missing values give a matrix without rows and 0.
+int IntArrayToMat(cv::Mat& matrix, const int* values, int count);
+// Elements (row, column, channel 0) of every row as ints. Empty (count
+// untouched) when the column lies outside the matrix or it has no rows.
+std::vector<int> MatColumnToIntArray(const cv::Mat& matrix, int column, int* count = nullptr);
+
+// ------------------------------------------------------------------ writers
+// Each appends one unnamed value carrying a new item named `name` (empty for an
+// ordinary result, which the results form names after its caption). The item
+// belongs to whoever takes the result.
+
+// The items share the matrix's data (a header copy).
+void AddMatrixDataResult(const cv::Mat& matrix, std::vector<CNamedValue>& results, const QString& name = QString());
+void AddMatrixImageResult(const cv::Mat& matrix, std::vector<CNamedValue>& results,
+                          const QString& name = QString());
+void AddPointResult(const cv::Point& point, std::vector<CNamedValue>& results, const QString& name = QString());
+void AddScalarResult(const cv::Scalar& scalar, std::vector<CNamedValue>& results, const QString& name = QString());
+
+// ---------------------------------------------------------------- detectors
+
+// The detector of a "detector" option index (0 simple blob, 1 BRISK, 2 ORB,
+// 3 MSER, 4 FAST, 5 AGAST, 6 KAZE, 7 AKAZE) with its fixed settings; empty for
+// any other index.
+cv::Ptr<cv::Feature2D> CreateFeature2DByIndex(int index);

@@ -1,0 +1,96 @@
+#pragma once
+// The array family: items that are ordered lists of matrices (kind 48), their
+// texts, creator, store helper and registration, and the array store.
+//
+// Record text: name, number of matrices, sub-kind (0), path of the value file
+// "<program folder>ArrayStore/<name>.adat". The value file holds one entry per
+// matrix, in order: six little-endian int32 fields (index, depth, channels,
+// rows, columns, byte count = element size x rows x columns) followed by the
+// elements in the matrix's own depth, row after row, the channels of an
+// element adjacent. The number of entries is the record's.
+
+#include "data/NewDataFamily.h"
+
+#include <opencv2/core.hpp>
+#include <vector>
+
+class CStoreProblemReport;
+
+class CNewDataArray : public INewDataArray
+{
+public:
+    CNewDataArray();
+    ~CNewDataArray() override;
+
+    // 1 and 3: "<name>(array of <n> matrix)"; 2: the record text, which also
+    // writes the value file (see MakeArrayRecordText); others: empty.
+    QString GetNewDataText(QString& out, int type) const override;
+    INewData* CloneNewData() const override;
+    // Into another CNewDataArray: replaces its matrices with deep copies.
+    void CopyNewDataTo(INewData* target) const override;
+    int GetMatrixCount() const override;
+    // A header sharing the element's pixels; empty outside 0 .. count - 1.
+    cv::Mat GetMatrixAt(int index) const override;
+
+    std::vector<cv::Mat>& GetMatrices() { return m_matrices; }
+    const std::vector<cv::Mat>& GetMatrices() const { return m_matrices; }
+
+private:
+    std::vector<cv::Mat> m_matrices;
+};
+
+// Index file "array_data.dat", default names Array_0, Array_1 ... A load reports
+// its value-file problems together, once.
+class CNewDataArrayHelper : public TNewDataFamilyHelper<CNewDataArrayHelper>
+{
+public:
+    CNewDataArrayHelper();
+    int LoadDataFile(const QString& folder) override;
+};
+
+// Edits or copies an existing array: a name field and the array editor on a
+// temporary clone. Without an array to start from it creates nothing.
+class CNewDataCreateArray : public INewDataCreate
+{
+public:
+    int CreateNewData(INewDataConfigManage* host, int modify, INewData* item, INewData* templateItem, int flags,
+                      int valueType, int rows, int columns, INewDataChangeListener* callback) override;
+    int RestoreNewData(const QStringList& fields) override;
+    int OnParametersCollectNotify(int ok, const std::vector<CNamedValue>& values) override;
+    INewDataHelper* GetNewDataHelper() override;
+};
+
+// Control code of the array editor.
+inline constexpr int ArrayEditorControlCode = 7;
+
+inline const QString ArrayStoreFolderName = QStringLiteral("ArrayStore");
+inline const QString ArrayValueFileExtension = QStringLiteral(".adat");
+
+// "<program folder>ArrayStore/<name>.adat".
+QString GetArrayValueFilePath(const QString& name);
+
+// The record text of an array item. Writes the value file (atomically) when
+// the item is dirty or its file is missing or of another size. When that fails
+// it is reported and the text ends with a line end, which makes the index
+// writer fail the family save (the items stay dirty).
+QString MakeArrayRecordText(const CNewDataArray& item);
+
+// Bytes of the value file of these matrices.
+qint64 GetArrayValueFileBytes(const std::vector<cv::Mat>& matrices);
+// Writes the value file, replacing it atomically and creating the missing
+// folders. A matrix the format cannot hold (more than two dimensions, more than
+// 2^31 - 1 bytes) is written as an entry without elements (0 rows, 0 columns)
+// and its index added to `notHeld`. False with the reason.
+bool WriteArrayValueFile(const QString& path, const std::vector<cv::Mat>& matrices, QString* error = nullptr,
+                         std::vector<int>* notHeld = nullptr);
+// Appends up to `count` matrices read from the value file. Each entry is
+// checked (index, depth, channels, sizes, byte count against the rest of the
+// file) before its matrix is allocated; reading stops at the first bad or
+// missing entry, keeping the matrices read before it. False with the reason
+// when the file is missing, damaged or shorter than announced; true with a
+// `warning` when bytes follow the last entry.
+bool ReadArrayValueFile(const QString& path, int count, std::vector<cv::Mat>& matrices, QString* error = nullptr,
+                        QString* warning = nullptr);
+
+// The array store's report.
+CStoreProblemReport& GetArrayStoreReport();

@@ -1,0 +1,369 @@
+#include "data/MatrixData.h"
+
+#include "data/MatrixStore.h"
+#include "data/SharedNames.h"
+#include "platform/DialogService.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <exception>
+
+namespace {
+
+// Every matrix item, also the bare one that shares its buffer when copied.
+using MatrixItem = COpenCVData<cv::Mat, 21, 0>;
+
+IMatrixConfigDialog* g_matrixConfigDialog = nullptr;
+
+// The creation description is held to this many characters.
+constexpr qsizetype MatrixDescriptionLimit = 255;
+
+void TakeShape(const cv::Mat& matrix, SMatrixConfigValues& config)
+{
+    config.valueType = GetMatValueType(matrix, nullptr, &config.channels);
+    config.rows = matrix.rows;
+    config.columns = matrix.cols;
+}
+
+} // namespace
+
+int GetMatValueType(const cv::Mat& matrix, int* depth, int* channels)
+{
+    const int matrixDepth = matrix.depth();
+    if (depth)
+        *depth = matrixDepth;
+    if (channels)
+        *channels = matrix.channels();
+    switch (matrixDepth) {
+    case CV_8U:
+    case CV_8S: return VARIANT_TYPE_BYTE;
+    case CV_16U:
+    case CV_16S:
+    case CV_32S: return VARIANT_TYPE_INT;
+    case CV_32F:
+    case CV_16F: return VARIANT_TYPE_FLOAT;
+    default: return VARIANT_TYPE_DOUBLE;
+    }
+}
+
+int GetValueTypeDepth(int valueType)
+{
+    switch (valueType) {
+    case VARIANT_TYPE_BYTE: return CV_8U;
+    case VARIANT_TYPE_INT: return CV_32S;
+    case VARIANT_TYPE_FLOAT: return CV_32F;
+    case VARIANT_TYPE_DOUBLE: return CV_64F;
+    default: return -1;
+    }
+}
+
+int GetValueTypeElementSize(int valueType)
+{
+    const int depth = GetValueTypeDepth(valueType);
+    return depth < 0 ? 0 : static_cast<int>(CV_ELEM_SIZE1(depth));
+}
+
+CNewDataMatrixData* CreateMatrixItem(const QString& name, int rows, int columns, int valueType, int channels,
+                                     int fillMode)
+{
+    auto* item = new CNewDataMatrixData();
+    item->SetName(name);
+    int depth = GetValueTypeDepth(valueType);
+    if (depth < 0) {
+        depth = CV_8U;
+        channels = 1;
+    }
+    if (rows < 0 || columns < 0 || channels < 1 || channels > CV_CN_MAX)
+        return item;
+    const int type = CV_MAKETYPE(depth, channels);
+    try {
+        cv::Mat& matrix = item->GetValue();
+        if (rows == 0 || columns == 0)
+            matrix.create(rows, columns, type);  // the shape without elements
+        else if (fillMode == MatrixFillOnes)
+            matrix = cv::Mat::ones(rows, columns, type);
+        else if (fillMode == MatrixFillEye)
+            matrix = cv::Mat::eye(rows, columns, type);
+        else
+            matrix = cv::Mat::zeros(rows, columns, type);
+    } catch (const std::exception&) {
+        // Too large to allocate: the caller sees an empty matrix.
+        item->GetValue().release();
+    }
+    return item;
+}
+
+// ---------------------------------------------------------------- texts
+
+QString INewDataMatrix::GetNewDataText(QString& out, int type) const
+{
+    int depth = 0;
+    int channels = 1;
+    const int valueType = GetMatValueType(m_value, &depth, &channels);
+    const QByteArray name = GetName().toUtf8();
+    const QByteArray depthName = GetMatDepthName(depth).toLatin1();
+    switch (type) {
+    case NewDataTextDisplay:
+        if (GetSubKind() == 2)
+            out = FormatNewDataText("%s", name.constData());
+        else
+            out = FormatNewDataText("%s(r:%d,c:%d,ch%d,%s)", name.constData(), m_value.rows, m_value.cols, channels,
+                                    depthName.constData());
+        break;
+    case NewDataTextRecord:
+        out = MakeMatrixRecordText(*this);
+        break;
+    case NewDataTextInformation:
+        out = FormatNewDataText("cv::Mat(%s):%s\n\trows:%d\n\tcolumns:%d\n\tchannels:%d\n\tdepth:%s",
+                                qUtf8Printable(GetValueTypeName(valueType)), name.constData(), m_value.rows,
+                                m_value.cols, channels, depthName.constData());
+        break;
+    case NewDataTextImageInformation:
+        out = FormatNewDataText("Image %s with rows:%d columns:%d.\n\tchannels:%d\n\tdepth:%s", name.constData(),
+                                m_value.rows, m_value.cols, channels, depthName.constData());
+        break;
+    default:
+        out.clear();
+        break;
+    }
+    return out;
+}
+
+// ------------------------------------------------------- dialog, helper
+
+void SetMatrixConfigDialog(IMatrixConfigDialog* dialog)
+{
+    g_matrixConfigDialog = dialog;
+}
+
+IMatrixConfigDialog* GetMatrixConfigDialog()
+{
+    return g_matrixConfigDialog;
+}
+
+CNewDataMatrixHelper::CNewDataMatrixHelper()
+    : TNewDataFamilyHelper(QStringLiteral("Matrix"), QStringLiteral("matrix_data.dat"))
+{
+}
+
+int CNewDataMatrixHelper::LoadDataFile(const QString& folder)
+{
+    CStoreProblemReport& report = GetMatrixStoreReport();
+    report.BeginBatch();
+    const int result = TNewDataFamilyHelper::LoadDataFile(folder);
+    report.EndBatch();
+    return result;
+}
+
+// ------------------------------------------------------------- creator
+
+INewDataHelper* CNewDataCreateMatrix::GetNewDataHelper()
+{
+    return CNewDataMatrixHelper::GetInstance();
+}
+
+int CNewDataCreateMatrix::CreateNewData(INewDataConfigManage* host, int modify, INewData* item,
+                                        INewData* templateItem, int flags, int valueType, int rows, int columns,
+                                        INewDataChangeListener* callback)
+{
+    if (INewDataCreate::CreateNewData(host, modify, item, templateItem, flags, valueType, rows, columns, callback) < 0)
+        return -1;
+    auto* given = dynamic_cast<MatrixItem*>(item);
+    if (item && !given) {
+        // Only a matrix item gives a matrix to start from.
+        EndCreateNewData(0, {});
+        return -1;
+    }
+
+    SMatrixConfigValues config;
+    if (m_nModify) {
+        config.name = item->GetName();
+        TakeShape(given->GetValue(), config);
+    } else if ((flags & NewDataCreateFromItem) && given) {
+        GetNewDataHelper()->GetDefaultNewDataName(config.name);
+        TakeShape(given->GetValue(), config);
+    } else {
+        MakeNewDataName(config.name, item, flags);
+        if (given) {
+            TakeShape(given->GetValue(), config);
+            config.fillMode = -1;
+            config.lockMask = MatrixLockAllButName;
+        } else {
+            // What the requesting group needs is preset and locked.
+            if (rows != -1) {
+                config.rows = rows;
+                config.lockMask |= MatrixLockRows;
+            }
+            if (columns != -1) {
+                config.columns = columns;
+                config.lockMask |= MatrixLockColumns;
+            }
+            if (valueType != 0) {
+                config.valueType = valueType;
+                config.lockMask |= MatrixLockValueType;
+            }
+            if (rows != -1 || columns != -1) {
+                config.channels = 1;
+                config.lockMask |= MatrixLockChannels | MatrixLockFromXml;
+            }
+        }
+        IMatrixConfigDialog* dialog = GetMatrixConfigDialog();
+        if (!dialog || dialog->ShowMatrixConfig(config) != IDOK) {
+            EndCreateNewData(0, {});
+            return -1;
+        }
+        // The name is read-only from here on: refuse one that cannot be stored.
+        if (!IsValidNewDataName(config.name)) {
+            ShowMessageBox(NewDataNameInvalidText, MB_ICONWARNING);
+            EndCreateNewData(0, {});
+            return -1;
+        }
+        if (config.fromXml) {
+            ImportMatrixXml(config.name, config.xmlPath);
+            EndCreateNewData(1, {});
+            return 0;
+        }
+    }
+
+    // The working matrix the matrix editor shows and the user edits.
+    CNewDataMatrixData* working = nullptr;
+    if (given) {
+        working = new CNewDataMatrixData();
+        working->SetName(config.name);
+        given->GetValue().copyTo(working->GetValue());
+    } else {
+        working = CreateMatrixItem(config.name, config.rows, config.columns, config.valueType, config.channels,
+                                   config.fillMode);
+        if (working->GetValue().empty() && config.rows > 0 && config.columns > 0) {
+            ShowMessageBox(QStringLiteral("Matrix %1 with rows:%2 columns:%3 channels:%4 cannot be created.")
+                               .arg(config.name).arg(config.rows).arg(config.columns).arg(config.channels),
+                           MB_ICONWARNING);
+            delete working;
+            EndCreateNewData(0, {});
+            return -1;
+        }
+    }
+    if (m_nModify && templateItem && templateItem != item) {
+        if (auto* source = dynamic_cast<MatrixItem*>(templateItem)) {
+            working->GetValue().release();
+            source->GetValue().copyTo(working->GetValue());
+        }
+    }
+    working->SetNewItemFlag(1);
+
+    const QString description =
+        FormatNewDataText("Matrix %s with rows:%d columns:%d channels:%d in %s values.", qUtf8Printable(config.name),
+                          config.rows, config.columns, config.channels,
+                          qUtf8Printable(GetValueTypeName(config.valueType)))
+            .left(MatrixDescriptionLimit);
+
+    const QString readOnly = QStringLiteral("1");
+    const auto field = [&](int type, int controlCode, const QString& title,
+                           std::vector<std::pair<QString, QString>> more) {
+        CParameterValue record(type, controlCode);
+        std::vector<std::pair<QString, QString>> pairs{{PARAMETER_TITLE_TEXT, title},
+                                                       {PARAMETER_GROUP_READONLY, readOnly}};
+        pairs.insert(pairs.end(), more.begin(), more.end());
+        record.m_strOptions = MakeOptionText(pairs);
+        return record;
+    };
+    std::vector<CParameterValue> records;
+    records.push_back(field(VARIANT_TYPE_WCHAR, 0, QStringLiteral("Name:"), {}));
+    records.back().m_value.SetText(config.name);
+    records.push_back(field(VARIANT_TYPE_INT, 0, QStringLiteral("Matrix Rows:"), {{NUMBER_TYPE, QStringLiteral("1")}}));
+    records.back().m_value.SetInt(config.rows);
+    records.push_back(
+        field(VARIANT_TYPE_INT, 0, QStringLiteral("Matrix Columns:"), {{NUMBER_TYPE, QStringLiteral("1")}}));
+    records.back().m_value.SetInt(config.columns);
+    records.push_back(
+        field(VARIANT_TYPE_INT, 4, QStringLiteral("Data Type:"), {{COMBO_OPTION_NAME_VALUES, MatrixValueTypeOptions}}));
+    records.back().m_value.SetInt(config.valueType);
+    records.push_back(field(VARIANT_TYPE_INT, 0, QStringLiteral("Channels:"), {{NUMBER_TYPE, QStringLiteral("1")}}));
+    records.back().m_value.SetInt(config.channels);
+    CParameterValue matrixRecord(VARIANT_TYPE_MATRIX, 0);
+    matrixRecord.m_strOptions = MakeOptionText({{PARAMETER_TITLE_TEXT, QStringLiteral("Matrix:")}});
+    matrixRecord.m_value.SetObjectPointer(static_cast<INewData*>(working));
+    records.push_back(matrixRecord);
+
+    if (ShowParameters(description, records) < 0) {
+        // No group took the working matrix.
+        delete working;
+        return -1;
+    }
+    return 0;
+}
+
+int CNewDataCreateMatrix::OnParametersCollectNotify(int ok, const std::vector<CNamedValue>& values)
+{
+    if (!IsCreating())
+        return -1;
+    if (AcceptCollectedValues(ok, values)) {
+        MatrixItem* working = nullptr;
+        if (values.size() > 5 && values[5].GetValue().GetType() == VARIANT_TYPE_OBJECT)
+            working = dynamic_cast<MatrixItem*>(values[5].GetValue().GetObjectAs<INewData>());
+        MatrixItem* target = nullptr;
+        if (m_nModify) {
+            // Null when the item went away meanwhile: nothing to apply.
+            target = dynamic_cast<MatrixItem*>(m_pItem);
+        } else if (working) {
+            target = new CNewDataMatrixData();
+            target->SetName(values[0].ToText());
+        } else {
+            target = CreateMatrixItem(values[0].ToText(), values.size() > 1 ? values[1].ToInt() : 1,
+                                      values.size() > 2 ? values[2].ToInt() : 1,
+                                      values.size() > 3 ? values[3].ToInt() : VARIANT_TYPE_BYTE,
+                                      values.size() > 4 ? values[4].ToInt() : 1, MatrixFillZeros);
+        }
+        if (target) {
+            if (!m_nModify)
+                target->SetDirtyFlag(1);
+            if (working && working != target) {
+                // Deep: the item gets a buffer of its own, the editor keeps its copy.
+                target->GetValue().release();
+                working->GetValue().copyTo(target->GetValue());
+            }
+            DeliverNewData(NewDataKindMatrix, target);
+        }
+    }
+    return EndCreateNewData(ok, values);
+}
+
+void CNewDataCreateMatrix::ImportMatrixXml(const QString& name, const QString& path)
+{
+    const QString message = QStringLiteral("Load matrix xml file:\n\t%1 \tfailed!").arg(path);
+    cv::Mat matrix;
+    QString error;
+    // A missing file would read as an empty matrix without complaint.
+    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+        error = QStringLiteral("The file \"%1\" does not exist.").arg(path);
+    } else {
+        try {
+            cv::FileStorage storage(QFile::encodeName(path).toStdString(),
+                                    cv::FileStorage::READ | cv::FileStorage::FORMAT_XML);
+            if (!storage.isOpened())
+                error = QStringLiteral("The file \"%1\" cannot be opened as XML.").arg(path);
+            else
+                cv::read(storage[MatrixXmlNodeName], matrix, cv::Mat());
+        } catch (const cv::Exception& e) {
+            error = QString::fromStdString(e.what()).trimmed();
+        } catch (const std::exception& e) {
+            error = QString::fromLocal8Bit(e.what());
+        }
+    }
+    if (!error.isEmpty()) {
+        GetMatrixStoreReport().Report(QStringLiteral("CNewDataCreateMatrix::CreateNewData"), message, error);
+        return;
+    }
+    auto* item = new CNewDataMatrixData();
+    item->SetName(name);
+    item->GetValue() = matrix;
+    item->SetDirtyFlag(1);
+    DeliverNewData(NewDataKindMatrix, item);
+}
+
+int RegisterMatrixDataType()
+{
+    RegisterNewDataFamily(QStringLiteral("cv::Matrix"), NewDataKindMatrix, CNewDataMatrixHelper::GetInstance(),
+                          {{QStringLiteral("cv::Matrix"), 1, new CNewDataCreateMatrix}});
+    return 0;
+}

@@ -1,0 +1,402 @@
+#include "data/MatrixStore.h"
+
+#include "common/TextHelpers.h"
+#include "data/MatrixData.h"
+#include "data/NewDataRegistry.h"
+#include "platform/DialogService.h"
+#include "platform/RunningInfo.h"
+#include "platform/TextFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QtGlobal>
+
+#include <charconv>
+#include <cstdint>
+#include <cstring>
+#include <exception>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
+// Value files are the in-memory elements written as they are.
+static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "the value files are little-endian");
+
+namespace {
+
+const QString RecordSource = QStringLiteral("INewDataMatrix::GetNewDataText");
+const QString RestoreSource = QStringLiteral("CNewDataCreateMatrix::RestoreNewData");
+
+QString SaveFailedText(const QString& path)
+{
+    return QStringLiteral("Save matrix data file:\n\t%1 \n\tfailed!").arg(path);
+}
+
+QString RestoreFailedText(const QString& what)
+{
+    return QStringLiteral("Restore matrix data file:\n\t%1 \n\tfailed!").arg(what);
+}
+
+bool Fail(QString* error, const QString& text)
+{
+    if (error)
+        *error = text;
+    return false;
+}
+
+// "%f" of the value (six decimals) as the C locale prints it.
+void AppendFixed(QString& text, double value)
+{
+    char buffer[400];  // the longest double in fixed notation has 309 integer digits
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
+    text += QLatin1StringView(buffer, result.ptr - buffer);
+}
+
+void AppendInt(QString& text, int value)
+{
+    char buffer[16];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    text += QLatin1StringView(buffer, result.ptr - buffer);
+}
+
+template <class T>
+T Load(const uchar* p)
+{
+    T value;
+    std::memcpy(&value, p, sizeof value);
+    return value;
+}
+
+// One channel of an element as the record prints it: bytes (CV_8S too) and ints
+// by "%d", floats (CV_16F widened) and doubles by "%f".
+void AppendChannel(QString& text, const uchar* p, int depth)
+{
+    switch (depth) {
+    case CV_8U:
+    case CV_8S: AppendInt(text, *p); break;
+    case CV_16U: AppendInt(text, Load<ushort>(p)); break;
+    case CV_16S: AppendInt(text, Load<short>(p)); break;
+    case CV_32S: AppendInt(text, Load<int>(p)); break;
+    case CV_32F: AppendFixed(text, Load<float>(p)); break;
+    case CV_16F: AppendFixed(text, static_cast<float>(cv::float16_t::fromBits(Load<ushort>(p)))); break;
+    default: AppendFixed(text, Load<double>(p)); break;
+    }
+}
+
+void StoreChannel(uchar* p, int valueType, const QString& text)
+{
+    switch (valueType) {
+    case VARIANT_TYPE_BYTE: *p = static_cast<uchar>(TextToInt(text) & 0xFF); break;
+    case VARIANT_TYPE_INT: {
+        const int value = TextToInt(text);
+        std::memcpy(p, &value, sizeof value);
+        break;
+    }
+    case VARIANT_TYPE_FLOAT: {
+        const float value = TextToFloat(text);
+        std::memcpy(p, &value, sizeof value);
+        break;
+    }
+    default: {
+        const double value = TextToDouble(text);
+        std::memcpy(p, &value, sizeof value);
+        break;
+    }
+    }
+}
+
+QString Header(const QString& name, int rows, int columns, int valueType, int channels, int big)
+{
+    QString text = name;
+    for (const int field : {rows, columns, valueType, channels, big}) {
+        text += u'\t';
+        AppendInt(text, field);
+    }
+    return text;
+}
+
+// Bytes of a file, -1 when it is not a file.
+qint64 FileBytes(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.isFile() ? info.size() : -1;
+}
+
+} // namespace
+
+QString GetStoreFolder(const QString& folderName)
+{
+    return GetModuleDirectory() + folderName + u'/';
+}
+
+QString GetMatrixValueFilePath(const QString& name)
+{
+    return GetStoreFolder(MatrixStoreFolderName) + name + MatrixValueFileExtension;
+}
+
+QString ResolveValueFilePath(const QString& recordedPath, const QString& storeFolder)
+{
+    if (recordedPath.isEmpty() || QFileInfo(recordedPath).isFile())
+        return recordedPath;
+    const qsizetype slash = std::max(recordedPath.lastIndexOf(u'/'), recordedPath.lastIndexOf(u'\\'));
+    const QString fileName = recordedPath.mid(slash + 1);
+    if (fileName.isEmpty() || fileName == u"." || fileName == u"..")
+        return recordedPath;
+    return storeFolder + fileName;
+}
+
+QString MakeMatrixRecordText(const INewDataMatrix& item)
+{
+    const cv::Mat& matrix = item.GetValue();
+    const QString& name = item.GetName();
+    int depth = 0;
+    int channels = 1;
+    const int valueType = GetMatValueType(matrix, &depth, &channels);
+    const qint64 valueCount = matrix.dims <= 2 ? qint64(matrix.rows) * matrix.cols * channels : 0;
+    int big = valueCount * 8 > MatrixSmallByteLimit ? 1 : 0;
+
+    if (matrix.dims > 2 || channels > MatrixStoreMaxChannels) {
+        // The format has no place for these values: say so at every save.
+        const QString reason =
+            matrix.dims > 2
+                ? QStringLiteral("The matrix %1 has %2 dimensions; the matrix store keeps two. Its values are not saved.")
+                      .arg(name).arg(matrix.dims)
+                : QStringLiteral("The matrix %1 has %2 channels; the matrix store keeps at most %3. Its values are "
+                                 "not saved.")
+                      .arg(name).arg(channels).arg(MatrixStoreMaxChannels);
+        GetMatrixStoreReport().Report(RecordSource, reason, QString());
+        return Header(name, matrix.rows, matrix.cols, valueType, channels, big);
+    }
+
+    if (!big) {
+        QString text = Header(name, matrix.rows, matrix.cols, valueType, channels, 0);
+        text.reserve(text.size() + valueCount * 12);
+        const size_t channelBytes = matrix.elemSize1();
+        for (int k = 0; k < channels; ++k) {
+            for (int r = 0; r < matrix.rows; ++r) {
+                const uchar* p = matrix.ptr<uchar>(r) + k * channelBytes;
+                for (int c = 0; c < matrix.cols; ++c, p += matrix.elemSize()) {
+                    text += u'\t';
+                    AppendChannel(text, p, depth);
+                }
+            }
+        }
+        if (text.size() < NewDataTextLimit)
+            return text;
+        // Doubles of great magnitude: the values do not fit in a record, so
+        // they go to a value file like a big matrix's.
+        big = 1;
+    }
+
+    const QString path = GetMatrixValueFilePath(name);
+    QString text = Header(name, matrix.rows, matrix.cols, valueType, channels, big) + u'\t' + path;
+    // The index writer refuses such a name; it must not name a file either.
+    if (!IsValidNewDataName(name))
+        return text;
+    const qint64 bytes = valueCount * GetValueTypeElementSize(valueType);
+    if (item.GetDirtyFlag() || FileBytes(path) != bytes) {
+        QString error;
+        if (!WriteMatrixValueFile(path, matrix, valueType, &error)) {
+            GetMatrixStoreReport().Report(RecordSource, SaveFailedText(path), error);
+            // The family save fails and its items stay dirty.
+            FailNewDataRecord(error);
+        }
+    }
+    return text;
+}
+
+void AdviseFreshBuffer(void* data, size_t bytes)
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    // Only whole huge pages inside the buffer qualify.
+    constexpr std::uintptr_t HugePage = std::uintptr_t(2) << 20;
+    const auto first = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t start = (first + HugePage - 1) & ~(HugePage - 1);
+    const std::uintptr_t end = (first + bytes) & ~(HugePage - 1);
+    if (data && end > start)
+        madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+#else
+    Q_UNUSED(data);
+    Q_UNUSED(bytes);
+#endif
+}
+
+bool WriteMatrixValueFile(const QString& path, const cv::Mat& matrix, int valueType, QString* error)
+{
+    const int targetDepth = GetValueTypeDepth(valueType);
+    if (targetDepth < 0 || matrix.dims > 2)
+        return Fail(error, QStringLiteral("The matrix cannot be written to \"%1\".").arg(path));
+    if (CreateDirectoryTree(path) < 0)
+        return Fail(error, QStringLiteral("Cannot create the folder of \"%1\".").arg(path));
+    CAtomicFileWriter writer;
+    if (!writer.open(path, error))
+        return false;
+    try {
+        if (matrix.elemSize1() == CV_ELEM_SIZE1(targetDepth)) {
+            if (matrix.isContinuous()) {
+                writer.write(matrix.data, static_cast<qint64>(matrix.total() * matrix.elemSize()));
+            } else {
+                const qint64 rowBytes = static_cast<qint64>(matrix.cols * matrix.elemSize());
+                for (int r = 0; r < matrix.rows; ++r)
+                    writer.write(matrix.ptr(r), rowBytes);
+            }
+        } else {
+            cv::Mat row;
+            for (int r = 0; r < matrix.rows; ++r) {
+                matrix.row(r).convertTo(row, targetDepth);
+                writer.write(row.data, static_cast<qint64>(row.total() * row.elemSize()));
+            }
+        }
+    } catch (const std::exception& e) {
+        writer.discard();
+        return Fail(error, QStringLiteral("Cannot write \"%1\": %2").arg(path, QString::fromLocal8Bit(e.what())));
+    }
+    return writer.commit(error);
+}
+
+bool ReadMatrixValueFile(const QString& path, int rows, int columns, int type, cv::Mat& matrix, QString* error,
+                         QString* warning)
+{
+    matrix.release();
+    if (rows < 0 || columns < 0)
+        return Fail(error, QStringLiteral("Impossible matrix size %1 x %2.").arg(rows).arg(columns));
+    QFile file(path);
+    if (!QFileInfo(path).isFile())
+        return Fail(error, QStringLiteral("The value file \"%1\" does not exist.").arg(path));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return Fail(error, QStringLiteral("Cannot open \"%1\": %2").arg(path, file.errorString()));
+    const qint64 needed = qint64(rows) * columns * static_cast<qint64>(CV_ELEM_SIZE(type));
+    const qint64 size = file.size();
+    // Checked before allocating: the record's sizes are only as good as the file.
+    if (size < needed)
+        return Fail(error, QStringLiteral("The value file \"%1\" is truncated: it holds %2 bytes, the matrix needs %3.")
+                               .arg(path).arg(size).arg(needed));
+    if (size > needed && warning)
+        *warning = QStringLiteral("The value file \"%1\" holds %2 bytes, the matrix needs %3; the rest is ignored.")
+                       .arg(path).arg(size).arg(needed);
+    try {
+        matrix.create(rows, columns, type);
+    } catch (const std::exception& e) {
+        matrix.release();
+        return Fail(error, QStringLiteral("Cannot hold the matrix of \"%1\": %2").arg(path, QString::fromLocal8Bit(e.what())));
+    }
+    char* data = reinterpret_cast<char*>(matrix.data);
+    AdviseFreshBuffer(data, static_cast<size_t>(needed));
+    qint64 done = 0;
+    while (done < needed) {
+        const qint64 got = file.read(data + done, needed - done);
+        if (got <= 0) {
+            matrix.release();
+            return Fail(error, QStringLiteral("Cannot read \"%1\": %2").arg(path, file.errorString()));
+        }
+        done += got;
+    }
+    return true;
+}
+
+int CNewDataCreateMatrix::RestoreNewData(const QStringList& fields)
+{
+    const QString name = fields.value(1);
+    CStoreProblemReport& report = GetMatrixStoreReport();
+    const auto refuse = [&](const QString& what, const QString& reason) {
+        report.Report(RestoreSource, RestoreFailedText(what), reason);
+        return -1;
+    };
+    // The writer always writes the six header fields after the creator index.
+    if (fields.size() < 7)
+        return refuse(name, QStringLiteral("The record of the matrix %1 is incomplete.").arg(name));
+    const int rows = TextToInt(fields[2]);
+    const int columns = TextToInt(fields[3]);
+    const int valueType = TextToInt(fields[4]);
+    const int channels = TextToInt(fields[5]);
+    const int big = TextToInt(fields[6]);
+    const int depth = GetValueTypeDepth(valueType);
+    if (depth < 0)
+        return refuse(name, QStringLiteral("The matrix %1 has the unknown value type %2.").arg(name).arg(valueType));
+    if (channels > MatrixStoreMaxChannels)
+        return refuse(name, QStringLiteral("The matrix %1 has %2 channels; the matrix store keeps at most %3, so its "
+                                           "values were not saved.")
+                                .arg(name).arg(channels).arg(MatrixStoreMaxChannels));
+    if (rows < 0 || columns < 0 || channels < 1)
+        return refuse(name, QStringLiteral("The matrix %1 has the impossible size %2 x %3 with %4 channels.")
+                                .arg(name).arg(rows).arg(columns).arg(channels));
+    const int type = CV_MAKETYPE(depth, channels);
+
+    cv::Mat matrix;
+    if (!big) {
+        const qint64 count = qint64(rows) * columns * channels;
+        if (count * 8 > MatrixSmallByteLimit)
+            return refuse(name, QStringLiteral("The record of the matrix %1 announces %2 values; a record holds at "
+                                               "most %3.")
+                                    .arg(name).arg(count).arg(MatrixSmallByteLimit / 8));
+        matrix.create(rows, columns, type);
+        matrix.setTo(0);
+        const qsizetype available = fields.size() - 7;
+        const size_t channelBytes = matrix.elemSize1();
+        qsizetype next = 0;
+        for (int k = 0; k < channels && next < available; ++k) {
+            for (int r = 0; r < rows && next < available; ++r) {
+                uchar* p = matrix.ptr<uchar>(r) + k * channelBytes;
+                for (int c = 0; c < columns && next < available; ++c, p += matrix.elemSize())
+                    StoreChannel(p, valueType, fields[7 + next++]);
+            }
+        }
+        if (next < count)
+            report.Report(RestoreSource,
+                          QStringLiteral("The record of the matrix %1 holds %2 of its %3 values; the rest are 0.")
+                              .arg(name).arg(next).arg(count),
+                          QString());
+    } else {
+        if (fields.size() < 8 || fields[7].isEmpty())
+            return refuse(name, QStringLiteral("The record of the matrix %1 names no value file.").arg(name));
+        const QString path = ResolveValueFilePath(fields[7], GetStoreFolder(MatrixStoreFolderName));
+        QString error;
+        QString warning;
+        if (!ReadMatrixValueFile(path, rows, columns, type, matrix, &error, &warning)) {
+            if (path != fields[7])
+                error += QStringLiteral(" (recorded as \"%1\")").arg(fields[7]);
+            return refuse(path, error);
+        }
+        if (!warning.isEmpty())
+            report.Report(RestoreSource, warning, QString());
+    }
+
+    auto* item = new CNewDataMatrixData();
+    item->SetName(name);
+    item->GetValue() = matrix;
+    return CommitRestoredNewData(NewDataKindMatrix, item);
+}
+
+// --------------------------------------------------------------- reports
+
+void CStoreProblemReport::BeginBatch()
+{
+    ++m_nBatchDepth;
+}
+
+void CStoreProblemReport::Report(const QString& source, const QString& message, const QString& detail)
+{
+    SendRunningInfo(RUNNING_INFO_ERROR, source, detail.isEmpty() ? message : message + u'\n' + detail);
+    if (m_nBatchDepth > 0)
+        m_messages << message;
+    else
+        ShowMessageBox(message, MB_ICONWARNING);
+}
+
+void CStoreProblemReport::EndBatch()
+{
+    if (m_nBatchDepth == 0 || --m_nBatchDepth > 0 || m_messages.isEmpty())
+        return;
+    QString text = m_messages.first();
+    if (m_messages.size() > 1)
+        text += QStringLiteral("\n%1 more problem(s) with stored data; see the output.").arg(m_messages.size() - 1);
+    m_messages.clear();
+    ShowMessageBox(text, MB_ICONWARNING);
+}
+
+CStoreProblemReport& GetMatrixStoreReport()
+{
+    static CStoreProblemReport report;
+    return report;
+}

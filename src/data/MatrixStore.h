@@ -1,0 +1,82 @@
+#pragma once
+// The matrix store: the index record of a matrix item and the raw value files
+// of big matrices ("MatrixStore/<name>.mdat"), plus what the matrix and array
+// stores share: the value-file folders, the fallback for moved value files and
+// the reporting of value-file problems.
+//
+// Record text: name, rows, columns, value type, channels, big flag, then the
+// values of a small matrix (channel by channel, each row by row) or the path
+// of the value file of a big one. A matrix is big when rows x columns x
+// channels x 8 exceeds 8192 bytes (more than 1024 values). The value file holds
+// the elements in the value type (1-byte unsigned, 4-byte int, 4-byte float,
+// 8-byte double, little-endian), row after row, the channels of an element
+// adjacent; no header.
+
+#include "data/NewData.h"
+
+#include <QString>
+#include <QStringList>
+#include <opencv2/core.hpp>
+
+// Bytes a matrix counts (8 per value) before it goes to a value file.
+inline constexpr qint64 MatrixSmallByteLimit = 8192;
+// Most channels a stored matrix can have.
+inline constexpr int MatrixStoreMaxChannels = 4;
+
+inline const QString MatrixStoreFolderName = QStringLiteral("MatrixStore");
+inline const QString MatrixValueFileExtension = QStringLiteral(".mdat");
+
+// "<program folder><folder name>/".
+QString GetStoreFolder(const QString& folderName);
+// "<program folder>MatrixStore/<name>.mdat".
+QString GetMatrixValueFilePath(const QString& name);
+
+// The value file a record names: the recorded path when that file exists, else
+// the file of the same name in the store folder (the program folder moved).
+// Both '/' and '\\' end a folder in the recorded path.
+QString ResolveValueFilePath(const QString& recordedPath, const QString& storeFolder);
+
+// The record text (type 2) of a matrix item. For a big matrix it writes the
+// value file (atomically) when the item is dirty or its file is missing or of
+// another size. A matrix the format cannot hold (more than 4 channels, more
+// than two dimensions) gives its header only and is reported. When the value
+// file cannot be written the failure is reported and the text ends with a line
+// end: the index writer refuses such a record and fails the family save, so the
+// items stay dirty and the save is not reported as done.
+QString MakeMatrixRecordText(const INewDataMatrix& item);
+
+// Writes the matrix as a value file of the value type (elements of another size
+// converted: CV_16U and CV_16S to int, CV_16F to float), replacing the file
+// atomically and creating the missing folders. False with the reason.
+bool WriteMatrixValueFile(const QString& path, const cv::Mat& matrix, int valueType, QString* error = nullptr);
+// Reads a value file into a new rows x columns matrix of the element type. The
+// file's length is checked against the matrix's bytes before anything is
+// allocated: a missing or shorter file is refused; a longer one is read (its
+// first bytes) and flagged in `warning`. False with the reason (matrix empty).
+bool ReadMatrixValueFile(const QString& path, int rows, int columns, int type, cv::Mat& matrix,
+                         QString* error = nullptr, QString* warning = nullptr);
+
+// A fresh buffer of `bytes` about to be filled from a file: asks the system for
+// huge pages where it has them, which spares most page faults of a big read.
+// Only a hint; the contents are not touched.
+void AdviseFreshBuffer(void* data, size_t bytes);
+
+// Reports the value-file problems of one store: an Error running-information
+// record for each problem and a warning message box, at once or, between
+// BeginBatch and EndBatch (a family load), one box for all of them.
+class CStoreProblemReport
+{
+public:
+    void BeginBatch();
+    // `message` is the box text, `detail` the log content (after the message).
+    void Report(const QString& source, const QString& message, const QString& detail);
+    void EndBatch();
+    int GetBatchCount() const { return m_messages.size(); }
+
+private:
+    int m_nBatchDepth = 0;
+    QStringList m_messages;
+};
+
+// The matrix store's report (saves, loads and the creator's XML import).
+CStoreProblemReport& GetMatrixStoreReport();

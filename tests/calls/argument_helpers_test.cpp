@@ -1,0 +1,324 @@
+#include "calls/ArgumentHelpers.h"
+#include "data/NewData.h"
+#include "data/PointData.h"
+#include "data/ScalarData.h"
+#include "data/SizeData.h"
+#include "support/TestData.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// A named value carrying the item the way the forms pass it: as its INewData*.
+CNamedValue Carrying(INewData* item)
+{
+    CVariantValue value;
+    value.SetObjectPointer(item);
+    return CNamedValue(QStringLiteral("arg"), value);
+}
+
+template <class Item, class Value>
+std::unique_ptr<Item> MakeItem(const Value& value)
+{
+    auto item = std::make_unique<Item>();
+    item->SetValue(value);
+    return item;
+}
+
+// Takes ownership of the items a writer appended.
+struct ResultItems {
+    std::vector<CNamedValue> results;
+    ~ResultItems()
+    {
+        for (CNamedValue& result : results)
+            if (result.GetValue().GetType() == VARIANT_TYPE_OBJECT)
+                delete static_cast<INewData*>(result.GetValue().GetObjectPointer());
+    }
+    INewData* ItemAt(size_t i) const
+    {
+        const CVariantValue& value = results.at(i).GetValue();
+        EXPECT_EQ(value.GetType(), VARIANT_TYPE_OBJECT);
+        return static_cast<INewData*>(value.GetObjectPointer());
+    }
+};
+
+// ------------------------------------------------------------------ readers
+
+TEST(ArgumentReaders, MatrixItemsGiveAHeaderSharingTheirData)
+{
+    CNewDataMatrixData data;
+    CNewDataMatrixImage image;
+    for (INewDataMatrix* item : {static_cast<INewDataMatrix*>(&data), static_cast<INewDataMatrix*>(&image)}) {
+        item->SetValue(MakeTestImage(3, 4, CV_8UC3));
+        int flag = -1;
+        cv::Mat m = GetNewDataMat(Carrying(item), &flag);
+        EXPECT_EQ(flag, 1);
+        EXPECT_EQ(m.data, item->GetValue().data);
+        m.setTo(cv::Scalar(9, 9, 9));
+        EXPECT_EQ(item->GetValue().at<cv::Vec3b>(2, 3), cv::Vec3b(9, 9, 9));
+    }
+}
+
+TEST(ArgumentReaders, AbsentOrForeignItemsGiveEmptyValuesAndFlagZero)
+{
+    CNewDataPoint2i point;
+    point.SetValue(cv::Point(3, 4));
+    CNewDataMatrixData matrix;
+    matrix.SetValue(cv::Mat::ones(4, 1, CV_64F));
+    CNewDataScalar4d scalar;
+    scalar.SetValue(cv::Scalar(1, 2, 3, 4));
+
+    const CNamedValue empty;
+    const CNamedValue number = CNamedValue::ConstructInt(QStringLiteral("n"), 5);
+    const CNamedValue null = Carrying(nullptr);
+
+    for (const CNamedValue* value : {&empty, &number, &null}) {
+        int flag = -1;
+        EXPECT_TRUE(GetNewDataMat(*value, &flag).empty());
+        EXPECT_EQ(flag, 0);
+        flag = -1;
+        const CNewDataPairValue pair = GetNewDataPairValue(*value, &flag);
+        EXPECT_EQ(flag, 0);
+        EXPECT_EQ(pair.ToPoint(), cv::Point(0, 0));
+        flag = -1;
+        EXPECT_EQ(GetNewDataScalar(*value, &flag), cv::Scalar(0, 0, 0, 0));
+        EXPECT_EQ(flag, 0);
+    }
+    // Items of another kind are not read as if they were the expected one.
+    int flag = -1;
+    EXPECT_TRUE(GetNewDataMat(Carrying(&point), &flag).empty());
+    EXPECT_EQ(flag, 0);
+    EXPECT_EQ(GetNewDataPairValue(Carrying(&matrix), &flag).ToSize(), cv::Size(0, 0));
+    EXPECT_EQ(flag, 0);
+    EXPECT_EQ(GetNewDataScalar(Carrying(&point), &flag), cv::Scalar(0, 0, 0, 0));
+    EXPECT_EQ(flag, 0);
+    EXPECT_EQ(GetNewDataPairValue(Carrying(&scalar), &flag).ToPoint(), cv::Point(0, 0));
+    EXPECT_EQ(flag, 0);
+    // The flag is optional.
+    EXPECT_TRUE(GetNewDataMat(empty).empty());
+    EXPECT_EQ(GetNewDataScalar(Carrying(&scalar)), cv::Scalar(1, 2, 3, 4));
+}
+
+TEST(ArgumentReaders, PairsComeFromPointsAndSizesOfEveryElementType)
+{
+    auto p2i = MakeItem<CNewDataPoint2i>(cv::Point(3, -4));
+    auto p2f = MakeItem<CNewDataPoint2f>(cv::Point2f(1.5f, -2.75f));
+    auto p2d = MakeItem<CNewDataPoint2d>(cv::Point2d(7.9, 8.25));
+    auto p3i = MakeItem<CNewDataPoint3i>(cv::Point3i(5, 6, 7));
+    auto s2i = MakeItem<CNewDataSize2i>(cv::Size(640, 480));
+    auto s2f = MakeItem<CNewDataSize2f>(cv::Size2f(3.5f, 0.25f));
+    auto s2d = MakeItem<CNewDataSize2d>(cv::Size2d(-1.5, 2));
+    struct Case { INewData* item; cv::Point asInt; cv::Point2f asFloat; };
+    const Case cases[] = {
+        {p2i.get(), {3, -4}, {3.0f, -4.0f}},
+        {p2f.get(), {1, -2}, {1.5f, -2.75f}},   // ints truncate toward zero
+        {p2d.get(), {7, 8}, {7.9f, 8.25f}},
+        {p3i.get(), {5, 6}, {5.0f, 6.0f}},
+        {s2i.get(), {640, 480}, {640.0f, 480.0f}},
+        {s2f.get(), {3, 0}, {3.5f, 0.25f}},
+        {s2d.get(), {-1, 2}, {-1.5f, 2.0f}},
+    };
+    for (const Case& c : cases) {
+        int flag = -1;
+        const CNewDataPairValue pair = GetNewDataPairValue(Carrying(c.item), &flag);
+        EXPECT_EQ(flag, 1);
+        EXPECT_EQ(pair.ToPoint(), c.asInt);
+        EXPECT_EQ(pair.ToSize(), cv::Size(c.asInt.x, c.asInt.y));
+        EXPECT_EQ(pair.ToPoint2f(), c.asFloat);
+        EXPECT_EQ(pair.ToSize2f(), cv::Size2f(c.asFloat.x, c.asFloat.y));
+    }
+}
+
+TEST(ArgumentReaders, ScalarsOfEveryElementTypeReadAsDoubles)
+{
+    auto s4i = MakeItem<CNewDataScalar4i>(cv::Scalar_<int>(1, -2, 3, 4));
+    auto s4f = MakeItem<CNewDataScalar4f>(cv::Scalar_<float>(0.5f, 1, 2, 3));
+    auto s4d = MakeItem<CNewDataScalar4d>(cv::Scalar(0.1, 0.2, 0.3, 0.4));
+    int flag = -1;
+    EXPECT_EQ(GetNewDataScalar(Carrying(s4i.get()), &flag), cv::Scalar(1, -2, 3, 4));
+    EXPECT_EQ(flag, 1);
+    EXPECT_EQ(GetNewDataScalar(Carrying(s4f.get()), &flag), cv::Scalar(0.5, 1, 2, 3));
+    EXPECT_EQ(GetNewDataScalar(Carrying(s4d.get()), &flag), cv::Scalar(0.1, 0.2, 0.3, 0.4));
+}
+
+// ---------------------------------------------------------- small arrays
+
+TEST(ArgumentArrays, IntArrayToMatMakesOneColumn)
+{
+    const int values[] = {4, -5, 6};
+    cv::Mat m = cv::Mat::ones(2, 2, CV_8U);
+    EXPECT_EQ(IntArrayToMat(m, values, 3), 3);
+    EXPECT_EQ(m.type(), CV_32SC1);
+    EXPECT_EQ(m.size(), cv::Size(1, 3));
+    EXPECT_EQ(m.at<int>(1, 0), -5);
+
+    EXPECT_EQ(IntArrayToMat(m, values, -1), 0);
+    EXPECT_EQ(m.rows, 0);
+    EXPECT_EQ(IntArrayToMat(m, nullptr, 5), 0);
+    EXPECT_EQ(m.rows, 0);
+}
+
+TEST(ArgumentArrays, MatColumnToIntArrayReadsChannelZeroOfAColumn)
+{
+    const cv::Mat m = (cv::Mat_<cv::Vec2f>(3, 2) << cv::Vec2f(0, 0), cv::Vec2f(1.9f, 50), cv::Vec2f(0, 0),
+                       cv::Vec2f(-2.5f, 50), cv::Vec2f(0, 0), cv::Vec2f(3, 50));
+    int count = -1;
+    EXPECT_EQ(MatColumnToIntArray(m, 1, &count), (std::vector<int>{1, -2, 3}));
+    EXPECT_EQ(count, 3);
+
+    const cv::Mat cube = [] {
+        const int sizes[3] = {2, 2, 2};
+        return cv::Mat(3, sizes, CV_32S, cv::Scalar(1));
+    }();
+    count = -1;
+    EXPECT_TRUE(MatColumnToIntArray(cube, 0, &count).empty());
+    EXPECT_EQ(count, -1);
+    for (int column : {-1, 2}) {
+        EXPECT_TRUE(MatColumnToIntArray(m, column, &count).empty());
+        EXPECT_EQ(count, -1);
+    }
+    EXPECT_TRUE(MatColumnToIntArray(cv::Mat(0, 3, CV_32S), 0, &count).empty());
+    EXPECT_TRUE(MatColumnToIntArray(cv::Mat(), 0, &count).empty());
+    EXPECT_EQ(count, -1);
+}
+
+TEST(ArgumentArrays, GetMatElementAsIntChecksRowAndColumn)
+{
+    const cv::Mat m = (cv::Mat_<short>(2, 2) << 1, -2, 3, 4);
+    int value = 77;
+    for (int row : {-1, 2})
+        EXPECT_EQ(GetMatElementAsInt(m, value, row, 0, 0), -1);
+    EXPECT_EQ(value, 77);
+    EXPECT_EQ(GetMatElementAsInt(m, value, 0, 1, 0), 0);
+    EXPECT_EQ(value, -2);
+    EXPECT_EQ(GetMatElementAsInt(m, value, 0, 1, 1), 0);  // no channel 1
+    EXPECT_EQ(value, 0);
+}
+
+// ------------------------------------------------------------------ writers
+
+TEST(ArgumentWriters, MatrixResultsShareTheBodysData)
+{
+    ResultItems out;
+    cv::Mat computed = MakeTestImage(2, 3, CV_32FC1);
+    AddMatrixDataResult(computed, out.results, QString());
+    AddMatrixImageResult(computed, out.results, QStringLiteral("input"));
+    ASSERT_EQ(out.results.size(), 2u);
+
+    auto* data = dynamic_cast<CNewDataMatrixData*>(out.ItemAt(0));
+    auto* image = dynamic_cast<CNewDataMatrixImage*>(out.ItemAt(1));
+    ASSERT_TRUE(data);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(out.results[0].GetName(), QString());
+    EXPECT_EQ(out.results[1].GetName(), QString());
+    EXPECT_EQ(data->GetName(), QString());
+    EXPECT_EQ(image->GetName(), QStringLiteral("input"));
+    EXPECT_EQ(data->GetKind(), 21);
+    EXPECT_EQ(data->GetSubKind(), 1);
+    EXPECT_EQ(image->GetSubKind(), 2);
+    EXPECT_EQ(data->GetNewItemFlag(), 0);
+
+    computed.at<float>(1, 2) = 123.0f;
+    EXPECT_EQ(data->GetValue().at<float>(1, 2), 123.0f);
+    EXPECT_EQ(image->GetValue().at<float>(1, 2), 123.0f);
+    // A reader gets the same data back.
+    EXPECT_EQ(GetNewDataMat(out.results[0]).data, computed.data);
+}
+
+TEST(ArgumentWriters, PointAndScalarResultsHoldTheirValue)
+{
+    ResultItems out;
+    AddPointResult(cv::Point(-3, 8), out.results, QStringLiteral("pos"));
+    AddScalarResult(cv::Scalar(1.5, 2, 3, 4), out.results, QString());
+    ASSERT_EQ(out.results.size(), 2u);
+
+    auto* point = dynamic_cast<CNewDataPoint2i*>(out.ItemAt(0));
+    ASSERT_TRUE(point);
+    EXPECT_EQ(point->GetKind(), 17);
+    EXPECT_EQ(point->GetSubKind(), 1);
+    EXPECT_EQ(point->GetName(), QStringLiteral("pos"));
+    EXPECT_EQ(point->GetValue(), cv::Point(-3, 8));
+    EXPECT_EQ(GetNewDataPairValue(out.results[0]).ToPoint(), cv::Point(-3, 8));
+
+    auto* scalar = dynamic_cast<CNewDataScalar4d*>(out.ItemAt(1));
+    ASSERT_TRUE(scalar);
+    EXPECT_EQ(scalar->GetKind(), 18);
+    EXPECT_EQ(scalar->GetSubKind(), 3);
+    EXPECT_EQ(scalar->GetValue(), cv::Scalar(1.5, 2, 3, 4));
+    // The item has its family's text, not the empty default.
+    QString text;
+    EXPECT_FALSE(scalar->GetNewDataText(text, NewDataTextDisplay).isEmpty());
+}
+
+// ---------------------------------------------------------------- detectors
+
+TEST(FeatureDetectors, EveryIndexBuildsItsDetectorWithTheFixedSettings)
+{
+    const char* names[] = {"Feature2D.SimpleBlobDetector", "Feature2D.BRISK", "Feature2D.ORB",
+                           "Feature2D.MSER", "Feature2D.FastFeatureDetector", "Feature2D.AgastFeatureDetector",
+                           "Feature2D.KAZE", "Feature2D.AKAZE"};
+    cv::Mat image = cv::Mat::zeros(96, 96, CV_8UC1);
+    cv::rectangle(image, cv::Rect(30, 30, 36, 36), cv::Scalar(255), cv::FILLED);
+    for (int index = 0; index < 8; ++index) {
+        SCOPED_TRACE(index);
+        cv::Ptr<cv::Feature2D> detector = CreateFeature2DByIndex(index);
+        ASSERT_FALSE(detector.empty());
+        EXPECT_EQ(detector->getDefaultName(), names[index]);
+        std::vector<cv::KeyPoint> keypoints;
+        EXPECT_NO_THROW(detector->detect(image, keypoints));
+    }
+
+    auto orb = CreateFeature2DByIndex(2).dynamicCast<cv::ORB>();
+    ASSERT_TRUE(orb);
+    EXPECT_EQ(orb->getMaxFeatures(), 500);
+    EXPECT_FLOAT_EQ(static_cast<float>(orb->getScaleFactor()), 1.2f);
+    EXPECT_EQ(orb->getNLevels(), 8);
+    EXPECT_EQ(orb->getEdgeThreshold(), 31);
+    EXPECT_EQ(orb->getFirstLevel(), 0);
+    EXPECT_EQ(orb->getWTA_K(), 2);
+    EXPECT_EQ(orb->getScoreType(), cv::ORB::HARRIS_SCORE);
+    EXPECT_EQ(orb->getPatchSize(), 31);
+    EXPECT_EQ(orb->getFastThreshold(), 20);
+
+    auto mser = CreateFeature2DByIndex(3).dynamicCast<cv::MSER>();
+    ASSERT_TRUE(mser);
+    EXPECT_EQ(mser->getDelta(), 5);
+    EXPECT_EQ(mser->getMinArea(), 60);
+    EXPECT_EQ(mser->getMaxArea(), 14400);
+
+    auto fast = CreateFeature2DByIndex(4).dynamicCast<cv::FastFeatureDetector>();
+    ASSERT_TRUE(fast);
+    EXPECT_EQ(fast->getThreshold(), 10);
+    EXPECT_TRUE(fast->getNonmaxSuppression());
+    EXPECT_EQ(fast->getType(), cv::FastFeatureDetector::TYPE_9_16);
+
+    auto agast = CreateFeature2DByIndex(5).dynamicCast<cv::AgastFeatureDetector>();
+    ASSERT_TRUE(agast);
+    EXPECT_EQ(agast->getThreshold(), 10);
+    EXPECT_EQ(agast->getType(), cv::AgastFeatureDetector::OAST_9_16);
+
+    auto kaze = CreateFeature2DByIndex(6).dynamicCast<cv::KAZE>();
+    ASSERT_TRUE(kaze);
+    EXPECT_FALSE(kaze->getExtended());
+    EXPECT_FALSE(kaze->getUpright());
+    EXPECT_EQ(kaze->getNOctaves(), 4);
+    EXPECT_EQ(kaze->getNOctaveLayers(), 4);
+    EXPECT_EQ(kaze->getDiffusivity(), cv::KAZE::DIFF_PM_G2);
+
+    auto akaze = CreateFeature2DByIndex(7).dynamicCast<cv::AKAZE>();
+    ASSERT_TRUE(akaze);
+    EXPECT_EQ(akaze->getDescriptorType(), cv::AKAZE::DESCRIPTOR_MLDB);
+    EXPECT_EQ(akaze->getDescriptorSize(), 0);
+    EXPECT_EQ(akaze->getDescriptorChannels(), 3);
+    EXPECT_EQ(akaze->getNOctaves(), 4);
+}
+
+TEST(FeatureDetectors, IndicesOutsideTheListGiveNone)
+{
+    for (int index : {-1, 8, 1000})
+        EXPECT_TRUE(CreateFeature2DByIndex(index).empty()) << index;
+}
+
+}  // namespace

@@ -1,0 +1,439 @@
+#include "DataRegistryFixture.h"
+
+#include "common/TextHelpers.h"
+#include "data/MatrixData.h"
+#include "data/MatrixStore.h"
+#include "platform/TextFile.h"
+#include "support/TestData.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <clocale>
+#include <cstring>
+
+namespace {
+
+QByteArray Utf16Le(const QString& text)
+{
+    QByteArray bytes;
+    for (const QChar ch : text) {
+        bytes.append(static_cast<char>(ch.unicode() & 0xFF));
+        bytes.append(static_cast<char>(ch.unicode() >> 8));
+    }
+    return bytes;
+}
+
+QByteArray ReadBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteBytes(const QString& path, const QByteArray& bytes)
+{
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+bool SameMatrix(const cv::Mat& a, const cv::Mat& b)
+{
+    return a.type() == b.type() && a.size() == b.size() && (a.empty() || cv::norm(a, b, cv::NORM_INF) == 0);
+}
+
+QString RecordOf(const INewData& item)
+{
+    QString text;
+    return item.GetNewDataText(text, NewDataTextRecord);
+}
+
+class MatrixStoreTest : public DataRegistryFixture
+{
+protected:
+    QString IndexFile() const { return dataFolder + QStringLiteral("matrix_data.dat"); }
+    QString StoreFile(const QString& name) const { return GetModuleDirectory() + "MatrixStore/" + name + ".mdat"; }
+
+    CNewDataMatrixData* Add(const QString& name, const cv::Mat& matrix, FakeWorkspaceHost* into = nullptr)
+    {
+        auto* item = new CNewDataMatrixData;
+        item->SetName(name);
+        item->GetValue() = matrix;
+        item->SetDirtyFlag(1);
+        (into ? into : &workspace)->AddItem(item);
+        return item;
+    }
+    // Writes a hand-made index file (creator index 0 before every record).
+    void WriteIndex(const QStringList& records)
+    {
+        QString text;
+        for (const QString& record : records)
+            text += QStringLiteral("0\t") + record + QStringLiteral("\r\n");
+        WriteBytes(IndexFile(), Utf16Le(text));
+    }
+    // Loads the index file into `host` and answers its matrices by name order.
+    static std::vector<CNewDataMatrixData*> Matrices(FakeWorkspaceHost& host)
+    {
+        std::vector<CNewDataMatrixData*> items;
+        for (INewData* item : host.Items(21))
+            items.push_back(dynamic_cast<CNewDataMatrixData*>(item));
+        return items;
+    }
+};
+
+// ------------------------------------------------------------ record texts
+
+TEST_F(MatrixStoreTest, SmallRecordTexts)
+{
+    const struct {
+        const char* name;
+        cv::Mat matrix;
+        const char* record;
+    } rows[] = {
+        {"a", (cv::Mat_<uchar>(2, 2) << 1, 2, 3, 4), "a\t2\t2\t8\t1\t0\t1\t2\t3\t4"},
+        // Channel 0 row by row, then channel 1.
+        {"b", (cv::Mat_<cv::Vec2i>(2, 2) << cv::Vec2i(1, 5), cv::Vec2i(2, 6), cv::Vec2i(3, 7), cv::Vec2i(-4, 8)),
+         "b\t2\t2\t1\t2\t0\t1\t2\t3\t-4\t5\t6\t7\t8"},
+        {"f", (cv::Mat_<float>(1, 2) << 0.5f, -1.25f), "f\t1\t2\t2\t1\t0\t0.500000\t-1.250000"},
+        // CV_8S is written as unsigned bytes.
+        {"s", (cv::Mat_<schar>(1, 2) << -3, -1), "s\t1\t2\t8\t1\t0\t253\t255"},
+        // Six decimals: the small form keeps no more.
+        {"d", (cv::Mat_<double>(1, 2) << 0.0000004, 1e6), "d\t1\t2\t5\t1\t0\t0.000000\t1000000.000000"},
+        {"u", (cv::Mat_<ushort>(1, 1) << 65535), "u\t1\t1\t1\t1\t0\t65535"},
+        {"h", (cv::Mat_<cv::float16_t>(1, 1) << cv::float16_t(0.25f)), "h\t1\t1\t2\t1\t0\t0.250000"},
+        {"e", cv::Mat(), "e\t0\t0\t8\t1\t0"},
+    };
+    // A comma-decimal locale changes nothing.
+    const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
+    std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        CNewDataMatrixData item;
+        item.SetName(QString::fromLatin1(row.name));
+        item.GetValue() = row.matrix;
+        EXPECT_EQ(RecordOf(item), QString::fromLatin1(row.record));
+    }
+    std::setlocale(LC_NUMERIC, previous.c_str());
+    EXPECT_FALSE(QFileInfo::exists(GetModuleDirectory() + "MatrixStore"));
+}
+
+TEST_F(MatrixStoreTest, TheThresholdCountsEightBytesPerValue)
+{
+    const struct {
+        int rows, columns, type;
+        int big;
+    } rows[] = {
+        {32, 32, CV_64FC1, 0}, {32, 33, CV_64FC1, 1}, {32, 32, CV_8UC1, 0},  {1, 1025, CV_8UC1, 1},
+        {16, 16, CV_32FC4, 0}, {16, 17, CV_16UC4, 1}, {1024, 1, CV_16FC1, 0}, {1, 1, CV_64FC1, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.columns * 1000 + row.type);
+        CNewDataMatrixData item;
+        item.SetName(QStringLiteral("t"));
+        item.GetValue() = MakeTestImage(row.rows, row.columns, row.type);
+        const QStringList fields = RecordOf(item).split(u'\t');
+        ASSERT_GE(fields.size(), 7);
+        EXPECT_EQ(fields[5].toInt(), row.big);
+        if (row.big) {
+            EXPECT_EQ(fields, (QStringList{"t", QString::number(row.rows), QString::number(row.columns),
+                                           fields[3], fields[4], "1", StoreFile("t")}));
+        } else {
+            EXPECT_EQ(fields.size(), 6 + row.rows * row.columns * CV_MAT_CN(row.type));
+        }
+    }
+}
+
+TEST_F(MatrixStoreTest, ValueFileBytes)
+{
+    // CV_16S goes to the file as 4-byte ints, channels of an element adjacent.
+    cv::Mat matrix(40, 30, CV_16SC2);
+    for (int r = 0; r < matrix.rows; ++r)
+        for (int c = 0; c < matrix.cols; ++c)
+            matrix.at<cv::Vec2s>(r, c) = cv::Vec2s(static_cast<short>(r * 100 - c), static_cast<short>(-r));
+    Add(QStringLiteral("v"), matrix);
+    // And CV_64F as the doubles.
+    const cv::Mat doubles = MakeTestImage(33, 32, CV_64FC1);
+    Add(QStringLiteral("w"), doubles);
+    ASSERT_EQ(workspace.SaveFamily(21, dataFolder), 0);
+
+    QByteArray expected;
+    for (int r = 0; r < matrix.rows; ++r)
+        for (int c = 0; c < matrix.cols; ++c)
+            for (int k = 0; k < 2; ++k) {
+                const qint32 value = matrix.at<cv::Vec2s>(r, c)[k];
+                expected.append(reinterpret_cast<const char*>(&value), 4);  // the test runs little-endian too
+            }
+    EXPECT_EQ(ReadBytes(StoreFile("v")), expected);
+    EXPECT_EQ(ReadBytes(StoreFile("w")), QByteArray(reinterpret_cast<const char*>(doubles.data), 33 * 32 * 8));
+    // Replaced atomically: nothing else is left in the store folder.
+    EXPECT_EQ(QDir(GetModuleDirectory() + "MatrixStore").entryList(QDir::Files),
+              (QStringList{"v.mdat", "w.mdat"}));
+    // The index names the file.
+    QString index;
+    ASSERT_TRUE(ReadUtf16LeTextFile(IndexFile(), index));
+    EXPECT_EQ(index, QStringLiteral("0\tv\t40\t30\t1\t2\t1\t%1\r\n0\tw\t33\t32\t5\t1\t1\t%2\r\n")
+                         .arg(StoreFile("v"), StoreFile("w")));
+    EXPECT_TRUE(dialogs.messages().empty());
+}
+
+// ------------------------------------------------------------- round trips
+
+TEST_F(MatrixStoreTest, EveryDepthAndChannelCountRoundTrips)
+{
+    struct Expected {
+        QString name;
+        cv::Mat restored;  // what the store gives back
+    };
+    std::vector<Expected> expected;
+    for (int depth = CV_8U; depth <= CV_16F; ++depth) {
+        for (int channels = 1; channels <= 4; ++channels) {
+            for (const bool big : {false, true}) {
+                const int rows = big ? 30 : 3;
+                const int columns = big ? 20 : 5;
+                const cv::Mat matrix = MakeTestImage(rows, columns, CV_MAKETYPE(depth, channels));
+                const QString name = QStringLiteral("m%1_%2_%3").arg(depth).arg(channels).arg(big ? "big" : "small");
+                Add(name, matrix);
+                // The format keeps four element types: 8S as its bytes, 16U/16S as
+                // ints, 16F as floats.
+                cv::Mat restored;
+                if (depth == CV_8S)
+                    restored = cv::Mat(matrix.size(), CV_MAKETYPE(CV_8U, channels), matrix.data).clone();
+                else if (depth == CV_16U || depth == CV_16S)
+                    matrix.convertTo(restored, CV_32S);
+                else if (depth == CV_16F)
+                    matrix.convertTo(restored, CV_32F);
+                else
+                    restored = matrix;
+                expected.push_back({name, restored});
+            }
+        }
+    }
+    ASSERT_EQ(workspace.SaveFamily(21, dataFolder), 0);
+    for (INewData* item : workspace.Items(21))
+        EXPECT_EQ(item->GetDirtyFlag(), 0);
+
+    FakeWorkspaceHost loaded;
+    ASSERT_EQ(loaded.LoadFamily(21, dataFolder), 0);
+    const auto items = Matrices(loaded);
+    ASSERT_EQ(items.size(), expected.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+        SCOPED_TRACE(expected[i].name.toStdString());
+        ASSERT_NE(items[i], nullptr);
+        EXPECT_EQ(items[i]->GetName(), expected[i].name);
+        EXPECT_EQ(items[i]->GetDirtyFlag(), 0);
+        EXPECT_TRUE(SameMatrix(items[i]->GetValue(), expected[i].restored));
+    }
+    EXPECT_TRUE(dialogs.messages().empty());
+    EXPECT_EQ(info.CountOfType(RUNNING_INFO_ERROR), 0);
+}
+
+TEST_F(MatrixStoreTest, SizesBeyondTheOldReaderLimitsAndEmptyMatricesComeBack)
+{
+    Add(QStringLiteral("long"), MakeTestImage(1, 20000, CV_8UC1));
+    Add(QStringLiteral("empty"), cv::Mat());
+    Add(QStringLiteral("norows"), cv::Mat(0, 7, CV_32FC3));
+    // Doubles too long for a record go to a value file as well.
+    Add(QStringLiteral("huge"), cv::Mat(32, 32, CV_64F, cv::Scalar(-1.5e300)));
+    // Regions of larger matrices are written row by row, converted where needed.
+    const cv::Mat whole = MakeTestImage(100, 100, CV_16UC3);
+    Add(QStringLiteral("roi"), whole(cv::Rect(10, 20, 40, 30)));
+    ASSERT_EQ(workspace.SaveFamily(21, dataFolder), 0);
+    EXPECT_TRUE(QFileInfo::exists(StoreFile("huge")));
+
+    FakeWorkspaceHost loaded;
+    ASSERT_EQ(loaded.LoadFamily(21, dataFolder), 0);
+    const auto items = Matrices(loaded);
+    ASSERT_EQ(items.size(), 5u);
+    EXPECT_TRUE(SameMatrix(items[0]->GetValue(), MakeTestImage(1, 20000, CV_8UC1)));
+    EXPECT_TRUE(items[1]->GetValue().empty());
+    EXPECT_EQ(items[2]->GetValue().cols, 7);
+    EXPECT_EQ(items[2]->GetValue().type(), CV_32FC3);
+    EXPECT_TRUE(SameMatrix(items[3]->GetValue(), cv::Mat(32, 32, CV_64F, cv::Scalar(-1.5e300))));
+    cv::Mat roi;
+    whole(cv::Rect(10, 20, 40, 30)).convertTo(roi, CV_32S);
+    EXPECT_TRUE(SameMatrix(items[4]->GetValue(), roi));
+    EXPECT_TRUE(dialogs.messages().empty());
+}
+
+TEST_F(MatrixStoreTest, ABigMatrixSavedTwiceKeepsItsValueFile)
+{
+    CNewDataMatrixData* item = Add(QStringLiteral("big"), MakeTestImage(40, 40, CV_32FC1));
+    ASSERT_EQ(workspace.SaveFamily(21, dataFolder), 0);
+    const QString path = StoreFile("big");
+    const QByteArray first = ReadBytes(path);
+    const QDateTime written = QFileInfo(path).lastModified();
+    // Changed without being marked dirty: not rewritten, the record still names the file.
+    item->GetValue().setTo(0);
+    ASSERT_EQ(workspace.SaveFamily(21, dataFolder), 0);
+    EXPECT_EQ(ReadBytes(path), first);
+    EXPECT_EQ(QFileInfo(path).lastModified(), written);
+
+    FakeWorkspaceHost loaded;
+    ASSERT_EQ(loaded.LoadFamily(21, dataFolder), 0);
+    ASSERT_EQ(Matrices(loaded).size(), 1u);
+    EXPECT_TRUE(SameMatrix(Matrices(loaded)[0]->GetValue(), MakeTestImage(40, 40, CV_32FC1)));
+
+    // A clean item whose value file went missing writes it again.
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_EQ(loaded.SaveFamily(21, dataFolder), 0);
+    EXPECT_EQ(ReadBytes(path), first);
+}
+
+TEST_F(MatrixStoreTest, MoreThanFourChannelsIsReportedAtSave)
+{
+    cv::Mat five(2, 2, CV_8UC(5));
+    std::memset(five.data, 1, five.total() * five.elemSize());
+    Add(QStringLiteral("five"), five);
+    Add(QStringLiteral("ok"), (cv::Mat_<uchar>(1, 1) << 9));
+    EXPECT_EQ(RecordOf(*workspace.Items(21)[0]), "five\t2\t2\t8\t5\t0");
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_TRUE(dialogs.messages()[0].text.contains("5 channels"));
+    EXPECT_EQ(info.CountOfType(RUNNING_INFO_ERROR), 1);
+
+    dialogs.clear();
+    ASSERT_EQ(workspace.SaveFamily(21, dataFolder), 0);
+    EXPECT_EQ(dialogs.messages().size(), 1u);
+
+    // Not restored, and said so; the rest loads.
+    dialogs.clear();
+    FakeWorkspaceHost loaded;
+    ASSERT_EQ(loaded.LoadFamily(21, dataFolder), 0);
+    ASSERT_EQ(Matrices(loaded).size(), 1u);
+    EXPECT_EQ(Matrices(loaded)[0]->GetName(), "ok");
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_TRUE(dialogs.messages()[0].text.contains("five"));
+}
+
+// --------------------------------------------------------------- reading
+
+TEST_F(MatrixStoreTest, HandMadeRecords)
+{
+    WriteIndex({
+        "short\t2\t3\t1\t1\t0\t1\t2",  // fewer values: the rest 0, reported
+        "bytes\t1\t3\t8\t1\t0\t253\t256\t-1",  // bytes keep their low 8 bits
+        "extra\t1\t1\t2\t1\t0\t0.5\t9\t9",  // extra fields are ignored
+    });
+    FakeWorkspaceHost loaded;
+    ASSERT_EQ(loaded.LoadFamily(21, dataFolder), 0);
+    const auto items = Matrices(loaded);
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_TRUE(SameMatrix(items[0]->GetValue(), (cv::Mat_<int>(2, 3) << 1, 2, 0, 0, 0, 0)));
+    EXPECT_TRUE(SameMatrix(items[1]->GetValue(), (cv::Mat_<uchar>(1, 3) << 253, 0, 255)));
+    EXPECT_TRUE(SameMatrix(items[2]->GetValue(), (cv::Mat_<float>(1, 1) << 0.5f)));
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_TRUE(dialogs.messages()[0].text.contains("holds 2 of its 6 values"));
+}
+
+TEST_F(MatrixStoreTest, DamagedRecordsAreReportedOnceAndTheRestLoads)
+{
+    WriteIndex({
+        "type\t1\t1\t3\t1\t0\t1",  // CHAR is no matrix value type
+        "negative\t-1\t2\t8\t1\t0",
+        "nochannels\t1\t1\t8\t0\t0\t1",
+        "toomany\t100000\t100000\t8\t1\t0\t1",  // a small record cannot hold that many values
+        "cut\t1\t1\t8",
+        "nopath\t100\t100\t5\t1\t1",
+        "good\t1\t2\t1\t1\t0\t7\t8",
+    });
+    FakeWorkspaceHost loaded;
+    ASSERT_EQ(loaded.LoadFamily(21, dataFolder), 0);
+    const auto items = Matrices(loaded);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0]->GetName(), "good");
+    EXPECT_EQ(info.CountOfType(RUNNING_INFO_ERROR), 6);
+    // One message box for the whole load.
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_TRUE(dialogs.messages()[0].text.contains("5 more problem(s)"));
+}
+
+TEST_F(MatrixStoreTest, TruncatedOrMissingValueFilesAreReportedNotAllocated)
+{
+    const QString store = GetModuleDirectory() + "MatrixStore/";
+    WriteBytes(store + "cut.mdat", QByteArray(100, '\1'));
+    WriteBytes(store + "long.mdat", QByteArray(40 * 40 + 3, '\2'));
+    WriteIndex({
+        // 8 GB announced, 100 bytes there: refused before any allocation.
+        QStringLiteral("cut\t16384\t16384\t5\t4\t1\t%1cut.mdat").arg(store),
+        QStringLiteral("gone\t40\t40\t8\t1\t1\t%1gone.mdat").arg(store),
+        // A longer file is read and the surplus reported.
+        QStringLiteral("long\t40\t40\t8\t1\t1\t%1long.mdat").arg(store),
+    });
+    FakeWorkspaceHost loaded;
+    ASSERT_EQ(loaded.LoadFamily(21, dataFolder), 0);
+    const auto items = Matrices(loaded);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0]->GetName(), "long");
+    EXPECT_TRUE(SameMatrix(items[0]->GetValue(), cv::Mat(40, 40, CV_8U, cv::Scalar(2))));
+    ASSERT_EQ(info.records.size(), 3u);
+    EXPECT_TRUE(info.records[0].m_strContent.contains("truncated"));
+    EXPECT_TRUE(info.records[1].m_strContent.contains("does not exist"));
+    EXPECT_TRUE(info.records[2].m_strContent.contains("the rest is ignored"));
+    EXPECT_EQ(dialogs.messages().size(), 1u);
+}
+
+TEST_F(MatrixStoreTest, AMovedProgramFolderFallsBackToItsOwnStore)
+{
+    Add(QStringLiteral("moved"), MakeTestImage(50, 50, CV_64FC2));
+    ASSERT_EQ(workspace.SaveFamily(21, dataFolder), 0);
+    const QString oldFile = StoreFile("moved");
+    const QByteArray index = ReadBytes(IndexFile());
+    const QByteArray values = ReadBytes(oldFile);
+    ASSERT_TRUE(QFile::remove(oldFile));
+
+    TempProgramFolder moved;
+    WriteBytes(moved.filePath("data/matrix_data.dat"), index);
+    WriteBytes(moved.filePath("MatrixStore/moved.mdat"), values);
+    FakeWorkspaceHost loaded;
+    ASSERT_EQ(loaded.LoadFamily(21, moved.filePath("data") + u'/'), 0);
+    ASSERT_EQ(Matrices(loaded).size(), 1u);
+    EXPECT_TRUE(SameMatrix(Matrices(loaded)[0]->GetValue(), MakeTestImage(50, 50, CV_64FC2)));
+    EXPECT_TRUE(dialogs.messages().empty());
+    // Saved again, the record names the new store.
+    EXPECT_TRUE(RecordOf(*Matrices(loaded)[0]).endsWith(moved.filePath("MatrixStore/moved.mdat")));
+}
+
+TEST(MatrixStorePaths, FallbackTakesTheFileNameOfEitherSeparator)
+{
+    EXPECT_EQ(ResolveValueFilePath("C:\\old\\MatrixStore\\a.mdat", "/new/MatrixStore/"), "/new/MatrixStore/a.mdat");
+    EXPECT_EQ(ResolveValueFilePath("/old/MatrixStore/b.mdat", "/new/MatrixStore/"), "/new/MatrixStore/b.mdat");
+    EXPECT_EQ(ResolveValueFilePath("/old/MatrixStore/..", "/new/"), "/old/MatrixStore/..");
+    EXPECT_EQ(ResolveValueFilePath(QString(), "/new/"), QString());
+}
+
+// ----------------------------------------------------------------- saving
+
+TEST_F(MatrixStoreTest, AFailedValueFileFailsTheSaveAndKeepsTheItemsDirty)
+{
+    CNewDataMatrixData* small = Add(QStringLiteral("small"), (cv::Mat_<uchar>(1, 1) << 1));
+    ASSERT_EQ(workspace.SaveFamily(21, dataFolder), 0);
+    const QByteArray before = ReadBytes(IndexFile());
+
+    small->SetDirtyFlag(1);
+    CNewDataMatrixData* big = Add(QStringLiteral("big"), MakeTestImage(40, 40, CV_32FC1));
+    // A folder where the value file should go: it cannot be written.
+    ASSERT_TRUE(QDir().mkpath(StoreFile("big")));
+    EXPECT_EQ(workspace.SaveFamily(21, dataFolder), -1);
+    EXPECT_EQ(small->GetDirtyFlag(), 1);
+    EXPECT_EQ(big->GetDirtyFlag(), 1);
+    EXPECT_EQ(ReadBytes(IndexFile()), before);
+    EXPECT_GE(info.CountOfType(RUNNING_INFO_ERROR), 1);
+    ASSERT_FALSE(dialogs.messages().empty());
+    EXPECT_EQ(dialogs.messages()[0].text, QStringLiteral("Save matrix data file:\n\t%1 \n\tfailed!").arg(StoreFile("big")));
+
+    // Once the way is clear the next save succeeds.
+    ASSERT_TRUE(QDir(StoreFile("big")).removeRecursively());
+    EXPECT_EQ(workspace.SaveFamily(21, dataFolder), 0);
+    EXPECT_EQ(big->GetDirtyFlag(), 0);
+    EXPECT_TRUE(QFileInfo(StoreFile("big")).isFile());
+}
+
+TEST_F(MatrixStoreTest, AnInvalidNameWritesNoValueFile)
+{
+    Add(QStringLiteral("../escape"), MakeTestImage(40, 40, CV_8UC1));
+    EXPECT_EQ(workspace.SaveFamily(21, dataFolder), -1);
+    EXPECT_FALSE(QFileInfo::exists(GetModuleDirectory() + "escape.mdat"));
+    EXPECT_FALSE(QFileInfo::exists(GetModuleDirectory() + "MatrixStore"));
+}
+
+} // namespace
