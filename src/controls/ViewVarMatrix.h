@@ -1,0 +1,276 @@
+#pragma once
+// The matrix grid: one value plane of a matrix shown as rows and columns of
+// numbers under a pinned header row and column, with mouse selection, in-place
+// editing, scrolling by whole cells and events for one listener. It paints
+// only the cells in sight, so a plane of millions of cells costs no more to
+// show than a small one. Drops on it go to the handler its group chooses.
+
+#include "common/VariantValue.h"
+#include "controls/NewDataDropNotify.h"
+#include "platform/Messages.h"
+
+#include <QAbstractScrollArea>
+#include <QPoint>
+#include <QPointer>
+#include <QRect>
+#include <QSize>
+#include <QString>
+
+class CMyNumEdit;
+class CViewVarMatrix;
+class QPainter;
+
+// Who hears a grid: the groups that stand between a grid and the main frame.
+// Events (a, b): 1 row header clicked (data row, -1 for the corner; 0),
+// 3 a drag selection ended (pointer to x, y, width, height of the selected
+// data cells as four int32; 0), 4 a cell was written ((data row << 16) | data
+// column; the grid), 5 a double click (grid row; grid column).
+class INotifySourceMatrixView
+{
+public:
+    virtual int OnMatrixViewSourceNotify(int event, LPARAM a, LPARAM b) = 0;
+
+protected:
+    ~INotifySourceMatrixView() = default;
+};
+
+// Grid event codes.
+enum EMatrixViewEvent : int {
+    MATRIX_VIEW_ROW_HEADER = 1,
+    MATRIX_VIEW_SELECTION = 3,
+    MATRIX_VIEW_CELL_WRITTEN = 4,
+    MATRIX_VIEW_DOUBLE_CLICK = 5,
+};
+
+// Scroll codes of OnHScroll/OnVScroll (the first names are vertical, the
+// second horizontal).
+enum EScrollCode : int {
+    SB_LINEUP = 0,
+    SB_LINELEFT = 0,
+    SB_LINEDOWN = 1,
+    SB_LINERIGHT = 1,
+    SB_PAGEUP = 2,
+    SB_PAGELEFT = 2,
+    SB_PAGEDOWN = 3,
+    SB_PAGERIGHT = 3,
+    SB_THUMBPOSITION = 4,
+    SB_THUMBTRACK = 5,
+    SB_TOP = 6,
+    SB_BOTTOM = 7,
+    SB_ENDSCROLL = 8,
+};
+
+// The geometry a grid row stands for when the grid lists the shapes drawn on
+// an image: type 1 a rectangle (x, y, width, height), type 2 a point (x, y).
+struct CMatrixRowShape
+{
+    int type = 0;
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+class CViewVarMatrix : public QAbstractScrollArea, public INewDataDropNotify
+{
+    Q_OBJECT
+public:
+    explicit CViewVarMatrix(QWidget* parent = nullptr);
+    ~CViewVarMatrix() override;
+
+    // ---- used by the matrix edit group
+
+    // Shows another plane (not owned; it must outlive its use here, null for
+    // none) and answers the previous one. An open edit is first written into
+    // the old plane's selection, then shows the new plane's text of its cell.
+    CMatrixBlob* SetData(CMatrixBlob* plane);
+    // Rows and columns of data (headers come on top) and the element type.
+    // Every cell gets the default size; the scroll bars go back to 0. The
+    // selection, the edit cell and the first visible cell are brought inside
+    // the new grid (cleared when it has no data cell).
+    int SetDimensions(int dataRows, int dataColumns, int elementType);
+    // 0: header row and column, scroll bars; 1: neither; other values: neither,
+    // and no editing by double click. Call it before SetDimensions.
+    int SetShowMode(int mode);
+    // Defaults for the next SetDimensions (below 1 counts as 1) → 0.
+    int SetCellWidth(int pixels);
+    int SetCellHeight(int pixels);
+    int SetReadOnly(int readOnly);
+    INotifySourceMatrixView* SetListener(INotifySourceMatrixView* listener);
+    // Sum of all column widths + 1, sum of all row heights + 1 (headers included).
+    QSize GetTotalSize() const;
+    // Writes an open edit into every selected cell and closes the editor → 1.
+    int EndEdit();
+    // Brings a data row into sight: to the top when it lies above, to the
+    // bottom when below; column 1 becomes the first visible one.
+    int ScrollToRow(int dataRow);
+    // Selects the whole row (header cell included), no event.
+    int SelectRow(int dataRow);
+    // Plane rows below move up one; the last row becomes zeros.
+    int RemoveRow(int dataRow);
+    // Writes a rectangle into data columns 0-3 of the row, a point into 0-1,
+    // without events. -1 (nothing touched) when the plane or the grid is too
+    // small for it.
+    int SetRowShape(int dataRow, const CMatrixRowShape& shape);
+    // Back to the state after construction (header counts and first visible
+    // cell stay); an open edit is dropped unwritten.
+    int Reset();
+
+    // ---- used by the image side
+
+    // Reads the row's cells into the shape as integers (type taken from the
+    // shape); -1 with the shape untouched when the row or columns are missing.
+    int GetRowShape(int dataRow, CMatrixRowShape& shape) const;
+
+    // ---- the grid's own operations (grid indices count the header as 0)
+
+    // The element's text: "%d" for BYTE and INT, "%f" FLOAT, "%lf" DOUBLE;
+    // empty without a plane, for header cells and cells outside the plane.
+    QString GetCellText(int gridRow, int gridColumn) const;
+    // Converts the text by element type (BYTE keeps the low 8 bits of the
+    // integer) and stores it; with notify, event 4. -1 when nothing was stored.
+    int WriteCellText(int gridRow, int gridColumn, const QString& text, int notify);
+    // WriteCellText with notify for every selected cell, row by row.
+    int SetSelectionText(const QString& text);
+    // Opens the editor over a data cell: -1 when read-only (or not a data
+    // cell), 0 otherwise (no change when already editing).
+    int BeginEdit(int gridRow, int gridColumn);
+    // The cell under a viewport point. Without the drag flag the pinned header
+    // strips answer row 0 or column 0. -1 when the grid has no cells.
+    int HitTest(const QPoint& point, int& row, int& column, bool drag) const;
+    // Makes the cell holding the content point (after the headers) the first
+    // visible one, within the scrolling range.
+    int ScrollTo(qint64 x, qint64 y);
+    // Scroll-bar actions; the track position is read for SB_THUMBTRACK and
+    // SB_THUMBPOSITION.
+    int OnHScroll(int code, qint64 trackPosition = 0);
+    int OnVScroll(int code, qint64 trackPosition = 0);
+    // Created on first use; its number format follows the element type.
+    CMyNumEdit* GetEditor();
+
+    // ---- state
+    int GetShowMode() const { return m_nShowMode; }
+    int GetRowCount() const { return m_rows.count; }
+    int GetColumnCount() const { return m_columns.count; }
+    int GetHeaderRows() const { return m_nHeaderRows; }
+    int GetHeaderColumns() const { return m_nHeaderColumns; }
+    int GetElementType() const { return m_nElementType; }
+    CMatrixBlob* GetData() const { return m_pPlane; }
+    int GetAnchorRow() const { return m_nAnchorRow; }
+    int GetAnchorColumn() const { return m_nAnchorColumn; }
+    int GetCurrentRow() const { return m_nCurrentRow; }
+    int GetCurrentColumn() const { return m_nCurrentColumn; }
+    int GetFirstVisibleRow() const { return m_nFirstVisibleRow; }
+    int GetFirstVisibleColumn() const { return m_nFirstVisibleColumn; }
+    qint64 GetOriginX() const { return m_nOriginX; }
+    qint64 GetOriginY() const { return m_nOriginY; }
+    bool IsEditing() const { return m_bEditing; }
+    int GetEditRow() const { return m_nEditRow; }
+    int GetEditColumn() const { return m_nEditColumn; }
+    bool IsSelecting() const { return m_bSelecting; }
+    int IsReadOnly() const { return m_bReadOnly ? 1 : 0; }
+    INotifySourceMatrixView* GetListener() const { return m_pListener; }
+    // Content rectangle of a cell (indices beyond the last count as the last).
+    QRect GetCellRect(int gridRow, int gridColumn) const;
+
+    // ---- drops: passed on to the redirect handler, refused without one
+    bool AcceptsData(INewData* item) override;   // matrix items
+    bool AcceptsPayload(const CFunctionTreeNode& node) override;
+    int RegisterDropTarget() override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // The grid scrolls by its own origin, not by the scroll bars' values.
+    void scrollContentsBy(int dx, int dy) override;
+
+    // Every text of the grid is drawn through here (viewport coordinates).
+    virtual void DrawGridText(QPainter& painter, const QRect& rect, int flags, const QString& text);
+
+private:
+    // One axis of the grid. Every cell on it has the same size, given at
+    // SetDimensions, so positions are computed rather than summed.
+    struct CAxis
+    {
+        int count = 0;
+        int size = 1;
+
+        // Sum of the sizes before the cell, counting at most count - 1 cells.
+        qint64 Start(int index) const;
+        qint64 End(int index) const { return Start(index) + (count > 0 ? size : 0); }
+        qint64 Total() const { return static_cast<qint64>(count) * size + 1; }
+        // The first cell whose end lies beyond the position, at most the last; -1 when empty.
+        int IndexAt(qint64 position) const;
+        int First() const { return count > 0 ? size : 0; }
+    };
+
+    struct CContentRect
+    {
+        qint64 left = 0, top = 0, right = 0, bottom = 0;
+        bool Intersects(const CContentRect& other) const
+        {
+            return left < other.right && other.left < right && top < other.bottom && other.top < bottom;
+        }
+    };
+
+    CContentRect CellRect(int gridRow, int gridColumn) const;
+    CContentRect VisibleDataArea() const;
+    QRect ToClient(const CContentRect& rect) const;
+    int HeaderWidth() const { return m_nHeaderColumns > 0 ? m_columns.First() : 0; }
+    int HeaderHeight() const { return m_nHeaderRows > 0 ? m_rows.First() : 0; }
+    bool IsDataCell(int gridRow, int gridColumn) const;
+    bool IsRowVisible(int row) const;
+    bool IsColumnVisible(int column) const;
+    qint64 GetMaxScrollX() const;
+    qint64 GetMaxScrollY() const;
+    static qint64 MaxScroll(const CAxis& axis, int client, int header);
+    // Origin from the first visible cell (never left of or above content 0).
+    void UpdateOrigin();
+    void SyncScrollBars();
+    void UpdateScrollBarRanges();
+    void ApplyScrollBarPolicy();
+    void OnScrollBarAction(Qt::Orientation orientation, int action);
+    // Over the edit cell when it is in sight, else far out of sight (still open).
+    void PlaceEditor();
+    void CloseEditorUnwritten();
+    void ClampStateToGrid();
+    // The text converted for the element type; false for other types.
+    bool TextToCellValue(const QString& text, CVariantValue& value) const;
+    int WriteCellValue(int gridRow, int gridColumn, const CVariantValue& value, int notify);
+    void Notify(int event, LPARAM a, LPARAM b);
+    void PaintHeaders(QPainter& painter);
+
+    bool m_bSelecting = false;
+    int m_nAnchorColumn = -1;
+    int m_nAnchorRow = -1;
+    CAxis m_rows;
+    CAxis m_columns;
+    int m_nDefaultRowHeight = 20;
+    int m_nDefaultColumnWidth = 80;
+    int m_nCurrentColumn = -1;
+    int m_nCurrentRow = -1;
+    qint64 m_nOriginX = 0;
+    qint64 m_nOriginY = 0;
+    int m_nFirstVisibleRow = 1;
+    int m_nFirstVisibleColumn = 1;
+    CMatrixBlob* m_pPlane = nullptr;
+    int m_nElementType = 0;
+    bool m_bEditing = false;
+    QPointer<CMyNumEdit> m_pEditor;
+    int m_nEditRow = -1;
+    int m_nEditColumn = -1;
+    int m_nShowMode = 0;
+    int m_nHeaderColumns = 1;
+    int m_nHeaderRows = 1;
+    bool m_bReadOnly = false;
+    INotifySourceMatrixView* m_pListener = nullptr;
+    bool m_bForwardingPayload = false;
+};

@@ -1,0 +1,644 @@
+#include "controls/ViewVarMatrix.h"
+
+#include "controls/CtrlGroupNumber.h"
+#include "controls/NewDataDropNotify.h"
+#include "controls/OleDataSource.h"
+#include "data/FunctionTreeNode.h"
+#include "data/MatrixData.h"
+#include "support/QtPrinters.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QImage>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// The grid under test, recording every text it paints.
+class RecordingGrid : public CViewVarMatrix
+{
+public:
+    struct Text
+    {
+        QRect rect;
+        int flags = 0;
+        QString text;
+    };
+
+    std::vector<Text> texts;
+
+    // Paints once into an image and answers the texts drawn.
+    const std::vector<Text>& Paint()
+    {
+        texts.clear();
+        QImage image(size(), QImage::Format_ARGB32_Premultiplied);
+        render(&image);
+        return texts;
+    }
+    const Text* Find(const QString& text) const
+    {
+        for (const Text& t : texts)
+            if (t.text == text)
+                return &t;
+        return nullptr;
+    }
+    const Text* FindAt(const QRect& rect) const
+    {
+        for (const Text& t : texts)
+            if (t.rect == rect)
+                return &t;
+        return nullptr;
+    }
+
+protected:
+    void DrawGridText(QPainter& painter, const QRect& rect, int flags, const QString& text) override
+    {
+        texts.push_back({rect, flags, text});
+        CViewVarMatrix::DrawGridText(painter, rect, flags, text);
+    }
+};
+
+struct Event
+{
+    int event = 0;
+    LPARAM a = 0;
+    LPARAM b = 0;
+    std::array<int, 4> range{};  // event 3 only
+
+    bool operator==(const Event&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Event& e)
+{
+    out << "event " << e.event << " a " << e.a << " b " << e.b;
+    if (e.event == 3)
+        out << " range " << e.range[0] << "," << e.range[1] << "," << e.range[2] << "," << e.range[3];
+    return out;
+}
+
+class RecordingSource : public INotifySourceMatrixView
+{
+public:
+    int OnMatrixViewSourceNotify(int event, LPARAM a, LPARAM b) override
+    {
+        Event e{event, a, b, {}};
+        if (event == 3) {
+            const auto* values = reinterpret_cast<const std::int32_t*>(a);
+            e.range = {values[0], values[1], values[2], values[3]};
+            e.a = 0;
+        }
+        events.push_back(e);
+        return 0;
+    }
+    std::vector<Event> events;
+};
+
+Event Selection(int x, int y, int width, int height)
+{
+    return Event{3, 0, 0, {x, y, width, height}};
+}
+
+CMatrixBlob MakePlane(int rows, int columns, int type)
+{
+    CMatrixBlob plane;
+    plane.m_nRows = rows;
+    plane.m_nCols = columns;
+    plane.m_nValueType = type;
+    plane.Allocate();
+    if (static_cast<qint64>(rows) * columns > 10000)
+        return plane;  // large planes stay zero
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c)
+            plane.SetAt(r, c, CVariantValue(r * 10 + c));
+    return plane;
+}
+
+class MatrixGrid : public ::testing::Test
+{
+protected:
+    // A plane shown in show mode 0 with the cell size the edit group gives its type.
+    void Show(int rows, int columns, int type, int cellWidth, int cellHeight, QSize size = QSize(400, 300))
+    {
+        plane = MakePlane(rows, columns, type);
+        grid.SetShowMode(0);
+        grid.SetCellWidth(cellWidth);
+        grid.SetCellHeight(cellHeight);
+        grid.SetData(&plane);
+        grid.SetDimensions(rows, columns, type);
+        grid.SetListener(&source);
+        grid.resize(size);
+        grid.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    }
+    // Viewport point in the middle of a grid cell, as the grid is scrolled now.
+    QPoint Centre(int gridRow, int gridColumn) const
+    {
+        return grid.GetCellRect(gridRow, gridColumn).center()
+               - QPoint(static_cast<int>(grid.GetOriginX()), static_cast<int>(grid.GetOriginY()));
+    }
+    void Click(int gridRow, int gridColumn)
+    {
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, Centre(gridRow, gridColumn));
+    }
+    void Drag(int fromRow, int fromColumn, int toRow, int toColumn)
+    {
+        QTest::mousePress(grid.viewport(), Qt::LeftButton, Qt::NoModifier, Centre(fromRow, fromColumn));
+        QTest::mouseMove(grid.viewport(), Centre(toRow, toColumn));
+        QTest::mouseRelease(grid.viewport(), Qt::LeftButton, Qt::NoModifier, Centre(toRow, toColumn));
+    }
+    void Type(const QString& keys)
+    {
+        for (QChar ch : keys) {
+            // The first key goes to the grid, which hands it to its editor.
+            QWidget* target = grid.IsEditing() ? static_cast<QWidget*>(grid.GetEditor()) : &grid;
+            QTest::keyClick(target, ch.toLatin1());
+        }
+    }
+    int Int(int dataRow, int dataColumn) const { return plane.GetAt(dataRow, dataColumn).GetInt(); }
+
+    CMatrixBlob plane;
+    RecordingGrid grid;
+    RecordingSource source;
+};
+
+// ------------------------------------------------------------- painting
+
+TEST_F(MatrixGrid, IntPlaneShowsHeadersAndCellsAtTheirSizes)
+{
+    Show(3, 4, VARIANT_TYPE_INT, 50, 20);
+    EXPECT_EQ(grid.GetTotalSize(), QSize(251, 81));
+    grid.Paint();
+
+    for (int c = 0; c < 4; ++c) {
+        const auto* label = grid.Find(QStringLiteral("col%1").arg(c));
+        ASSERT_NE(label, nullptr) << c;
+        EXPECT_EQ(label->rect, QRect(50 * (c + 1), 0, 50, 20));
+        EXPECT_EQ(label->flags & Qt::TextSingleLine, Qt::TextSingleLine);
+    }
+    for (int r = 0; r < 3; ++r) {
+        const auto* label = grid.Find(QStringLiteral("row%1").arg(r));
+        ASSERT_NE(label, nullptr) << r;
+        EXPECT_EQ(label->rect, QRect(0, 20 * (r + 1), 50, 20));
+    }
+    // The corner is an empty raised cell.
+    EXPECT_EQ(grid.FindAt(QRect(0, 0, 50, 20)), nullptr);
+
+    // Cell texts inside the cell less 4 pixels, right-aligned on one line.
+    const auto* cell = grid.FindAt(QRect(150 + 4, 40 + 4, 42, 12));
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->text, QStringLiteral("12"));
+    EXPECT_EQ(cell->flags, int(Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine));
+    EXPECT_EQ(grid.texts.size(), 4u + 3u + 12u);
+}
+
+TEST_F(MatrixGrid, BytePlaneHasSquareCellsAndTwoLineLabels)
+{
+    Show(2, 3, VARIANT_TYPE_BYTE, 30, 30);
+    plane.SetAt(1, 2, CVariantValue(255));
+    EXPECT_EQ(grid.GetTotalSize(), QSize(121, 91));
+    grid.Paint();
+
+    const auto* column = grid.Find(QStringLiteral("col\n2"));
+    ASSERT_NE(column, nullptr);
+    EXPECT_EQ(column->rect, QRect(90, 0, 30, 30));
+    EXPECT_EQ(column->flags & Qt::TextSingleLine, 0);
+    const auto* row = grid.Find(QStringLiteral("row\n1"));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->rect, QRect(0, 60, 30, 30));
+    EXPECT_EQ(grid.Find(QStringLiteral("col0")), nullptr);
+    const auto* cell = grid.FindAt(QRect(94, 64, 22, 22));
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->text, QStringLiteral("255"));
+}
+
+TEST_F(MatrixGrid, LargePlanePaintsOnlyTheCellsInSight)
+{
+    Show(4096, 4096, VARIANT_TYPE_BYTE, 70, 20, QSize(420, 260));
+    grid.ScrollTo(70 * 2000, 20 * 3000);
+    const size_t visibleColumns = grid.viewport()->width() / 70 + 1;
+    const size_t visibleRows = grid.viewport()->height() / 20 + 1;
+    grid.Paint();
+    EXPECT_LE(grid.texts.size(), (visibleColumns + 1) * (visibleRows + 1) + visibleColumns + visibleRows);
+    // The first visible cell is labelled and shown right after the pinned headers.
+    const int row = grid.GetFirstVisibleRow();
+    const int column = grid.GetFirstVisibleColumn();
+    EXPECT_EQ(column, 2000);
+    const auto* columnLabel = grid.Find(QStringLiteral("col\n%1").arg(column - 1));
+    ASSERT_NE(columnLabel, nullptr);
+    EXPECT_EQ(columnLabel->rect.left(), 70);
+    const auto* rowLabel = grid.Find(QStringLiteral("row\n%1").arg(row - 1));
+    ASSERT_NE(rowLabel, nullptr);
+    EXPECT_EQ(rowLabel->rect.top(), 20);
+    // The label of the cell under the pinned header is left out.
+    EXPECT_EQ(grid.Find(QStringLiteral("row\n%1").arg(row - 2)), nullptr);
+    EXPECT_EQ(grid.Find(QStringLiteral("col\n%1").arg(column - 2)), nullptr);
+}
+
+TEST_F(MatrixGrid, CellTextsFollowTheElementType)
+{
+    struct Case {
+        int type;
+        QString written;
+        QString shown;
+    };
+    const Case cases[] = {
+        {VARIANT_TYPE_BYTE, QStringLiteral("300"), QStringLiteral("44")},
+        {VARIANT_TYPE_BYTE, QStringLiteral("-1"), QStringLiteral("255")},
+        {VARIANT_TYPE_INT, QStringLiteral("12abc"), QStringLiteral("12")},
+        {VARIANT_TYPE_INT, QStringLiteral("abc"), QStringLiteral("0")},
+        {VARIANT_TYPE_FLOAT, QStringLiteral("2.5x"), QStringLiteral("2.500000")},
+        {VARIANT_TYPE_DOUBLE, QStringLiteral("-0.125"), QStringLiteral("-0.125000")},
+    };
+    for (const Case& c : cases) {
+        CMatrixBlob p = MakePlane(2, 2, c.type);
+        CViewVarMatrix g;
+        g.SetData(&p);
+        g.SetDimensions(2, 2, c.type);
+        EXPECT_EQ(g.WriteCellText(2, 1, c.written, 0), 0);
+        EXPECT_EQ(g.GetCellText(2, 1), c.shown) << c.written.toStdString();
+        // Header cells take no value and show no text.
+        EXPECT_EQ(g.WriteCellText(0, 1, c.written, 0), -1);
+        EXPECT_EQ(g.GetCellText(0, 1), QString());
+    }
+    // No plane: empty cells, writes ignored.
+    CViewVarMatrix empty;
+    empty.SetDimensions(2, 2, VARIANT_TYPE_INT);
+    EXPECT_EQ(empty.GetCellText(1, 1), QString());
+    EXPECT_EQ(empty.WriteCellText(1, 1, QStringLiteral("3"), 1), -1);
+}
+
+// ------------------------------------------------------------- mouse and events
+
+TEST_F(MatrixGrid, HeaderClicksSelectWholeRowsAndColumns)
+{
+    Show(5, 4, VARIANT_TYPE_INT, 50, 20);
+    Click(3, 0);  // header of data row 2
+    EXPECT_EQ(source.events, (std::vector<Event>{{1, 2, 0, {}}, Selection(0, 2, 4, 1)}));
+    EXPECT_EQ(grid.GetAnchorRow(), 3);
+    EXPECT_EQ(grid.GetAnchorColumn(), 0);
+    EXPECT_EQ(grid.GetCurrentColumn(), 4);
+
+    source.events.clear();
+    Click(0, 2);  // header of data column 1: no row event
+    EXPECT_EQ(source.events, (std::vector<Event>{Selection(1, 0, 1, 5)}));
+
+    source.events.clear();
+    Click(0, 0);  // the corner selects everything
+    EXPECT_EQ(source.events, (std::vector<Event>{{1, -1, 0, {}}, Selection(0, 0, 4, 5)}));
+}
+
+TEST_F(MatrixGrid, DragSelectsARangeAndASecondClickOnTheCellDoesNothing)
+{
+    Show(5, 4, VARIANT_TYPE_INT, 50, 20);
+    Drag(2, 2, 4, 3);  // data (1, 1) to (3, 2)
+    EXPECT_EQ(source.events, (std::vector<Event>{Selection(1, 1, 2, 3)}));
+
+    source.events.clear();
+    Click(2, 2);
+    EXPECT_EQ(source.events, (std::vector<Event>{Selection(1, 1, 1, 1)}));
+    source.events.clear();
+    Click(2, 2);
+    EXPECT_TRUE(source.events.empty());
+    EXPECT_FALSE(grid.IsSelecting());
+}
+
+TEST_F(MatrixGrid, DoubleClickEditsDataCellsAndAlwaysReportsTheCell)
+{
+    Show(3, 3, VARIANT_TYPE_INT, 50, 20);
+    Click(2, 3);
+    source.events.clear();
+    QTest::mouseDClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, Centre(2, 3));
+    EXPECT_TRUE(grid.IsEditing());
+    EXPECT_EQ(grid.GetEditor()->text(), QStringLiteral("12"));
+    EXPECT_EQ(source.events, (std::vector<Event>{{5, 2, 3, {}}}));
+    grid.EndEdit();
+
+    // A header cell: no editor, still reported.
+    source.events.clear();
+    QTest::mouseDClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, Centre(0, 2));
+    EXPECT_FALSE(grid.IsEditing());
+    EXPECT_EQ(source.events, (std::vector<Event>{{5, 0, 2, {}}}));
+
+    // Read-only: no editor by double click or typing; events as usual.
+    grid.SetReadOnly(1);
+    EXPECT_EQ(grid.BeginEdit(2, 3), -1);
+    source.events.clear();
+    QTest::mouseDClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, Centre(2, 3));
+    EXPECT_FALSE(grid.IsEditing());
+    EXPECT_EQ(source.events, (std::vector<Event>{{5, 2, 3, {}}}));
+    Type(QStringLiteral("7"));
+    EXPECT_FALSE(grid.IsEditing());
+    EXPECT_EQ(Int(1, 2), 12);
+}
+
+// ------------------------------------------------------------- typing
+
+TEST_F(MatrixGrid, TypingFillsEverySelectedCellAndReportsEach)
+{
+    Show(4, 4, VARIANT_TYPE_INT, 50, 20);
+    Drag(2, 2, 3, 3);  // data (1, 1) to (2, 2)
+    source.events.clear();
+    Type(QStringLiteral("5"));
+    ASSERT_TRUE(grid.IsEditing());
+    EXPECT_EQ(grid.GetEditRow(), 2);
+    EXPECT_EQ(grid.GetEditColumn(), 2);
+    EXPECT_EQ(grid.GetEditor()->text(), QStringLiteral("5"));
+    EXPECT_EQ(Int(1, 1), 11);  // nothing written before the edit ends
+
+    Click(4, 4);  // a press in the grid ends the edit
+    EXPECT_FALSE(grid.IsEditing());
+    for (int r = 1; r <= 2; ++r)
+        for (int c = 1; c <= 2; ++c)
+            EXPECT_EQ(Int(r, c), 5) << r << "," << c;
+    EXPECT_EQ(Int(0, 0), 0);
+    EXPECT_EQ(Int(3, 3), 33);
+    const LPARAM self = reinterpret_cast<LPARAM>(static_cast<CViewVarMatrix*>(&grid));
+    const std::vector<Event> written{{4, (1 << 16) | 1, self, {}},
+                                     {4, (1 << 16) | 2, self, {}},
+                                     {4, (2 << 16) | 1, self, {}},
+                                     {4, (2 << 16) | 2, self, {}}};
+    ASSERT_GE(source.events.size(), 4u);
+    EXPECT_EQ(std::vector<Event>(source.events.begin(), source.events.begin() + 4), written);
+}
+
+TEST_F(MatrixGrid, EditorFiltersByTheElementTypeAndConvertsOnWrite)
+{
+    struct Case {
+        int type;
+        QString typed;
+        QString edited;
+        QString stored;
+    };
+    const Case cases[] = {
+        {VARIANT_TYPE_INT, QStringLiteral("1..5"), QStringLiteral("15"), QStringLiteral("15")},
+        {VARIANT_TYPE_DOUBLE, QStringLiteral("1..5"), QStringLiteral("1.5"), QStringLiteral("1.500000")},
+        {VARIANT_TYPE_FLOAT, QStringLiteral("-2.25"), QStringLiteral("-2.25"), QStringLiteral("-2.250000")},
+        {VARIANT_TYPE_BYTE, QStringLiteral("300"), QStringLiteral("300"), QStringLiteral("44")},
+    };
+    for (const Case& c : cases) {
+        Show(2, 2, c.type, 70, 20);
+        Click(1, 1);
+        Type(c.typed);
+        ASSERT_TRUE(grid.IsEditing());
+        EXPECT_EQ(grid.GetEditor()->text(), c.edited) << c.typed.toStdString();
+        grid.EndEdit();
+        EXPECT_EQ(grid.GetCellText(1, 1), c.stored) << c.typed.toStdString();
+        grid.SetData(nullptr);
+    }
+}
+
+// ------------------------------------------------------------- scrolling
+
+TEST_F(MatrixGrid, ScrollsByWholeCellsUnderPinnedHeaders)
+{
+    Show(100, 20, VARIANT_TYPE_INT, 50, 20, QSize(300, 200));
+    grid.OnVScroll(SB_LINEUP);
+    EXPECT_EQ(grid.GetFirstVisibleRow(), 1);
+    EXPECT_EQ(grid.GetOriginY(), 0);
+
+    grid.OnVScroll(SB_LINEDOWN);
+    EXPECT_EQ(grid.GetFirstVisibleRow(), 2);
+    EXPECT_EQ(grid.GetOriginY(), 20);
+    EXPECT_EQ(grid.verticalScrollBar()->value(), 20);
+    grid.Paint();
+    EXPECT_EQ(grid.Find(QStringLiteral("row0")), nullptr);
+    ASSERT_NE(grid.Find(QStringLiteral("row1")), nullptr);
+    EXPECT_EQ(grid.Find(QStringLiteral("row1"))->rect.top(), 20);
+
+    // One row per wheel message, whatever its size.
+    QWheelEvent wheel(QPointF(100, 100), grid.viewport()->mapToGlobal(QPointF(100, 100)), QPoint(), QPoint(0, -360),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(grid.viewport(), &wheel);
+    EXPECT_EQ(grid.GetFirstVisibleRow(), 3);
+
+    // A row below the view comes to the bottom edge, a row above to the top.
+    grid.ScrollToRow(60);
+    const QRect r = grid.GetCellRect(61, 1);
+    const int clientHeight = grid.viewport()->height();
+    EXPECT_GE(grid.GetOriginY() + clientHeight, r.bottom() + 1);
+    EXPECT_LT(grid.GetOriginY() + clientHeight, r.bottom() + 1 + 20);
+    EXPECT_EQ(grid.GetFirstVisibleColumn(), 1);
+    grid.ScrollToRow(10);
+    EXPECT_EQ(grid.GetFirstVisibleRow(), 11);
+
+    // Paging and the scroll range end: the last row stays in sight.
+    for (int i = 0; i < 20; ++i)
+        grid.OnVScroll(SB_PAGEDOWN);
+    EXPECT_EQ(grid.GetOriginY() + clientHeight >= grid.GetCellRect(100, 1).bottom() + 1, true);
+    EXPECT_LE(grid.GetFirstVisibleRow(), 100);
+}
+
+TEST_F(MatrixGrid, DraggingBelowTheEdgeScrollsOneRowPerMove)
+{
+    Show(100, 3, VARIANT_TYPE_INT, 50, 20, QSize(300, 200));
+    QTest::mousePress(grid.viewport(), Qt::LeftButton, Qt::NoModifier, Centre(1, 1));
+    const QPoint below(60, grid.viewport()->height() + 15);
+    QTest::mouseMove(grid.viewport(), below);
+    const int afterFirst = grid.GetFirstVisibleRow();
+    EXPECT_EQ(afterFirst, 2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid.GetFirstVisibleRow(), afterFirst);  // no timer: holding still does not scroll
+    QTest::mouseMove(grid.viewport(), below + QPoint(1, 0));
+    EXPECT_EQ(grid.GetFirstVisibleRow(), afterFirst + 1);
+    QTest::mouseRelease(grid.viewport(), Qt::LeftButton, Qt::NoModifier, below + QPoint(1, 0));
+    ASSERT_FALSE(source.events.empty());
+    const Event last = source.events.back();
+    EXPECT_EQ(last.event, 3);
+    EXPECT_EQ(last.range[1], 0);
+    EXPECT_GT(last.range[3], 1);
+}
+
+TEST_F(MatrixGrid, ShowModeOneHasNoHeadersNorScrollBarsAndStillScrolls)
+{
+    plane = MakePlane(50, 3, VARIANT_TYPE_INT);
+    grid.SetShowMode(1);
+    grid.SetCellWidth(50);
+    grid.SetCellHeight(20);
+    grid.SetData(&plane);
+    grid.SetDimensions(50, 3, VARIANT_TYPE_INT);
+    grid.resize(200, 100);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    EXPECT_EQ(grid.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    grid.Paint();
+    EXPECT_EQ(grid.Find(QStringLiteral("col0")), nullptr);
+    ASSERT_NE(grid.FindAt(QRect(4, 4, 42, 12)), nullptr);  // data cell (0, 0) at the top-left
+    EXPECT_EQ(grid.FindAt(QRect(4, 4, 42, 12))->text, QStringLiteral("0"));
+
+    QWheelEvent wheel(QPointF(10, 10), grid.viewport()->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(grid.viewport(), &wheel);
+    EXPECT_EQ(grid.GetOriginY(), 20);
+
+    // A row below comes fully into sight at the bottom.
+    grid.ScrollToRow(30);
+    const int end = grid.GetCellRect(30, 0).bottom() + 1;
+    EXPECT_GE(grid.GetOriginY() + grid.viewport()->height(), end);
+    EXPECT_LT(grid.GetOriginY() + grid.viewport()->height(), end + 20);
+}
+
+// ------------------------------------------------------------- dimensions
+
+TEST_F(MatrixGrid, ShrinkingKeepsSelectionEditAndFirstCellInsideTheGrid)
+{
+    Show(40, 40, VARIANT_TYPE_INT, 50, 20, QSize(300, 200));
+    grid.ScrollTo(50 * 30, 20 * 35);
+    Click(grid.GetFirstVisibleRow() + 1, grid.GetFirstVisibleColumn() + 1);
+    Type(QStringLiteral("9"));
+    ASSERT_TRUE(grid.IsEditing());
+
+    CMatrixBlob small = MakePlane(3, 2, VARIANT_TYPE_INT);
+    grid.SetData(&small);  // the open edit goes into the old plane first
+    EXPECT_EQ(plane.GetAt(grid.GetAnchorRow() - 1, grid.GetAnchorColumn() - 1).GetInt(), 9);
+    grid.SetDimensions(3, 2, VARIANT_TYPE_INT);
+
+    for (int index : {grid.GetAnchorRow(), grid.GetCurrentRow(), grid.GetEditRow(), grid.GetFirstVisibleRow()}) {
+        EXPECT_GE(index, 0);
+        EXPECT_LT(index, grid.GetRowCount());
+    }
+    for (int index : {grid.GetAnchorColumn(), grid.GetCurrentColumn(), grid.GetEditColumn(),
+                      grid.GetFirstVisibleColumn()}) {
+        EXPECT_GE(index, 0);
+        EXPECT_LT(index, grid.GetColumnCount());
+    }
+    EXPECT_EQ(grid.GetOriginX(), 0);
+    EXPECT_EQ(grid.GetOriginY(), 0);
+    grid.GetEditor()->setText(QStringLiteral("4"));
+    grid.EndEdit();
+    EXPECT_EQ(small.GetAt(2, 1).GetInt(), 4);
+
+    // Without data cells the selection is cleared and typing opens nothing.
+    grid.SetDimensions(0, 0, VARIANT_TYPE_INT);
+    EXPECT_EQ(grid.GetAnchorRow(), -1);
+    Type(QStringLiteral("1"));
+    EXPECT_FALSE(grid.IsEditing());
+}
+
+TEST_F(MatrixGrid, WritesNeverLeaveThePlane)
+{
+    // A grid larger than its plane: cells beyond the plane are empty and refuse values.
+    plane = MakePlane(2, 2, VARIANT_TYPE_INT);
+    grid.SetData(&plane);
+    grid.SetDimensions(4, 4, VARIANT_TYPE_INT);
+    grid.SetListener(&source);
+    EXPECT_EQ(grid.GetCellText(4, 4), QString());
+    EXPECT_EQ(grid.WriteCellText(4, 4, QStringLiteral("1"), 1), -1);
+    EXPECT_TRUE(source.events.empty());
+    grid.SelectRow(1);
+    grid.SetSelectionText(QStringLiteral("8"));
+    EXPECT_EQ(plane.GetAt(1, 0).GetInt(), 8);
+    EXPECT_EQ(plane.GetAt(1, 1).GetInt(), 8);
+    EXPECT_EQ(source.events.size(), 2u);
+}
+
+// ------------------------------------------------------------- shape rows
+
+TEST_F(MatrixGrid, ShapeRowsAreWrittenReadAndRemoved)
+{
+    plane = MakePlane(3, 4, VARIANT_TYPE_INT);
+    grid.SetData(&plane);
+    grid.SetDimensions(3, 4, VARIANT_TYPE_INT);
+    grid.SetListener(&source);
+
+    EXPECT_EQ(grid.SetRowShape(1, CMatrixRowShape{1, 5, 6, 70, 80}), 0);
+    EXPECT_TRUE(source.events.empty());
+    CMatrixRowShape rectangle{1};
+    EXPECT_EQ(grid.GetRowShape(1, rectangle), 0);
+    EXPECT_EQ(rectangle.x, 5);
+    EXPECT_EQ(rectangle.y, 6);
+    EXPECT_EQ(rectangle.width, 70);
+    EXPECT_EQ(rectangle.height, 80);
+    EXPECT_EQ(grid.SetRowShape(2, CMatrixRowShape{2, 9, 10}), 0);
+    EXPECT_EQ(plane.GetAt(2, 0).GetInt(), 9);
+    EXPECT_EQ(plane.GetAt(2, 2).GetInt(), 22);  // a point leaves the rest of the row
+
+    // Rows out of the plane and planes too narrow are not touched.
+    EXPECT_EQ(grid.SetRowShape(3, CMatrixRowShape{2, 1, 1}), -1);
+    EXPECT_EQ(grid.SetRowShape(-1, CMatrixRowShape{2, 1, 1}), -1);
+    CMatrixBlob narrow = MakePlane(3, 2, VARIANT_TYPE_INT);
+    grid.SetData(&narrow);
+    grid.SetDimensions(3, 2, VARIANT_TYPE_INT);
+    CMatrixRowShape untouched{1, 7, 7, 7, 7};
+    EXPECT_EQ(grid.GetRowShape(0, untouched), -1);
+    EXPECT_EQ(untouched.x, 7);
+    EXPECT_EQ(grid.SetRowShape(0, CMatrixRowShape{1, 1, 2, 3, 4}), -1);
+    EXPECT_EQ(narrow.GetAt(0, 1).GetInt(), 1);
+
+    // Removing a row moves the following rows up and zeroes the last one.
+    grid.SetData(&plane);
+    grid.SetDimensions(3, 4, VARIANT_TYPE_INT);
+    EXPECT_EQ(grid.RemoveRow(1), 0);
+    EXPECT_EQ(plane.GetAt(1, 0).GetInt(), 9);
+    EXPECT_EQ(plane.GetAt(1, 3).GetInt(), 23);
+    EXPECT_EQ(plane.GetAt(2, 3).GetInt(), 0);
+    EXPECT_EQ(grid.RemoveRow(3), -1);
+}
+
+// ------------------------------------------------------------- drops
+
+// A chip that takes matrix items dropped on it.
+class DropHandler : public QWidget, public INewDataDropNotify
+{
+public:
+    DROPEFFECT OnDragOver(const QMimeData* data, Qt::KeyboardModifiers, const QPoint&) override
+    {
+        return GetPayloadDropEffect(data);
+    }
+    DROPEFFECT OnDrop(const QMimeData* data, DROPEFFECT, DROPEFFECT, const QPoint&) override
+    {
+        dropped.push_back(GetPayloadItem(data));
+        return static_cast<DROPEFFECT>(GetDropEffect());
+    }
+    bool AcceptsData(INewData* item) override { return item && item->GetKind() == NewDataKindMatrix; }
+    int RegisterDropTarget() override { return RegisterDropTargetOn(this); }
+
+    std::vector<INewData*> dropped;
+};
+
+bool DropOn(QWidget* target, const QMimeData* data)
+{
+    const Qt::DropActions allowed = Qt::CopyAction | Qt::MoveAction;
+    const QPoint point(40, 40);
+    QDragEnterEvent enter(point, allowed, data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &enter);
+    QDragMoveEvent move(point, allowed, data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &move);
+    QDropEvent drop(point, allowed, data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &drop);
+    return drop.isAccepted();
+}
+
+TEST_F(MatrixGrid, TreeNodeDropsGoToTheRedirectHandlerOnly)
+{
+    Show(2, 2, VARIANT_TYPE_INT, 50, 20);
+    CNewDataMatrixData matrix;
+    CFunctionTreeNode node(TREE_NODE_DATA_ITEM, nullptr, &matrix, 0);
+    QWidget tree;
+    COleDataSourceEx dragSource(&tree);
+    ASSERT_TRUE(dragSource.CacheTreeNode(&node));
+    DropHandler chip;
+
+    EXPECT_TRUE(grid.viewport()->acceptDrops());
+    EXPECT_FALSE(DropOn(grid.viewport(), dragSource.GetMimeData()));
+    EXPECT_FALSE(grid.AcceptsPayload(node));
+
+    grid.SetDropRedirect(&chip);
+    EXPECT_TRUE(grid.AcceptsPayload(node));
+    EXPECT_TRUE(DropOn(grid.viewport(), dragSource.GetMimeData()));
+    ASSERT_EQ(chip.dropped.size(), 1u);
+    EXPECT_EQ(chip.dropped[0], &matrix);
+    EXPECT_TRUE(grid.AcceptsData(&matrix));
+}
+
+} // namespace
