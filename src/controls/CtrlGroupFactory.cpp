@@ -1,7 +1,9 @@
 #include "controls/CtrlGroupFactory.h"
 
 #include "common/VariantValue.h"
+#include "controls/CtrlGroupArray.h"
 #include "controls/CtrlGroupFilePath.h"
+#include "controls/CtrlGroupMatrix.h"
 #include "controls/CtrlGroupNumber.h"
 #include "controls/CtrlGroupOption.h"
 #include "controls/CtrlGroupParameter.h"
@@ -28,9 +30,11 @@ std::map<int, CtrlGroupMaker> MakeLayerTable()
     std::map<int, CtrlGroupMaker> table;
     table[CTRL_GROUP_TEXT] = MakerOf<CCtrlGroupParameterTextEdit>();
     table[CTRL_GROUP_NUMBER] = MakerOf<CCtrlGroupParameterNumberEdit>();
+    table[CTRL_GROUP_MATRIX] = MakerOf<CCtrlGroupParameterMatrixEdit>();
     table[CTRL_GROUP_OPTION_LIST] = MakerOf<CCtrlGroupParameterComboSelect>();
     table[CTRL_GROUP_CHECK_BOX] = MakerOf<CCtrlGroupParameterCheckBox>();
     table[CTRL_GROUP_MULTI_CHECK_BOX] = MakerOf<CCtrlGroupParameterMultiCheckBox>();
+    table[CTRL_GROUP_ARRAY] = MakerOf<CCtrlGroupParameterArray>();
     table[CTRL_GROUP_FILE_PATH] = MakerOf<CCtrlGroupParameterFilePath>();
     table[CTRL_GROUP_SEPARATOR] = MakerOf<CCtrlGroupParameterSeperator>();
     return table;

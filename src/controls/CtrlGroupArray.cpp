@@ -1,0 +1,201 @@
+#include "controls/CtrlGroupArray.h"
+
+#include "common/TextHelpers.h"
+#include "controls/CtrlGroupFactory.h"
+#include "data/NewData.h"
+#include "data/SharedNames.h"
+
+#include <QRegularExpressionValidator>
+
+CCtrlGroupParameterArray::CCtrlGroupParameterArray(QWidget* parent, ICtrlGroupParent* owner)
+    : ICtrlGroupParameter(parent, owner, CTRL_GROUP_ARRAY)
+{
+    m_pPrevious = new CGroupButton(GROUP_COMMAND_ARRAY_PREVIOUS, this, parent);
+    m_pPrevious->setText(QStringLiteral("<"));
+    m_pPrevious->show();
+    AddChildControl(m_pPrevious);
+
+    // Digits only, right-aligned; Enter jumps to the typed index.
+    m_pPosition = new CEditArrayPosition(GROUP_COMMAND_ARRAY_POSITION, this, parent);
+    m_pPosition->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_pPosition->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_pPosition));
+    m_pPosition->show();
+    AddChildControl(m_pPosition);
+    m_pMainControl = m_pPosition;
+
+    m_pNext = new CGroupButton(GROUP_COMMAND_ARRAY_NEXT, this, parent);
+    m_pNext->setText(QStringLiteral(">"));
+    m_pNext->show();
+    AddChildControl(m_pNext);
+}
+
+CCtrlGroupParameterArray::~CCtrlGroupParameterArray()
+{
+    delete m_pNext.data();
+    delete m_pPosition.data();
+    delete m_pPrevious.data();
+}
+
+INewDataArray* CCtrlGroupParameterArray::HeldArray() const
+{
+    return dynamic_cast<INewDataArray*>(GetHeldItem());
+}
+
+int CCtrlGroupParameterArray::MatrixCount() const
+{
+    const INewDataArray* array = HeldArray();
+    return array ? array->GetMatrixCount() : 0;
+}
+
+CFormParametersCollect* CCtrlGroupParameterArray::FindForm() const
+{
+    return dynamic_cast<CFormParametersCollect*>(FindFormRequests(m_pParent));
+}
+
+int CCtrlGroupParameterArray::Hide()
+{
+    ICtrlGroupParameter::Hide();
+    for (QWidget* w : {static_cast<QWidget*>(m_pPrevious), static_cast<QWidget*>(m_pPosition),
+                       static_cast<QWidget*>(m_pNext)}) {
+        if (w)
+            w->hide();
+    }
+    return 0;
+}
+
+int CCtrlGroupParameterArray::Show()
+{
+    ICtrlGroupParameter::Show();
+    for (QWidget* w : {static_cast<QWidget*>(m_pPrevious), static_cast<QWidget*>(m_pPosition),
+                       static_cast<QWidget*>(m_pNext)}) {
+        if (w)
+            w->show();
+    }
+    return 0;
+}
+
+CLayoutRect CCtrlGroupParameterArray::Layout(const CLayoutRect& rect, int flags)
+{
+    const CLayoutRect controls = ICtrlGroupParameter::Layout(rect, flags);
+    const int h = GROUP_ROW_HEIGHT;
+    if (m_pPrevious)
+        m_pPrevious->setGeometry(controls.left, controls.top, 20, h);
+    if (m_pPosition)
+        m_pPosition->setGeometry(controls.left + 25, controls.top, std::max(0, controls.Width() - 50), h);
+    if (m_pNext)
+        m_pNext->setGeometry(controls.right - 20, controls.top, 20, h);
+    return CLayoutRect(rect.left, controls.top + 40, rect.right, rect.bottom);
+}
+
+QWidget* CCtrlGroupParameterArray::ChainTabOrder(QWidget* previous)
+{
+    QWidget* last = previous;
+    for (QWidget* next : {static_cast<QWidget*>(m_pPrevious), static_cast<QWidget*>(m_pPosition),
+                          static_cast<QWidget*>(m_pNext)}) {
+        if (!next)
+            continue;
+        if (last)
+            QWidget::setTabOrder(last, next);
+        last = next;
+    }
+    return m_pNext;
+}
+
+int CCtrlGroupParameterArray::SetValue(const CVariantValue& value)
+{
+    INewData* held = GetHeldItem();
+    // Storing the item already held must not delete it.
+    if (held && held != CarriedItem(value))
+        delete held;
+    m_value = value;
+    return 0;
+}
+
+int CCtrlGroupParameterArray::OnGroupButtonNotify(int commandId)
+{
+    const int n = m_pPosition ? TextToInt(m_pPosition->text()) : 0;
+    switch (commandId) {
+    case GROUP_COMMAND_ARRAY_PREVIOUS:
+        GoTo(n - 1, 0);
+        return 0;
+    case GROUP_COMMAND_ARRAY_NEXT:
+        GoTo(n + 1, 0);
+        return 0;
+    case GROUP_COMMAND_ARRAY_POSITION:
+        GoTo(n, 0);
+        return 0;
+    default:
+        return -1;
+    }
+}
+
+int CCtrlGroupParameterArray::GoTo(int index, int noLayout)
+{
+    if (index != m_nCurrentIndex && index >= 0 && index < MatrixCount()) {
+        if (CFormParametersCollect* form = FindForm()) {
+            if (form->SwitchArrayElement(m_nCurrentIndex, index, this, noLayout) == 0)
+                m_nCurrentIndex = index;
+        }
+    }
+    if (m_pPosition)
+        m_pPosition->setText(IntToText(m_nCurrentIndex));
+    return 0;
+}
+
+int CCtrlGroupParameterArray::ApplyConfig()
+{
+    ICtrlGroupParameter::ApplyConfig();
+    m_nCurrentIndex = -1;
+    // A group taken from the cache must not show its last position.
+    if (m_pPosition)
+        m_pPosition->clear();
+    if (HeldArray()) {
+        const int count = MatrixCount();
+        SetTailText(QStringLiteral("total:%1").arg(count));
+        // The form lays out after building its groups.
+        if (count > 0)
+            GoTo(0, 1);
+    } else {
+        SetTailText(QStringLiteral("total:0"));
+    }
+    return 0;
+}
+
+int CCtrlGroupParameterArray::IsValid()
+{
+    return 1;
+}
+
+int CCtrlGroupParameterArray::SetFocus()
+{
+    if (m_pPosition)
+        m_pPosition->setFocus(Qt::OtherFocusReason);
+    return 0;
+}
+
+CVariantValue& CCtrlGroupParameterArray::GetValue(CVariantValue& out, int copy)
+{
+    out = m_value;
+    return out;
+}
+
+int CCtrlGroupParameterArray::PutElementValues(const std::vector<CNamedValue>& values)
+{
+    return 0;
+}
+
+int CCtrlGroupParameterArray::GetElementValues(int index, std::vector<CParameterValue>& records)
+{
+    const INewDataArray* array = HeldArray();
+    if (!array || index < 0 || index >= array->GetMatrixCount())
+        return 0;
+    auto* element = new CNewDataMatrixData();
+    // A header: the matrix group writes its cells into the array's element.
+    element->GetValue() = array->GetMatrixAt(index);
+    CParameterValue record(VARIANT_TYPE_MATRIX, CTRL_GROUP_DERIVE);
+    record.m_strOptions = PARAMETER_TITLE_TEXT + QLatin1Char('=') + QStringLiteral("Matrix:");
+    record.m_value.SetObjectPointer(static_cast<INewData*>(element));
+    records.push_back(record);
+    return 0;
+}

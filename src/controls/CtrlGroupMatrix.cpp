@@ -1,0 +1,820 @@
+#include "controls/CtrlGroupMatrix.h"
+
+#include "common/StringSplitter.h"
+#include "common/TextHelpers.h"
+#include "controls/CtrlGroupFactory.h"
+#include "data/MatrixConversions.h"
+#include "data/MatrixData.h"
+#include "data/SharedNames.h"
+#include "platform/DialogService.h"
+#include "platform/RunningInfo.h"
+#include "platform/TextFile.h"
+
+#include <QButtonGroup>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <QStyle>
+#include <QFontMetrics>
+
+#include <opencv2/core/persistence.hpp>
+#include <opencv2/imgcodecs.hpp>
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <string>
+
+namespace {
+
+const QString ErrorSource = QStringLiteral("CCtrlGroupParameterMatrixEdit::OnGroupButtonNotify");
+
+ShapeRowReader g_shapeRowReader = nullptr;
+
+// A garbage file without line ends must not fill the memory.
+constexpr qsizetype MaxCvsLineLength = qsizetype(1) << 24;
+constexpr qint64 CvsReadChunk = 1 << 16;
+
+// The save dialog's default extension: added when the chosen name has none.
+QString WithDefaultExtension(const QString& path, const QString& extension)
+{
+    if (QFileInfo(path).suffix().isEmpty())
+        return path + QLatin1Char('.') + extension;
+    return path;
+}
+
+QString ProposedPath(const QString& name)
+{
+    return QDir::currentPath() + QLatin1Char('/') + name;
+}
+
+QString CvsCellText(const CMatrixBlob& plane, int row, int column)
+{
+    const CVariantValue value = plane.GetAt(row, column);
+    switch (plane.m_nValueType) {
+    case VARIANT_TYPE_BYTE:
+    case VARIANT_TYPE_INT:
+        return IntToText(value.GetInt());
+    case VARIANT_TYPE_FLOAT:
+        return FloatToText(value.GetFloat());
+    case VARIANT_TYPE_DOUBLE:
+        return DoubleToText(value.GetDouble());
+    default:
+        return QString();
+    }
+}
+
+// A piece of a ".cvs" line that may go into a cell: empty (0) or a whole
+// decimal number, as the writer makes them (nan and inf included).
+bool IsCvsNumber(const QString& piece)
+{
+    if (piece.isEmpty())
+        return true;
+    for (QChar ch : piece) {
+        if (ch.unicode() >= 0x80)
+            return false;
+    }
+    const std::string text = piece.toLatin1().toStdString();
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    if (*begin == '+') {
+        ++begin;
+        if (begin == end || *begin == '+' || *begin == '-')
+            return false;
+    }
+    double value = 0;
+    const auto [stop, ec] = std::from_chars(begin, end, value);
+    return stop == end && (ec == std::errc() || ec == std::errc::result_out_of_range);
+}
+
+QString CvsPieceForMessage(const QString& piece)
+{
+    return piece.size() > 40 ? piece.left(40) + QStringLiteral("...") : piece;
+}
+
+void ReportError(const QString& message, const QString& reason)
+{
+    ShowMessageBox(message, MB_ICONWARNING);
+    if (!reason.isEmpty())
+        SendRunningInfo(RUNNING_INFO_ERROR, ErrorSource, reason);
+}
+
+// The fixed button widths were made for a small dialog font: texts that do
+// not fit their width are shown in one smaller font rather than cut.
+void FitButtonTexts(std::initializer_list<QAbstractButton*> buttons, int width)
+{
+    QFont font;
+    bool first = true;
+    for (QAbstractButton* button : buttons) {
+        if (!button)
+            continue;
+        if (first) {
+            font = button->parentWidget() ? button->parentWidget()->font() : button->font();
+            first = false;
+        }
+        QStyle* style = button->style();
+        int chrome = 0;
+        if (qobject_cast<QRadioButton*>(button)) {
+            chrome = style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, button) +
+                     style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, button);
+        } else {
+            chrome = 2 * (style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button) +
+                          style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button));
+        }
+        while (font.pointSizeF() > 6 && QFontMetrics(font).horizontalAdvance(button->text()) + chrome > width)
+            font.setPointSizeF(font.pointSizeF() - 0.5);
+    }
+    for (QAbstractButton* button : buttons) {
+        if (button)
+            button->setFont(font);
+    }
+}
+
+QString OpenCvErrorText(const cv::Exception& e)
+{
+    return QString::fromStdString(e.what()).trimmed();
+}
+
+} // namespace
+
+void SetShapeRowReader(ShapeRowReader reader)
+{
+    g_shapeRowReader = reader;
+}
+
+// --------------------------------------------------------------- .cvs files
+
+bool WriteMatrixPlaneCvs(const QString& path, const CMatrixBlob& plane, QString* error)
+{
+    CAtomicFileWriter writer;
+    if (!writer.open(path, error))
+        return false;
+    // UTF-16LE with its byte-order mark, CR LF line ends: a Unicode text file.
+    static const char bom[] = {'\xFF', '\xFE'};
+    writer.write(bom, sizeof bom);
+    QStringEncoder encoder(QStringEncoder::Utf16LE);
+    QString line;
+    for (int r = 0; r < plane.m_nRows; ++r) {
+        line.clear();
+        for (int c = 0; c < plane.m_nCols; ++c) {
+            if (c > 0)
+                line += QLatin1Char(',');
+            line += CvsCellText(plane, r, c);
+        }
+        line += QStringLiteral("\r\n");
+        const QByteArray bytes = encoder.encode(line);
+        writer.write(bytes.constData(), bytes.size());
+    }
+    return writer.commit(error);
+}
+
+int ReadMatrixPlaneCvs(const QString& path, CMatrixBlob& plane, QString* error)
+{
+    auto fail = [error](int result, const QString& reason) {
+        if (error)
+            *error = reason;
+        return result;
+    };
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(CVS_READ_NOT_OPENED, file.errorString());
+
+    // The byte-order mark tells the encoding; without one, ASCII text stored
+    // as UTF-16 shows a zero byte beside the first character.
+    const QByteArray head = file.peek(3);
+    QStringConverter::Encoding encoding = QStringConverter::Utf8;
+    qint64 skip = 0;
+    if (head.startsWith("\xEF\xBB\xBF")) {
+        skip = 3;
+    } else if (head.startsWith("\xFF\xFE")) {
+        encoding = QStringConverter::Utf16LE;
+        skip = 2;
+    } else if (head.startsWith("\xFE\xFF")) {
+        encoding = QStringConverter::Utf16BE;
+        skip = 2;
+    } else if (head.size() >= 2 && head[0] != '\0' && head[1] == '\0') {
+        encoding = QStringConverter::Utf16LE;
+    } else if (head.size() >= 2 && head[0] == '\0' && head[1] != '\0') {
+        encoding = QStringConverter::Utf16BE;
+    }
+    const bool utf16 = encoding != QStringConverter::Utf8;
+    if (utf16 && (file.size() - skip) % 2 != 0)
+        return fail(CVS_READ_MALFORMED, QStringLiteral("The file is not UTF-16 text (odd number of bytes)."));
+    if (skip > 0)
+        file.read(skip);
+
+    // The lines go into a copy, so that a bad piece anywhere leaves the plane as it was.
+    CMatrixBlob staged;
+    staged.m_nRows = plane.m_nRows;
+    staged.m_nCols = plane.m_nCols;
+    staged.m_nValueType = plane.m_nValueType;
+    if (!plane.m_pData || plane.m_nByteSize <= 0)
+        return CVS_READ_DONE;
+    if (!staged.Allocate() || staged.m_nByteSize != plane.m_nByteSize)
+        return fail(CVS_READ_MALFORMED, QStringLiteral("The plane cannot be copied."));
+    std::memcpy(staged.m_pData, plane.m_pData, static_cast<size_t>(plane.m_nByteSize));
+
+    QString badPiece;
+    auto takeLine = [&](int row, QString line) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        CStringSplitter splitter;
+        splitter.m_strSeparators = QStringLiteral(",");
+        splitter.m_strSource = line;
+        splitter.Split();
+        const int pieces = static_cast<int>(std::min<qsizetype>(splitter.m_tokens.size(), staged.m_nCols));
+        for (int column = 0; column < pieces; ++column) {
+            const QString piece = splitter.m_tokens[column].trimmed();
+            if (!IsCvsNumber(piece)) {
+                badPiece = QStringLiteral("line %1, value %2: \"%3\" is not a number.")
+                               .arg(row + 1)
+                               .arg(column + 1)
+                               .arg(CvsPieceForMessage(piece));
+                return false;
+            }
+            staged.SetAt(row, column, CVariantValue(piece));
+        }
+        return true;
+    };
+
+    QStringDecoder decoder(encoding);
+    QString pending;
+    int row = 0;
+    while (row < staged.m_nRows) {
+        const QByteArray chunk = file.read(CvsReadChunk);
+        if (chunk.isEmpty() && file.error() != QFileDevice::NoError)
+            return fail(CVS_READ_MALFORMED, file.errorString());
+        const bool atEnd = chunk.isEmpty();
+        // What was kept from the last chunk holds no line end: search only the new text.
+        qsizetype searchFrom = pending.size();
+        if (!atEnd) {
+            pending += decoder.decode(chunk);
+            if (decoder.hasError())
+                return fail(CVS_READ_MALFORMED, QStringLiteral("The file is not valid text."));
+        }
+        qsizetype start = 0;
+        while (row < staged.m_nRows) {
+            const qsizetype end = pending.indexOf(QLatin1Char('\n'), searchFrom);
+            if (end < 0)
+                break;
+            if (!takeLine(row, pending.mid(start, end - start)))
+                return fail(CVS_READ_MALFORMED, badPiece);
+            ++row;
+            start = searchFrom = end + 1;
+        }
+        pending.remove(0, start);
+        if (row >= staged.m_nRows)
+            break;
+        if (pending.size() > MaxCvsLineLength)
+            return fail(CVS_READ_MALFORMED, QStringLiteral("Line %1 is too long.").arg(row + 1));
+        if (atEnd) {
+            // The last line may have no line end.
+            if (!pending.isEmpty() && !takeLine(row, pending))
+                return fail(CVS_READ_MALFORMED, badPiece);
+            break;
+        }
+    }
+    std::memcpy(plane.m_pData, staged.m_pData, static_cast<size_t>(plane.m_nByteSize));
+    return CVS_READ_DONE;
+}
+
+// ------------------------------------------------------------ radio button
+
+CGroupRadioButton::CGroupRadioButton(int commandId, ICtrlGroupParameter* owner, QWidget* parent)
+    : QRadioButton(parent)
+    , IGroupButtonNotify(commandId, owner)
+{
+    setGeometry(0, 0, 0, 0);
+    connect(this, &QAbstractButton::clicked, this, [this]() {
+        if (m_pOwner)
+            m_pOwner->OnGroupButtonNotify(m_nCommandId);
+    });
+}
+
+// ------------------------------------------------------------------ group
+
+CCtrlGroupParameterMatrixEdit::CCtrlGroupParameterMatrixEdit(QWidget* parent, ICtrlGroupParent* owner)
+    : ICtrlGroupParameter(parent, owner, CTRL_GROUP_MATRIX)
+{
+    // The four radios form one group of their own: other groups' radios share the form.
+    m_pChannelGroup = new QButtonGroup(parent);
+    m_pChannelGroup->setExclusive(true);
+    for (int k = 0; k < 4; ++k) {
+        auto* radio = new CGroupRadioButton(GROUP_COMMAND_MATRIX_CHANNEL, this, parent);
+        radio->setText(QStringLiteral("ch%1").arg(k + 1));
+        radio->setAutoExclusive(false);
+        m_pChannelGroup->addButton(radio, k);
+        radio->show();
+        AddChildControl(radio);
+        m_channelButtons[k] = radio;
+    }
+    auto makeButton = [this, parent](int command, const QString& text) {
+        auto* button = new CGroupButton(command, this, parent);
+        button->setText(text);
+        button->show();
+        AddChildControl(button);
+        return button;
+    };
+    m_pToXml = makeButton(GROUP_COMMAND_MATRIX_TO_XML, QStringLiteral("To XML..."));
+    m_pToImage = makeButton(GROUP_COMMAND_MATRIX_TO_IMAGE, QStringLiteral("To image..."));
+    m_pToCvs = makeButton(GROUP_COMMAND_MATRIX_TO_CVS, QStringLiteral("To CVS..."));
+    m_pFromCvs = makeButton(GROUP_COMMAND_MATRIX_FROM_CVS, QStringLiteral("From CVS..."));
+
+    m_pGrid = new CViewVarMatrix(parent);
+    m_pGrid->setGeometry(0, 0, 0, 0);
+    m_pGrid->show();
+    AddChildControl(m_pGrid);
+    m_pMainControl = m_pGrid;
+}
+
+CCtrlGroupParameterMatrixEdit::~CCtrlGroupParameterMatrixEdit()
+{
+    // The grid refers to a plane: it goes before the planes do.
+    delete m_pGrid.data();
+    delete m_pFromCvs.data();
+    delete m_pToCvs.data();
+    delete m_pToImage.data();
+    delete m_pToXml.data();
+    for (auto& radio : m_channelButtons)
+        delete radio.data();
+    delete m_pChannelGroup.data();
+}
+
+INewDataMatrix* CCtrlGroupParameterMatrixEdit::BoundMatrixItem() const
+{
+    return dynamic_cast<INewDataMatrix*>(GetHeldItem());
+}
+
+// ------------------------------------------------------------------ showing
+
+int CCtrlGroupParameterMatrixEdit::Hide()
+{
+    ICtrlGroupParameter::Hide();
+    if (m_pGrid)
+        m_pGrid->hide();
+    for (auto& radio : m_channelButtons) {
+        if (radio)
+            radio->hide();
+    }
+    for (QWidget* button : {static_cast<QWidget*>(m_pToXml), static_cast<QWidget*>(m_pToImage),
+                            static_cast<QWidget*>(m_pToCvs), static_cast<QWidget*>(m_pFromCvs)}) {
+        if (button)
+            button->hide();
+    }
+    return 0;
+}
+
+int CCtrlGroupParameterMatrixEdit::Show()
+{
+    if (m_nScalarMode) {
+        ICtrlGroupParameter::Show();
+        if (m_pGrid)
+            m_pGrid->show();
+        return 0;
+    }
+    // Without a title the base row has no place in the layout.
+    if (m_nShowTitle)
+        ICtrlGroupParameter::Show();
+    else
+        ICtrlGroupParameter::Hide();
+    for (auto& radio : m_channelButtons) {
+        if (radio)
+            radio->show();
+    }
+    for (QWidget* button : {static_cast<QWidget*>(m_pToXml), static_cast<QWidget*>(m_pToImage),
+                            static_cast<QWidget*>(m_pToCvs), static_cast<QWidget*>(m_pFromCvs)}) {
+        if (button)
+            button->show();
+    }
+    if (m_pGrid)
+        m_pGrid->show();
+    return 0;
+}
+
+CLayoutRect CCtrlGroupParameterMatrixEdit::Layout(const CLayoutRect& rect, int flags)
+{
+    if (m_nScalarMode) {
+        const CLayoutRect r = ICtrlGroupParameter::Layout(rect, flags);
+        if (m_pGrid)
+            m_pGrid->setGeometry(r.left, r.top, m_nGridWidth + 5, std::max(0, m_nGridHeight));
+        return CLayoutRect(rect.left, r.top + m_nGridHeight, rect.right, rect.bottom);
+    }
+    CLayoutRect r = rect;
+    if (m_nShowTitle)
+        r = ICtrlGroupParameter::Layout(rect, flags);
+    for (int k = 0; k < 4; ++k) {
+        if (m_channelButtons[k])
+            m_channelButtons[k]->setGeometry(r.left + 40 * k, r.top, 40, GROUP_ROW_HEIGHT);
+    }
+    FitButtonTexts({m_channelButtons[0], m_channelButtons[1], m_channelButtons[2], m_channelButtons[3]}, 40);
+    const int buttonWidth = 66;
+    FitButtonTexts({m_pToXml, m_pToImage, m_pToCvs, m_pFromCvs}, buttonWidth);
+    if (m_pFromCvs)
+        m_pFromCvs->setGeometry(r.right - 66, r.top, buttonWidth, GROUP_ROW_HEIGHT);
+    if (m_pToCvs)
+        m_pToCvs->setGeometry(r.right - 137, r.top, buttonWidth, GROUP_ROW_HEIGHT);
+    if (m_pToImage)
+        m_pToImage->setGeometry(r.right - 208, r.top, buttonWidth, GROUP_ROW_HEIGHT);
+    if (m_pToXml)
+        m_pToXml->setGeometry(r.right - 279, r.top, buttonWidth, GROUP_ROW_HEIGHT);
+    if (m_pGrid)
+        m_pGrid->setGeometry(r.left, r.top + 30, r.Width() + 5, std::max(0, r.bottom - (r.top + 30)));
+    // The grid takes the rest of the rectangle; the next group goes below it.
+    return CLayoutRect(r.left, r.bottom, r.right, r.bottom);
+}
+
+int CCtrlGroupParameterMatrixEdit::Reset()
+{
+    ICtrlGroupParameter::Reset();
+    if (m_pGrid)
+        m_pGrid->Reset();
+    m_nReadOnly = 0;
+    return 0;
+}
+
+QWidget* CCtrlGroupParameterMatrixEdit::ChainTabOrder(QWidget* previous)
+{
+    QWidget* last = previous;
+    auto chain = [&last](QWidget* next) {
+        if (!next)
+            return;
+        if (last)
+            QWidget::setTabOrder(last, next);
+        last = next;
+    };
+    for (auto& radio : m_channelButtons)
+        chain(radio);
+    chain(m_pToXml);
+    chain(m_pToImage);
+    chain(m_pToCvs);
+    chain(m_pFromCvs);
+    chain(m_pGrid);
+    return m_pGrid;
+}
+
+int CCtrlGroupParameterMatrixEdit::SetFocus()
+{
+    if (m_pGrid)
+        m_pGrid->setFocus(Qt::OtherFocusReason);
+    return 0;
+}
+
+int CCtrlGroupParameterMatrixEdit::SetDropRedirect(INewDataDropNotify* handler)
+{
+    if (m_pGrid)
+        m_pGrid->SetDropRedirect(handler);
+    return 0;
+}
+
+// ----------------------------------------------------------- configuration
+
+int CCtrlGroupParameterMatrixEdit::ApplyConfig()
+{
+    ICtrlGroupParameter::ApplyConfig();
+    m_nRows = m_nColumns = m_nElementType = 0;
+    m_nScalarMode = 0;
+    m_nChannels = 1;
+    m_nCurrentChannel = 0;
+    m_nShowTitle = 0;
+
+    if (const CNamedValue* scalar = FindOption(MATRIX_FOR_SCALAR))
+        m_nScalarMode = scalar->ToInt();
+    const std::array<QWidget*, 4> buttons{m_pToXml, m_pToImage, m_pToCvs, m_pFromCvs};
+    if (m_nScalarMode) {
+        for (auto& radio : m_channelButtons) {
+            if (radio)
+                radio->hide();
+        }
+        for (QWidget* button : buttons) {
+            if (button)
+                button->hide();
+        }
+    } else {
+        // An exclusive group keeps one radio on: let go of that while unchecking.
+        if (m_pChannelGroup)
+            m_pChannelGroup->setExclusive(false);
+        for (auto& radio : m_channelButtons) {
+            if (radio) {
+                radio->show();
+                radio->setChecked(false);
+            }
+        }
+        if (m_pChannelGroup)
+            m_pChannelGroup->setExclusive(true);
+        for (QWidget* button : buttons) {
+            if (button)
+                button->show();
+        }
+    }
+    if (const CNamedValue* title = FindOption(MATRIX_SHOW_TITLE))
+        m_nShowTitle = title->ToInt();
+
+    const CNamedValue* showModeOption = FindOption(MATRIX_SHOW_MODE);
+    const int showMode = showModeOption ? showModeOption->ToInt() : 0;
+    const int extra = showMode == 0 ? 20 : 0;
+    if (m_pGrid)
+        m_pGrid->SetShowMode(showMode);
+
+    m_bCellWidthGiven = false;
+    if (const CNamedValue* width = FindOption(MATRIX_SHOW_CELL_WIDTH)) {
+        m_bCellWidthGiven = true;
+        if (m_pGrid)
+            m_pGrid->SetCellWidth(width->ToInt());
+    }
+    m_bCellHeightGiven = false;
+    if (const CNamedValue* height = FindOption(MATRIX_SHOW_CELL_HEIGHT)) {
+        m_bCellHeightGiven = true;
+        if (m_pGrid)
+            m_pGrid->SetCellHeight(height->ToInt());
+    }
+
+    RebuildPlanes();
+
+    const QSize total = m_pGrid ? m_pGrid->GetTotalSize() : QSize();
+    const CNamedValue* gridWidth = FindOption(MATRIX_SHOW_SIZE_WIDTH);
+    m_nGridWidth = gridWidth ? gridWidth->ToInt() : std::min(total.width() + extra, 300);
+    const CNamedValue* gridHeight = FindOption(MATRIX_SHOW_SIZE_HEIGHT);
+    m_nGridHeight = gridHeight ? gridHeight->ToInt() : std::min(total.height() + extra, 200);
+
+    if (m_pGrid) {
+        m_pGrid->SetReadOnly(m_nReadOnly);
+        if (const CNamedValue* listener = FindOption(MATRIX_VIEW_LISTENER)) {
+            // The address as hexadecimal text, pointer-wide.
+            QString text = listener->ToText().trimmed();
+            if (text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+                text.remove(0, 2);
+            bool ok = false;
+            const qulonglong address = text.toULongLong(&ok, 16);
+            m_pGrid->SetListener(ok ? reinterpret_cast<INotifySourceMatrixView*>(static_cast<quintptr>(address))
+                                    : nullptr);
+        }
+    }
+    if (m_pApplyButton)
+        m_pApplyButton->setEnabled(true);
+    if (m_pSaveButton)
+        m_pSaveButton->setEnabled(true);
+    return 0;
+}
+
+void CCtrlGroupParameterMatrixEdit::RebuildPlanes()
+{
+    // The grid lets go of the old planes first; an open edit goes with them.
+    if (m_pGrid) {
+        m_pGrid->EndEdit();
+        m_pGrid->SetData(nullptr);
+    }
+    m_planes.clear();
+    m_nRows = m_nColumns = m_nElementType = 0;
+    m_nChannels = 0;
+
+    if (INewDataMatrix* item = BoundMatrixItem()) {
+        const cv::Mat& matrix = item->GetValue();
+        int count = 0;
+        std::vector<CMatrixBlob> planes = SplitMatToBlobs(matrix, &count);
+        // A matrix the planes cannot hold (more than two dimensions) shows nothing.
+        if (matrix.dims <= 2 && count == matrix.channels() && static_cast<int>(planes.size()) == count) {
+            m_planes = std::move(planes);
+            m_nRows = matrix.rows;
+            m_nColumns = matrix.cols;
+            m_nChannels = matrix.channels();
+            m_nElementType = GetMatValueType(matrix);
+        }
+    }
+    if (m_pGrid) {
+        if (!m_planes.empty())
+            m_pGrid->SetData(&m_planes[0]);
+        if (!m_bCellWidthGiven)
+            m_pGrid->SetCellWidth(m_nElementType == VARIANT_TYPE_BYTE ? 30 : m_nElementType == VARIANT_TYPE_INT ? 50 : 70);
+        if (!m_bCellHeightGiven)
+            m_pGrid->SetCellHeight(m_nElementType == VARIANT_TYPE_BYTE ? 30 : 20);
+        m_pGrid->SetDimensions(m_nRows, m_nColumns, m_nElementType);
+    }
+    // A matrix with more than four channels shows its first four planes.
+    for (int k = 0; k < 4; ++k) {
+        if (m_channelButtons[k])
+            m_channelButtons[k]->setEnabled(k < std::min(4, m_nChannels));
+    }
+    if (m_channelButtons[0])
+        m_channelButtons[0]->setChecked(true);
+    m_nCurrentChannel = 0;
+}
+
+int CCtrlGroupParameterMatrixEdit::SetReadOnly()
+{
+    m_nReadOnly = 1;
+    return 0;
+}
+
+// ------------------------------------------------------------------ values
+
+int CCtrlGroupParameterMatrixEdit::ShowValue(const CVariantValue& value, int check, int releaseOld)
+{
+    return SetValue(value);
+}
+
+int CCtrlGroupParameterMatrixEdit::IsValid()
+{
+    if (m_pGrid)
+        m_pGrid->EndEdit();
+    return 1;
+}
+
+CVariantValue& CCtrlGroupParameterMatrixEdit::GetValue(CVariantValue& out, int copy)
+{
+    if (INewDataMatrix* item = BoundMatrixItem()) {
+        if (m_pGrid)
+            m_pGrid->EndEdit();
+        if (!m_planes.empty())
+            MergeBlobsToMat(m_planes, static_cast<int>(m_planes.size()), item->GetValue());
+        if (item->GetName().isEmpty())
+            item->SetName(GetTitleText());
+    }
+    out = m_value;
+    return out;
+}
+
+cv::Mat CCtrlGroupParameterMatrixEdit::GetEditedMatrix()
+{
+    INewDataMatrix* item = BoundMatrixItem();
+    if (!item)
+        return cv::Mat();
+    if (m_pGrid)
+        m_pGrid->EndEdit();
+    cv::Mat matrix = item->GetValue().clone();
+    // Planes that no longer fit the item's matrix leave the copy as it is.
+    if (!m_planes.empty())
+        MergeBlobsToMat(m_planes, static_cast<int>(m_planes.size()), matrix);
+    return matrix;
+}
+
+int CCtrlGroupParameterMatrixEdit::OnNewDataChanged(int code, INewData* item)
+{
+    if (code == NewDataEventChanged) {
+        INewDataMatrix* bound = BoundMatrixItem();
+        auto* changed = dynamic_cast<INewDataMatrix*>(item);
+        if (bound && changed) {
+            if (changed != bound)
+                changed->GetValue().copyTo(bound->GetValue());
+            RebuildPlanes();
+        }
+    }
+    return ICtrlGroupParameter::OnNewDataChanged(code, item);
+}
+
+int CCtrlGroupParameterMatrixEdit::OnShapeChanged(INotifySourceShapeChanged*, QWidget*, int shapeIndex, int event,
+                                                  IShape* shape)
+{
+    if (!m_pGrid)
+        return 0;
+    m_pGrid->EndEdit();
+    m_pGrid->ScrollToRow(shapeIndex);
+    m_pGrid->SelectRow(shapeIndex);
+    if (event == 3) {
+        m_pGrid->RemoveRow(shapeIndex);
+    } else if ((event == 1 || event == 2) && shape && g_shapeRowReader) {
+        CMatrixRowShape row;
+        if (g_shapeRowReader(shape, row))
+            m_pGrid->SetRowShape(shapeIndex, row);
+    }
+    return 0;
+}
+
+// ----------------------------------------------------------------- buttons
+
+int CCtrlGroupParameterMatrixEdit::OnGroupButtonNotify(int commandId)
+{
+    ICtrlGroupParameter::OnGroupButtonNotify(commandId);
+    switch (commandId) {
+    case GROUP_COMMAND_MATRIX_CHANNEL:
+        OnChannelChosen();
+        break;
+    case GROUP_COMMAND_MATRIX_TO_XML:
+        ExportXml();
+        break;
+    case GROUP_COMMAND_MATRIX_TO_IMAGE:
+        ExportImage();
+        break;
+    case GROUP_COMMAND_MATRIX_TO_CVS:
+        ExportCvs();
+        break;
+    case GROUP_COMMAND_MATRIX_FROM_CVS:
+        ImportCvs();
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+void CCtrlGroupParameterMatrixEdit::OnChannelChosen()
+{
+    int index = -1;
+    for (int k = 0; k < 4; ++k) {
+        if (m_channelButtons[k] && m_channelButtons[k]->isChecked()) {
+            index = k;
+            break;
+        }
+    }
+    if (index < 0 || index == m_nCurrentChannel)
+        return;
+    m_nCurrentChannel = index;
+    // All planes have the matrix's size and type: only the plane changes.
+    if (index < m_nChannels && index < static_cast<int>(m_planes.size()) && m_pGrid)
+        m_pGrid->SetData(&m_planes[index]);
+}
+
+void CCtrlGroupParameterMatrixEdit::ExportXml()
+{
+    INewDataMatrix* item = BoundMatrixItem();
+    if (!item)
+        return;
+    QString path;
+    if (!GetDialogService().GetSaveFilePath(path, MatrixXmlFilter, ProposedPath(item->GetName())))
+        return;
+    path = WithDefaultExtension(path, QStringLiteral("xml"));
+    const cv::Mat matrix = GetEditedMatrix();
+    QString error;
+    try {
+        // Written in memory first, so that a failure leaves no half file.
+        cv::FileStorage storage(".xml", cv::FileStorage::WRITE | cv::FileStorage::MEMORY | cv::FileStorage::FORMAT_XML);
+        storage << MatrixXmlNodeName << matrix;
+        const std::string text = storage.releaseAndGetString();
+        WriteBinaryFile(path, QByteArray::fromStdString(text), &error);
+    } catch (const cv::Exception& e) {
+        error = OpenCvErrorText(e);
+    } catch (const std::exception& e) {
+        error = QString::fromLocal8Bit(e.what());
+    }
+    if (!error.isEmpty())
+        ReportError(QStringLiteral("Save matrix xml file:\n\t%1 \n\tfailed!").arg(path), error);
+}
+
+void CCtrlGroupParameterMatrixEdit::ExportImage()
+{
+    INewDataMatrix* item = BoundMatrixItem();
+    if (!item)
+        return;
+    QString path;
+    if (!GetDialogService().GetSaveFilePath(path, ImageFileFilter, ProposedPath(item->GetName())))
+        return;
+    path = WithDefaultExtension(path, QStringLiteral("jpg"));
+    const cv::Mat matrix = GetEditedMatrix();
+    QString error;
+    try {
+        // Encoded by the extension as imwrite does, then replaced atomically.
+        std::vector<uchar> bytes;
+        const std::string extension = (QLatin1Char('.') + QFileInfo(path).suffix()).toStdString();
+        if (matrix.empty())
+            error = QStringLiteral("The matrix is empty.");
+        else if (!cv::imencode(extension, matrix, bytes))
+            error = QStringLiteral("The matrix cannot be encoded as %1.").arg(QString::fromStdString(extension));
+        else
+            WriteBinaryFile(path, QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())),
+                            &error);
+    } catch (const cv::Exception& e) {
+        error = OpenCvErrorText(e);
+    } catch (const std::exception& e) {
+        error = QString::fromLocal8Bit(e.what());
+    }
+    if (!error.isEmpty())
+        ReportError(QStringLiteral("save image file:\n\t%1 \tfailed!").arg(path), error);
+}
+
+void CCtrlGroupParameterMatrixEdit::ExportCvs()
+{
+    INewDataMatrix* item = BoundMatrixItem();
+    if (!item || m_nCurrentChannel < 0 || m_nCurrentChannel >= static_cast<int>(m_planes.size()))
+        return;
+    const QString name = item->GetName() + QStringLiteral("_ch") + IntToText(m_nCurrentChannel);
+    QString path;
+    if (!GetDialogService().GetSaveFilePath(path, MatrixCvsFilter, ProposedPath(name)))
+        return;
+    path = WithDefaultExtension(path, QStringLiteral("cvs"));
+    // The plane as the grid shows it, an open edit included.
+    if (m_pGrid)
+        m_pGrid->EndEdit();
+    QString error;
+    if (!WriteMatrixPlaneCvs(path, m_planes[m_nCurrentChannel], &error))
+        ShowMessageBox(MatrixCvsCreateFailedText, MB_ICONWARNING);
+}
+
+void CCtrlGroupParameterMatrixEdit::ImportCvs()
+{
+    if (m_nCurrentChannel < 0 || m_nCurrentChannel >= static_cast<int>(m_planes.size()))
+        return;
+    QString path;
+    if (!GetDialogService().GetOpenFilePath(path, MatrixCvsFilter, QString()))
+        return;
+    if (m_pGrid)
+        m_pGrid->EndEdit();
+    QString error;
+    const int result = ReadMatrixPlaneCvs(path, m_planes[m_nCurrentChannel], &error);
+    if (result == CVS_READ_NOT_OPENED)
+        ShowMessageBox(MatrixCvsOpenFailedText, MB_ICONWARNING);
+    else if (result == CVS_READ_MALFORMED)
+        ShowMessageBox(QStringLiteral("Read CVS file:\n\t%1 \n\tfailed!\n\t%2").arg(path, error), MB_ICONWARNING);
+    if (m_pGrid)
+        m_pGrid->viewport()->update();
+}

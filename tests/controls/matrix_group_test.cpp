@@ -1,0 +1,542 @@
+#include "controls/CtrlGroupMatrix.h"
+
+#include "controls/CtrlGroupFactory.h"
+#include "controls/CtrlGroupNumber.h"
+#include "controls_fixture.h"
+#include "data/MatrixConversions.h"
+#include "data/MatrixData.h"
+#include "data/SharedNames.h"
+#include "support/FakeConfigManage.h"
+#include "support/RecordingDialogService.h"
+#include "support/TestData.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <opencv2/imgcodecs.hpp>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+
+namespace {
+
+QString Option(const QString& key, const QString& value)
+{
+    return key + QLatin1Char('=') + value;
+}
+
+bool SameMatrix(const cv::Mat& a, const cv::Mat& b)
+{
+    return a.size() == b.size() && a.type() == b.type() && (a.empty() || cv::norm(a, b, cv::NORM_INF) == 0);
+}
+
+QByteArray Utf16Le(const QString& text)
+{
+    return QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+}
+
+QByteArray Utf16Be(const QString& text)
+{
+    QByteArray bytes;
+    for (QChar ch : text) {
+        bytes.append(static_cast<char>(ch.unicode() >> 8));
+        bytes.append(static_cast<char>(ch.unicode() & 0xFF));
+    }
+    return bytes;
+}
+
+// Plays the user in the Matrix Config dialog: From XML with a path.
+class XmlImportDialog : public IMatrixConfigDialog
+{
+public:
+    explicit XmlImportDialog(const QString& path) : m_path(path) { SetMatrixConfigDialog(this); }
+    ~XmlImportDialog() override { SetMatrixConfigDialog(nullptr); }
+    int ShowMatrixConfig(SMatrixConfigValues& values) override
+    {
+        values.name = QStringLiteral("imported");
+        values.fromXml = 1;
+        values.xmlPath = m_path;
+        return IDOK;
+    }
+
+private:
+    QString m_path;
+};
+
+// What the matrix creator's "From XML" makes of a file.
+cv::Mat ImportThroughCreator(const QString& path)
+{
+    XmlImportDialog dialog(path);
+    CNewDataCreateMatrix creator;
+    FakeConfigManage host;
+    host.StartCreation(&creator);
+    if (host.created.size() != 1)
+        return cv::Mat(1, 1, CV_8UC(7));  // never equal to what the tests wrote
+    std::unique_ptr<INewData> item(host.created[0]);
+    return dynamic_cast<INewDataMatrix*>(item.get())->GetValue().clone();
+}
+
+class MatrixGroup : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        form.resize(430, 320);
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    }
+
+    // A group bound to a new item holding the matrix, laid out in the form.
+    CCtrlGroupParameterMatrixEdit& Bind(const cv::Mat& matrix, const QString& options = QString(),
+                                        const QString& name = QStringLiteral("m"))
+    {
+        item = std::make_unique<CNewDataMatrixData>();
+        item->SetName(name);
+        item->GetValue() = matrix;
+        group = std::make_unique<CCtrlGroupParameterMatrixEdit>(&form, &owner);
+        group->SetConfig(options);
+        group->SetValue(ValueCarrying(item.get()));
+        group->ApplyConfig();
+        group->Layout(CLayoutRect(15, 10, 415, 310), GROUP_LAYOUT_STANDARD);
+        group->Show();
+        return *group;
+    }
+    CViewVarMatrix& Grid() { return *group->GetGrid(); }
+    // Text of a data cell of the shown plane.
+    QString Cell(int row, int column) { return Grid().GetCellText(row + 1, column + 1); }
+    void Click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+    // Types a value into a data cell the way a user does: click, type, leave.
+    void TypeInto(int row, int column, const QString& text)
+    {
+        const QPoint centre = Grid().GetCellRect(row + 1, column + 1).center();
+        QTest::mouseClick(Grid().viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+        for (QChar ch : text) {
+            QWidget* target = Grid().IsEditing() ? static_cast<QWidget*>(Grid().GetEditor()) : &Grid();
+            QTest::keyClick(target, ch.toLatin1());
+        }
+    }
+    QString Path(const QString& name) const { return folder.filePath(name); }
+    void WriteFile(const QString& name, const QByteArray& bytes)
+    {
+        QFile file(Path(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    QByteArray ReadFile(const QString& name) const
+    {
+        QFile file(Path(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    cv::Mat PlaneValues(int channel)
+    {
+        const CMatrixBlob& plane = group->GetPlanes().at(channel);
+        cv::Mat values(plane.m_nRows, plane.m_nCols, CV_64F);
+        for (int r = 0; r < plane.m_nRows; ++r)
+            for (int c = 0; c < plane.m_nCols; ++c)
+                values.at<double>(r, c) = plane.GetAt(r, c).GetDouble();
+        return values;
+    }
+
+    QTemporaryDir folder;
+    RecordingDialogService dialogs;
+    FakeForm form;
+    FakeGroupParent owner;
+    std::unique_ptr<CNewDataMatrixData> item;
+    std::unique_ptr<CCtrlGroupParameterMatrixEdit> group;
+};
+
+// ------------------------------------------------------------------ planes
+
+TEST_F(MatrixGroup, the_factory_makes_it_for_code_3)
+{
+    std::unique_ptr<ICtrlGroupParameter> made(CreateCtrlGroup(CTRL_GROUP_MATRIX, &form, &owner));
+    EXPECT_NE(dynamic_cast<CCtrlGroupParameterMatrixEdit*>(made.get()), nullptr);
+    EXPECT_EQ(made->GetControlCode(), CTRL_GROUP_MATRIX);
+}
+
+struct CellSizeCase
+{
+    int type;
+    int valueType;
+    int width;
+    int height;
+};
+
+TEST_F(MatrixGroup, plane_type_and_cell_size_follow_the_depth)
+{
+    for (const CellSizeCase& c : {CellSizeCase{CV_8UC3, VARIANT_TYPE_BYTE, 30, 30},
+                                  CellSizeCase{CV_16SC1, VARIANT_TYPE_INT, 50, 20},
+                                  CellSizeCase{CV_32SC2, VARIANT_TYPE_INT, 50, 20},
+                                  CellSizeCase{CV_32FC1, VARIANT_TYPE_FLOAT, 70, 20},
+                                  CellSizeCase{CV_64FC1, VARIANT_TYPE_DOUBLE, 70, 20}}) {
+        SCOPED_TRACE(c.type);
+        Bind(MakeTestImage(3, 4, c.type));
+        EXPECT_EQ(group->GetElementType(), c.valueType);
+        EXPECT_EQ(group->GetPlanes().size(), size_t(CV_MAT_CN(c.type)));
+        EXPECT_EQ(group->GetPlanes()[0].m_nValueType, c.valueType);
+        // Header row and column included.
+        EXPECT_EQ(Grid().GetTotalSize(), QSize(5 * c.width + 1, 4 * c.height + 1));
+    }
+    // A given cell width stays whatever the type.
+    Bind(MakeTestImage(3, 4, CV_8UC1), Option(MATRIX_SHOW_CELL_WIDTH, "44"));
+    EXPECT_EQ(Grid().GetTotalSize(), QSize(5 * 44 + 1, 4 * 30 + 1));
+}
+
+TEST_F(MatrixGroup, channel_buttons_switch_planes_and_only_existing_channels_are_enabled)
+{
+    const cv::Mat matrix = MakeTestImage(3, 4, CV_8UC3);
+    Bind(matrix);
+    EXPECT_TRUE(group->GetChannelButton(0)->isChecked());
+    EXPECT_EQ(group->GetCurrentChannel(), 0);
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(group->GetChannelButton(k)->isEnabled(), k < 3) << k;
+    EXPECT_EQ(Cell(2, 3), QString::number(matrix.at<cv::Vec3b>(2, 3)[0]));
+
+    Click(group->GetChannelButton(1));
+    EXPECT_EQ(group->GetCurrentChannel(), 1);
+    EXPECT_EQ(Grid().GetData(), &group->GetPlanes()[1]);
+    EXPECT_EQ(Cell(2, 3), QString::number(matrix.at<cv::Vec3b>(2, 3)[1]));
+    EXPECT_FALSE(group->GetChannelButton(0)->isChecked());
+
+    // ch4 is disabled: a click changes nothing.
+    Click(group->GetChannelButton(3));
+    EXPECT_EQ(group->GetCurrentChannel(), 1);
+    EXPECT_TRUE(group->GetChannelButton(1)->isChecked());
+
+    Click(group->GetChannelButton(2));
+    EXPECT_EQ(Cell(0, 1), QString::number(matrix.at<cv::Vec3b>(0, 1)[2]));
+
+    // The radios of another matrix group on the same form are a group of their own.
+    CCtrlGroupParameterMatrixEdit other(&form, &owner);
+    CNewDataMatrixData otherItem;
+    otherItem.GetValue() = MakeTestImage(2, 2, CV_8UC2);
+    other.SetValue(ValueCarrying(&otherItem));
+    other.ApplyConfig();
+    EXPECT_TRUE(other.GetChannelButton(0)->isChecked());
+    EXPECT_TRUE(group->GetChannelButton(2)->isChecked());
+}
+
+TEST_F(MatrixGroup, edits_reach_the_item_when_the_value_is_collected)
+{
+    cv::Mat matrix = (cv::Mat_<cv::Vec2i>(2, 2) << cv::Vec2i(1, 2), cv::Vec2i(3, 4), cv::Vec2i(5, 6), cv::Vec2i(7, 8));
+    Bind(matrix.clone(), QString(), QString());
+    Click(group->GetChannelButton(1));
+    TypeInto(1, 0, QStringLiteral("42"));
+    EXPECT_EQ(item->GetValue().at<cv::Vec2i>(1, 0)[1], 6);  // not yet
+
+    EXPECT_EQ(group->IsValid(), 1);  // commits the open edit
+    CVariantValue value;
+    group->GetValue(value, 0);
+    EXPECT_EQ(ICtrlGroupParameter::CarriedItem(value), item.get());
+    EXPECT_EQ(item->GetValue().at<cv::Vec2i>(1, 0), cv::Vec2i(5, 42));
+    EXPECT_EQ(item->GetValue().at<cv::Vec2i>(0, 0), cv::Vec2i(1, 2));
+
+    // An unnamed item takes the caption as its name.
+    group->SetConfig(Option(PARAMETER_TITLE_TEXT, "Matrix:"));
+    group->ApplyConfig();
+    group->GetValue(value, 0);
+    EXPECT_EQ(item->GetName(), QStringLiteral("Matrix:"));
+}
+
+TEST_F(MatrixGroup, scalar_mode_shows_the_grid_alone_at_its_fixed_size)
+{
+    Bind(cv::Mat::zeros(4, 1, CV_64F), Option(MATRIX_FOR_SCALAR, "1") + "," + Option(MATRIX_SHOW_MODE, "1"));
+    for (int k = 0; k < 4; ++k)
+        EXPECT_FALSE(group->GetChannelButton(k)->isVisible());
+    EXPECT_FALSE(group->GetToCvsButton()->isVisible());
+    // No headers: one 70-wide column, four 20-high rows; no extra in show mode 1.
+    EXPECT_EQ(group->GetGridWidth(), 71);
+    EXPECT_EQ(group->GetGridHeight(), 81);
+    const CLayoutRect used = group->Layout(CLayoutRect(15, 10, 415, 310), GROUP_LAYOUT_STANDARD);
+    EXPECT_EQ(Grid().geometry(), QRect(15 + 125, 10, 76, 81));
+    EXPECT_EQ(used.top, 10 + 81);
+
+    // Configured sizes win.
+    Bind(cv::Mat::zeros(4, 1, CV_64F), Option(MATRIX_FOR_SCALAR, "1") + "," + Option(MATRIX_SHOW_SIZE_WIDTH, "120") +
+                                           "," + Option(MATRIX_SHOW_SIZE_HEIGHT, "50"));
+    EXPECT_EQ(group->GetGridWidth(), 120);
+    EXPECT_EQ(group->GetGridHeight(), 50);
+}
+
+TEST_F(MatrixGroup, full_mode_layout_puts_radios_and_buttons_on_the_top_row)
+{
+    Bind(MakeTestImage(3, 4, CV_32FC2));
+    const CLayoutRect used = group->Layout(CLayoutRect(15, 10, 415, 310), GROUP_LAYOUT_STANDARD);
+    EXPECT_EQ(group->GetChannelButton(1)->geometry(), QRect(55, 10, 40, 20));
+    EXPECT_EQ(group->GetFromCvsButton()->geometry(), QRect(415 - 66, 10, 66, 20));
+    EXPECT_EQ(group->GetToXmlButton()->geometry(), QRect(415 - 279, 10, 66, 20));
+    EXPECT_EQ(Grid().geometry(), QRect(15, 40, 405, 270));
+    EXPECT_EQ(used, CLayoutRect(15, 310, 415, 310));
+    EXPECT_FALSE(group->GetCaption()->isVisible());
+}
+
+// --------------------------------------------------------------- .cvs files
+
+TEST_F(MatrixGroup, to_cvs_proposes_the_channel_name_and_writes_the_shown_plane)
+{
+    const cv::Mat matrix = (cv::Mat_<cv::Vec2d>(2, 3) << cv::Vec2d(1, -1), cv::Vec2d(1, 0.5), cv::Vec2d(1, 2),
+                            cv::Vec2d(1, 3), cv::Vec2d(1, 4), cv::Vec2d(1, 1e6));
+    Bind(matrix, QString(), QStringLiteral("weights"));
+    dialogs.QueuePath(Path("first"));  // no extension: the default one is added
+    Click(group->GetToCvsButton());
+    ASSERT_EQ(dialogs.fileDialogs().size(), 1u);
+    EXPECT_EQ(dialogs.fileDialogs()[0].kind, RecordingDialogService::DialogKind::Save);
+    EXPECT_EQ(dialogs.fileDialogs()[0].filter, QStringLiteral("cvs file(*.cvs)|*.cvs||"));
+    EXPECT_EQ(dialogs.fileDialogs()[0].initial, QDir::currentPath() + QStringLiteral("/weights_ch0"));
+    // A Unicode text file: UTF-16LE with its mark, CR LF line ends.
+    const QString ones = QStringLiteral("1.000000,1.000000,1.000000\r\n");
+    EXPECT_EQ(ReadFile("first.cvs"), QByteArray("\xFF\xFE", 2) + Utf16Le(ones + ones));
+
+    // The second plane, with an edit not yet collected.
+    Click(group->GetChannelButton(1));
+    TypeInto(0, 0, QStringLiteral("7"));
+    dialogs.QueuePath(Path("second.cvs"));
+    Click(group->GetToCvsButton());
+    EXPECT_EQ(dialogs.fileDialogs()[1].initial, QDir::currentPath() + QStringLiteral("/weights_ch1"));
+    EXPECT_EQ(ReadFile("second.cvs"),
+              QByteArray("\xFF\xFE", 2) + Utf16Le(QStringLiteral("7.000000,0.500000,2.000000\r\n"
+                                                                 "3.000000,4.000000,1000000.000000\r\n")));
+    EXPECT_TRUE(dialogs.messages().empty());
+
+    // Cancel writes nothing; a folder that does not exist is reported.
+    dialogs.QueueCancel();
+    Click(group->GetToCvsButton());
+    dialogs.QueuePath(Path("missing/third.cvs"));
+    Click(group->GetToCvsButton());
+    EXPECT_EQ(dialogs.messageTexts(), QStringList({"Create CVS file failed!"}));
+    EXPECT_FALSE(QFile::exists(Path("missing/third.cvs")));
+}
+
+TEST_F(MatrixGroup, an_int_plane_written_and_read_back_through_cvs_is_unchanged)
+{
+    const cv::Mat matrix = MakeTestImage(5, 7, CV_32SC1);
+    Bind(matrix.clone());
+    dialogs.QueuePath(Path("plane.cvs"));
+    Click(group->GetToCvsButton());
+    Bind(cv::Mat::zeros(5, 7, CV_32SC1));
+    dialogs.QueuePath(Path("plane.cvs"));
+    Click(group->GetFromCvsButton());
+    EXPECT_EQ(dialogs.fileDialogs().back().kind, RecordingDialogService::DialogKind::Open);
+    EXPECT_EQ(dialogs.fileDialogs().back().filter, QStringLiteral("cvs file(*.cvs)|*.cvs||"));
+    EXPECT_EQ(dialogs.fileDialogs().back().initial, QString());
+    EXPECT_TRUE(dialogs.messages().empty());
+    cv::Mat expected;
+    matrix.convertTo(expected, CV_64F);
+    EXPECT_TRUE(SameMatrix(PlaneValues(0), expected));
+    // The item gets them when the value is collected.
+    CVariantValue value;
+    group->GetValue(value, 0);
+    EXPECT_TRUE(SameMatrix(item->GetValue(), matrix));
+}
+
+TEST_F(MatrixGroup, a_large_plane_survives_the_round_trip_across_read_chunks)
+{
+    // About 400 KB of UTF-16: lines cross the reader's chunk boundaries.
+    const cv::Mat matrix = MakeTestImage(3000, 7, CV_64FC1);
+    std::vector<CMatrixBlob> planes = SplitMatToBlobs(matrix);
+    ASSERT_EQ(planes.size(), 1u);
+    ASSERT_TRUE(WriteMatrixPlaneCvs(Path("large.cvs"), planes[0]));
+    CMatrixBlob read;
+    read.m_nRows = 3000;
+    read.m_nCols = 7;
+    read.m_nValueType = VARIANT_TYPE_DOUBLE;
+    ASSERT_TRUE(read.Allocate());
+    QString error;
+    ASSERT_EQ(ReadMatrixPlaneCvs(Path("large.cvs"), read, &error), CVS_READ_DONE) << error.toStdString();
+    EXPECT_EQ(std::memcmp(read.m_pData, planes[0].m_pData, size_t(read.m_nByteSize)), 0);
+}
+
+struct CvsReadCase
+{
+    const char* what;
+    QByteArray bytes;
+};
+
+TEST_F(MatrixGroup, from_cvs_reads_ascii_and_unicode_files_with_either_line_end)
+{
+    // Two lines into a 3 x 3 INT plane: row 2 keeps its cells; the 4th piece is ignored.
+    const QString text = QStringLiteral("7,,9\r\n-4, 5 ,6,99\r\n");
+    const QString lf = QStringLiteral("7,,9\n-4, 5 ,6,99");
+    const std::vector<CvsReadCase> cases{
+        {"ascii crlf", text.toLatin1()},
+        {"ascii lf, no final line end", lf.toLatin1()},
+        {"utf-8 mark", QByteArray("\xEF\xBB\xBF") + lf.toUtf8()},
+        {"utf-16le mark", QByteArray("\xFF\xFE", 2) + Utf16Le(text)},
+        {"utf-16le mark, lf", QByteArray("\xFF\xFE", 2) + Utf16Le(lf)},
+        {"utf-16le without mark", Utf16Le(text)},
+        {"utf-16be mark", QByteArray("\xFE\xFF", 2) + Utf16Be(text)},
+    };
+    const cv::Mat expected = (cv::Mat_<double>(3, 3) << 7, 0, 9, -4, 5, 6, 1, 1, 1);
+    for (const CvsReadCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        dialogs.clear();
+        Bind(cv::Mat::ones(3, 3, CV_32SC1));
+        WriteFile(QStringLiteral("in.cvs"), c.bytes);
+        dialogs.QueuePath(Path("in.cvs"));
+        Click(group->GetFromCvsButton());
+        EXPECT_TRUE(dialogs.messages().empty());
+        EXPECT_TRUE(SameMatrix(PlaneValues(0), expected));
+        EXPECT_EQ(Cell(0, 1), QStringLiteral("0"));
+    }
+}
+
+TEST_F(MatrixGroup, from_cvs_converts_by_the_plane_type)
+{
+    WriteFile(QStringLiteral("in.cvs"), "300,-1,2.75,1e2\n");
+    Bind(cv::Mat::zeros(1, 4, CV_8UC1));
+    dialogs.QueuePath(Path("in.cvs"));
+    Click(group->GetFromCvsButton());
+    // A byte keeps the low 8 bits of the integer part.
+    EXPECT_TRUE(SameMatrix(PlaneValues(0), (cv::Mat_<double>(1, 4) << 44, 255, 2, 1)));
+
+    Bind(cv::Mat::zeros(1, 4, CV_32FC1));
+    dialogs.QueuePath(Path("in.cvs"));
+    Click(group->GetFromCvsButton());
+    EXPECT_TRUE(SameMatrix(PlaneValues(0), (cv::Mat_<double>(1, 4) << 300, -1, 2.75, 100)));
+    EXPECT_TRUE(dialogs.messages().empty());
+}
+
+TEST_F(MatrixGroup, a_bad_cvs_file_is_reported_and_changes_nothing)
+{
+    const std::vector<CvsReadCase> cases{
+        {"text in a later line", "1,2,3\n4,abc,6\n"},
+        {"number followed by text", "1,2x,3\n"},
+        {"odd byte count after a utf-16 mark", QByteArray("\xFF\xFE" "1\0,\0" "2", 7)},
+        {"invalid utf-8", QByteArray("1,\xC3\x28,3\n")},
+    };
+    for (const CvsReadCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        dialogs.clear();
+        Bind(cv::Mat::ones(2, 3, CV_64FC1) * 5);
+        WriteFile(QStringLiteral("bad.cvs"), c.bytes);
+        dialogs.QueuePath(Path("bad.cvs"));
+        Click(group->GetFromCvsButton());
+        ASSERT_EQ(dialogs.messages().size(), 1u);
+        EXPECT_TRUE(dialogs.messages()[0].text.startsWith(QStringLiteral("Read CVS file:\n\t") + Path("bad.cvs")))
+            << dialogs.messages()[0].text.toStdString();
+        EXPECT_EQ(dialogs.messages()[0].type, MB_ICONWARNING);
+        // Not even the valid first line went in.
+        EXPECT_TRUE(SameMatrix(PlaneValues(0), cv::Mat::ones(2, 3, CV_64F) * 5));
+    }
+    EXPECT_TRUE(dialogs.messages()[0].text.contains(QStringLiteral("not valid text")));
+
+    dialogs.clear();
+    dialogs.QueuePath(Path("absent.cvs"));
+    Click(group->GetFromCvsButton());
+    EXPECT_EQ(dialogs.messageTexts(), QStringList({"Open CVS file failed!"}));
+
+    // Cancel does nothing.
+    dialogs.clear();
+    dialogs.QueueCancel();
+    Click(group->GetFromCvsButton());
+    EXPECT_TRUE(dialogs.messages().empty());
+}
+
+// --------------------------------------------------------- XML and images
+
+TEST_F(MatrixGroup, to_xml_writes_what_the_matrix_creator_imports)
+{
+    const cv::Mat matrix = MakeTestImage(3, 4, CV_32FC2);
+    Bind(matrix.clone(), QString(), QStringLiteral("cam"));
+    dialogs.QueuePath(Path("cam"));
+    Click(group->GetToXmlButton());
+    ASSERT_EQ(dialogs.fileDialogs().size(), 1u);
+    EXPECT_EQ(dialogs.fileDialogs()[0].filter, QStringLiteral("xml file(*.xml)|*.xml||"));
+    EXPECT_EQ(dialogs.fileDialogs()[0].initial, QDir::currentPath() + QStringLiteral("/cam"));
+    EXPECT_TRUE(dialogs.messages().empty());
+    EXPECT_TRUE(SameMatrix(ImportThroughCreator(Path("cam.xml")), matrix));
+
+    // Cell edits shown in the grid are exported; the item keeps its matrix until collected.
+    Click(group->GetChannelButton(1));
+    TypeInto(2, 3, QStringLiteral("-8.5"));
+    dialogs.QueuePath(Path("edited.xml"));
+    Click(group->GetToXmlButton());
+    cv::Mat expected = matrix.clone();
+    expected.at<cv::Vec2f>(2, 3)[1] = -8.5f;
+    EXPECT_TRUE(SameMatrix(ImportThroughCreator(Path("edited.xml")), expected));
+    EXPECT_TRUE(SameMatrix(item->GetValue(), matrix));
+}
+
+TEST_F(MatrixGroup, to_xml_failures_are_reported_and_leave_no_file)
+{
+    Bind(MakeTestImage(2, 2, CV_8UC1));
+    dialogs.QueuePath(Path("missing/m.xml"));
+    Click(group->GetToXmlButton());
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0].text,
+              QStringLiteral("Save matrix xml file:\n\t%1 \n\tfailed!").arg(Path("missing/m.xml")));
+    EXPECT_EQ(dialogs.messages()[0].type, MB_ICONWARNING);
+    EXPECT_FALSE(QFile::exists(Path("missing/m.xml")));
+}
+
+TEST_F(MatrixGroup, to_image_writes_a_readable_file)
+{
+    const cv::Mat matrix = MakeTestImage(3, 4, CV_8UC3);
+    Bind(matrix.clone(), QString(), QStringLiteral("picture"));
+    dialogs.QueuePath(Path("picture.png"));
+    Click(group->GetToImageButton());
+    ASSERT_EQ(dialogs.fileDialogs().size(), 1u);
+    EXPECT_EQ(dialogs.fileDialogs()[0].filter, ImageFileFilter);
+    EXPECT_EQ(dialogs.fileDialogs()[0].initial, QDir::currentPath() + QStringLiteral("/picture"));
+    EXPECT_TRUE(dialogs.messages().empty());
+    EXPECT_TRUE(SameMatrix(cv::imread(Path("picture.png").toStdString(), cv::IMREAD_UNCHANGED), matrix));
+
+    // Without an extension the default one (jpg) is added.
+    dialogs.QueuePath(Path("plain"));
+    Click(group->GetToImageButton());
+    EXPECT_EQ(cv::imread(Path("plain.jpg").toStdString()).size(), cv::Size(4, 3));
+}
+
+TEST_F(MatrixGroup, to_image_failures_are_reported)
+{
+    struct Case
+    {
+        const char* what;
+        int type;
+        const char* file;
+    };
+    for (const Case& c : {Case{"unknown extension", CV_8UC3, "x.abc"}, Case{"missing folder", CV_8UC3, "no/x.png"},
+                          Case{"two channels as jpeg", CV_8UC2, "x.jpg"}}) {
+        SCOPED_TRACE(c.what);
+        dialogs.clear();
+        Bind(MakeTestImage(3, 4, c.type));
+        const QString path = Path(QString::fromLatin1(c.file));
+        dialogs.QueuePath(path);
+        Click(group->GetToImageButton());
+        EXPECT_EQ(dialogs.messageTexts(), QStringList({QStringLiteral("save image file:\n\t%1 \tfailed!").arg(path)}));
+        EXPECT_FALSE(QFile::exists(path));
+    }
+}
+
+// ------------------------------------------------------------ notifications
+
+TEST_F(MatrixGroup, a_change_of_the_shown_item_rebuilds_the_planes)
+{
+    Bind(cv::Mat::zeros(2, 2, CV_8UC1));
+    CNewDataMatrixData source;
+    source.GetValue() = MakeTestImage(3, 5, CV_16UC2);
+    group->OnNewDataChanged(NewDataEventChanged, &source);
+    EXPECT_TRUE(SameMatrix(item->GetValue(), source.GetValue()));
+    EXPECT_NE(item->GetValue().data, source.GetValue().data);
+    EXPECT_EQ(group->GetRows(), 3);
+    EXPECT_EQ(group->GetColumns(), 5);
+    EXPECT_EQ(group->GetChannels(), 2);
+    EXPECT_TRUE(group->GetChannelButton(1)->isEnabled());
+    EXPECT_EQ(Cell(2, 4), QString::number(source.GetValue().at<cv::Vec2w>(2, 4)[0]));
+}
+
+TEST_F(MatrixGroup, a_deleted_shape_removes_its_row)
+{
+    Bind((cv::Mat_<int>(4, 2) << 0, 1, 10, 11, 20, 21, 30, 31));
+    group->OnShapeChanged(nullptr, nullptr, 2, 3, nullptr);
+    EXPECT_TRUE(SameMatrix(PlaneValues(0), (cv::Mat_<double>(4, 2) << 0, 1, 10, 11, 30, 31, 0, 0)));
+    EXPECT_EQ(Grid().GetAnchorRow(), 3);  // the row stays selected
+}
+
+} // namespace
