@@ -4,7 +4,10 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 dir="$1"; shift
 export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
-export CCACHE_DIR="${CCACHE_DIR:-$root/.cache/ccache}"
+# One cache per user (ccache's default folder), shared by every clone: paths
+# under the repository are hashed relative to it.
+export CCACHE_BASEDIR="$root"
+export CCACHE_NOHASHDIR=1
 jobs="$(nproc)"
 cmake -S "$root" -B "$dir" -G Ninja "$@" >/dev/null
 # BUILD_TARGETS limits the build to some targets (space-separated).

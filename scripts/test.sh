@@ -13,7 +13,7 @@ if [ "${1:-}" = "--sanitize" ]; then
   dir="$root/build-asan"
   layers="common platform data calls"
   BUILD_TARGETS="$(printf 'test_%s ' $layers)" \
-  "$root/scripts/build.sh" "$dir" -DIMAGISCOPIA_SANITIZE=ON -DIMAGISCOPIA_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  "$root/scripts/build.sh" "$dir" -DIMAGISCOPIA_SANITIZE=ON -DIMAGISCOPIA_BENCH=OFF -DCMAKE_BUILD_TYPE=Release
   ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" -R "^test_($(echo $layers | tr ' ' '|'))\$"
 else
   dir="$root/build"

@@ -799,9 +799,16 @@ void CViewVarMatrix::paintEvent(QPaintEvent*)
             for (int r = firstRow; r <= lastRow; ++r)
                 for (int c = firstColumn; c <= lastColumn; ++c) {
                     const QString text = GetCellText(r, c);
-                    if (!text.isEmpty())
-                        DrawGridText(painter, ToClient(CellRect(r, c)).adjusted(4, 4, -4, -4), CellTextFlags,
-                                     text);
+                    if (text.isEmpty())
+                        continue;
+                    const QRect rect = ToClient(CellRect(r, c)).adjusted(4, 4, -4, -4);
+                    // A number wider than its cell keeps its sign and leading digits:
+                    // cut on the right, marked, rather than losing the sign on the left.
+                    if (painter.fontMetrics().horizontalAdvance(text) > rect.width())
+                        DrawGridText(painter, rect, (CellTextFlags & ~Qt::AlignHorizontal_Mask) | Qt::AlignLeft,
+                                     painter.fontMetrics().elidedText(text, Qt::ElideRight, rect.width()));
+                    else
+                        DrawGridText(painter, rect, CellTextFlags, text);
                 }
         }
     }

@@ -378,7 +378,11 @@ TEST_F(FunctionForms, screenshots_of_a_parameters_and_a_results_form)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
     parameters->BuildGroups(first.GetDeclaredConfigs(), 0x1, 0x108, 1, &first);
     ASSERT_EQ(parameters->GetGroups().size(), 8u);
-    EXPECT_TRUE(parameters->grab().save(QStringLiteral("/tmp/parameters_form.png")));
+    // Pictures for a person to look at, written only on request.
+    const QString folder = qEnvironmentVariable("FORMS_SCREENSHOT_DIR");
+    if (!folder.isEmpty())
+        EXPECT_TRUE(parameters->grab().save(folder + QStringLiteral("/parameters_form.png")));
+    EXPECT_FALSE(parameters->grab().isNull());
 
     second.Declare(QStringLiteral("count"), 0x100, VARIANT_TYPE_INT, 0, 2);
     second.Declare(QStringLiteral("name"), 0x100, VARIANT_TYPE_WCHAR, 0, 1);
@@ -394,7 +398,9 @@ TEST_F(FunctionForms, screenshots_of_a_parameters_and_a_results_form)
                                     {QString(), listValue}};
     results->ShowResults(values);
     ASSERT_EQ(results->GetGroups().size(), 4u);
-    EXPECT_TRUE(results->grab().save(QStringLiteral("/tmp/results_form.png")));
+    if (!folder.isEmpty())
+        EXPECT_TRUE(results->grab().save(folder + QStringLiteral("/results_form.png")));
+    EXPECT_FALSE(results->grab().isNull());
     delete parameters;
     delete results;
 }
