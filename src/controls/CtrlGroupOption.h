@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-class QComboBox;
+#include <QComboBox>
 
 // The "NAME:value" pieces of an option list, in order. Pieces that do not
 // split into exactly a name and a value are left out; values are read as

@@ -6,6 +6,7 @@
 #include "support/TestData.h"
 
 #include <gtest/gtest.h>
+#include <opencv2/imgproc.hpp>
 
 #include <memory>
 
