@@ -7,16 +7,11 @@
 #include <QLineEdit>
 
 CCtrlGroupParameterFilePath::CCtrlGroupParameterFilePath(QWidget* parent, ICtrlGroupParent* owner)
-    : ICtrlGroupParameter(parent, owner, 8)
+    : TCtrlGroupSingleControl(parent, owner, 8)
 {
     // Only the dialogs and ShowValue change the path.
-    m_pEdit = new QLineEdit(parent);
-    m_pEdit->setReadOnly(true);
-    m_pEdit->setFrame(true);
-    m_pEdit->setGeometry(0, 0, 0, 0);
-    m_pEdit->show();
-    AddChildControl(m_pEdit);
-    m_pMainControl = m_pEdit;
+    m_pControl->setReadOnly(true);
+    m_pControl->setFrame(true);
 
     m_pBrowse = new CGroupButton(GROUP_COMMAND_BROWSE_PATH, this, parent);
     m_pBrowse->setText(QStringLiteral("..."));
@@ -28,14 +23,11 @@ CCtrlGroupParameterFilePath::CCtrlGroupParameterFilePath(QWidget* parent, ICtrlG
 CCtrlGroupParameterFilePath::~CCtrlGroupParameterFilePath()
 {
     delete m_pBrowse.data();
-    delete m_pEdit.data();
 }
 
 int CCtrlGroupParameterFilePath::Hide()
 {
-    ICtrlGroupParameter::Hide();
-    if (m_pEdit)
-        m_pEdit->hide();
+    TCtrlGroupSingleControl::Hide();
     if (m_pBrowse)
         m_pBrowse->hide();
     return 0;
@@ -43,9 +35,7 @@ int CCtrlGroupParameterFilePath::Hide()
 
 int CCtrlGroupParameterFilePath::Show()
 {
-    ICtrlGroupParameter::Show();
-    if (m_pEdit)
-        m_pEdit->show();
+    TCtrlGroupSingleControl::Show();
     if (m_pBrowse)
         m_pBrowse->show();
     return 0;
@@ -54,8 +44,8 @@ int CCtrlGroupParameterFilePath::Show()
 CLayoutRect CCtrlGroupParameterFilePath::Layout(const CLayoutRect& rect, int flags)
 {
     const CLayoutRect controls = ICtrlGroupParameter::Layout(rect, flags);
-    if (m_pEdit)
-        m_pEdit->setGeometry(controls.left, controls.top, controls.Width() - 25, GROUP_ROW_HEIGHT);
+    if (m_pControl)
+        m_pControl->setGeometry(controls.left, controls.top, controls.Width() - 25, GROUP_ROW_HEIGHT);
     if (m_pBrowse)
         m_pBrowse->setGeometry(controls.right - 20, controls.top, 20, GROUP_ROW_HEIGHT);
     return CLayoutRect(rect.left, controls.top + GROUP_ROW_HEIGHT, rect.right, rect.bottom);
@@ -64,8 +54,8 @@ CLayoutRect CCtrlGroupParameterFilePath::Layout(const CLayoutRect& rect, int fla
 int CCtrlGroupParameterFilePath::Reset()
 {
     ICtrlGroupParameter::Reset();
-    if (m_pEdit)
-        m_pEdit->clear();
+    if (m_pControl)
+        m_pControl->clear();
     if (m_pBrowse)
         m_pBrowse->setFocusPolicy(Qt::StrongFocus);
     return 0;
@@ -81,14 +71,14 @@ QWidget* CCtrlGroupParameterFilePath::ChainTabOrder(QWidget* previous)
 int CCtrlGroupParameterFilePath::ShowValue(const CVariantValue& value, int check, int releaseOld)
 {
     // Kept as given, even when the file no longer exists.
-    if (m_pEdit)
-        m_pEdit->setText(value.GetText());
+    if (m_pControl)
+        m_pControl->setText(value.GetText());
     return 0;
 }
 
 int CCtrlGroupParameterFilePath::OnGroupButtonNotify(int commandId)
 {
-    if (commandId != GROUP_COMMAND_BROWSE_PATH || !m_pEdit)
+    if (commandId != GROUP_COMMAND_BROWSE_PATH || !m_pControl)
         return 0;
     // The dialogs start neither in the folder nor at the file of the current path.
     QString chosen;
@@ -102,7 +92,7 @@ int CCtrlGroupParameterFilePath::OnGroupButtonNotify(int commandId)
         ok = dialogs.GetSaveFilePath(chosen, m_strFilter, QString());
     // Cancel keeps the current path.
     if (ok)
-        m_pEdit->setText(chosen);
+        m_pControl->setText(chosen);
     return 0;
 }
 
@@ -130,7 +120,7 @@ int CCtrlGroupParameterFilePath::ApplyConfig()
 
 int CCtrlGroupParameterFilePath::IsValid()
 {
-    return (m_pEdit && !m_pEdit->text().isEmpty()) ? 1 : 0;
+    return (m_pControl && !m_pControl->text().isEmpty()) ? 1 : 0;
 }
 
 int CCtrlGroupParameterFilePath::SetFocus()
@@ -142,7 +132,7 @@ int CCtrlGroupParameterFilePath::SetFocus()
 
 CVariantValue& CCtrlGroupParameterFilePath::GetValue(CVariantValue& out, int copy)
 {
-    out.SetText(m_pEdit ? m_pEdit->text() : QString());
+    out.SetText(m_pControl ? m_pControl->text() : QString());
     return out;
 }
 

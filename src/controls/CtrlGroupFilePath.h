@@ -3,7 +3,7 @@
 // folder path and a "..." button that chooses it with the open, save or folder
 // dialog of the dialog service.
 
-#include "controls/CtrlGroupParameter.h"
+#include "controls/CtrlGroupSingleControl.h"
 
 #include <QPointer>
 
@@ -12,7 +12,7 @@ class QLineEdit;
 // Command id of the "..." button.
 inline constexpr int GROUP_COMMAND_BROWSE_PATH = 17;
 
-class CCtrlGroupParameterFilePath : public ICtrlGroupParameter
+class CCtrlGroupParameterFilePath : public TCtrlGroupSingleControl<QLineEdit>
 {
 public:
     CCtrlGroupParameterFilePath(QWidget* parent, ICtrlGroupParent* owner);
@@ -42,14 +42,13 @@ public:
     // The button leaves the tab order and stays clickable.
     int SetReadOnly() override;
 
-    QLineEdit* GetEdit() const { return m_pEdit; }
+    QLineEdit* GetEdit() const { return m_pControl; }
     CGroupButton* GetBrowseButton() const { return m_pBrowse; }
     const QString& GetFilter() const { return m_strFilter; }
     int GetReadFlag() const { return m_nReadFlag; }
     int GetSelectFolderFlag() const { return m_nSelectFolder; }
 
 private:
-    QPointer<QLineEdit> m_pEdit;
     QPointer<CGroupButton> m_pBrowse;
     QString m_strFilter;
     int m_nReadFlag = 1;

@@ -91,50 +91,18 @@ void CMyNumEdit::keyPressEvent(QKeyEvent* event)
 // -------------------------------------------------------------- the group
 
 CCtrlGroupParameterNumberEdit::CCtrlGroupParameterNumberEdit(QWidget* parent, ICtrlGroupParent* owner)
-    : ICtrlGroupParameter(parent, owner, 2)
+    : TCtrlGroupSingleControl(parent, owner, 2)
 {
-    m_pEdit = new CMyNumEdit(parent);
-    m_pEdit->setGeometry(0, 0, 0, 0);
-    m_pEdit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_pEdit->setFocusPolicy(Qt::StrongFocus);
-    m_pEdit->show();
-    AddChildControl(m_pEdit);
-    m_pMainControl = m_pEdit;
-}
-
-CCtrlGroupParameterNumberEdit::~CCtrlGroupParameterNumberEdit()
-{
-    delete m_pEdit.data();
-}
-
-int CCtrlGroupParameterNumberEdit::Hide()
-{
-    ICtrlGroupParameter::Hide();
-    if (m_pEdit)
-        m_pEdit->hide();
-    return 0;
-}
-
-int CCtrlGroupParameterNumberEdit::Show()
-{
-    ICtrlGroupParameter::Show();
-    if (m_pEdit)
-        m_pEdit->show();
-    return 0;
-}
-
-CLayoutRect CCtrlGroupParameterNumberEdit::Layout(const CLayoutRect& rect, int flags)
-{
-    return LayoutControlRow(rect, flags, m_pEdit);
+    m_pControl->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 }
 
 int CCtrlGroupParameterNumberEdit::Reset()
 {
     ICtrlGroupParameter::Reset();
-    if (m_pEdit) {
-        m_pEdit->clear();
-        m_pEdit->setReadOnly(false);
-        m_pEdit->setFocusPolicy(Qt::StrongFocus);
+    if (m_pControl) {
+        m_pControl->clear();
+        m_pControl->setReadOnly(false);
+        m_pControl->setFocusPolicy(Qt::StrongFocus);
     }
     m_nMaxDecimals = -1;
     m_nMaxDigits = -1;
@@ -146,17 +114,10 @@ int CCtrlGroupParameterNumberEdit::Reset()
     return 0;
 }
 
-QWidget* CCtrlGroupParameterNumberEdit::ChainTabOrder(QWidget* previous)
-{
-    if (previous && m_pEdit)
-        QWidget::setTabOrder(previous, m_pEdit);
-    return m_pEdit;
-}
-
 int CCtrlGroupParameterNumberEdit::ShowValue(const CVariantValue& value, int check, int releaseOld)
 {
-    if (m_pEdit)
-        m_pEdit->setText(value.GetText());
+    if (m_pControl)
+        m_pControl->setText(value.GetText());
     return 0;
 }
 
@@ -209,8 +170,8 @@ int CCtrlGroupParameterNumberEdit::ApplyConfig()
     }
     if (const CNamedValue* beSigned = FindOption(NUMBER_BE_SIGNED))
         m_nSigned = beSigned->ToInt();
-    if (m_pEdit)
-        m_pEdit->SetNumberFormat(m_nNumberType, m_nMaxDecimals, m_nMaxDigits, m_nSigned);
+    if (m_pControl)
+        m_pControl->SetNumberFormat(m_nNumberType, m_nMaxDecimals, m_nMaxDigits, m_nSigned);
 
     QString text;
     if (m_value.GetType() != VARIANT_TYPE_NULL)
@@ -225,7 +186,7 @@ int CCtrlGroupParameterNumberEdit::ApplyConfig()
 
 CVariantValue& CCtrlGroupParameterNumberEdit::GetValue(CVariantValue& out, int copy)
 {
-    const QString text = m_pEdit ? m_pEdit->text() : QString();
+    const QString text = m_pControl ? m_pControl->text() : QString();
     switch (m_nNumberType) {
     case NUMBER_EDIT_INTEGER: out.SetInt(TextToInt(text)); break;
     case NUMBER_EDIT_FLOAT: out.SetFloat(TextToFloat(text)); break;
@@ -253,19 +214,19 @@ int CCtrlGroupParameterNumberEdit::IsValid()
 
 int CCtrlGroupParameterNumberEdit::SetFocus()
 {
-    if (!m_pEdit)
+    if (!m_pControl)
         return 0;
-    m_pEdit->deselect();
-    m_pEdit->setCursorPosition(static_cast<int>(m_pEdit->text().size()));
-    m_pEdit->setFocus(Qt::OtherFocusReason);
+    m_pControl->deselect();
+    m_pControl->setCursorPosition(static_cast<int>(m_pControl->text().size()));
+    m_pControl->setFocus(Qt::OtherFocusReason);
     return 0;
 }
 
 int CCtrlGroupParameterNumberEdit::SetReadOnly()
 {
-    if (m_pEdit) {
-        m_pEdit->setReadOnly(true);
-        m_pEdit->setFocusPolicy(Qt::ClickFocus);
+    if (m_pControl) {
+        m_pControl->setReadOnly(true);
+        m_pControl->setFocusPolicy(Qt::ClickFocus);
     }
     return 0;
 }

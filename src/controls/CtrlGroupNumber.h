@@ -2,7 +2,7 @@
 // The number group (control code 2) and its edit, which filters typed
 // characters against a number format (also the matrix grid's cell editor).
 
-#include "controls/CtrlGroupParameter.h"
+#include "controls/CtrlGroupSingleControl.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -46,18 +46,13 @@ private:
     int m_nNumberType = NUMBER_EDIT_INTEGER;
 };
 
-class CCtrlGroupParameterNumberEdit : public ICtrlGroupParameter
+class CCtrlGroupParameterNumberEdit : public TCtrlGroupSingleControl<CMyNumEdit>
 {
 public:
     CCtrlGroupParameterNumberEdit(QWidget* parent, ICtrlGroupParent* owner);
-    ~CCtrlGroupParameterNumberEdit() override;
 
-    int Hide() override;
-    int Show() override;
-    CLayoutRect Layout(const CLayoutRect& rect, int flags) override;
     // Forgets the format and bounds; the number type stays as it was.
     int Reset() override;
-    QWidget* ChainTabOrder(QWidget* previous) override;
     // The edit shows the value as text; the value is not stored.
     int ShowValue(const CVariantValue& value, int check, int releaseOld) override;
     // The NUMBER keys (the bounds also become the tail text), then the held
@@ -71,11 +66,10 @@ public:
     // Read-only and out of the tab order.
     int SetReadOnly() override;
 
-    CMyNumEdit* GetEdit() const { return m_pEdit; }
+    CMyNumEdit* GetEdit() const { return m_pControl; }
     int GetNumberType() const { return m_nNumberType; }
 
 private:
-    QPointer<CMyNumEdit> m_pEdit;
     int m_nNumberType = NUMBER_EDIT_INTEGER;
     int m_nMaxDecimals = -1;
     int m_nMaxDigits = -1;

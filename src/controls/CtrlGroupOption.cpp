@@ -67,70 +67,31 @@ void CGroupCheckBox::nextCheckState()
 // ------------------------------------------------------------- option list
 
 CCtrlGroupParameterComboSelect::CCtrlGroupParameterComboSelect(QWidget* parent, ICtrlGroupParent* owner)
-    : ICtrlGroupParameter(parent, owner, 4)
+    : TCtrlGroupSingleControl(parent, owner, 4)
 {
-    m_pList = new QComboBox(parent);
-    m_pList->setEditable(false);
-    m_pList->setGeometry(0, 0, 0, 0);
-    m_pList->setFocusPolicy(Qt::StrongFocus);
-    m_pList->show();
-    AddChildControl(m_pList);
-    m_pMainControl = m_pList;
-}
-
-CCtrlGroupParameterComboSelect::~CCtrlGroupParameterComboSelect()
-{
-    delete m_pList.data();
-}
-
-int CCtrlGroupParameterComboSelect::Hide()
-{
-    ICtrlGroupParameter::Hide();
-    if (m_pList)
-        m_pList->hide();
-    return 0;
-}
-
-int CCtrlGroupParameterComboSelect::Show()
-{
-    ICtrlGroupParameter::Show();
-    if (m_pList)
-        m_pList->show();
-    return 0;
-}
-
-CLayoutRect CCtrlGroupParameterComboSelect::Layout(const CLayoutRect& rect, int flags)
-{
-    return LayoutControlRow(rect, flags, m_pList);
+    m_pControl->setEditable(false);
 }
 
 int CCtrlGroupParameterComboSelect::Reset()
 {
     ICtrlGroupParameter::Reset();
-    if (m_pList) {
-        m_pList->clear();
-        m_pList->setEnabled(true);
-        m_pList->setFocusPolicy(Qt::StrongFocus);
+    if (m_pControl) {
+        m_pControl->clear();
+        m_pControl->setEnabled(true);
+        m_pControl->setFocusPolicy(Qt::StrongFocus);
     }
     return 0;
 }
 
-QWidget* CCtrlGroupParameterComboSelect::ChainTabOrder(QWidget* previous)
-{
-    if (previous && m_pList)
-        QWidget::setTabOrder(previous, m_pList);
-    return m_pList;
-}
-
 int CCtrlGroupParameterComboSelect::ShowValue(const CVariantValue& value, int check, int releaseOld)
 {
-    if (!m_pList)
+    if (!m_pControl)
         return 0;
     // By item data, not by position; the first of equal values wins.
     const int wanted = value.GetInt();
-    for (int i = 0; i < m_pList->count(); ++i) {
-        if (m_pList->itemData(i).toInt() == wanted) {
-            m_pList->setCurrentIndex(i);
+    for (int i = 0; i < m_pControl->count(); ++i) {
+        if (m_pControl->itemData(i).toInt() == wanted) {
+            m_pControl->setCurrentIndex(i);
             break;
         }
     }
@@ -140,45 +101,45 @@ int CCtrlGroupParameterComboSelect::ShowValue(const CVariantValue& value, int ch
 int CCtrlGroupParameterComboSelect::ApplyConfig()
 {
     ICtrlGroupParameter::ApplyConfig();
-    if (!m_pList)
+    if (!m_pControl)
         return 0;
     if (const CNamedValue* list = FindOption(COMBO_OPTION_NAME_VALUES)) {
         // Items keep the order of the list; a malformed piece leaves no gap.
         for (const auto& [name, value] : ParseOptionNameValues(list->ToText()))
-            m_pList->addItem(name, value);
+            m_pControl->addItem(name, value);
     }
     // A filled list selects its first item on its own; the list starts without
     // a selection, so that a value matching no option leaves it invalid.
-    m_pList->setCurrentIndex(-1);
+    m_pControl->setCurrentIndex(-1);
     ShowValue(CVariantValue(InitialIntValue(*this)), 0, 0);
     return 0;
 }
 
 int CCtrlGroupParameterComboSelect::IsValid()
 {
-    return (m_pList && m_pList->currentIndex() >= 0) ? 1 : 0;
+    return (m_pControl && m_pControl->currentIndex() >= 0) ? 1 : 0;
 }
 
 int CCtrlGroupParameterComboSelect::SetFocus()
 {
-    if (m_pList)
-        m_pList->setFocus(Qt::OtherFocusReason);
+    if (m_pControl)
+        m_pControl->setFocus(Qt::OtherFocusReason);
     return 0;
 }
 
 CVariantValue& CCtrlGroupParameterComboSelect::GetValue(CVariantValue& out, int copy)
 {
     // Without a selection the list answers its error value, -1.
-    const int index = m_pList ? m_pList->currentIndex() : -1;
-    out.SetInt(index >= 0 ? m_pList->itemData(index).toInt() : -1);
+    const int index = m_pControl ? m_pControl->currentIndex() : -1;
+    out.SetInt(index >= 0 ? m_pControl->itemData(index).toInt() : -1);
     return out;
 }
 
 int CCtrlGroupParameterComboSelect::SetReadOnly()
 {
-    if (m_pList) {
-        m_pList->setEnabled(false);
-        m_pList->setFocusPolicy(Qt::NoFocus);
+    if (m_pControl) {
+        m_pControl->setEnabled(false);
+        m_pControl->setFocusPolicy(Qt::NoFocus);
     }
     return 0;
 }
@@ -186,62 +147,25 @@ int CCtrlGroupParameterComboSelect::SetReadOnly()
 // --------------------------------------------------------------- check box
 
 CCtrlGroupParameterCheckBox::CCtrlGroupParameterCheckBox(QWidget* parent, ICtrlGroupParent* owner)
-    : ICtrlGroupParameter(parent, owner, 5)
+    : TCtrlGroupSingleControl(parent, owner, 5)
 {
-    m_pBox = new CGroupCheckBox(parent);
-    m_pBox->show();
-    AddChildControl(m_pBox);
-    m_pMainControl = m_pBox;
-}
-
-CCtrlGroupParameterCheckBox::~CCtrlGroupParameterCheckBox()
-{
-    delete m_pBox.data();
-}
-
-int CCtrlGroupParameterCheckBox::Hide()
-{
-    ICtrlGroupParameter::Hide();
-    if (m_pBox)
-        m_pBox->hide();
-    return 0;
-}
-
-int CCtrlGroupParameterCheckBox::Show()
-{
-    ICtrlGroupParameter::Show();
-    if (m_pBox)
-        m_pBox->show();
-    return 0;
-}
-
-CLayoutRect CCtrlGroupParameterCheckBox::Layout(const CLayoutRect& rect, int flags)
-{
-    return LayoutControlRow(rect, flags, m_pBox);
 }
 
 int CCtrlGroupParameterCheckBox::Reset()
 {
     ICtrlGroupParameter::Reset();
-    if (m_pBox) {
-        m_pBox->setEnabled(true);
-        m_pBox->SetToggleLocked(false);
-        m_pBox->setFocusPolicy(Qt::StrongFocus);
+    if (m_pControl) {
+        m_pControl->setEnabled(true);
+        m_pControl->SetToggleLocked(false);
+        m_pControl->setFocusPolicy(Qt::StrongFocus);
     }
     return 0;
 }
 
-QWidget* CCtrlGroupParameterCheckBox::ChainTabOrder(QWidget* previous)
-{
-    if (previous && m_pBox)
-        QWidget::setTabOrder(previous, m_pBox);
-    return m_pBox;
-}
-
 int CCtrlGroupParameterCheckBox::ShowValue(const CVariantValue& value, int check, int releaseOld)
 {
-    if (m_pBox)
-        m_pBox->setChecked(value.GetInt() > 0);
+    if (m_pControl)
+        m_pControl->setChecked(value.GetInt() > 0);
     return 0;
 }
 
@@ -251,8 +175,8 @@ int CCtrlGroupParameterCheckBox::ApplyConfig()
     // The label stands beside the box, so the caption column stays empty; the
     // declaration's plain name wins over a title key and carries no "-" mark.
     const QString label = m_pConfig ? m_pConfig->m_strName : (m_pCaption ? m_pCaption->text() : QString());
-    if (m_pBox)
-        m_pBox->setText(label);
+    if (m_pControl)
+        m_pControl->setText(label);
     SetTitleText(QString());
     ShowValue(CVariantValue(InitialIntValue(*this)), 0, 0);
     return 0;
@@ -260,22 +184,22 @@ int CCtrlGroupParameterCheckBox::ApplyConfig()
 
 int CCtrlGroupParameterCheckBox::SetFocus()
 {
-    if (m_pBox)
-        m_pBox->setFocus(Qt::OtherFocusReason);
+    if (m_pControl)
+        m_pControl->setFocus(Qt::OtherFocusReason);
     return 0;
 }
 
 CVariantValue& CCtrlGroupParameterCheckBox::GetValue(CVariantValue& out, int copy)
 {
-    out.SetInt((m_pBox && m_pBox->isChecked()) ? 1 : 0);
+    out.SetInt((m_pControl && m_pControl->isChecked()) ? 1 : 0);
     return out;
 }
 
 int CCtrlGroupParameterCheckBox::SetReadOnly()
 {
-    if (m_pBox) {
-        m_pBox->SetToggleLocked(true);
-        m_pBox->setFocusPolicy(Qt::ClickFocus);
+    if (m_pControl) {
+        m_pControl->SetToggleLocked(true);
+        m_pControl->setFocusPolicy(Qt::ClickFocus);
     }
     return 0;
 }

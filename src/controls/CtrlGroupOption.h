@@ -4,7 +4,7 @@
 // Their options come from the declaration's option string as "NAME:value"
 // pieces joined by "|".
 
-#include "controls/CtrlGroupParameter.h"
+#include "controls/CtrlGroupSingleControl.h"
 
 #include <QCheckBox>
 #include <QPointer>
@@ -38,18 +38,13 @@ private:
 };
 
 // One value chosen from a drop-down list; each item carries its value as item data.
-class CCtrlGroupParameterComboSelect : public ICtrlGroupParameter
+class CCtrlGroupParameterComboSelect : public TCtrlGroupSingleControl<QComboBox>
 {
 public:
     CCtrlGroupParameterComboSelect(QWidget* parent, ICtrlGroupParent* owner);
-    ~CCtrlGroupParameterComboSelect() override;
 
-    int Hide() override;
-    int Show() override;
-    CLayoutRect Layout(const CLayoutRect& rect, int flags) override;
     // Empties the list and makes it editable again.
     int Reset() override;
-    QWidget* ChainTabOrder(QWidget* previous) override;
     // Selects the first item whose data equals the value; no match keeps the selection.
     int ShowValue(const CVariantValue& value, int check, int releaseOld) override;
     // Fills the list from COMBO_OPTION_NAME_VALUES, then shows the initial value.
@@ -62,25 +57,17 @@ public:
     // Disabled and out of the tab order.
     int SetReadOnly() override;
 
-    QComboBox* GetList() const { return m_pList; }
-
-private:
-    QPointer<QComboBox> m_pList;
+    QComboBox* GetList() const { return m_pControl; }
 };
 
 // A switch: 0 or 1. The declaration's name stands beside the box, not in the caption.
-class CCtrlGroupParameterCheckBox : public ICtrlGroupParameter
+class CCtrlGroupParameterCheckBox : public TCtrlGroupSingleControl<CGroupCheckBox>
 {
 public:
     CCtrlGroupParameterCheckBox(QWidget* parent, ICtrlGroupParent* owner);
-    ~CCtrlGroupParameterCheckBox() override;
 
-    int Hide() override;
-    int Show() override;
-    CLayoutRect Layout(const CLayoutRect& rect, int flags) override;
     // The box enabled, toggling and in the tab order again.
     int Reset() override;
-    QWidget* ChainTabOrder(QWidget* previous) override;
     // Checked for a positive value, unchecked otherwise (-1, no value known, included).
     int ShowValue(const CVariantValue& value, int check, int releaseOld) override;
     // Moves the title to the box's own label, then shows the initial value.
@@ -91,10 +78,7 @@ public:
     // Stays enabled and readable, no longer toggles, leaves the tab order.
     int SetReadOnly() override;
 
-    CGroupCheckBox* GetBox() const { return m_pBox; }
-
-private:
-    QPointer<CGroupCheckBox> m_pBox;
+    CGroupCheckBox* GetBox() const { return m_pControl; }
 };
 
 // A set of bit flags, one check box per named flag; the value is the OR of the

@@ -27,76 +27,37 @@ private:
 } // namespace
 
 CCtrlGroupParameterTextEdit::CCtrlGroupParameterTextEdit(QWidget* parent, ICtrlGroupParent* owner)
-    : ICtrlGroupParameter(parent, owner, 1)
+    : TCtrlGroupSingleControl(parent, owner, 1)
 {
-    m_pEdit = new QLineEdit(parent);
-    m_pEdit->setGeometry(0, 0, 0, 0);
-    m_pEdit->setFocusPolicy(Qt::StrongFocus);
-    m_pEdit->show();
-    AddChildControl(m_pEdit);
-    m_pMainControl = m_pEdit;
-}
-
-CCtrlGroupParameterTextEdit::~CCtrlGroupParameterTextEdit()
-{
-    delete m_pEdit.data();
-}
-
-int CCtrlGroupParameterTextEdit::Hide()
-{
-    ICtrlGroupParameter::Hide();
-    if (m_pEdit)
-        m_pEdit->hide();
-    return 0;
-}
-
-int CCtrlGroupParameterTextEdit::Show()
-{
-    ICtrlGroupParameter::Show();
-    if (m_pEdit)
-        m_pEdit->show();
-    return 0;
-}
-
-CLayoutRect CCtrlGroupParameterTextEdit::Layout(const CLayoutRect& rect, int flags)
-{
-    return LayoutControlRow(rect, flags, m_pEdit);
 }
 
 int CCtrlGroupParameterTextEdit::Reset()
 {
     ICtrlGroupParameter::Reset();
-    if (m_pEdit) {
-        m_pEdit->clear();
-        m_pEdit->setReadOnly(false);
-        m_pEdit->setFocusPolicy(Qt::StrongFocus);
+    if (m_pControl) {
+        m_pControl->clear();
+        m_pControl->setReadOnly(false);
+        m_pControl->setFocusPolicy(Qt::StrongFocus);
     }
     m_nMaxLength = -1;
     SetTypingLimit(0);
     return 0;
 }
 
-QWidget* CCtrlGroupParameterTextEdit::ChainTabOrder(QWidget* previous)
-{
-    if (previous && m_pEdit)
-        QWidget::setTabOrder(previous, m_pEdit);
-    return m_pEdit;
-}
-
 int CCtrlGroupParameterTextEdit::ShowValue(const CVariantValue& value, int check, int releaseOld)
 {
-    if (m_pEdit)
-        m_pEdit->setText(value.GetText());
+    if (m_pControl)
+        m_pControl->setText(value.GetText());
     return 0;
 }
 
 void CCtrlGroupParameterTextEdit::SetTypingLimit(int limit)
 {
-    if (!m_pEdit)
+    if (!m_pControl)
         return;
-    const QValidator* old = m_pEdit->validator();
+    const QValidator* old = m_pControl->validator();
     // A limit of 0 means no limit, as for the system edit.
-    m_pEdit->setValidator(limit > 0 ? new CTextLengthValidator(limit, m_pEdit) : nullptr);
+    m_pControl->setValidator(limit > 0 ? new CTextLengthValidator(limit, m_pControl) : nullptr);
     delete old;
 }
 
@@ -108,8 +69,8 @@ int CCtrlGroupParameterTextEdit::ApplyConfig()
         SetTypingLimit(m_nMaxLength);
     }
     if (const CNamedValue* readOnly = FindOption(TEXT_READONLY); readOnly && readOnly->ToInt() != 0) {
-        if (m_pEdit)
-            m_pEdit->setReadOnly(true);
+        if (m_pControl)
+            m_pControl->setReadOnly(true);
     }
     QString text;
     if (m_value.GetType() != VARIANT_TYPE_NULL)
@@ -124,31 +85,31 @@ int CCtrlGroupParameterTextEdit::IsValid()
 {
     if (m_nMaxLength == -1)
         return 1;
-    const qsizetype length = m_pEdit ? m_pEdit->text().size() : 0;
+    const qsizetype length = m_pControl ? m_pControl->text().size() : 0;
     return length <= m_nMaxLength ? 1 : 0;
 }
 
 int CCtrlGroupParameterTextEdit::SetFocus()
 {
-    if (!m_pEdit)
+    if (!m_pControl)
         return 0;
-    m_pEdit->deselect();
-    m_pEdit->setCursorPosition(static_cast<int>(m_pEdit->text().size()));
-    m_pEdit->setFocus(Qt::OtherFocusReason);
+    m_pControl->deselect();
+    m_pControl->setCursorPosition(static_cast<int>(m_pControl->text().size()));
+    m_pControl->setFocus(Qt::OtherFocusReason);
     return 0;
 }
 
 CVariantValue& CCtrlGroupParameterTextEdit::GetValue(CVariantValue& out, int copy)
 {
-    out.SetText(m_pEdit ? m_pEdit->text() : QString());
+    out.SetText(m_pControl ? m_pControl->text() : QString());
     return out;
 }
 
 int CCtrlGroupParameterTextEdit::SetReadOnly()
 {
-    if (m_pEdit) {
-        m_pEdit->setReadOnly(true);
-        m_pEdit->setFocusPolicy(Qt::ClickFocus);
+    if (m_pControl) {
+        m_pControl->setReadOnly(true);
+        m_pControl->setFocusPolicy(Qt::ClickFocus);
     }
     return 0;
 }

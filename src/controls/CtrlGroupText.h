@@ -1,24 +1,18 @@
 #pragma once
 // The text group (control code 1): a wide text in a single-line edit.
 
-#include "controls/CtrlGroupParameter.h"
+#include "controls/CtrlGroupSingleControl.h"
 
 #include <QPointer>
 
 class QLineEdit;
 
-class CCtrlGroupParameterTextEdit : public ICtrlGroupParameter
+class CCtrlGroupParameterTextEdit : public TCtrlGroupSingleControl<QLineEdit>
 {
 public:
     CCtrlGroupParameterTextEdit(QWidget* parent, ICtrlGroupParent* owner);
-    ~CCtrlGroupParameterTextEdit() override;
 
-    int Hide() override;
-    int Show() override;
-    // The edit fills the control rectangle, one row high.
-    CLayoutRect Layout(const CLayoutRect& rect, int flags) override;
     int Reset() override;
-    QWidget* ChainTabOrder(QWidget* previous) override;
     // The edit shows the value as text; the value is not stored.
     int ShowValue(const CVariantValue& value, int check, int releaseOld) override;
     // TEXT_MAX_LENGTH and TEXT_READONLY, then the held value, the default text or nothing.
@@ -31,12 +25,11 @@ public:
     // Read-only and out of the tab order.
     int SetReadOnly() override;
 
-    QLineEdit* GetEdit() const { return m_pEdit; }
+    QLineEdit* GetEdit() const { return m_pControl; }
     int GetMaxLength() const { return m_nMaxLength; }
 
 private:
     void SetTypingLimit(int limit);
 
-    QPointer<QLineEdit> m_pEdit;
     int m_nMaxLength = -1;
 };
