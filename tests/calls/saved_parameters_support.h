@@ -3,6 +3,7 @@
 // function with one declaration of each remembered kind, a group the test
 // fills itself, and a recorder of running-information records.
 
+#include "support/FileBytes.h"
 #include "calls/FunctionCall.h"
 #include "calls/FunctionGroup.h"
 #include "platform/Messages.h"
@@ -106,25 +107,4 @@ public:
 };
 
 // The text as UTF-16LE code units, no byte-order mark.
-inline QByteArray Utf16Le(const QString& text)
-{
-    QByteArray bytes;
-    bytes.reserve(text.size() * 2);
-    for (const QChar ch : text) {
-        bytes.append(char(ch.unicode() & 0xFF));
-        bytes.append(char(ch.unicode() >> 8));
-    }
-    return bytes;
-}
 
-inline QByteArray ReadBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-inline bool WriteBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}

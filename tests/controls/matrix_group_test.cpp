@@ -1,3 +1,4 @@
+#include "support/FileBytes.h"
 #include "controls/CtrlGroupMatrix.h"
 
 #include "controls/CtrlGroupFactory.h"
@@ -33,11 +34,6 @@ QString Option(const QString& key, const QString& value)
 bool SameMatrix(const cv::Mat& a, const cv::Mat& b)
 {
     return a.size() == b.size() && a.type() == b.type() && (a.empty() || cv::norm(a, b, cv::NORM_INF) == 0);
-}
-
-QByteArray Utf16Le(const QString& text)
-{
-    return QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
 }
 
 QByteArray Utf16Be(const QString& text)

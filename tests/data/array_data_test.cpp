@@ -1,3 +1,4 @@
+#include "support/FileBytes.h"
 #include "DataRegistryFixture.h"
 
 #include "common/TextHelpers.h"
@@ -11,20 +12,6 @@
 #include <memory>
 
 namespace {
-
-QByteArray ReadBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteBytes(const QString& path, const QByteArray& bytes)
-{
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
 
 QByteArray Int32s(std::initializer_list<qint32> values)
 {
@@ -123,10 +110,7 @@ protected:
     void WriteIndex(const QString& record)
     {
         const QString text = QStringLiteral("0\t") + record + QStringLiteral("\r\n");
-        QByteArray bytes;
-        for (const QChar ch : text)
-            bytes.append(static_cast<char>(ch.unicode() & 0xFF)).append(static_cast<char>(ch.unicode() >> 8));
-        WriteBytes(IndexFile(), bytes);
+        ASSERT_TRUE(WriteBytes(IndexFile(), Utf16Le(text)));
     }
 };
 
@@ -215,7 +199,7 @@ TEST_F(ArrayStoreTest, DamagedValueFilesKeepWhatWasRead)
         SCOPED_TRACE(c.what);
         info.records.clear();
         dialogs.clear();
-        WriteBytes(StoreFile("A"), c.bytes);
+        ASSERT_TRUE(WriteBytes(StoreFile("A"), c.bytes));
         WriteIndex(QStringLiteral("A\t%1\t0\t%2").arg(c.count).arg(StoreFile("A")));
         FakeWorkspaceHost loaded;
         ASSERT_EQ(loaded.LoadFamily(48, dataFolder), 0);
@@ -243,8 +227,8 @@ TEST_F(ArrayStoreTest, MissingFilesFallBackOrAreReported)
     {
         // The program folder moved: the store of the new one is used.
         TempProgramFolder moved;
-        WriteBytes(moved.filePath("data/array_data.dat"), index);
-        WriteBytes(moved.filePath("ArrayStore/A.adat"), values);
+        ASSERT_TRUE(WriteBytes(moved.filePath("data/array_data.dat"), index));
+        ASSERT_TRUE(WriteBytes(moved.filePath("ArrayStore/A.adat"), values));
         FakeWorkspaceHost loaded;
         ASSERT_EQ(loaded.LoadFamily(48, moved.filePath("data") + u'/'), 0);
         ASSERT_EQ(Arrays(loaded).size(), 1u);

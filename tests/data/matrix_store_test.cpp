@@ -1,3 +1,4 @@
+#include "support/FileBytes.h"
 #include "DataRegistryFixture.h"
 
 #include "common/TextHelpers.h"
@@ -13,30 +14,6 @@
 #include <cstring>
 
 namespace {
-
-QByteArray Utf16Le(const QString& text)
-{
-    QByteArray bytes;
-    for (const QChar ch : text) {
-        bytes.append(static_cast<char>(ch.unicode() & 0xFF));
-        bytes.append(static_cast<char>(ch.unicode() >> 8));
-    }
-    return bytes;
-}
-
-QByteArray ReadBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteBytes(const QString& path, const QByteArray& bytes)
-{
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
 
 bool SameMatrix(const cv::Mat& a, const cv::Mat& b)
 {
@@ -70,7 +47,7 @@ protected:
         QString text;
         for (const QString& record : records)
             text += QStringLiteral("0\t") + record + QStringLiteral("\r\n");
-        WriteBytes(IndexFile(), Utf16Le(text));
+        ASSERT_TRUE(WriteBytes(IndexFile(), Utf16Le(text)));
     }
     // Loads the index file into `host` and answers its matrices by name order.
     static std::vector<CNewDataMatrixData*> Matrices(FakeWorkspaceHost& host)
@@ -350,8 +327,8 @@ TEST_F(MatrixStoreTest, DamagedRecordsAreReportedOnceAndTheRestLoads)
 TEST_F(MatrixStoreTest, TruncatedOrMissingValueFilesAreReportedNotAllocated)
 {
     const QString store = GetModuleDirectory() + "MatrixStore/";
-    WriteBytes(store + "cut.mdat", QByteArray(100, '\1'));
-    WriteBytes(store + "long.mdat", QByteArray(40 * 40 + 3, '\2'));
+    ASSERT_TRUE(WriteBytes(store + "cut.mdat", QByteArray(100, '\1')));
+    ASSERT_TRUE(WriteBytes(store + "long.mdat", QByteArray(40 * 40 + 3, '\2')));
     WriteIndex({
         // 8 GB announced, 100 bytes there: refused before any allocation.
         QStringLiteral("cut\t16384\t16384\t5\t4\t1\t%1cut.mdat").arg(store),
@@ -382,8 +359,8 @@ TEST_F(MatrixStoreTest, AMovedProgramFolderFallsBackToItsOwnStore)
     ASSERT_TRUE(QFile::remove(oldFile));
 
     TempProgramFolder moved;
-    WriteBytes(moved.filePath("data/matrix_data.dat"), index);
-    WriteBytes(moved.filePath("MatrixStore/moved.mdat"), values);
+    ASSERT_TRUE(WriteBytes(moved.filePath("data/matrix_data.dat"), index));
+    ASSERT_TRUE(WriteBytes(moved.filePath("MatrixStore/moved.mdat"), values));
     FakeWorkspaceHost loaded;
     ASSERT_EQ(loaded.LoadFamily(21, moved.filePath("data") + u'/'), 0);
     ASSERT_EQ(Matrices(loaded).size(), 1u);

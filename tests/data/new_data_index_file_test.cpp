@@ -1,3 +1,4 @@
+#include "support/FileBytes.h"
 #include "DataRegistryFixture.h"
 
 #include "data/PointData.h"
@@ -7,29 +8,6 @@
 #include <QFileInfo>
 
 namespace {
-
-QByteArray Utf16Le(const QString& text)
-{
-    QByteArray bytes;
-    for (const QChar ch : text) {
-        bytes.append(static_cast<char>(ch.unicode() & 0xFF));
-        bytes.append(static_cast<char>(ch.unicode() >> 8));
-    }
-    return bytes;
-}
-
-QByteArray ReadBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
 
 class IndexFileTest : public DataRegistryFixture
 {
@@ -143,7 +121,7 @@ TEST_F(IndexFileTest, RecordEndSplitAcrossReadPieces)
         SCOPED_TRACE(chars);
         const QString first = QStringLiteral("0\t") + QString(chars - 8, u'n') + QStringLiteral("\t1\t2");
         ASSERT_EQ(first.size(), chars - 2);
-        WriteBytes(PointFile(), Utf16Le(first + QStringLiteral("\r\n1\tnext\t3\t4\r\n")));
+        ASSERT_TRUE(WriteBytes(PointFile(), Utf16Le(first + QStringLiteral("\r\n1\tnext\t3\t4\r\n"))));
         FakeWorkspaceHost loaded;
         ASSERT_EQ(loaded.LoadFamily(17, dataFolder), 0);
         EXPECT_EQ(Records(loaded),
@@ -155,7 +133,7 @@ TEST_F(IndexFileTest, RecordEndSplitAcrossReadPieces)
 TEST_F(IndexFileTest, LastRecordWithoutRecordEndAndLongRecordsAreRead)
 {
     const QString longName(100000, u'L');  // 200,000 bytes: many pieces
-    WriteBytes(PointFile(), Utf16Le(QStringLiteral("0\t") + longName + QStringLiteral("\t5\t6\r\n\r\n0\tlast\t7\t8")));
+    ASSERT_TRUE(WriteBytes(PointFile(), Utf16Le(QStringLiteral("0\t") + longName + QStringLiteral("\t5\t6\r\n\r\n0\tlast\t7\t8"))));
     FakeWorkspaceHost loaded;
     ASSERT_EQ(loaded.LoadFamily(17, dataFolder), 0);
     EXPECT_EQ(Records(loaded), (QStringList{longName + QStringLiteral("\t5\t6"), "last\t7\t8"}));
@@ -180,7 +158,7 @@ TEST_F(IndexFileTest, ARecordTooLongForAnItemTextFailsTheSave)
 
 TEST_F(IndexFileTest, RestoredNamesAdvanceTheDefaultName)
 {
-    WriteBytes(PointFile(), Utf16Le(QStringLiteral("0\ta\t1\t2\r\n0\tb\t1\t2\r\n524288\tg\t1\r\n0\tc\t1\t2\r\n")));
+    ASSERT_TRUE(WriteBytes(PointFile(), Utf16Le(QStringLiteral("0\ta\t1\t2\r\n0\tb\t1\t2\r\n524288\tg\t1\r\n0\tc\t1\t2\r\n"))));
     FakeWorkspaceHost loaded;
     ASSERT_EQ(loaded.LoadFamily(17, dataFolder), 0);
     EXPECT_EQ(loaded.addedGroups, (std::vector<std::pair<QString, int>>{{"g", 1}}));
@@ -190,7 +168,7 @@ TEST_F(IndexFileTest, RestoredNamesAdvanceTheDefaultName)
 
 TEST_F(IndexFileTest, ALeadingByteOrderMarkIsSkipped)
 {
-    WriteBytes(PointFile(), QByteArray("\xFF\xFE", 2) + Utf16Le(QStringLiteral("3\tq\t1\t2\t3\r\n")));
+    ASSERT_TRUE(WriteBytes(PointFile(), QByteArray("\xFF\xFE", 2) + Utf16Le(QStringLiteral("3\tq\t1\t2\t3\r\n"))));
     FakeWorkspaceHost loaded;
     ASSERT_EQ(loaded.LoadFamily(17, dataFolder), 0);
     ASSERT_EQ(loaded.Items(17).size(), 1u);
@@ -200,14 +178,14 @@ TEST_F(IndexFileTest, ALeadingByteOrderMarkIsSkipped)
 
 TEST_F(IndexFileTest, UnusableRecordsAreSkippedAndReported)
 {
-    WriteBytes(PointFile(), Utf16Le(QStringLiteral("0\tgood\t1\t2\r\n"
+    ASSERT_TRUE(WriteBytes(PointFile(), Utf16Le(QStringLiteral("0\tgood\t1\t2\r\n"
                                                    "9\tnocreator\t1\t2\r\n"
                                                    "-1\tnegative\t1\t2\r\n"
                                                    "0\tnamed only\r\n"
                                                    "0\t..\t1\t2\r\n"
                                                    "524288\tbadgroup\t-3\r\n"
                                                    "\r\n"
-                                                   "1\tgood2\t1\t2\r\n")));
+                                                   "1\tgood2\t1\t2\r\n"))));
     FakeWorkspaceHost loaded;
     ASSERT_EQ(loaded.LoadFamily(17, dataFolder), 0);
     EXPECT_EQ(Records(loaded), (QStringList{"good\t1\t2", "good2\t1.000000\t2.000000"}));
@@ -223,7 +201,7 @@ TEST_F(IndexFileTest, CutFileLoadsWhatIsSound)
 {
     QByteArray bytes = Utf16Le(QStringLiteral("0\ta\t1\t2\r\n0\tb\t3\t4"));
     bytes.chop(1);  // half of the last character
-    WriteBytes(PointFile(), bytes);
+    ASSERT_TRUE(WriteBytes(PointFile(), bytes));
     FakeWorkspaceHost loaded;
     ASSERT_EQ(loaded.LoadFamily(17, dataFolder), 0);
     EXPECT_EQ(Records(loaded), QStringList{"a\t1\t2"});
@@ -238,7 +216,7 @@ TEST_F(IndexFileTest, OverLongGarbageIsSkippedUpToTheNextRecord)
     bytes += QByteArray(3 * 1024 * 1024, 'x');  // no record end for 1.5M characters
     bytes += Utf16Le(QStringLiteral("\r\n0\tb\t3\t4\r\n"));
     bytes += QByteArray(64, '\0');  // zero padding of a crashed write
-    WriteBytes(PointFile(), bytes);
+    ASSERT_TRUE(WriteBytes(PointFile(), bytes));
     FakeWorkspaceHost loaded;
     ASSERT_EQ(loaded.LoadFamily(17, dataFolder), 0);
     EXPECT_EQ(Records(loaded), (QStringList{"a\t1\t2", "b\t3\t4"}));

@@ -1,6 +1,7 @@
 // The scalar, size and rect families: texts, creation dialogs, restoring and
 // the round trip through their index files.
 
+#include "support/FileBytes.h"
 #include "DataRegistryFixture.h"
 
 #include "data/RectData.h"
@@ -58,22 +59,6 @@ CVariantValue Object(INewData* item)
     CVariantValue value;
     value.SetObjectPointer(item);
     return value;
-}
-
-QByteArray Utf16Le(const QString& text)
-{
-    QByteArray bytes;
-    for (const QChar ch : text) {
-        bytes.append(static_cast<char>(ch.unicode() & 0xFF));
-        bytes.append(static_cast<char>(ch.unicode() >> 8));
-    }
-    return bytes;
-}
-
-QByteArray ReadBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // ------------------------------------------------------------------- texts
