@@ -3,6 +3,7 @@
 #include "data/NewData.h"
 #include "platform/WorkerThread.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <opencv2/imgproc.hpp>
 
@@ -14,6 +15,8 @@ const QString FunctionCallFailedText = QStringLiteral("function call failed! ple
 namespace {
 // The error text of the run the current worker thread executes; null on the UI thread.
 thread_local QString* t_runErrorText = nullptr;
+// Whether the body running on this thread has set its error text in this run.
+thread_local bool t_errorTextSet = false;
 
 const QString UnknownExceptionText = QStringLiteral("function call failed with an unknown exception!");
 
@@ -172,6 +175,7 @@ void IFunctionCall::Release()
 
 void IFunctionCall::SetErrorText(const QString& text)
 {
+    t_errorTextSet = true;
     if (t_runErrorText)
         *t_runErrorText = text;
     else
@@ -181,21 +185,29 @@ void IFunctionCall::SetErrorText(const QString& text)
 int IFunctionCall::ExecuteGuarded(NamedValues& inputs, NamedValues& parameters, NamedValues& results,
                                   QString& errorText)
 {
+    // The text of an earlier run stays until overwritten, but a failure is
+    // never explained by it: without a text of its own it gets the default.
+    const bool outerSet = t_errorTextSet;
+    t_errorTextSet = false;
     int result = -1;
     try {
         result = FunctionExcute(inputs, parameters, results);
     } catch (const cv::Exception& e) {
         errorText = QString::fromStdString(e.msg);
+        t_errorTextSet = true;
         result = -1;
     } catch (const std::exception& e) {
         errorText = QString::fromLocal8Bit(e.what());
+        t_errorTextSet = true;
         result = -1;
     } catch (...) {
         errorText = UnknownExceptionText;
+        t_errorTextSet = true;
         result = -1;
     }
-    if (result < 0 && errorText.isEmpty())
+    if (result < 0 && (!t_errorTextSet || errorText.isEmpty()))
         errorText = FunctionCallFailedText;
+    t_errorTextSet = outerSet;
     return result;
 }
 
@@ -224,16 +236,34 @@ int IFunctionCall::RunFunction(NamedValues& inputs, NamedValues& parameters, Nam
     m_pNotifyWindow = notifyWindow;
 
     QPointer<QObject> notify(notifyWindow);
-    // The thread holds the run, never a value of the UI thread.
-    run->thread = CWorkerThread::Start([this, run, notify]() -> int {
+    std::weak_ptr<int> alive = m_alive;
+    // The thread holds the run, never a value of the UI thread; it does not
+    // touch the notify window either: the completion is handed to the
+    // application object and delivered on the UI thread.
+    run->thread = CWorkerThread::Start([this, run, notify, alive]() -> int {
         t_runErrorText = &run->errorText;
         int result = ExecuteGuarded(run->inputs, run->parameters, run->results, run->errorText);
         t_runErrorText = nullptr;
         run->endTime = std::chrono::system_clock::now();
         run->result = result;
         run->done.store(true, std::memory_order_release);
-        if (QObject* receiver = notify.data())
-            PostMessage(receiver, WM_FUNCTION_RUN_END, run->id, reinterpret_cast<LPARAM>(this));
+        if (QCoreApplication* application = QCoreApplication::instance()) {
+            const unsigned id = run->id;
+            QMetaObject::invokeMethod(
+                application,
+                [this, notify, alive, id] {
+                    if (alive.expired())
+                        return;
+                    if (auto* handler = dynamic_cast<IMessageHandler*>(notify.data())) {
+                        handler->OnMessage(WM_FUNCTION_RUN_END, id, reinterpret_cast<LPARAM>(this));
+                    } else if (OnRunEnd(id)) {
+                        // Nobody is left to acknowledge: the run ends unacknowledged
+                        // rather than staying "running" with its items locked.
+                        m_nRunState = RUN_STATE_ENDED;
+                    }
+                },
+                Qt::QueuedConnection);
+        }
         return result;
     });
     if (!run->thread) {

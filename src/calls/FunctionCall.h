@@ -130,8 +130,9 @@ public:
     void Release();
 
     // Runs synchronously (returns the result) or on a worker thread (returns
-    // 9999; WM_FUNCTION_RUN_END with wParam the run id and lParam this object
-    // is posted to `notifyWindow` when the body has ended).
+    // 9999; when the body has ended, WM_FUNCTION_RUN_END with wParam the run id
+    // and lParam this object reaches `notifyWindow` on the UI thread; when that
+    // window is gone by then, the run is taken over without it).
     int RunFunction(NamedValues& inputs, NamedValues& parameters, NamedValues& results, int asynchronous,
                     QObject* notifyWindow);
     // The result of the current asynchronous run once its body has ended; 1 before.
@@ -185,6 +186,8 @@ private:
     unsigned m_nLastRunId = 0;
     int m_nThreadExitCode = 1;  // result of the last run taken over by OnRunEnd
     std::shared_ptr<CFunctionRun> m_currentRun;
+    // Completions queued on the UI thread check it, so none reaches a destroyed object.
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
     std::vector<std::shared_ptr<CFunctionRun>> m_stoppedRuns;
 };
 

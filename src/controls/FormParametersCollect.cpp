@@ -321,6 +321,11 @@ int CFormParametersCollect::CommitExtraGroups()
 void CFormParametersCollect::ClearExtraGroups()
 {
     for (ICtrlGroupParameter* group : m_extraGroups) {
+        // A running function's frozen group keeps its value and stays out of the cache.
+        if (IsHeldBySnapshot(group)) {
+            group->Hide();
+            continue;
+        }
         group->ReleaseValue();
         group->Hide();
         group->Reset();
@@ -375,6 +380,10 @@ int CFormParametersCollect::CollectValues(std::vector<CNamedValue>& values)
 void CFormParametersCollect::ResetGroups()
 {
     for (ICtrlGroupParameter* group : m_groups) {
+        if (IsHeldBySnapshot(group)) {
+            group->Hide();
+            continue;
+        }
         group->Reset();
         group->Hide();
         m_cache.push_front(group);
@@ -388,7 +397,8 @@ void CFormParametersCollect::ResetGroups()
 int CFormParametersCollect::ClearForm()
 {
     for (ICtrlGroupParameter* group : m_groups)
-        group->ClearValue();
+        if (!IsHeldBySnapshot(group))
+            group->ClearValue();
     m_pActiveArrayGroup = nullptr;
     ResetGroups();
     ClearExtraGroups();

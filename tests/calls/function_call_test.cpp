@@ -227,6 +227,71 @@ TEST(FunctionRun, AsynchronousRunRefusedWhileOneIsCurrent)
     EXPECT_EQ(receiver.completions[0].result, 0);
 }
 
+TEST(FunctionRun, AFailureIsNeverExplainedByAnEarlierRunsText)
+{
+    int call = 0;
+    CTestFunction function([&call](CTestFunction& f, auto&, auto&, auto&) {
+        if (++call == 1) {
+            f.SetErrorText(QStringLiteral("X"));
+            return -1;
+        }
+        return call == 2 ? 0 : -2;
+    });
+    NamedValues in, params, results;
+    EXPECT_EQ(function.RunFunction(in, params, results, 0, nullptr), -1);
+    EXPECT_EQ(function.GetErrorText(), "X");
+    EXPECT_EQ(function.RunFunction(in, params, results, 0, nullptr), 0);
+    EXPECT_EQ(function.GetErrorText(), "X") << "a later success keeps the text";
+    EXPECT_EQ(function.RunFunction(in, params, results, 0, nullptr), -2);
+    EXPECT_EQ(function.GetErrorText(), FunctionCallFailedText);
+}
+
+TEST(FunctionRun, CompletionForAGoneWindowDoesNotLeaveTheRunStuck)
+{
+    std::promise<void> gate;
+    std::shared_future<void> opened = gate.get_future().share();
+    CTestFunction function([opened](auto&, auto&, auto&, auto&) {
+        opened.wait();
+        return 0;
+    });
+    CNewDataMatrixData input;
+    NamedValues in{ItemValue(&input)}, params, results;
+    auto receiver = std::make_unique<CCompletionReceiver>();
+    ASSERT_EQ(function.RunFunction(in, params, results, 1, receiver.get()), FUNCTION_RUN_ASYNCHRONOUS);
+    receiver.reset();  // the window closes while the body computes
+    gate.set_value();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return function.GetRunState() == RUN_STATE_ENDED; }, 5000));
+    EXPECT_EQ(function.GetThreadExitCode(), 0);
+    EXPECT_EQ(input.QueryListeners(2), 0) << "the item is free again";
+
+    CCompletionReceiver next;
+    function.SetRunState(RUN_STATE_IDLE);
+    EXPECT_EQ(function.RunFunction(in, params, results, 1, &next), FUNCTION_RUN_ASYNCHRONOUS);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return next.completions.size() == 1; }, 5000));
+    EXPECT_TRUE(next.completions[0].current);
+}
+
+TEST(FunctionRun, StoppedRunOfAGoneWindowIsStillDiscarded)
+{
+    CCountedItem::s_destroyed = 0;
+    std::promise<void> gate;
+    std::shared_future<void> opened = gate.get_future().share();
+    CTestFunction function([opened](auto&, auto&, auto&, NamedValues& results) {
+        opened.wait();
+        results.push_back(ItemValue(new CCountedItem));
+        return 0;
+    });
+    CNewDataMatrixData input;
+    NamedValues in{ItemValue(&input)}, params, results;
+    auto receiver = std::make_unique<CCompletionReceiver>();
+    ASSERT_EQ(function.RunFunction(in, params, results, 1, receiver.get()), FUNCTION_RUN_ASYNCHRONOUS);
+    function.StopThread();
+    receiver.reset();
+    gate.set_value();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return CCountedItem::s_destroyed == 1; }, 5000));
+    EXPECT_EQ(input.QueryListeners(2), 0);
+}
+
 TEST(FunctionRun, ReleaseDestroysAtZero)
 {
     static int destroyed;

@@ -489,6 +489,33 @@ TEST_F(Form, frozen_groups_come_back_with_their_function)
     EXPECT_EQ(form->GetGroups()[0], frozen);
 }
 
+TEST_F(Form, clearing_a_restored_snapshot_never_hands_its_groups_to_another_function)
+{
+    FakeFunction first(QStringLiteral("first"));
+    first.Declare(QStringLiteral("a"), 0x1, VARIANT_TYPE_INT, 0, 2);
+    FakeFunction second(QStringLiteral("second"));
+    second.Declare(QStringLiteral("b"), 0x1, VARIANT_TYPE_INT, 0, 2);
+    host.show();
+
+    BuildParameters(first);
+    ICtrlGroupParameter* frozen = form->GetGroups()[0];
+    QLineEdit* edit = EditOf(frozen);
+    edit->setText(QStringLiteral("7"));
+    form->FreezeGroups(&first);
+    form->RestoreFrozenGroups(&first);
+
+    form->ClearForm();
+    BuildParameters(second);
+    ASSERT_EQ(form->GetGroups().size(), 1u);
+    EXPECT_NE(form->GetGroups()[0], frozen) << "a frozen group went to another function";
+    EXPECT_EQ(edit->text(), QStringLiteral("7")) << "the running function's value was cleared";
+    EXPECT_FALSE(edit->isVisible());
+
+    form->DropFrozenGroups(&first);
+    EXPECT_EQ(frozen->IsFrozen(), 0);
+    EXPECT_FALSE(edit->isVisible()) << "unfreezing must not show a group of another function";
+}
+
 TEST_F(Form, destroying_the_form_deletes_cached_shown_and_snapshot_groups)
 {
     ScopedFakeDataMakers makers{CTRL_GROUP_IMAGE, CTRL_GROUP_VIDEO};
