@@ -120,8 +120,8 @@ bool WriteArrayValueFile(const QString& path, const std::vector<cv::Mat>& matric
 {
     if (CreateDirectoryTree(path) < 0)
         return Fail(error, QStringLiteral("Cannot create the folder of \"%1\".").arg(path));
-    CAtomicFileWriter writer;
-    if (!writer.open(path, error))
+    auto writer = std::make_unique<CAtomicFileWriter>();
+    if (!writer->open(path, error))
         return false;
     for (size_t i = 0; i < matrices.size(); ++i) {
         const cv::Mat& matrix = matrices[i];
@@ -134,18 +134,21 @@ bool WriteArrayValueFile(const QString& path, const std::vector<cv::Mat>& matric
                                   static_cast<qint32>(held ? bytes : 0)};
         qint32 little[6];
         qToLittleEndian<qint32>(header, 6, little);
-        writer.write(little, sizeof little);
+        writer->write(little, sizeof little);
         if (!held || bytes == 0)
             continue;
         if (matrix.isContinuous()) {
-            writer.write(matrix.data, bytes);
+            writer->write(matrix.data, bytes);
         } else {
             const qint64 rowBytes = qint64(matrix.cols) * static_cast<qint64>(matrix.elemSize());
             for (int r = 0; r < matrix.rows; ++r)
-                writer.write(matrix.ptr(r), rowBytes);
+                writer->write(matrix.ptr(r), rowBytes);
         }
     }
-    return writer.commit(error);
+    // A write that failed is reported now; a complete file may wait for the index.
+    if (writer->errorString().isEmpty() && DeferNewDataFileCommit(writer))
+        return true;
+    return writer->commit(error);
 }
 
 bool ReadArrayValueFile(const QString& path, int count, std::vector<cv::Mat>& matrices, QString* error,
@@ -175,7 +178,11 @@ bool ReadArrayValueFile(const QString& path, int count, std::vector<cv::Mat>& ma
             return Fail(error, where + QStringLiteral("impossible depth %1, channels %2 or size %3 x %4 (damaged).")
                                            .arg(depth).arg(channels).arg(rows).arg(columns));
         const int type = CV_MAKETYPE(depth, channels);
-        const qint64 needed = qint64(rows) * columns * static_cast<qint64>(CV_ELEM_SIZE(type));
+        // An entry holds at most INT_MAX bytes, like its byte count.
+        const qint64 needed = GetMatrixBytesWithin(rows, columns, CV_ELEM_SIZE(type), INT_MAX);
+        if (needed < 0)
+            return Fail(error, where + QStringLiteral("%1 bytes recorded for a matrix of more than %2 bytes (damaged).")
+                                           .arg(bytes).arg(INT_MAX));
         if (bytes != needed)
             return Fail(error, where + QStringLiteral("%1 bytes recorded for a matrix of %2 bytes (damaged).")
                                            .arg(bytes).arg(needed));

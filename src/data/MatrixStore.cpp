@@ -206,6 +206,20 @@ QString MakeMatrixRecordText(const INewDataMatrix& item)
     return text;
 }
 
+qint64 GetMatrixBytesWithin(qint64 rows, qint64 columns, qint64 elementBytes, qint64 limit)
+{
+    if (rows < 0 || columns < 0 || elementBytes < 0 || limit < 0)
+        return -1;
+    if (rows == 0 || columns == 0 || elementBytes == 0)
+        return 0;
+    if (rows > limit / elementBytes)
+        return -1;
+    const qint64 rowBytes = rows * elementBytes;
+    if (columns > limit / rowBytes)
+        return -1;
+    return rowBytes * columns;
+}
+
 void AdviseFreshBuffer(void* data, size_t bytes)
 {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
@@ -229,30 +243,33 @@ bool WriteMatrixValueFile(const QString& path, const cv::Mat& matrix, int valueT
         return Fail(error, QStringLiteral("The matrix cannot be written to \"%1\".").arg(path));
     if (CreateDirectoryTree(path) < 0)
         return Fail(error, QStringLiteral("Cannot create the folder of \"%1\".").arg(path));
-    CAtomicFileWriter writer;
-    if (!writer.open(path, error))
+    auto writer = std::make_unique<CAtomicFileWriter>();
+    if (!writer->open(path, error))
         return false;
     try {
         if (matrix.elemSize1() == CV_ELEM_SIZE1(targetDepth)) {
             if (matrix.isContinuous()) {
-                writer.write(matrix.data, static_cast<qint64>(matrix.total() * matrix.elemSize()));
+                writer->write(matrix.data, static_cast<qint64>(matrix.total() * matrix.elemSize()));
             } else {
                 const qint64 rowBytes = static_cast<qint64>(matrix.cols * matrix.elemSize());
                 for (int r = 0; r < matrix.rows; ++r)
-                    writer.write(matrix.ptr(r), rowBytes);
+                    writer->write(matrix.ptr(r), rowBytes);
             }
         } else {
             cv::Mat row;
             for (int r = 0; r < matrix.rows; ++r) {
                 matrix.row(r).convertTo(row, targetDepth);
-                writer.write(row.data, static_cast<qint64>(row.total() * row.elemSize()));
+                writer->write(row.data, static_cast<qint64>(row.total() * row.elemSize()));
             }
         }
     } catch (const std::exception& e) {
-        writer.discard();
+        writer->discard();
         return Fail(error, QStringLiteral("Cannot write \"%1\": %2").arg(path, QString::fromLocal8Bit(e.what())));
     }
-    return writer.commit(error);
+    // A write that failed is reported now; a complete file may wait for the index.
+    if (writer->errorString().isEmpty() && DeferNewDataFileCommit(writer))
+        return true;
+    return writer->commit(error);
 }
 
 bool ReadMatrixValueFile(const QString& path, int rows, int columns, int type, cv::Mat& matrix, QString* error,
@@ -266,12 +283,13 @@ bool ReadMatrixValueFile(const QString& path, int rows, int columns, int type, c
         return Fail(error, QStringLiteral("The value file \"%1\" does not exist.").arg(path));
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return Fail(error, QStringLiteral("Cannot open \"%1\": %2").arg(path, file.errorString()));
-    const qint64 needed = qint64(rows) * columns * static_cast<qint64>(CV_ELEM_SIZE(type));
     const qint64 size = file.size();
     // Checked before allocating: the record's sizes are only as good as the file.
-    if (size < needed)
-        return Fail(error, QStringLiteral("The value file \"%1\" is truncated: it holds %2 bytes, the matrix needs %3.")
-                               .arg(path).arg(size).arg(needed));
+    const qint64 needed = GetMatrixBytesWithin(rows, columns, CV_ELEM_SIZE(type), size);
+    if (needed < 0)
+        return Fail(error, QStringLiteral("The value file \"%1\" is truncated: it holds %2 bytes, a %3 x %4 matrix of "
+                                          "%5-byte elements needs more.")
+                               .arg(path).arg(size).arg(rows).arg(columns).arg(CV_ELEM_SIZE(type)));
     if (size > needed && warning)
         *warning = QStringLiteral("The value file \"%1\" holds %2 bytes, the matrix needs %3; the rest is ignored.")
                        .arg(path).arg(size).arg(needed);
@@ -325,13 +343,17 @@ int CNewDataCreateMatrix::RestoreNewData(const QStringList& fields)
 
     cv::Mat matrix;
     if (!big) {
+        if (GetMatrixBytesWithin(rows, columns, qint64(channels) * 8, MatrixSmallByteLimit) < 0)
+            return refuse(name, QStringLiteral("The record of the matrix %1 announces %2 x %3 values of %4 channel(s); "
+                                               "a record holds at most %5.")
+                                    .arg(name).arg(rows).arg(columns).arg(channels).arg(MatrixSmallByteLimit / 8));
         const qint64 count = qint64(rows) * columns * channels;
-        if (count * 8 > MatrixSmallByteLimit)
-            return refuse(name, QStringLiteral("The record of the matrix %1 announces %2 values; a record holds at "
-                                               "most %3.")
-                                    .arg(name).arg(count).arg(MatrixSmallByteLimit / 8));
-        matrix.create(rows, columns, type);
-        matrix.setTo(0);
+        try {
+            matrix.create(rows, columns, type);
+            matrix.setTo(0);
+        } catch (const std::exception& e) {
+            return refuse(name, QStringLiteral("Cannot hold the matrix %1: %2").arg(name, QString::fromLocal8Bit(e.what())));
+        }
         const qsizetype available = fields.size() - 7;
         const size_t channelBytes = matrix.elemSize1();
         qsizetype next = 0;

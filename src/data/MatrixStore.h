@@ -45,9 +45,16 @@ QString ResolveValueFilePath(const QString& recordedPath, const QString& storeFo
 // items stay dirty and the save is not reported as done.
 QString MakeMatrixRecordText(const INewDataMatrix& item);
 
+// Bytes of a rows x columns matrix of `elementBytes`-byte elements when that is
+// at most `limit`, else -1 (also for negative sizes). Compared by division, so
+// sizes from a damaged file never overflow the product.
+qint64 GetMatrixBytesWithin(qint64 rows, qint64 columns, qint64 elementBytes, qint64 limit);
+
 // Writes the matrix as a value file of the value type (elements of another size
 // converted: CV_16U and CV_16S to int, CV_16F to float), replacing the file
-// atomically and creating the missing folders. False with the reason.
+// atomically and creating the missing folders. While a family save builds a
+// record the new file is committed only after the index file (see
+// DeferNewDataFileCommit). False with the reason.
 bool WriteMatrixValueFile(const QString& path, const cv::Mat& matrix, int valueType, QString* error = nullptr);
 // Reads a value file into a new rows x columns matrix of the element type. The
 // file's length is checked against the matrix's bytes before anything is

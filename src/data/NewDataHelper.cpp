@@ -79,6 +79,7 @@ int INewDataHelper::OpenDataFile(const QString& path)
     // A save left open is dropped: its items stay dirty.
     m_pFile.reset();
     m_written.clear();
+    m_pendingFiles.clear();
     m_strSavePath = path;
     m_bSaving = true;
     m_bSaveFailed = false;
@@ -117,7 +118,17 @@ int INewDataHelper::WriteRecordText(const QString& record)
 namespace {
 // The failure reported by the record text being built on this thread, if any.
 thread_local QString* t_recordFailure = nullptr;
+// Where the record being built defers its value files.
+thread_local std::vector<std::unique_ptr<CAtomicFileWriter>>* t_pendingFiles = nullptr;
 }  // namespace
+
+bool DeferNewDataFileCommit(std::unique_ptr<CAtomicFileWriter>& writer)
+{
+    if (!t_pendingFiles || !writer)
+        return false;
+    t_pendingFiles->push_back(std::move(writer));
+    return true;
+}
 
 void FailNewDataRecord(const QString& reason)
 {
@@ -133,8 +144,10 @@ int INewDataHelper::WriteNewDataRecord(INewDataCreate* creator, INewData* item)
     QString text;
     QString failure;
     t_recordFailure = &failure;
+    t_pendingFiles = &m_pendingFiles;
     item->GetNewDataText(text, NewDataTextRecord);
     t_recordFailure = nullptr;
+    t_pendingFiles = nullptr;
     if (!failure.isEmpty()) {
         FailSave("INewDataHelper::WriteNewDataRecord", failure);
         return -1;
@@ -186,14 +199,27 @@ int INewDataHelper::CloseDataFile()
     if (!m_bSaveFailed) {
         QString error;
         if (m_pFile->commit(&error)) {
-            for (INewData* item : m_written)
-                item->SetDirtyFlag(0);
-            result = 0;
+            // The index names these files now. Every one is committed even
+            // after a failure, so as few as possible stay behind the index.
+            QString valueError;
+            for (const std::unique_ptr<CAtomicFileWriter>& file : m_pendingFiles) {
+                QString reason;
+                if (!file->commit(&reason) && valueError.isEmpty())
+                    valueError = reason;
+            }
+            if (valueError.isEmpty()) {
+                for (INewData* item : m_written)
+                    item->SetDirtyFlag(0);
+                result = 0;
+            } else {
+                FailSave("INewDataHelper::CloseDataFile", valueError);
+            }
         } else {
             FailSave("INewDataHelper::CloseDataFile", error);
         }
     }
     m_pFile.reset();
+    m_pendingFiles.clear();  // discards what was not committed
     m_written.clear();
     m_bSaving = false;
     m_bSaveFailed = false;

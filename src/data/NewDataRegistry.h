@@ -21,6 +21,14 @@
 void FailNewDataRecord(const QString& reason);
 
 class CAtomicFileWriter;
+
+// Called, like FailNewDataRecord, while a record is built for the index writer,
+// with a value file written in full but not committed: the family save takes
+// the writer and commits it only after the index file was committed, so a save
+// that fails leaves the value files of the last good save in place. False (the
+// writer left to the caller, which commits it at once) when no record is being
+// built.
+bool DeferNewDataFileCommit(std::unique_ptr<CAtomicFileWriter>& writer);
 class INewDataConfigManage;
 class INewDataCreate;
 class INewDataHelper;
@@ -96,8 +104,10 @@ public:
     int WriteNewDataRecord(INewDataCreate* creator, INewData* item);
     // Appends "524288\t<name>\t<count>\r\n"; an invalid name fails the save. 0, or -1.
     int WriteGroupRecord(const QString& groupName, int memberCount);
-    // Commits the save (see above): 0; -1 when the save failed or nothing was open
-    // after a failed open.
+    // Commits the save (see above), then the value files its records deferred
+    // (DeferNewDataFileCommit); a failed save discards them. 0; -1 when the save
+    // failed, a deferred value file could not be committed (reported; the items
+    // stay dirty) or nothing was open after a failed open.
     int CloseDataFile();
 
     int GetNameCounter() const { return m_nNameCounter; }
@@ -120,6 +130,8 @@ private:
     QString m_strSavePath;
     std::unique_ptr<CAtomicFileWriter> m_pFile;
     std::vector<INewData*> m_written;
+    // Value files of the records written, committed after the index file.
+    std::vector<std::unique_ptr<CAtomicFileWriter>> m_pendingFiles;
     // Damage found while reading the current file.
     int m_nDamagedRecords = 0;
     QString m_strFirstDamage;

@@ -193,6 +193,8 @@ TEST_F(ArrayStoreTest, DamagedValueFilesKeepWhatWasRead)
         {"bytes", entry0 + Int32s({1, CV_8U, 1, 2, 2, 5}) + ElementBytes(good), 2, "5 bytes recorded"},
         // A huge size against a few bytes: refused before any allocation.
         {"huge", entry0 + Int32s({1, CV_64F, 4, 30000, 30000, 0x7FFFFFFF}), 2, "bytes recorded"},
+        // 2^64 bytes: the product wraps to the recorded 0.
+        {"wrap", entry0 + Int32s({1, CV_64F, 4, 1 << 30, 1 << 29, 0}), 2, "more than 2147483647 bytes"},
         {"cut", entry0 + Int32s({1, CV_32F, 1, 100, 100, 40000}) + QByteArray(10, '\0'), 2, "truncated"},
     };
     for (const auto& c : cases) {
@@ -257,6 +259,27 @@ TEST_F(ArrayStoreTest, AFailedValueFileFailsTheSave)
     ASSERT_FALSE(dialogs.messages().empty());
     EXPECT_EQ(dialogs.messages()[0].text, QStringLiteral("Save array data file:\n\t%1 \n\tfailed!").arg(StoreFile("A")));
     EXPECT_GE(info.CountOfType(RUNNING_INFO_ERROR), 1);
+}
+
+TEST_F(ArrayStoreTest, AFailedSaveKeepsTheValueFilesOfTheLastGoodSave)
+{
+    CNewDataArray* a = Add(QStringLiteral("a"), {cv::Mat(4, 4, CV_64F, cv::Scalar(1))});
+    ASSERT_EQ(workspace.SaveFamily(48, dataFolder), 0);
+    const QByteArray values = ReadBytes(StoreFile("a"));
+
+    a->GetMatrices() = {cv::Mat(6, 6, CV_64F, cv::Scalar(2))};
+    a->SetDirtyFlag(1);
+    Add(QStringLiteral("d"), {cv::Mat(1, 1, CV_8UC1)});
+    ASSERT_TRUE(QDir().mkpath(StoreFile("d")));
+    EXPECT_EQ(workspace.SaveFamily(48, dataFolder), -1);
+    EXPECT_EQ(a->GetDirtyFlag(), 1);
+    EXPECT_EQ(ReadBytes(StoreFile("a")), values);
+
+    FakeWorkspaceHost loaded;
+    ASSERT_EQ(loaded.LoadFamily(48, dataFolder), 0);
+    ASSERT_EQ(Arrays(loaded).size(), 1u);
+    ASSERT_EQ(Arrays(loaded)[0]->GetMatrixCount(), 1);
+    EXPECT_TRUE(SameMatrix(Arrays(loaded)[0]->GetMatrices()[0], cv::Mat(4, 4, CV_64F, cv::Scalar(1))));
 }
 
 TEST_F(ArrayStoreTest, AMatrixTheFormatCannotHoldIsReported)

@@ -309,6 +309,7 @@ TEST_F(MatrixStoreTest, DamagedRecordsAreReportedOnceAndTheRestLoads)
         "negative\t-1\t2\t8\t1\t0",
         "nochannels\t1\t1\t8\t0\t0\t1",
         "toomany\t100000\t100000\t8\t1\t0\t1",  // a small record cannot hold that many values
+        "ovf\t2147483647\t2147483647\t8\t4\t0\t1",  // a value count that overflows 64 bits
         "cut\t1\t1\t8",
         "nopath\t100\t100\t5\t1\t1",
         "good\t1\t2\t1\t1\t0\t7\t8",
@@ -318,10 +319,10 @@ TEST_F(MatrixStoreTest, DamagedRecordsAreReportedOnceAndTheRestLoads)
     const auto items = Matrices(loaded);
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items[0]->GetName(), "good");
-    EXPECT_EQ(info.CountOfType(RUNNING_INFO_ERROR), 6);
+    EXPECT_EQ(info.CountOfType(RUNNING_INFO_ERROR), 7);
     // One message box for the whole load.
     ASSERT_EQ(dialogs.messages().size(), 1u);
-    EXPECT_TRUE(dialogs.messages()[0].text.contains("5 more problem(s)"));
+    EXPECT_TRUE(dialogs.messages()[0].text.contains("6 more problem(s)"));
 }
 
 TEST_F(MatrixStoreTest, TruncatedOrMissingValueFilesAreReportedNotAllocated)
@@ -329,9 +330,12 @@ TEST_F(MatrixStoreTest, TruncatedOrMissingValueFilesAreReportedNotAllocated)
     const QString store = GetModuleDirectory() + "MatrixStore/";
     ASSERT_TRUE(WriteBytes(store + "cut.mdat", QByteArray(100, '\1')));
     ASSERT_TRUE(WriteBytes(store + "long.mdat", QByteArray(40 * 40 + 3, '\2')));
+    ASSERT_TRUE(WriteBytes(store + "wrap.mdat", QByteArray()));
     WriteIndex({
         // 8 GB announced, 100 bytes there: refused before any allocation.
         QStringLiteral("cut\t16384\t16384\t5\t4\t1\t%1cut.mdat").arg(store),
+        // 2^64 bytes announced: the product wraps to 0, which an empty file would match.
+        QStringLiteral("wrap\t1073741824\t536870912\t5\t4\t1\t%1wrap.mdat").arg(store),
         QStringLiteral("gone\t40\t40\t8\t1\t1\t%1gone.mdat").arg(store),
         // A longer file is read and the surplus reported.
         QStringLiteral("long\t40\t40\t8\t1\t1\t%1long.mdat").arg(store),
@@ -342,10 +346,11 @@ TEST_F(MatrixStoreTest, TruncatedOrMissingValueFilesAreReportedNotAllocated)
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items[0]->GetName(), "long");
     EXPECT_TRUE(SameMatrix(items[0]->GetValue(), cv::Mat(40, 40, CV_8U, cv::Scalar(2))));
-    ASSERT_EQ(info.records.size(), 3u);
+    ASSERT_EQ(info.records.size(), 4u);
     EXPECT_TRUE(info.records[0].m_strContent.contains("truncated"));
-    EXPECT_TRUE(info.records[1].m_strContent.contains("does not exist"));
-    EXPECT_TRUE(info.records[2].m_strContent.contains("the rest is ignored"));
+    EXPECT_TRUE(info.records[1].m_strContent.contains("truncated"));
+    EXPECT_TRUE(info.records[2].m_strContent.contains("does not exist"));
+    EXPECT_TRUE(info.records[3].m_strContent.contains("the rest is ignored"));
     EXPECT_EQ(dialogs.messages().size(), 1u);
 }
 
@@ -368,6 +373,25 @@ TEST_F(MatrixStoreTest, AMovedProgramFolderFallsBackToItsOwnStore)
     EXPECT_TRUE(dialogs.messages().empty());
     // Saved again, the record names the new store.
     EXPECT_TRUE(RecordOf(*Matrices(loaded)[0]).endsWith(moved.filePath("MatrixStore/moved.mdat")));
+}
+
+TEST(MatrixStoreSizes, BytesAreCheckedAgainstTheLimitWithoutOverflow)
+{
+    const qint64 big = qint64(1) << 62;
+    const struct {
+        qint64 rows, columns, elementBytes, limit, bytes;
+    } cases[] = {
+        {40, 40, 8, 12800, 12800},
+        {40, 40, 8, 12799, -1},
+        {0, 2147483647, 32, 0, 0},
+        {1073741824, 536870912, 32, 0, -1},  // 2^64: wraps to 0 when multiplied
+        {2147483647, 2147483647, 32, big, -1},
+        {2147483647, 2, 2, big, qint64(2147483647) * 4},
+        {-1, 2, 8, 100, -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GetMatrixBytesWithin(c.rows, c.columns, c.elementBytes, c.limit), c.bytes)
+            << c.rows << " x " << c.columns << " x " << c.elementBytes << " within " << c.limit;
 }
 
 TEST(MatrixStorePaths, FallbackTakesTheFileNameOfEitherSeparator)
@@ -403,6 +427,52 @@ TEST_F(MatrixStoreTest, AFailedValueFileFailsTheSaveAndKeepsTheItemsDirty)
     EXPECT_EQ(workspace.SaveFamily(21, dataFolder), 0);
     EXPECT_EQ(big->GetDirtyFlag(), 0);
     EXPECT_TRUE(QFileInfo(StoreFile("big")).isFile());
+}
+
+TEST_F(MatrixStoreTest, AFailedSaveKeepsTheValueFilesOfTheLastGoodSave)
+{
+    CNewDataMatrixData* m = Add(QStringLiteral("m"), cv::Mat(40, 40, CV_64F, cv::Scalar(1)));
+    ASSERT_EQ(workspace.SaveFamily(21, dataFolder), 0);
+    const QByteArray values = ReadBytes(StoreFile("m"));
+
+    m->GetValue() = cv::Mat(60, 60, CV_64F, cv::Scalar(2));
+    m->SetDirtyFlag(1);
+    Add(QStringLiteral("d"), cv::Mat(40, 40, CV_64F, cv::Scalar(3)));
+    ASSERT_TRUE(QDir().mkpath(StoreFile("d")));  // written after m's file: fails the save
+    EXPECT_EQ(workspace.SaveFamily(21, dataFolder), -1);
+    EXPECT_EQ(m->GetDirtyFlag(), 1);
+    EXPECT_EQ(ReadBytes(StoreFile("m")), values);
+
+    FakeWorkspaceHost loaded;
+    ASSERT_EQ(loaded.LoadFamily(21, dataFolder), 0);
+    ASSERT_EQ(Matrices(loaded).size(), 1u);
+    EXPECT_TRUE(SameMatrix(Matrices(loaded)[0]->GetValue(), cv::Mat(40, 40, CV_64F, cv::Scalar(1))));
+
+    // Written directly, outside a save, a value file is replaced at once.
+    ASSERT_TRUE(WriteMatrixValueFile(StoreFile("m"), m->GetValue(), VARIANT_TYPE_DOUBLE));
+    EXPECT_EQ(QFileInfo(StoreFile("m")).size(), 60 * 60 * 8);
+}
+
+TEST_F(MatrixStoreTest, AValueFileThatCannotBeCommittedAfterTheIndexFailsTheSave)
+{
+    CNewDataMatrixData* m = Add(QStringLiteral("m"), cv::Mat(40, 40, CV_64F, cv::Scalar(1)));
+    INewDataHelper* helper = Helper(21);
+    ASSERT_EQ(helper->OpenDataFileForSave(dataFolder), 0);
+    ASSERT_EQ(helper->WriteNewDataRecord(GetNewDataCreatorByIndex(helper, 0), m), 0);
+    // Nothing is replaced before the index is.
+    EXPECT_FALSE(QFileInfo::exists(StoreFile("m")));
+    EXPECT_FALSE(QFileInfo::exists(IndexFile()));
+    ASSERT_TRUE(QDir().mkpath(StoreFile("m")));  // the rename over it fails
+    EXPECT_EQ(helper->CloseDataFile(), -1);
+    EXPECT_EQ(m->GetDirtyFlag(), 1);
+    EXPECT_TRUE(QFileInfo::exists(IndexFile()));
+    EXPECT_GE(info.CountOfType(RUNNING_INFO_ERROR), 1);
+    EXPECT_FALSE(dialogs.messages().empty());
+
+    ASSERT_TRUE(QDir(StoreFile("m")).removeRecursively());
+    EXPECT_EQ(workspace.SaveFamily(21, dataFolder), 0);
+    EXPECT_EQ(m->GetDirtyFlag(), 0);
+    EXPECT_EQ(QFileInfo(StoreFile("m")).size(), 40 * 40 * 8);
 }
 
 TEST_F(MatrixStoreTest, AnInvalidNameWritesNoValueFile)
