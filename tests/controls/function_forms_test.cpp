@@ -380,8 +380,9 @@ TEST_F(FunctionForms, screenshots_of_a_parameters_and_a_results_form)
     ASSERT_EQ(parameters->GetGroups().size(), 8u);
     // Pictures for a person to look at, written only on request.
     const QString folder = qEnvironmentVariable("FORMS_SCREENSHOT_DIR");
-    if (!folder.isEmpty())
+    if (!folder.isEmpty()) {
         EXPECT_TRUE(parameters->grab().save(folder + QStringLiteral("/parameters_form.png")));
+    }
     EXPECT_FALSE(parameters->grab().isNull());
 
     second.Declare(QStringLiteral("count"), 0x100, VARIANT_TYPE_INT, 0, 2);
@@ -398,8 +399,9 @@ TEST_F(FunctionForms, screenshots_of_a_parameters_and_a_results_form)
                                     {QString(), listValue}};
     results->ShowResults(values);
     ASSERT_EQ(results->GetGroups().size(), 4u);
-    if (!folder.isEmpty())
+    if (!folder.isEmpty()) {
         EXPECT_TRUE(results->grab().save(folder + QStringLiteral("/results_form.png")));
+    }
     EXPECT_FALSE(results->grab().isNull());
     delete parameters;
     delete results;
