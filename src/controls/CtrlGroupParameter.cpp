@@ -385,7 +385,7 @@ void ICtrlGroupParameter::ReleaseValue()
 {
     INewData* item = GetHeldItem();
     m_value.Clear();
-    delete item;
+    DeleteAnnounced(item);
 }
 
 void ICtrlGroupParameter::ReleaseTemporaryValue()
@@ -394,6 +394,14 @@ void ICtrlGroupParameter::ReleaseTemporaryValue()
     if (!item || !item->GetNewItemFlag())
         return;
     m_value.Clear();
+    DeleteAnnounced(item);
+}
+
+void ICtrlGroupParameter::DeleteAnnounced(INewData* item)
+{
+    // Whoever deletes an item tells its listeners first, so none keeps it.
+    if (item)
+        item->NotifyChanged(NewDataEventDeleting);
     delete item;
 }
 

@@ -217,6 +217,9 @@ public:
     static void RestoreControlState(QWidget* control, const CControlState& state);
 
 protected:
+    // Announces the deletion to the item's listeners (code 2), then deletes it.
+    static void DeleteAnnounced(INewData* item);
+
     // Creates caption, tail and both buttons as children of the parent window.
     ICtrlGroupParameter(QWidget* parent, ICtrlGroupParent* owner, int controlCode);
 

@@ -437,6 +437,36 @@ TEST(GroupValues, release_value_deletes_any_carried_item)
     EXPECT_EQ(group.GetHeldValue().GetType(), VARIANT_TYPE_NULL);
 }
 
+TEST(GroupValues, a_released_item_is_announced_before_it_is_deleted)
+{
+    struct CWatcher : INewDataChangeListener {
+        std::vector<int> codes;
+        int OnNewDataChanged(int code, INewData*) override
+        {
+            codes.push_back(code);
+            return 0;
+        }
+    };
+    FakeForm form;
+    FakeGroupParent owner;
+    TestGroup group(&form, &owner);
+    CWatcher watcher;
+    bool deleted = false;
+    auto* temporary = new TrackedItem<NewDataKindPoint>(&deleted);
+    temporary->SetNewItemFlag(1);
+    temporary->AddChangeListener(&watcher);
+    group.SetValue(ValueCarrying(temporary));
+    group.ReleaseTemporaryValue();
+    EXPECT_TRUE(deleted);
+    EXPECT_EQ(watcher.codes, std::vector<int>{NewDataEventDeleting});
+
+    auto* carried = new TrackedItem<NewDataKindPoint>(&deleted);
+    carried->AddChangeListener(&watcher);
+    group.SetValue(ValueCarrying(carried));
+    group.ReleaseValue();
+    EXPECT_EQ(watcher.codes, (std::vector<int>{NewDataEventDeleting, NewDataEventDeleting}));
+}
+
 TEST(GroupValues, copy_value_copies_item_content_and_notifies_or_stores_the_value)
 {
     FakeForm form;
