@@ -4,14 +4,14 @@
 #   scripts/test.sh              Release build in build/
 #   scripts/test.sh --sanitize   AddressSanitizer + UndefinedBehaviorSanitizer
 #                                build in build-asan/, running the tests of the
-#                                layers below the widgets
+#                                layers below the application
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/setup.sh"
 export QT_QPA_PLATFORM=offscreen
 if [ "${1:-}" = "--sanitize" ]; then
   dir="$root/build-asan"
-  layers="common platform data calls"
+  layers="common platform data calls controls"
   BUILD_TARGETS="$(printf 'test_%s ' $layers)" \
   "$root/scripts/build.sh" "$dir" -DIMAGISCOPIA_SANITIZE=ON -DIMAGISCOPIA_BENCH=OFF -DCMAKE_BUILD_TYPE=Release
   ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" -R "^test_($(echo $layers | tr ' ' '|'))\$"

@@ -487,6 +487,9 @@ TEST_F(Form, frozen_groups_come_back_with_their_function)
     EXPECT_EQ(frozen->IsFrozen(), 0);
     EXPECT_TRUE(form->GetSnapshots().empty());
     EXPECT_EQ(form->GetGroups()[0], frozen);
+    // The groups refer to the functions' declarations: the form goes first.
+    delete form;
+    form = nullptr;
 }
 
 TEST_F(Form, clearing_a_restored_snapshot_never_hands_its_groups_to_another_function)
@@ -514,6 +517,8 @@ TEST_F(Form, clearing_a_restored_snapshot_never_hands_its_groups_to_another_func
     form->DropFrozenGroups(&first);
     EXPECT_EQ(frozen->IsFrozen(), 0);
     EXPECT_FALSE(edit->isVisible()) << "unfreezing must not show a group of another function";
+    delete form;
+    form = nullptr;
 }
 
 TEST_F(Form, destroying_the_form_deletes_cached_shown_and_snapshot_groups)
