@@ -77,3 +77,13 @@ protected:
     RunningInfoRecorder info;
     FakeWorkspaceHost workspace;
 };
+
+// The item's text of one type, checking that the returned text and the out
+// text agree and that the out text was overwritten.
+inline QString Text(const INewData& item, int type)
+{
+    QString out = QStringLiteral("stale");
+    const QString returned = item.GetNewDataText(out, type);
+    EXPECT_EQ(returned, out);
+    return out;
+}

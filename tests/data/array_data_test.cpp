@@ -34,13 +34,6 @@ bool SameMatrix(const cv::Mat& a, const cv::Mat& b)
            (a.empty() || ElementBytes(a) == ElementBytes(b));
 }
 
-QString Text(const INewData& item, int type)
-{
-    QString out = QStringLiteral("stale");
-    EXPECT_EQ(item.GetNewDataText(out, type), out);
-    return out;
-}
-
 std::unique_ptr<CNewDataArray> MakeArray(const QString& name, std::vector<cv::Mat> matrices)
 {
     auto array = std::make_unique<CNewDataArray>();

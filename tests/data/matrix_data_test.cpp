@@ -9,13 +9,6 @@
 
 namespace {
 
-QString Text(const INewData& item, int type)
-{
-    QString out = QStringLiteral("stale");
-    EXPECT_EQ(item.GetNewDataText(out, type), out);
-    return out;
-}
-
 template <class Item = CNewDataMatrixData>
 std::unique_ptr<Item> MakeMatrix(const QString& name, const cv::Mat& matrix)
 {

@@ -17,14 +17,6 @@ Item* MakePoint(const QString& name, const typename Item::ValueType& value)
     return item;
 }
 
-QString Text(const INewData& item, int type)
-{
-    QString out = QStringLiteral("stale");
-    const QString returned = item.GetNewDataText(out, type);
-    EXPECT_EQ(returned, out);
-    return out;
-}
-
 TEST(PointTexts, AllSixSubKinds)
 {
     std::unique_ptr<INewData> items[] = {

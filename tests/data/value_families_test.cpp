@@ -25,14 +25,6 @@ std::unique_ptr<INewData> Make(const QString& name, const typename Item::ValueTy
     return item;
 }
 
-QString Text(const INewData& item, int type)
-{
-    QString out = QStringLiteral("stale");
-    const QString returned = item.GetNewDataText(out, type);
-    EXPECT_EQ(returned, out);
-    return out;
-}
-
 QStringList RecordsOf(FakeWorkspaceHost& host, int kind)
 {
     QStringList records;
