@@ -1,30 +1,138 @@
-# Shared helpers for the layer libraries: one precompiled header for Qt and
-# OpenCV, built once and reused by every target that compiles C++.
+# Helpers for the layer libraries and the rules that keep the layers honest.
 
+# The optional shared precompiled header for the widget layers (controls and
+# above, tests and benchmarks). It carries Qt Widgets and OpenCV, so only
+# targets that link Qt Widgets may reuse it.
 add_library(imagiscopia_pch OBJECT ${CMAKE_SOURCE_DIR}/cmake/pch.cpp)
-target_link_libraries(imagiscopia_pch PUBLIC Qt6::Widgets ${OpenCV_LIBS})
+target_link_libraries(imagiscopia_pch PUBLIC Qt6::Widgets opencv_core opencv_imgproc)
 set_target_properties(imagiscopia_pch PROPERTIES AUTOMOC OFF)
 if(IMAGISCOPIA_PCH)
   target_precompile_headers(imagiscopia_pch PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch.h)
 endif()
 
-# Gives a target the shared precompiled header.
+# Gives a target that links Qt Widgets the shared precompiled header.
 function(imagiscopia_use_pch target)
   if(IMAGISCOPIA_PCH)
     target_precompile_headers(${target} REUSE_FROM imagiscopia_pch)
   endif()
 endfunction()
 
-# imagiscopia_layer(<name> SOURCES ... DEPENDS ...)
-# One static library per layer folder; headers are included as "<layer>/<file>.h".
+# The link items of QT modules and OPENCV modules, given by their short names.
+function(imagiscopia_third_party out)
+  cmake_parse_arguments(T "" "" "QT;OPENCV" ${ARGN})
+  set(libs)
+  foreach(module IN LISTS T_QT)
+    list(APPEND libs Qt6::${module})
+  endforeach()
+  foreach(module IN LISTS T_OPENCV)
+    list(APPEND libs opencv_${module})
+  endforeach()
+  set(${out} ${libs} PARENT_SCOPE)
+endfunction()
+
+# imagiscopia_layer(<name> SOURCES ... [DEPENDS <layers>...] [QT <modules>...] [OPENCV <modules>...])
+# One library per layer folder; headers are included as "<layer>/<file>.h".
+# Each library names the Qt and OpenCV modules its own code uses; what the
+# layers below it use comes with them. A folder without sources yet is an
+# interface library, so the layer exists in the graph from the start.
 function(imagiscopia_layer name)
-  cmake_parse_arguments(L "" "" "SOURCES;DEPENDS" ${ARGN})
-  add_library(${name} STATIC ${L_SOURCES})
-  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
-  # Every target sees the same Qt and OpenCV flags, so the one precompiled
-  # header can be reused everywhere.
-  target_link_libraries(${name} PUBLIC ${L_DEPENDS} Qt6::Widgets ${OpenCV_LIBS})
-  imagiscopia_use_pch(${name})
+  cmake_parse_arguments(L "" "" "SOURCES;DEPENDS;QT;OPENCV" ${ARGN})
+  imagiscopia_third_party(third QT ${L_QT} OPENCV ${L_OPENCV})
+  set(compiled ${L_SOURCES})
+  list(FILTER compiled INCLUDE REGEX "\\.cpp$")
+  if(compiled)
+    add_library(${name} STATIC ${L_SOURCES})
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+    target_link_libraries(${name} PUBLIC ${L_DEPENDS} ${third})
+    if(Widgets IN_LIST L_QT)
+      imagiscopia_use_pch(${name})
+    endif()
+  else()
+    add_library(${name} INTERFACE ${L_SOURCES})
+    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR}/src)
+    target_link_libraries(${name} INTERFACE ${L_DEPENDS} ${third})
+  endif()
+  set_property(GLOBAL APPEND PROPERTY IMAGISCOPIA_LAYERS ${name})
+endfunction()
+
+# Everything a target links, directly or through the targets it links.
+function(_imagiscopia_link_closure target out)
+  set(seen)
+  set(queue ${target})
+  while(queue)
+    list(POP_FRONT queue current)
+    if(current IN_LIST seen OR NOT TARGET ${current})
+      continue()
+    endif()
+    list(APPEND seen ${current})
+    get_target_property(type ${current} TYPE)
+    set(links)
+    if(NOT type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(direct ${current} LINK_LIBRARIES)
+      if(direct)
+        list(APPEND links ${direct})
+      endif()
+    endif()
+    get_target_property(interface ${current} INTERFACE_LINK_LIBRARIES)
+    if(interface)
+      list(APPEND links ${interface})
+    endif()
+    foreach(link IN LISTS links)
+      # Imported targets wrap some links in $<LINK_ONLY:...>; other generator
+      # expressions name nothing a layer could pull in.
+      string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" link "${link}")
+      if(NOT link MATCHES "^\\$<" AND TARGET ${link})
+        get_target_property(aliased ${link} ALIASED_TARGET)
+        if(aliased)
+          set(link ${aliased})
+        endif()
+        list(APPEND queue ${link})
+      endif()
+    endforeach()
+  endwhile()
+  list(REMOVE_ITEM seen ${target})
+  set(${out} ${seen} PARENT_SCOPE)
+endfunction()
+
+# Fails the configuration when a target links (directly or through another
+# target) one of the forbidden targets.
+function(imagiscopia_forbid_links target)
+  _imagiscopia_link_closure(${target} closure)
+  foreach(forbidden IN LISTS ARGN)
+    if(TARGET ${forbidden})
+      get_target_property(aliased ${forbidden} ALIASED_TARGET)
+      if(aliased)
+        set(forbidden ${aliased})
+      endif()
+    endif()
+    if(forbidden IN_LIST closure)
+      message(FATAL_ERROR "${target} must not link ${forbidden}: the layers below the widget layers use QtCore alone, "
+                          "and the libraries catalogue code includes keep features2d, ml and dpm out.")
+    endif()
+  endforeach()
+endfunction()
+
+# Compiles every header of the layer in one translation unit and fails the
+# build when one of them pulls in features2d, ml or dpm: catalogue code
+# includes these headers, and those modules belong to the functions that use them.
+function(imagiscopia_check_headers layer)
+  file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  if(NOT headers)
+    return()
+  endif()
+  set(text "// Generated: every header of ${layer}, then the modules none of them may include.\n")
+  foreach(header IN LISTS headers)
+    string(APPEND text "#include \"${header}\"\n")
+  endforeach()
+  string(APPEND text
+    "#ifdef OPENCV_FEATURES_2D_HPP\n#error \"a header of ${layer} includes opencv2/features2d.hpp\"\n#endif\n"
+    "#ifdef OPENCV_ML_HPP\n#error \"a header of ${layer} includes opencv2/ml.hpp\"\n#endif\n"
+    "#ifdef __OPENCV_LATENTSVM_HPP__\n#error \"a header of ${layer} includes opencv2/dpm.hpp\"\n#endif\n")
+  set(file ${CMAKE_CURRENT_BINARY_DIR}/${layer}_header_check.cpp)
+  file(CONFIGURE OUTPUT ${file} CONTENT "${text}" @ONLY)
+  add_library(${layer}_header_check OBJECT ${file})
+  target_link_libraries(${layer}_header_check PRIVATE ${layer})
+  set_target_properties(${layer}_header_check PROPERTIES AUTOMOC OFF)
 endfunction()
 
 # imagiscopia_test(<name> SOURCES ... DEPENDS ...)

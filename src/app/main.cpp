@@ -1,3 +1,5 @@
+#include "controls/QtDialogService.h"
+
 #include <QApplication>
 #include <QFont>
 #include <QMainWindow>
@@ -10,6 +12,7 @@ int main(int argc, char* argv[])
     QFont font = QApplication::font();
     font.setPointSize(8);
     QApplication::setFont(font);
+    InstallQtDialogService();
     QMainWindow frame;
     frame.setWindowTitle(QStringLiteral("Imagiscopia"));
     frame.resize(1280, 800);

@@ -1,14 +1,13 @@
 #pragma once
 // The recurring steps of a function body: taking library values out of the
-// items its arguments carry, small array conversions, appending results as new
-// items, and making a keypoint detector from an option index.
+// items its arguments carry, small array conversions and appending results as
+// new items.
 
 #include "common/VariantValue.h"
 #include "data/MatrixConversions.h"  // element readers: GetMatElementAsInt, MatToDouble4, ...
 
 #include <QString>
 #include <opencv2/core.hpp>
-#include <opencv2/features2d.hpp>
 
 #include <vector>
 
@@ -59,10 +58,3 @@ void AddMatrixImageResult(const cv::Mat& matrix, std::vector<CNamedValue>& resul
                           const QString& name = QString());
 void AddPointResult(const cv::Point& point, std::vector<CNamedValue>& results, const QString& name = QString());
 void AddScalarResult(const cv::Scalar& scalar, std::vector<CNamedValue>& results, const QString& name = QString());
-
-// ---------------------------------------------------------------- detectors
-
-// The detector of a "detector" option index (0 simple blob, 1 BRISK, 2 ORB,
-// 3 MSER, 4 FAST, 5 AGAST, 6 KAZE, 7 AKAZE) with its fixed settings; empty for
-// any other index.
-cv::Ptr<cv::Feature2D> CreateFeature2DByIndex(int index);

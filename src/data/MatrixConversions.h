@@ -9,8 +9,6 @@
 #include "common/VariantValue.h"
 
 #include <opencv2/core.hpp>
-#include <opencv2/dpm.hpp>
-#include <opencv2/ml.hpp>
 
 #include <optional>
 #include <vector>
@@ -69,14 +67,6 @@ int MergeBlobsToMat(const std::vector<CMatrixBlob>& planes, int n, cv::Mat& matr
 int MatchesToFloatMat(cv::Mat& matrix, const std::vector<cv::DMatch>& matches);
 // N x 7 CV_32F: pt.x, pt.y, size, angle, response, octave, class_id.
 int KeyPointsToMat(cv::Mat& matrix, const std::vector<cv::KeyPoint>& keypoints);
-// N x 7 CV_64F: value, classIdx, parent, left, right, defaultDir, split.
-int DTreeNodesToMat(cv::Mat& matrix, const std::vector<cv::ml::DTrees::Node>& nodes);
-// N x 6 CV_32F: varIdx, inversed (0 or 1), quality, next, c, subsetOfs.
-int DTreeSplitsToMat(cv::Mat& matrix, const std::vector<cv::ml::DTrees::Split>& splits);
-// N x 6 CV_32F: rect x, y, width, height, score, classID.
-int DpmDetectionsToMat(cv::Mat& matrix, const std::vector<cv::dpm::DPMDetector::ObjectDetection>& detections);
-// 1 x 3 CV_64F: minVal, maxVal, logStep. Returns 1.
-int ParamGridToMat(cv::Mat& matrix, const cv::ml::ParamGrid& grid);
 // N x 2 CV_32F (x, y) whatever the mode.
 int Points2fToMat(cv::Mat& matrix, const std::vector<cv::Point2f>& points, int mode = 0);
 // N x 2 CV_32S (x, y) for mode 0, else N x 1 CV_32SC2.
@@ -103,9 +93,6 @@ int MatToPoints(const cv::Mat& matrix, std::vector<cv::Point>& points);
 // More than 3 columns or channels: columns 0..3 of channel 0, or with fewer
 // than 4 columns channels 0..3 of column 0.
 int MatToRects(const cv::Mat& matrix, std::vector<cv::Rect>& rects);
-// 1 and the grid from elements (0, 0..2) when the matrix is CV_64F with at
-// least 3 columns and a row; else -1 and the grid untouched.
-int MatToParamGrid(const cv::Mat& matrix, cv::ml::ParamGrid& grid);
 
 // ------------------------------------------------------------------- filters
 

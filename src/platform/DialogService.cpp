@@ -1,129 +1,41 @@
 #include "platform/DialogService.h"
 
-#include <QApplication>
-#include <QFileDialog>
-#include <QMessageBox>
+#include <QCoreApplication>
 #include <QThread>
 
 #include <atomic>
 
 namespace {
 
-// Dialogs need the QApplication and its thread; anything else must not show one.
-bool CanShowDialogs(const char* what)
+bool IsUiThread()
 {
-    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
-    if (app && QThread::currentThread() == app->thread())
-        return true;
-    qWarning("%s refused: dialogs are shown only on the UI thread of a QApplication", what);
-    return false;
+    QCoreApplication* application = QCoreApplication::instance();
+    return application && QThread::currentThread() == application->thread();
 }
 
-QString QtFilterText(const QString& mfcFilter)
-{
-    return MfcFilterToQtFilters(mfcFilter).join(QStringLiteral(";;"));
-}
-
-class CQtDialogService final : public IDialogService
+// Until a widget layer installs its dialogs (and in programs without any),
+// nothing is shown: a message box is written to the log and answered as if
+// closed, and every file or folder dialog is cancelled.
+class CHeadlessDialogService final : public IDialogService
 {
 public:
     int MessageBox(const QString& text, const QString& caption, unsigned type) override
     {
-        const unsigned buttonSet = type & 0x0Fu;
-        if (!CanShowDialogs("MessageBox"))
-            return IDCANCEL;
-
-        QMessageBox::StandardButtons buttons = QMessageBox::Ok;
-        QMessageBox::StandardButton defaultButton = QMessageBox::Ok;
-        switch (buttonSet) {
-        case MB_OKCANCEL:
-            buttons = QMessageBox::Ok | QMessageBox::Cancel;
-            break;
-        case MB_YESNOCANCEL:
-            buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
-            defaultButton = QMessageBox::Yes;
-            break;
-        case MB_YESNO:
-            buttons = QMessageBox::Yes | QMessageBox::No;
-            defaultButton = QMessageBox::Yes;
-            break;
-        default:
-            break;
-        }
-        QMessageBox::Icon icon = QMessageBox::NoIcon;
-        switch (type & 0xF0u) {
-        case MB_ICONERROR: icon = QMessageBox::Critical; break;
-        case MB_ICONQUESTION: icon = QMessageBox::Question; break;
-        case MB_ICONWARNING: icon = QMessageBox::Warning; break;
-        case MB_ICONINFORMATION: icon = QMessageBox::Information; break;
-        default: break;
-        }
-
-        QMessageBox box(icon, caption, text, buttons, QApplication::activeWindow());
-        box.setDefaultButton(defaultButton);
-        switch (box.exec()) {
-        case QMessageBox::Ok: return IDOK;
-        case QMessageBox::Yes: return IDYES;
-        case QMessageBox::No: return IDNO;
-        case QMessageBox::Cancel: return IDCANCEL;
-        default:
-            // Closed without a button: the box's own escape answer.
-            if (buttonSet == MB_OK)
-                return IDOK;
-            return buttonSet == MB_YESNO ? IDNO : IDCANCEL;
+        qWarning("%s: %s", qUtf8Printable(caption), qUtf8Printable(text));
+        switch (type & 0x0Fu) {
+        case MB_OK: return IDOK;
+        case MB_YESNO: return IDNO;
+        default: return IDCANCEL;
         }
     }
-
-    bool GetOpenFilePath(QString& path, const QString& mfcFilter, const QString& initialPath) override
-    {
-        if (!CanShowDialogs("GetOpenFilePath"))
-            return false;
-        const QString chosen = QFileDialog::getOpenFileName(QApplication::activeWindow(), QString(),
-                                                            initialPath, QtFilterText(mfcFilter), nullptr,
-                                                            QFileDialog::HideNameFilterDetails);
-        if (chosen.isEmpty())
-            return false;
-        path = chosen;
-        return true;
-    }
-
-    bool GetSaveFilePath(QString& path, const QString& mfcFilter, const QString& defaultName) override
-    {
-        if (!CanShowDialogs("GetSaveFilePath"))
-            return false;
-        const QString chosen = QFileDialog::getSaveFileName(QApplication::activeWindow(), QString(),
-                                                            defaultName, QtFilterText(mfcFilter), nullptr,
-                                                            QFileDialog::HideNameFilterDetails);
-        if (chosen.isEmpty())
-            return false;
-        path = chosen;
-        return true;
-    }
-
-    bool GetFolderPath(QString& path, const QString& title) override
-    {
-        if (!CanShowDialogs("GetFolderPath"))
-            return false;
-        const QString chosen = QFileDialog::getExistingDirectory(QApplication::activeWindow(), title);
-        if (chosen.isEmpty())
-            return false;
-        path = chosen;
-        return true;
-    }
-
-    void Beep() override
-    {
-        if (CanShowDialogs("Beep"))
-            QApplication::beep();
-    }
+    bool GetOpenFilePath(QString&, const QString&, const QString&) override { return false; }
+    bool GetSaveFilePath(QString&, const QString&, const QString&) override { return false; }
+    bool GetFolderPath(QString&, const QString&) override { return false; }
+    void Beep() override {}
 };
 
-CQtDialogService& QtDialogService()
-{
-    static CQtDialogService service;
-    return service;
-}
-
+CHeadlessDialogService g_headlessService;
+std::atomic<IDialogService*> g_defaultService{&g_headlessService};
 std::atomic<IDialogService*> g_installedService{nullptr};
 
 } // namespace
@@ -131,19 +43,26 @@ std::atomic<IDialogService*> g_installedService{nullptr};
 IDialogService& GetDialogService()
 {
     IDialogService* service = g_installedService.load();
-    return service ? *service : QtDialogService();
+    return service ? *service : *g_defaultService.load();
 }
 
 void SetDialogService(IDialogService* service)
 {
-    g_installedService.store(service == &QtDialogService() ? nullptr : service);
+    g_installedService.store(service == g_defaultService.load() ? nullptr : service);
+}
+
+void SetDefaultDialogService(IDialogService* service)
+{
+    g_defaultService.store(service ? service : &g_headlessService);
 }
 
 int ShowMessageBox(const QString& text, unsigned type, const QString& caption)
 {
-    // Checked here as well, so that no installed service is reached from a worker.
-    if (!CanShowDialogs("ShowMessageBox"))
+    // No service is ever reached from a worker thread.
+    if (!IsUiThread()) {
+        qWarning("ShowMessageBox refused: dialogs are shown only on the UI thread");
         return IDCANCEL;
+    }
     return GetDialogService().MessageBox(text, caption.isEmpty() ? QStringLiteral("Imagiscopia") : caption,
                                          type);
 }

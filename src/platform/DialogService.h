@@ -63,11 +63,17 @@ public:
     virtual void Beep() = 0;
 };
 
-// The installed service: the Qt one unless a test installed its own.
+// The installed service: the default one unless a test installed its own.
 // None of them may be used off the UI thread (the Qt one refuses).
 IDialogService& GetDialogService();
-// Installs `service` (not owned); nullptr restores the Qt service.
+// Installs `service` (not owned); nullptr restores the default service.
 void SetDialogService(IDialogService* service);
+// The service used when none is installed: the widget layer sets its Qt
+// dialogs here at start-up (InstallQtDialogService); nullptr, or a program that
+// never sets one, leaves a headless service that shows nothing, logs message
+// boxes and answers them as closed (IDOK for MB_OK, IDNO for MB_YESNO, else
+// IDCANCEL) and cancels every file and folder dialog.
+void SetDefaultDialogService(IDialogService* service);
 
 // The message box the program uses. The caption defaults to "Imagiscopia".
 // A worker thread must never show a dialog: called off the UI thread it shows

@@ -302,28 +302,6 @@ TEST(VectorLayouts, WritersMakeTheFixedLayouts)
     EXPECT_EQ(m.at<float>(0, 5), 2.0f);  // octave
     EXPECT_EQ(m.at<float>(0, 6), 9.0f);
 
-    cv::ml::DTrees::Node node;
-    node.value = 2.5; node.classIdx = 1; node.parent = -1; node.left = 3; node.right = 4;
-    node.defaultDir = -1; node.split = 6;
-    EXPECT_EQ(DTreeNodesToMat(m, {node, node}), 2);
-    EXPECT_EQ(m.type(), CV_64FC1);
-    EXPECT_TRUE(SameElements(m.row(1), RowOf<double>({2.5, 1, -1, 3, 4, -1, 6}))) << m;
-
-    cv::ml::DTrees::Split split;
-    split.varIdx = 3; split.inversed = true; split.quality = 0.75f; split.next = -1; split.c = 1.5f;
-    split.subsetOfs = 8;
-    EXPECT_EQ(DTreeSplitsToMat(m, {split}), 1);
-    EXPECT_EQ(m.type(), CV_32FC1);
-    EXPECT_TRUE(SameElements(m.row(0), RowOf<float>({3, 1, 0.75f, -1, 1.5f, 8}))) << m;
-
-    EXPECT_EQ(DpmDetectionsToMat(m, {cv::dpm::DPMDetector::ObjectDetection(cv::Rect(1, 2, 3, 4), 0.5f, 7)}), 1);
-    EXPECT_EQ(m.type(), CV_32FC1);
-    EXPECT_TRUE(SameElements(m.row(0), RowOf<float>({1, 2, 3, 4, 0.5f, 7}))) << m;
-
-    EXPECT_EQ(ParamGridToMat(m, cv::ml::ParamGrid(0.1, 500, 5)), 1);
-    EXPECT_EQ(m.type(), CV_64FC1);
-    EXPECT_TRUE(SameElements(m, RowOf<double>({0.1, 500, 5}))) << m;
-
     const std::vector<cv::Point> points = {{1, 2}, {3, 4}, {5, 6}};
     EXPECT_EQ(PointsToMat(m, points, 1), 3);
     EXPECT_EQ(m.type(), CV_32SC2);
@@ -350,9 +328,6 @@ TEST(VectorLayouts, EmptyVectorsGiveMatricesWithoutRows)
     const Case cases[] = {
         {"matches", [](cv::Mat& m) { return MatchesToFloatMat(m, {}); }, 4, CV_32FC1},
         {"keypoints", [](cv::Mat& m) { return KeyPointsToMat(m, {}); }, 7, CV_32FC1},
-        {"nodes", [](cv::Mat& m) { return DTreeNodesToMat(m, {}); }, 7, CV_64FC1},
-        {"splits", [](cv::Mat& m) { return DTreeSplitsToMat(m, {}); }, 6, CV_32FC1},
-        {"detections", [](cv::Mat& m) { return DpmDetectionsToMat(m, {}); }, 6, CV_32FC1},
         {"points2f", [](cv::Mat& m) { return Points2fToMat(m, {}); }, 2, CV_32FC1},
         {"points", [](cv::Mat& m) { return PointsToMat(m, {}, 0); }, 2, CV_32SC1},
         {"points in channels", [](cv::Mat& m) { return PointsToMat(m, {}, 1); }, 1, CV_32SC2},
@@ -425,13 +400,6 @@ TEST(VectorLayouts, ReadersRoundTripTheWriters)
         EXPECT_EQ(MatToRects(m, rectsBack), 2);
         EXPECT_EQ(rectsBack, rects) << mode;
     }
-
-    cv::ml::ParamGrid grid(0.01, 100, 7), gridBack;
-    ParamGridToMat(m, grid);
-    EXPECT_EQ(MatToParamGrid(m, gridBack), 1);
-    EXPECT_EQ(gridBack.minVal, 0.01);
-    EXPECT_EQ(gridBack.maxVal, 100);
-    EXPECT_EQ(gridBack.logStep, 7);
 }
 
 TEST(VectorLayouts, ReadersConvertAnyDepth)
@@ -498,14 +466,6 @@ TEST(VectorLayouts, ReadersGiveNothingForTooSmallOrOddMatrices)
     EXPECT_TRUE(points2f.empty());
     EXPECT_TRUE(points.empty());
     EXPECT_TRUE(rects.empty());
-
-    cv::ml::ParamGrid grid(1, 2, 3);
-    for (const cv::Mat& m : {cv::Mat(cv::Mat::ones(1, 3, CV_32F)), cv::Mat(cv::Mat::ones(1, 2, CV_64F)),
-                             cv::Mat(0, 3, CV_64F), cube})
-        EXPECT_EQ(MatToParamGrid(m, grid), -1);
-    EXPECT_EQ(grid.minVal, 1);
-    EXPECT_EQ(grid.maxVal, 2);
-    EXPECT_EQ(grid.logStep, 3);
 }
 
 // ------------------------------------------------------------------- filters

@@ -1,0 +1,6 @@
+#pragma once
+// The applications.
+
+#include "calls/CatalogueGroup.h"
+
+class CAppsFunctions : public TFunctionGroup<CAppsFunctions, 147> {};

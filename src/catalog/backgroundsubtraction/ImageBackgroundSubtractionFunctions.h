@@ -1,0 +1,6 @@
+#pragma once
+// Background subtraction and accumulation.
+
+#include "calls/CatalogueGroup.h"
+
+class CImageBackgroundSubtractionFunctions : public TFunctionGroup<CImageBackgroundSubtractionFunctions, 126> {};

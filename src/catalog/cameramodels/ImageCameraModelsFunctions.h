@@ -1,0 +1,6 @@
+#pragma once
+// Camera calibration and undistortion.
+
+#include "calls/CatalogueGroup.h"
+
+class CImageCameraModelsFunctions : public TFunctionGroup<CImageCameraModelsFunctions, 133> {};

@@ -1,0 +1,6 @@
+#pragma once
+// Contours and shape analysis.
+
+#include "calls/CatalogueGroup.h"
+
+class CImageContourFunctions : public TFunctionGroup<CImageContourFunctions, 121> {};

@@ -1,0 +1,6 @@
+#pragma once
+// Filtering and convolution.
+
+#include "calls/CatalogueGroup.h"
+
+class CFilterConvolutionFunctions : public TFunctionGroup<CFilterConvolutionFunctions, 117> {};

@@ -1,0 +1,6 @@
+#pragma once
+// The workbench's own helper functions.
+
+#include "calls/CatalogueGroup.h"
+
+class CHelperFunctions : public TFunctionGroup<CHelperFunctions, 134> {};

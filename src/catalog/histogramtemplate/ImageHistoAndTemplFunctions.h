@@ -1,0 +1,6 @@
+#pragma once
+// Histograms and template matching.
+
+#include "calls/CatalogueGroup.h"
+
+class CImageHistoAndTemplFunctions : public TFunctionGroup<CImageHistoAndTemplFunctions, 120> {};

@@ -1,0 +1,6 @@
+#pragma once
+// Image analysis: edges, lines, circles, distances, segmentation.
+
+#include "calls/CatalogueGroup.h"
+
+class CImageAnalysisFunctions : public TFunctionGroup<CImageAnalysisFunctions, 119> {};

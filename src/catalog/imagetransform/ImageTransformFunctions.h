@@ -1,0 +1,6 @@
+#pragma once
+// Geometric and photometric image transforms.
+
+#include "calls/CatalogueGroup.h"
+
+class CImageTransformFunctions : public TFunctionGroup<CImageTransformFunctions, 118> {};

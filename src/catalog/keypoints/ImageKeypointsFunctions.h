@@ -1,0 +1,6 @@
+#pragma once
+// Keypoints, descriptors and matching.
+
+#include "calls/CatalogueGroup.h"
+
+class CImageKeypointsFunctions : public TFunctionGroup<CImageKeypointsFunctions, 129> {};

@@ -1,0 +1,6 @@
+#pragma once
+// The functions that make matrices.
+
+#include "calls/CatalogueGroup.h"
+
+class CMatrixMakeFunctions : public TFunctionGroup<CMatrixMakeFunctions, 145> {};

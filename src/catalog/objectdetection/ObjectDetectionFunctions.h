@@ -1,0 +1,6 @@
+#pragma once
+// Object detection with cascade and DPM detectors.
+
+#include "calls/CatalogueGroup.h"
+
+class CObjectDetectionFunctions : public TFunctionGroup<CObjectDetectionFunctions, 140> {};

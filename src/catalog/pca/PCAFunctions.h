@@ -1,0 +1,6 @@
+#pragma once
+// Principal component analysis.
+
+#include "calls/CatalogueGroup.h"
+
+class CPCAFunctions : public TFunctionGroup<CPCAFunctions, 114> {};

@@ -1,0 +1,6 @@
+#pragma once
+// Projection and stereo vision.
+
+#include "calls/CatalogueGroup.h"
+
+class CImageProjectionAndStereoFunctions : public TFunctionGroup<CImageProjectionAndStereoFunctions, 135> {};

@@ -1,0 +1,6 @@
+#pragma once
+// Random numbers.
+
+#include "calls/CatalogueGroup.h"
+
+class CRNGFunctions : public TFunctionGroup<CRNGFunctions, 116> {};

@@ -1,0 +1,6 @@
+#pragma once
+// Singular value decomposition.
+
+#include "calls/CatalogueGroup.h"
+
+class CSVDFunctions : public TFunctionGroup<CSVDFunctions, 115> {};

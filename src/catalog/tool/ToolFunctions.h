@@ -1,0 +1,6 @@
+#pragma once
+// Tools: the dataset unpackers.
+
+#include "calls/CatalogueGroup.h"
+
+class CToolFunctions : public TFunctionGroup<CToolFunctions, 146> {};

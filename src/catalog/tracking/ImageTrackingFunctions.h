@@ -1,0 +1,6 @@
+#pragma once
+// Optical flow and object tracking.
+
+#include "calls/CatalogueGroup.h"
+
+class CImageTrackingFunctions : public TFunctionGroup<CImageTrackingFunctions, 132> {};

@@ -1,0 +1,144 @@
+#include "controls/QtDialogService.h"
+#include "platform/DialogService.h"
+#include "support/TempProgramFolder.h"
+#include "support/WaitFor.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QMessageBox>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+// The Qt dialogs as the default service for one test.
+struct CQtDefaultDialogs
+{
+    CQtDefaultDialogs() { InstallQtDialogService(); }
+    ~CQtDefaultDialogs() { SetDefaultDialogService(nullptr); }
+};
+
+} // namespace
+
+// The converted entries do in a real Qt file dialog what the MFC filter did:
+// the user sees the display text and only files matching its patterns.
+TEST(MfcFilterToQtFilters, QtDialogShowsDisplayTextAndSelectsPatterns)
+{
+    TempProgramFolder folder;
+    ASSERT_TRUE(folder.isValid());
+    for (const char* name : {"a.jpg", "b.jpeg", "c.tif", "d.tiff", "e.png", "noext"}) {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const QStringList filters = MfcFilterToQtFilters("Jpeg file(*.jpg)|*.jpeg|Tiff file(*.tif)|*.tif;*.tiff|All(*.*)|*.*||");
+    QFileDialog dialog;
+    dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails);
+    dialog.setNameFilters(filters);
+    dialog.setDirectory(folder.path());
+
+    auto* combo = dialog.findChild<QComboBox*>("fileTypeCombo");
+    ASSERT_NE(combo, nullptr);
+    ASSERT_EQ(combo->count(), 3);
+    EXPECT_EQ(combo->itemText(0), "Jpeg file(*.jpg)");
+    EXPECT_EQ(combo->itemText(1), "Tiff file(*.tif)");
+    EXPECT_EQ(combo->itemText(2), "All(*.*)");
+
+    auto* model = dialog.findChild<QFileSystemModel*>();
+    ASSERT_NE(model, nullptr);
+    auto visibleFiles = [&] {
+        QStringList names;
+        const QModelIndex root = model->index(folder.path());
+        for (int row = 0; row < model->rowCount(root); ++row)
+            names << model->index(row, 0, root).data().toString();
+        names.sort();
+        return names;
+    };
+    const QStringList expected[] = {{"b.jpeg"}, {"c.tif", "d.tiff"}, {"a.jpg", "b.jpeg", "c.tif", "d.tiff", "e.png", "noext"}};
+    for (int i = 0; i < 3; ++i) {
+        dialog.selectNameFilter(filters[i]);
+        EXPECT_TRUE(WaitFor([&] { return visibleFiles() == expected[i]; }))
+            << i << ": " << visibleFiles().join(',').toStdString();
+    }
+}
+
+// A worker thread never shows a dialog: it gets IDCANCEL / false at once and
+// the installed service is not reached.
+TEST(QtDialogService, WorkerThreadShowsNothing)
+{
+    int answer = 0;
+    bool opened = true;
+    QString path = "unchanged";
+    // The Qt service itself refuses (a dialog here would block the test).
+    std::thread([&] {
+        answer = GetQtDialogService().MessageBox("from a worker", "Imagiscopia", MB_OK);
+        opened = GetQtDialogService().GetOpenFilePath(path, QString(), QString());
+        GetQtDialogService().Beep();
+    }).join();
+    EXPECT_EQ(answer, IDCANCEL);
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(path, "unchanged");
+
+}
+
+// The Qt service shows the buttons and icon the type asks for and maps the
+// clicked button back to the Win32 answer.
+TEST(QtDialogService, MessageBoxMatchesTypeAndAnswers)
+{
+    const struct
+    {
+        unsigned type;
+        QMessageBox::StandardButtons buttons;
+        QMessageBox::Icon icon;
+        QMessageBox::StandardButton click;
+        int answer;
+    } cases[] = {
+        {MB_OK | MB_ICONERROR, QMessageBox::Ok, QMessageBox::Critical, QMessageBox::Ok, IDOK},
+        {MB_OKCANCEL | MB_ICONWARNING, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Warning,
+         QMessageBox::Cancel, IDCANCEL},
+        {MB_YESNO | MB_ICONINFORMATION, QMessageBox::Yes | QMessageBox::No, QMessageBox::Information,
+         QMessageBox::Yes, IDYES},
+        {MB_YESNOCANCEL | MB_ICONQUESTION, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+         QMessageBox::Question, QMessageBox::No, IDNO},
+    };
+    CQtDefaultDialogs qtDefault;
+    for (const auto& c : cases) {
+        QMessageBox::StandardButtons shownButtons;
+        QMessageBox::Icon shownIcon = QMessageBox::NoIcon;
+        QString shownText, shownCaption;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            poll.stop();
+            shownButtons = box->standardButtons();
+            shownIcon = box->icon();
+            shownText = box->text();
+            shownCaption = box->windowTitle();
+            if (QAbstractButton* button = box->button(c.click))
+                button->click();
+            else
+                box->reject();
+        });
+        poll.start(5);
+        // Closes anything left open, so a wrong mapping fails instead of hanging.
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                box->reject();
+        });
+        guard.start(10000);
+        EXPECT_EQ(ShowMessageBox("Question text", c.type, "Caption"), c.answer);
+        EXPECT_EQ(shownButtons, c.buttons);
+        EXPECT_EQ(shownIcon, c.icon);
+        EXPECT_EQ(shownText, "Question text");
+        EXPECT_EQ(shownCaption, "Caption");
+    }
+}
