@@ -5,17 +5,15 @@
 #include "data/ScalarData.h"
 #include "data/SizeData.h"
 
+#include <opencv2/imgproc.hpp>
+
 #include <memory>
 
 namespace {
 
-// The item a value carries; values always hold items as INewData*.
 INewData* CarriedItem(const CNamedValue& value)
 {
-    const CVariantValue& variant = value.GetValue();
-    if (variant.GetType() != VARIANT_TYPE_OBJECT)
-        return nullptr;
-    return static_cast<INewData*>(variant.GetObjectPointer());
+    return value.GetValue().GetObjectPointer();
 }
 
 void SetFlag(int* flag, bool set)
@@ -84,7 +82,7 @@ void AppendItemResult(const Value& value, std::vector<CNamedValue>& results, con
     item->SetValue(value);
     item->SetName(name);
     CVariantValue carried;
-    carried.SetObjectPointer(static_cast<INewData*>(item.get()));
+    carried.SetObjectPointer(item.get());
     results.emplace_back(QString(), carried);
     item.release();  // now the result's
 }
@@ -189,4 +187,22 @@ void AddPointResult(const cv::Point& point, std::vector<CNamedValue>& results, c
 void AddScalarResult(const cv::Scalar& scalar, std::vector<CNamedValue>& results, const QString& name)
 {
     AppendItemResult<CNewDataScalar4d>(scalar, results, name);
+}
+
+void AddMatrixListResult(std::vector<cv::Mat> matrices, std::vector<CNamedValue>& results)
+{
+    CVariantValue carried;
+    carried.SetMatrixList(std::make_shared<const CMatrixListResult>(std::move(matrices)));
+    results.emplace_back(QString(), carried);
+}
+
+// ------------------------------------------------------------------- images
+
+cv::Mat GetGrayMat(const cv::Mat& matrix)
+{
+    if (matrix.type() != CV_8UC3)
+        return matrix;
+    cv::Mat gray;
+    cv::cvtColor(matrix, gray, cv::COLOR_BGR2GRAY);
+    return gray;
 }

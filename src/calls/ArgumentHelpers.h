@@ -58,3 +58,28 @@ void AddMatrixImageResult(const cv::Mat& matrix, std::vector<CNamedValue>& resul
                           const QString& name = QString());
 void AddPointResult(const cv::Point& point, std::vector<CNamedValue>& results, const QString& name = QString());
 void AddScalarResult(const cv::Scalar& scalar, std::vector<CNamedValue>& results, const QString& name = QString());
+
+// The matrices of a list result (a result declared with kind 21 and the matrix
+// flag). It travels in its own value (tag 257), shared by the value's copies
+// and freed with the last of them; the results form shows each matrix as its
+// own matrix item.
+class CMatrixListResult
+{
+public:
+    CMatrixListResult() = default;
+    explicit CMatrixListResult(std::vector<cv::Mat> matrices) : m_matrices(std::move(matrices)) {}
+
+    const std::vector<cv::Mat>& GetMatrices() const { return m_matrices; }
+
+private:
+    std::vector<cv::Mat> m_matrices;
+};
+
+// Appends one unnamed value carrying the matrices (headers sharing their data)
+// as a list result.
+void AddMatrixListResult(std::vector<cv::Mat> matrices, std::vector<CNamedValue>& results);
+
+// ----------------------------------------------------------------- images
+
+// The matrix converted to gray when it is an 8-bit BGR image, else itself.
+cv::Mat GetGrayMat(const cv::Mat& matrix);

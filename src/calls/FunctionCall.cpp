@@ -5,7 +5,6 @@
 
 #include <QCoreApplication>
 #include <QPointer>
-#include <opencv2/imgproc.hpp>
 
 #include <algorithm>
 #include <exception>
@@ -13,19 +12,16 @@
 const QString FunctionCallFailedText = QStringLiteral("function call failed! please validate the parameters!");
 
 namespace {
-// The error text of the run the current worker thread executes; null on the UI thread.
-thread_local QString* t_runErrorText = nullptr;
-// Whether the body running on this thread has set its error text in this run.
-thread_local bool t_errorTextSet = false;
 
 const QString UnknownExceptionText = QStringLiteral("function call failed with an unknown exception!");
 
 void CollectItems(const NamedValues& values, std::vector<INewData*>& items)
 {
     for (const CNamedValue& value : values)
-        if (value.m_value.GetType() == VARIANT_TYPE_OBJECT && value.m_value.GetObjectPointer())
-            items.push_back(static_cast<INewData*>(value.m_value.GetObjectPointer()));
+        if (INewData* item = value.m_value.GetObjectPointer())
+            items.push_back(item);
 }
+
 }  // namespace
 
 // Keeps the items a running function uses from being overwritten or deleted
@@ -64,45 +60,6 @@ CFunctionRun::~CFunctionRun() = default;
 
 // ---------------------------------------------------------------------------
 
-IFunctionCallConfig::IFunctionCallConfig(int groupCode, int index, const QString& name, int spare,
-                                         const QString& description, int asynchronous)
-    : m_nGroupCode(groupCode)
-    , m_nIndex(index)
-    , m_strName(name)
-    , m_nSpare(spare)
-    , m_strDescription(description)
-    , m_nSavedAsynchronous(asynchronous)
-    , m_nAsynchronous(asynchronous)
-{
-}
-
-IFunctionCallConfig::~IFunctionCallConfig() = default;
-
-CParameterConfig& IFunctionCallConfig::AddDeclared(const CParameterConfig& config)
-{
-    m_declaredConfigs.push_back(std::make_shared<CParameterConfig>(config));
-    return *m_declaredConfigs.back();
-}
-
-CParameterConfig& IFunctionCallConfig::AddResult(const CParameterConfig& config)
-{
-    m_resultConfigs.push_back(std::make_shared<CParameterConfig>(config));
-    return *m_resultConfigs.back();
-}
-
-int IFunctionCallConfig::SplitParameterConfigs()
-{
-    for (const ParameterConfigPtr& config : m_declaredConfigs) {
-        if (config->m_nFlags & PARAMETER_FLAG_INPUT)
-            m_inputConfigs.push_back(config);
-        if (config->m_nFlags & PARAMETER_FLAG_IN_OUT)
-            m_resultConfigs.push_back(config);
-    }
-    return 0;
-}
-
-// ---------------------------------------------------------------------------
-
 IFunctionCall::IFunctionCall(int groupCode, int index, const QString& name, int spare,
                              const QString& description, int asynchronous)
     : IFunctionCallConfig(groupCode, index, name, spare, description, asynchronous)
@@ -131,6 +88,11 @@ int IFunctionCall::SetCtrlGroups(int form, const std::vector<ICtrlGroupParameter
 int IFunctionCall::OnParameterChanged(int, int, ICtrlGroupParameter*, const CVariantValue&, int) { return 0; }
 int IFunctionCall::OnActivate() { return 0; }
 int IFunctionCall::OnDeactivate(ICtrlGroupParameter*, int, int, const CVariantValue*) { return 0; }
+
+int IFunctionCall::RunBody(CRunContext&, NamedValues& inputs, NamedValues& parameters, NamedValues& results)
+{
+    return FunctionExcute(inputs, parameters, results);
+}
 
 int IFunctionCall::Activate()
 {
@@ -173,50 +135,96 @@ void IFunctionCall::Release()
     delete this;
 }
 
+// Registers a run's context for the calling thread while the body runs.
+class IFunctionCall::CActiveRunScope
+{
+public:
+    CActiveRunScope(IFunctionCall& function, CRunContext& context) : m_function(function)
+    {
+        std::lock_guard lock(m_function.m_activeRunsMutex);
+        m_function.m_activeRuns.push_back({std::this_thread::get_id(), &context});
+    }
+    ~CActiveRunScope()
+    {
+        std::lock_guard lock(m_function.m_activeRunsMutex);
+        auto& runs = m_function.m_activeRuns;
+        const auto self = std::this_thread::get_id();
+        // The innermost registration of this thread goes first.
+        for (auto it = runs.rbegin(); it != runs.rend(); ++it) {
+            if (it->thread == self) {
+                runs.erase(std::next(it).base());
+                break;
+            }
+        }
+    }
+    CActiveRunScope(const CActiveRunScope&) = delete;
+    CActiveRunScope& operator=(const CActiveRunScope&) = delete;
+
+private:
+    IFunctionCall& m_function;
+};
+
+CRunContext* IFunctionCall::FindActiveContext() const
+{
+    std::lock_guard lock(m_activeRunsMutex);
+    const auto self = std::this_thread::get_id();
+    for (auto it = m_activeRuns.rbegin(); it != m_activeRuns.rend(); ++it) {
+        if (it->thread == self)
+            return it->context;
+    }
+    return nullptr;
+}
+
 void IFunctionCall::SetErrorText(const QString& text)
 {
-    t_errorTextSet = true;
-    if (t_runErrorText)
-        *t_runErrorText = text;
+    if (CRunContext* context = FindActiveContext())
+        context->SetErrorText(text);
     else
         m_strErrorText = text;
 }
 
-int IFunctionCall::ExecuteGuarded(NamedValues& inputs, NamedValues& parameters, NamedValues& results,
-                                  QString& errorText)
+bool IFunctionCall::IsStopRequested() const
+{
+    const CRunContext* context = FindActiveContext();
+    return context && context->IsStopRequested();
+}
+
+int IFunctionCall::ExecuteGuarded(CRunContext& context, NamedValues& inputs, NamedValues& parameters,
+                                  NamedValues& results)
+{
+    CActiveRunScope scope(*this, context);
+    try {
+        return RunBody(context, inputs, parameters, results);
+    } catch (const cv::Exception& e) {
+        context.SetErrorText(QString::fromStdString(e.msg));
+    } catch (const std::exception& e) {
+        context.SetErrorText(QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        context.SetErrorText(UnknownExceptionText);
+    }
+    return -1;
+}
+
+void IFunctionCall::TakeErrorText(const CRunContext& context, int result)
 {
     // The text of an earlier run stays until overwritten, but a failure is
     // never explained by it: without a text of its own it gets the default.
-    const bool outerSet = t_errorTextSet;
-    t_errorTextSet = false;
-    int result = -1;
-    try {
-        result = FunctionExcute(inputs, parameters, results);
-    } catch (const cv::Exception& e) {
-        errorText = QString::fromStdString(e.msg);
-        t_errorTextSet = true;
-        result = -1;
-    } catch (const std::exception& e) {
-        errorText = QString::fromLocal8Bit(e.what());
-        t_errorTextSet = true;
-        result = -1;
-    } catch (...) {
-        errorText = UnknownExceptionText;
-        t_errorTextSet = true;
-        result = -1;
-    }
-    if (result < 0 && (!t_errorTextSet || errorText.isEmpty()))
-        errorText = FunctionCallFailedText;
-    t_errorTextSet = outerSet;
-    return result;
+    if (context.HasErrorText() && !(result < 0 && context.GetErrorText().isEmpty()))
+        m_strErrorText = context.GetErrorText();
+    else if (result < 0)
+        m_strErrorText = FunctionCallFailedText;
 }
 
 int IFunctionCall::RunFunction(NamedValues& inputs, NamedValues& parameters, NamedValues& results,
                                int asynchronous, QObject* notifyWindow)
 {
     m_startTime = std::chrono::system_clock::now();
-    if (!asynchronous)
-        return ExecuteGuarded(inputs, parameters, results, m_strErrorText);
+    if (!asynchronous) {
+        CRunContext context;
+        const int result = ExecuteGuarded(context, inputs, parameters, results);
+        TakeErrorText(context, result);
+        return result;
+    }
 
     if (m_currentRun) {
         m_strErrorText = QStringLiteral("The function is still running!");
@@ -228,7 +236,6 @@ int IFunctionCall::RunFunction(NamedValues& inputs, NamedValues& parameters, Nam
     run->inputs = inputs;
     run->parameters = parameters;
     run->results = results;
-    run->errorText = m_strErrorText;
     std::vector<INewData*> items;
     CollectItems(run->inputs, items);
     CollectItems(run->parameters, items);
@@ -241,9 +248,7 @@ int IFunctionCall::RunFunction(NamedValues& inputs, NamedValues& parameters, Nam
     // touch the notify window either: the completion is handed to the
     // application object and delivered on the UI thread.
     run->thread = CWorkerThread::Start([this, run, notify, alive]() -> int {
-        t_runErrorText = &run->errorText;
-        int result = ExecuteGuarded(run->inputs, run->parameters, run->results, run->errorText);
-        t_runErrorText = nullptr;
+        const int result = ExecuteGuarded(run->context, run->inputs, run->parameters, run->results);
         run->endTime = std::chrono::system_clock::now();
         run->result = result;
         run->done.store(true, std::memory_order_release);
@@ -295,10 +300,16 @@ int IFunctionCall::GetThreadExitCode() const
     return m_nThreadExitCode;
 }
 
+int IFunctionCall::GetRunProgress() const
+{
+    return m_currentRun ? m_currentRun->context.GetProgress() : -1;
+}
+
 int IFunctionCall::StopThread()
 {
     if (m_currentRun) {
         m_currentRun->abandoned.store(true);
+        m_currentRun->context.RequestStop();
         m_stoppedRuns.push_back(std::move(m_currentRun));
         m_currentRun.reset();
     }
@@ -316,7 +327,7 @@ bool IFunctionCall::OnRunEnd(WPARAM runId)
         m_runInputs = std::move(run->inputs);
         m_runParameters = std::move(run->parameters);
         m_runResults = std::move(run->results);
-        m_strErrorText = run->errorText;
+        TakeErrorText(run->context, run->result);
         m_endTime = run->endTime;
         m_nThreadExitCode = run->result;
         return true;
@@ -335,7 +346,8 @@ void IFunctionCall::DiscardRun(CFunctionRun& run)
     run.guard.reset();
     if (!run.done.load(std::memory_order_acquire))
         return;  // still computing: its values stay with the thread
-    // Results that are not the run's own inputs were made by the body: delete them.
+    // Items among the results that are not the run's own inputs were made by
+    // the body: delete them. A list result frees itself with its value.
     std::vector<INewData*> used;
     CollectItems(run.inputs, used);
     CollectItems(run.parameters, used);
@@ -372,13 +384,4 @@ void IFunctionCall::CHECK_MAT(const cv::Mat& first, const cv::Mat& second, unsig
             cv::error(cv::Error::StsBadArg, text, "IFunctionCall::CHECK_MAT", __FILE__, __LINE__);
         }
     }
-}
-
-cv::Mat GetGrayMat(const cv::Mat& matrix)
-{
-    if (matrix.type() != CV_8UC3)
-        return matrix;
-    cv::Mat gray;
-    cv::cvtColor(matrix, gray, cv::COLOR_BGR2GRAY);
-    return gray;
 }

@@ -2,8 +2,9 @@
 // The function object: what a catalogue function is (declarations, remembered
 // parameters) and how it runs (on the UI thread, or on a stoppable worker).
 
+#include "calls/FunctionCallConfig.h"
 #include "calls/ParameterConfig.h"
-#include "calls/SavedParameters.h"
+#include "calls/RunContext.h"
 #include "common/VariantValue.h"
 #include "platform/Messages.h"
 
@@ -15,13 +16,13 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 class ICtrlGroupParameter;
 class CWorkerThread;
 class CRunItemGuard;
-
-using NamedValues = std::vector<CNamedValue>;
 
 // Run results.
 constexpr int FUNCTION_RUN_ASYNCHRONOUS = 9999;
@@ -34,69 +35,14 @@ enum EFunctionForm { FUNCTION_FORM_INPUTS = 1, FUNCTION_FORM_PARAMETERS = 2, FUN
 
 extern const QString FunctionCallFailedText;  // "function call failed! please validate the parameters!"
 
-class IFunctionCallConfig
-{
-public:
-    IFunctionCallConfig(int groupCode, int index, const QString& name, int spare, const QString& description,
-                        int asynchronous);
-    virtual ~IFunctionCallConfig();
-
-    virtual int FunctionExcute(NamedValues& inputs, NamedValues& parameters, NamedValues& results) = 0;
-    // Builds the input list and appends the in/out items to the result list.
-    virtual int SplitParameterConfigs();
-
-    // Declaring: inputs and parameters go to the declared list, results to the
-    // result list; both return the stored declaration.
-    CParameterConfig& AddDeclared(const CParameterConfig& config);
-    CParameterConfig& AddResult(const CParameterConfig& config);
-
-    const QString& GetName() const { return m_strName; }
-    const QString& GetDescription() const { return m_strDescription; }
-    int GetIndex() const { return m_nIndex; }
-    const ParameterConfigList& GetInputConfigs() const { return m_inputConfigs; }
-    const ParameterConfigList& GetDeclaredConfigs() const { return m_declaredConfigs; }
-    const ParameterConfigList& GetResultConfigs() const { return m_resultConfigs; }
-
-    // Remembered parameter values and their saved-parameter file (SavedParameters.cpp).
-    // A data declaration is remembered by its item's name and given back as the
-    // workspace item of that name (null pointer when there is none).
-    CVariantValue GetSavedValue(int id) const;
-    // Ignored unless the id names a saveable declaration; sets the dirty flag.
-    int SetSavedValue(int id, const CVariantValue& value);
-    // After a successful run: the remembered asynchronous flag becomes the
-    // current one and the n-th collected parameter value is remembered for the
-    // n-th saveable declaration.
-    int RememberParameterValues(const NamedValues& parameters);
-    // Appends the values of folder + name + ".fps"; a missing file changes
-    // nothing (0). A bad file loads what is sound, sends an Error record and
-    // returns -1.
-    int LoadFromFile(const QString& folder);
-    // Writes folder + name + ".fps" atomically when the dirty flag is set and
-    // clears it; a failed write keeps it, sends an Error record and returns -1.
-    int SaveToFile(const QString& folder);
-
-    int m_nGroupCode;
-    int m_nIndex;
-    QString m_strName;
-    int m_nSpare;
-    QString m_strDescription;
-    ParameterConfigList m_inputConfigs;
-    ParameterConfigList m_declaredConfigs;
-    ParameterConfigList m_resultConfigs;
-    std::vector<CParameterSavedValue> m_savedValues;  // in the order read or created
-    int m_nDirty = 0;
-    int m_nSavedAsynchronous;
-    int m_nAsynchronous;
-};
-
-// One asynchronous run: its own copies of the values, its result and error
-// text. A stopped run keeps running on its thread with these copies and is
-// discarded when it ends.
+// One asynchronous run: its own copies of the values, its context (error
+// text, stop flag, progress) and result. A stopped run keeps running on its
+// thread with these copies and is discarded when it ends.
 struct CFunctionRun
 {
     unsigned id = 0;
     NamedValues inputs, parameters, results;
-    QString errorText;
+    CRunContext context;
     int result = 1;
     std::chrono::system_clock::time_point endTime;
     std::atomic<bool> done{false};
@@ -120,6 +66,11 @@ public:
                                    int flags);
     virtual int OnActivate();
     virtual int OnDeactivate(ICtrlGroupParameter* group, int formKind, int index, const CVariantValue* value);
+    // The body with its run's context; the run boundary calls it, on the UI
+    // thread or on the run's worker. The default runs FunctionExcute, whose
+    // SetErrorText and IsStopRequested calls reach this context. Catalogue
+    // functions take the context from here.
+    virtual int RunBody(CRunContext& context, NamedValues& inputs, NamedValues& parameters, NamedValues& results);
 
     int Activate();
     int Deactivate();
@@ -137,9 +88,13 @@ public:
                     QObject* notifyWindow);
     // The result of the current asynchronous run once its body has ended; 1 before.
     int GetThreadExitCode() const;
-    // Abandons the current asynchronous run: the state becomes 2 at once; the
-    // run's late completion is recognised and its results discarded.
+    // Abandons the current asynchronous run: the state becomes 2 at once and
+    // the run's stop flag is set; the run's late completion is recognised and
+    // its results discarded.
     int StopThread();
+    // The progress the current asynchronous run reports (-1 while unknown or
+    // when none runs).
+    int GetRunProgress() const;
     // To be called by the receiver of WM_FUNCTION_RUN_END before anything else:
     // true when the completion belongs to the current run, whose values,
     // results, error text and end time are then taken over by this object;
@@ -149,9 +104,11 @@ public:
     static void CHECK_MAT(const cv::Mat& first, const cv::Mat& second, unsigned flags,
                           const QString& message = QString());
 
-    // Error text: a body sets it through SetErrorText, which on a worker thread
-    // writes into that run's own text.
+    // Called by a body: sets the error text of the run the calling thread
+    // executes (outside a run, the function's own text).
     void SetErrorText(const QString& text);
+    // Called by a body: whether the run the calling thread executes was stopped.
+    bool IsStopRequested() const;
     const QString& GetErrorText() const { return m_strErrorText; }
 
     int GetRunState() const { return m_nRunState; }
@@ -170,9 +127,17 @@ public:
     std::vector<ICtrlGroupParameter*> m_inputGroups, m_parameterGroups, m_resultGroups;
 
 protected:
-    int ExecuteGuarded(NamedValues& inputs, NamedValues& parameters, NamedValues& results, QString& errorText);
+    // Runs the body on the calling thread: every exception becomes result -1
+    // with its text in the context.
+    int ExecuteGuarded(CRunContext& context, NamedValues& inputs, NamedValues& parameters, NamedValues& results);
 
 private:
+    class CActiveRunScope;
+    // The context of the run the calling thread executes in this object, or null.
+    CRunContext* FindActiveContext() const;
+    // A run's text becomes the function's: the body's own when it set one; a
+    // failure without one gets the default text; otherwise the text stays.
+    void TakeErrorText(const CRunContext& context, int result);
     void DiscardRun(CFunctionRun& run);
 
     int m_nRunState = RUN_STATE_IDLE;
@@ -189,7 +154,13 @@ private:
     // Completions queued on the UI thread check it, so none reaches a destroyed object.
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
     std::vector<std::shared_ptr<CFunctionRun>> m_stoppedRuns;
+    // The runs executing in this object now, by thread: a stopped run may still
+    // compute while the next one runs.
+    struct SActiveRun
+    {
+        std::thread::id thread;
+        CRunContext* context;
+    };
+    mutable std::mutex m_activeRunsMutex;
+    std::vector<SActiveRun> m_activeRuns;
 };
-
-// The matrix converted to gray when it is an 8-bit BGR image, else itself.
-cv::Mat GetGrayMat(const cv::Mat& matrix);

@@ -1,5 +1,7 @@
 #include "calls/ParameterConfig.h"
 
+#include "data/NewData.h"
+
 CParameterConfig::CParameterConfig(const QString& name, unsigned flags, int valueType, int dataKind, int subKind,
                                    int matrixFlag, int controlCode, const QString& defaultText, int id,
                                    int temporaryMark)
@@ -18,4 +20,11 @@ CParameterConfig::CParameterConfig(const QString& name, unsigned flags, int valu
 bool CParameterConfig::IsImage() const
 {
     return (m_nFlags & PARAMETER_FLAG_IMAGE) || m_nSubKind == 2;
+}
+
+bool DeclarationAcceptsItem(const CParameterConfig& config, const INewData& item)
+{
+    if (config.m_nMatrixFlag)
+        return item.GetKind() == NewDataKindMatrix;
+    return item.GetKind() == config.m_nDataKind && (config.m_nSubKind == 0 || config.m_nSubKind == item.GetSubKind());
 }

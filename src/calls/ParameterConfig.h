@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+class INewData;
+
 // Declaration flags.
 enum EParameterFlags : unsigned {
     PARAMETER_FLAG_PARAMETER = 0x1,    // edited in the parameters form and remembered
@@ -48,3 +50,8 @@ using ParameterConfigList = std::vector<ParameterConfigPtr>;
 inline bool IsResultConfigFlags(unsigned flags) { return (flags & 0x102) != 0; }
 // The declaration is a parameter remembered in the saved-parameter file.
 inline bool IsSavedConfigFlags(unsigned flags) { return (flags & 0x1) && !(flags & 0x108); }
+
+// Whether an item fits a data declaration, by the rule of the data groups: the
+// declared kind, and the declared sub-kind unless that is 0; a declaration with
+// the matrix flag takes matrix items of any sub-kind.
+bool DeclarationAcceptsItem(const CParameterConfig& config, const INewData& item);

@@ -1,37 +1,14 @@
-#include "calls/FunctionCall.h"
 #include "calls/SavedParameters.h"
 
 #include "common/StringSplitter.h"
 #include "common/TextHelpers.h"
-#include "data/NewData.h"
 #include "data/SharedNames.h"
-#include "data/WorkspaceHost.h"
-#include "platform/RunningInfo.h"
 #include "platform/TextFile.h"
-
-#include <QFileInfo>
-#include <QStringList>
 
 #include <charconv>
 #include <string>
 
 namespace {
-
-const QString LoadSource = QStringLiteral("IFunctionCallConfig::LoadFromFile");
-const QString SaveSource = QStringLiteral("IFunctionCallConfig::SaveToFile");
-
-QString FilePath(const QString& folder, const QString& name)
-{
-    QString path = folder;
-    if (!path.isEmpty() && !path.endsWith(QLatin1Char('/')))
-        path += QLatin1Char('/');
-    return path + name + SavedParameterExtension;
-}
-
-bool IsDataDeclaration(const CParameterConfig& config)
-{
-    return config.m_nDataKind != 0 || config.m_nMatrixFlag != 0;
-}
 
 bool NeedsEscape(const QString& text)
 {
@@ -80,8 +57,6 @@ QString Unescape(const QString& text)
     return plain;
 }
 
-// The whole text must be the number ("%d", "%f", "%lf" and what wcstod reads of
-// them, a leading '+' included): a damaged value is refused, not read as 0.
 template <typename T>
 bool ParseNumber(const QString& text, T& value)
 {
@@ -107,100 +82,36 @@ QStringList SplitText(const QString& text, const QString& separator)
 
 }  // namespace
 
-// ---------------------------------------------------------------------------
-
-CVariantValue IFunctionCallConfig::GetSavedValue(int id) const
+QString SavedParameterFilePath(const QString& folder, const QString& functionName)
 {
-    CVariantValue result;
-    const CParameterConfig* config = nullptr;
-    for (const ParameterConfigPtr& declared : m_declaredConfigs) {
-        if (declared->m_nId == id) {
-            config = declared.get();
-            break;
-        }
-    }
-    if (!config)
-        return result;
-    for (const CParameterSavedValue& saved : m_savedValues) {
-        if (saved.m_nId != id)
-            continue;
-        if (IsDataDeclaration(*config)) {
-            const QString name = saved.m_value.GetText();
-            INewData* item = name.isEmpty() ? nullptr : WorkspaceFindNewDataByName(name);
-            result.SetObjectPointer(item);
-        } else {
-            result = saved.m_value;
-        }
-        break;
-    }
-    return result;
+    QString path = folder;
+    if (!path.isEmpty() && !path.endsWith(QLatin1Char('/')))
+        path += QLatin1Char('/');
+    return path + functionName + SavedParameterExtension;
 }
 
-int IFunctionCallConfig::SetSavedValue(int id, const CVariantValue& value)
+bool ParseSavedParameterNumber(const QString& text, int& value)
 {
-    const CParameterConfig* config = nullptr;
-    for (const ParameterConfigPtr& declared : m_declaredConfigs) {
-        if (declared->m_nId == id) {
-            config = declared.get();
-            break;
-        }
-    }
-    if (!config || !IsSavedConfigFlags(config->m_nFlags))
-        return 0;
-    CParameterSavedValue* saved = nullptr;
-    for (CParameterSavedValue& candidate : m_savedValues) {
-        if (candidate.m_nId == id) {
-            saved = &candidate;
-            break;
-        }
-    }
-    if (!saved) {
-        m_savedValues.emplace_back(id, config->m_strName, CVariantValue());
-        saved = &m_savedValues.back();
-    }
-    if (IsDataDeclaration(*config)) {
-        const INewData* item =
-            value.GetType() == VARIANT_TYPE_OBJECT ? value.GetObjectAs<INewData>() : nullptr;
-        saved->m_value.SetText(item ? item->GetName() : QString());
-    } else {
-        saved->m_value = value;
-    }
-    m_nDirty = 1;
-    return 0;
+    return ParseNumber(text, value);
 }
 
-int IFunctionCallConfig::RememberParameterValues(const NamedValues& parameters)
+bool ParseSavedParameterNumber(const QString& text, float& value)
 {
-    m_nSavedAsynchronous = m_nAsynchronous;
-    size_t next = 0;
-    for (const ParameterConfigPtr& config : m_declaredConfigs) {
-        if (!IsSavedConfigFlags(config->m_nFlags))
-            continue;
-        if (next >= parameters.size())
-            break;
-        SetSavedValue(config->m_nId, parameters[next++].m_value);
-    }
-    return 0;
+    return ParseNumber(text, value);
 }
 
-int IFunctionCallConfig::LoadFromFile(const QString& folder)
+bool ParseSavedParameterNumber(const QString& text, double& value)
 {
-    const QString path = FilePath(folder, m_strName);
-    if (!QFileInfo::exists(path))
-        return 0;
+    return ParseNumber(text, value);
+}
 
-    QStringList problems;
-    const auto report = [&]() {
-        SendRunningInfo(RUNNING_INFO_ERROR, LoadSource,
-                        QStringLiteral("Load saved parameter file:\n\t%1\n%2").arg(path, problems.join(QLatin1Char('\n'))));
-        return -1;
-    };
-
+bool ReadSavedParameterFile(const QString& path, SSavedParameterFile& file, QStringList& problems)
+{
     QByteArray bytes;
     QString error;
     if (!ReadBinaryFile(path, bytes, &error, SavedParameterFileMaxBytes)) {
         problems << error;
-        return report();
+        return false;
     }
     if (bytes.size() % 2 != 0) {
         problems << QStringLiteral("odd number of bytes (%1): the last byte is ignored").arg(bytes.size());
@@ -219,8 +130,9 @@ int IFunctionCallConfig::LoadFromFile(const QString& folder)
     const QStringList lines = SplitText(text, SavedParameterLineEnd);
     if (lines.isEmpty()) {
         problems << QStringLiteral("the file is empty");
-        return report();
+        return false;
     }
+
 
     for (qsizetype lineIndex = 0; lineIndex < lines.size(); ++lineIndex) {
         const QString& line = lines[lineIndex];
@@ -233,8 +145,8 @@ int IFunctionCallConfig::LoadFromFile(const QString& folder)
             if (fields.size() >= 2 && fields[0] == SavedParameterAsynchronousKey) {
                 int flag = 0;
                 if (ParseNumber(fields[1], flag)) {
-                    m_nSavedAsynchronous = flag;
-                    m_nAsynchronous = flag;
+                    file.hasAsynchronous = true;
+                    file.asynchronous = flag;
                 } else {
                     problems << where + QStringLiteral("the asynchronous flag \"%1\" is not a number").arg(fields[1]);
                 }
@@ -249,74 +161,26 @@ int IFunctionCallConfig::LoadFromFile(const QString& folder)
             problems << where + QStringLiteral("fewer than three fields");
             continue;
         }
-        int id = 0;
-        if (!ParseNumber(fields[0], id)) {
+        SSavedParameterLine value;
+        if (!ParseNumber(fields[0], value.id)) {
             problems << where + QStringLiteral("the id \"%1\" is not a number").arg(fields[0]);
             continue;
         }
-        const CParameterConfig* config = nullptr;
-        for (const ParameterConfigPtr& declared : m_declaredConfigs) {
-            if (declared->m_nId == id) {
-                config = declared.get();
-                break;
-            }
-        }
-        if (!config || !IsSavedConfigFlags(config->m_nFlags)) {
-            problems << where + QStringLiteral("the function has no saved parameter with the id %1").arg(id);
-            continue;
-        }
-
         const bool escaped = fields.size() >= 4 && fields[3] == SavedParameterEscapedMark;
-        const QString valueText = escaped ? Unescape(fields[2]) : fields[2];
-        CVariantValue value;
-        bool valid = true;
-        if (IsDataDeclaration(*config)) {
-            value.SetText(valueText);
-        } else {
-            switch (config->m_nValueType) {
-            case VARIANT_TYPE_INT: {
-                int number = 0;
-                if ((valid = ParseNumber(valueText, number)))
-                    value.SetInt(number);
-                break;
-            }
-            case VARIANT_TYPE_FLOAT: {
-                float number = 0;
-                if ((valid = ParseNumber(valueText, number)))
-                    value.SetFloat(number);
-                break;
-            }
-            case VARIANT_TYPE_DOUBLE: {
-                double number = 0;
-                if ((valid = ParseNumber(valueText, number)))
-                    value.SetDouble(number);
-                break;
-            }
-            case VARIANT_TYPE_CHAR: value.SetAnsiText(valueText.toUtf8()); break;
-            case VARIANT_TYPE_WCHAR: value.SetText(valueText); break;
-            default: break;
-            }
-        }
-        if (!valid) {
-            problems << where + QStringLiteral("the value \"%1\" of %2 does not read as %3")
-                                    .arg(valueText, config->m_strName, GetValueTypeName(config->m_nValueType));
-            continue;
-        }
-        m_savedValues.emplace_back(id, fields[1], value);
+        value.lineNumber = static_cast<int>(lineIndex + 1);
+        value.name = fields[1];
+        value.valueText = escaped ? Unescape(fields[2]) : fields[2];
+        file.lines.push_back(std::move(value));
     }
-
-    return problems.isEmpty() ? 0 : report();
+    return true;
 }
 
-int IFunctionCallConfig::SaveToFile(const QString& folder)
+bool WriteSavedParameterFile(const QString& path, int asynchronous, const std::vector<CParameterSavedValue>& values,
+                             QString* error)
 {
-    if (!m_nDirty)
-        return 0;
-    const QString path = FilePath(folder, m_strName);
-
-    QString text = SavedParameterAsynchronousKey + SavedParameterFieldSeparator + IntToText(m_nSavedAsynchronous)
+    QString text = SavedParameterAsynchronousKey + SavedParameterFieldSeparator + IntToText(asynchronous)
                    + SavedParameterLineEnd;
-    for (const CParameterSavedValue& saved : m_savedValues) {
+    for (const CParameterSavedValue& saved : values) {
         const QString value = saved.m_value.GetText();
         text += IntToText(saved.m_nId) + SavedParameterFieldSeparator + saved.m_strName + SavedParameterFieldSeparator;
         if (NeedsEscape(value))
@@ -327,17 +191,10 @@ int IFunctionCallConfig::SaveToFile(const QString& folder)
     }
     CutTextTail(text, 1);
 
-    QString error;
-    bool written = false;
-    if (text.size() * 2 > SavedParameterFileMaxBytes)
-        error = QStringLiteral("the parameters take more than %1 bytes").arg(SavedParameterFileMaxBytes);
-    else
-        written = WriteUtf16LeTextFile(path, text, &error);
-    if (!written) {
-        SendRunningInfo(RUNNING_INFO_ERROR, SaveSource,
-                        QStringLiteral("Save saved parameter file:\n\t%1 \tfailed!\n%2").arg(path, error));
-        return -1;
+    if (text.size() * 2 > SavedParameterFileMaxBytes) {
+        if (error)
+            *error = QStringLiteral("the parameters take more than %1 bytes").arg(SavedParameterFileMaxBytes);
+        return false;
     }
-    m_nDirty = 0;
-    return 0;
+    return WriteUtf16LeTextFile(path, text, error);
 }

@@ -13,14 +13,17 @@
 // mark) read as they always did; a backslash means an escape only on a marked
 // line.
 //
-// The operations on a function's values are members of IFunctionCallConfig
-// (GetSavedValue, SetSavedValue, RememberParameterValues, LoadFromFile,
-// SaveToFile), defined in SavedParameters.cpp.
+// Here is the file itself; what a function makes of its lines (which id names
+// which declaration, which value type a text is read as) is the function's
+// (IFunctionCallConfig::LoadFromFile and SaveToFile).
 
 #include "common/VariantValue.h"
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
+
+#include <vector>
 
 class CParameterSavedValue
 {
@@ -42,3 +45,35 @@ inline const QString SavedParameterAsynchronousKey = QStringLiteral("Asychronous
 inline const QString SavedParameterEscapedMark = QStringLiteral("escaped");
 // A file larger than this is refused unread (and never written).
 constexpr qint64 SavedParameterFileMaxBytes = 64 * 1024 * 1024;
+
+// One value line of a saved-parameter file, its value text unescaped.
+struct SSavedParameterLine
+{
+    int lineNumber = 0;  // from 1
+    int id = 0;
+    QString name;
+    QString valueText;
+};
+
+// What a saved-parameter file holds.
+struct SSavedParameterFile
+{
+    bool hasAsynchronous = false;
+    int asynchronous = 0;
+    std::vector<SSavedParameterLine> lines;
+};
+
+// Reads the file at the path into `file`. Damaged lines are skipped, each with
+// a line in `problems`; false (and a problem) when nothing could be read.
+bool ReadSavedParameterFile(const QString& path, SSavedParameterFile& file, QStringList& problems);
+// Writes the file atomically; false with the reason when it could not.
+bool WriteSavedParameterFile(const QString& path, int asynchronous, const std::vector<CParameterSavedValue>& values,
+                             QString* error);
+// The path of a function's file in a folder.
+QString SavedParameterFilePath(const QString& folder, const QString& functionName);
+
+// A number field read whole ("%d", "%f", "%lf" and what wcstod reads of them,
+// a leading '+' included): a damaged value is refused, not read as 0.
+bool ParseSavedParameterNumber(const QString& text, int& value);
+bool ParseSavedParameterNumber(const QString& text, float& value);
+bool ParseSavedParameterNumber(const QString& text, double& value);

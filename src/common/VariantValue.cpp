@@ -192,7 +192,7 @@ CVariantValue::CVariantValue(const CVariantValue& other)
 
 CVariantValue::CVariantValue(CVariantValue&& other) noexcept
     : m_nType(other.m_nType), m_nSize(other.m_nSize), m_pBlob(other.m_pBlob), m_pObject(other.m_pObject),
-      m_scalar(other.m_scalar), m_strText(std::move(other.m_strText)), m_bytes(std::move(other.m_bytes))
+      m_pList(std::move(other.m_pList)), m_scalar(other.m_scalar), m_strText(std::move(other.m_strText)), m_bytes(std::move(other.m_bytes))
 {
     other.m_pBlob = nullptr;
     other.Clear();
@@ -215,6 +215,7 @@ CVariantValue& CVariantValue::operator=(CVariantValue&& other) noexcept
         m_nSize = other.m_nSize;
         m_pBlob = other.m_pBlob;
         m_pObject = other.m_pObject;
+        m_pList = std::move(other.m_pList);
         m_scalar = other.m_scalar;
         m_strText = std::move(other.m_strText);
         m_bytes = std::move(other.m_bytes);
@@ -234,6 +235,7 @@ void CVariantValue::CopyPayload(const CVariantValue& other)
     m_nType = other.m_nType;
     m_nSize = other.m_nSize;
     m_pObject = other.m_pObject;
+    m_pList = other.m_pList;
     m_scalar = other.m_scalar;
     m_strText = other.m_strText;
     m_bytes = other.m_bytes;
@@ -248,6 +250,7 @@ void CVariantValue::Clear()
     m_strText = QString();
     m_bytes = QByteArray();
     m_pObject = nullptr;
+    m_pList.reset();
     m_scalar.d = 0;
     m_nSize = 0;
     m_nType = VARIANT_TYPE_NULL;
@@ -305,13 +308,20 @@ void CVariantValue::SetText(const QString& text)
     }
 }
 
-void* CVariantValue::SetObjectPointer(void* object)
+INewData* CVariantValue::SetObjectPointer(INewData* item)
 {
-    void* previous = m_pObject;
+    INewData* previous = m_pObject;
     Clear();
     m_nType = VARIANT_TYPE_OBJECT;
-    m_pObject = object;
+    m_pObject = item;
     return previous;
+}
+
+void CVariantValue::SetMatrixList(std::shared_ptr<const CMatrixListResult> list)
+{
+    Clear();
+    m_nType = VARIANT_TYPE_MATRIX_LIST;
+    m_pList = std::move(list);
 }
 
 void CVariantValue::SetMatrixBlob(const CMatrixBlob& blob)

@@ -5,6 +5,10 @@
 #include <QString>
 #include <QByteArray>
 #include <cstdint>
+#include <memory>
+
+class INewData;
+class CMatrixListResult;
 
 // Tag of a CVariantValue. The numbers are stored in files and declarations.
 enum EVariantType : int {
@@ -17,11 +21,12 @@ enum EVariantType : int {
     VARIANT_TYPE_WCHAR = 6,      // wide text
     VARIANT_TYPE_MATRIX = 7,     // a CMatrixBlob sharing its data
     VARIANT_TYPE_BYTE = 8,
-    VARIANT_TYPE_OBJECT = 256,   // an object pointer (a data item), never owned
+    VARIANT_TYPE_OBJECT = 256,   // a data item (INewData*), never owned
+    VARIANT_TYPE_MATRIX_LIST = 257,  // the matrices of a list result, shared by the copies
 };
 
 // Name of a tag: "NULL", "INT", "FLOAT", "CHAR", "BINARY", "DOUBLE", "WIDE CHAR", "BYTE";
-// 7, 256 and unknown tags give "NULL".
+// 7, 256, 257 and unknown tags give "NULL".
 QString GetValueTypeName(int type);
 
 class CVariantValue;
@@ -72,8 +77,13 @@ private:
     SharedBlock* m_pShared = nullptr;
 };
 
-// A tagged value. Copies duplicate texts, share a matrix plane and copy the
-// object pointer without touching the object.
+// A tagged value. Copies duplicate texts, share a matrix plane or a matrix
+// list, and copy the item pointer without touching the item.
+//
+// What a value carries beyond numbers and texts is typed: a data item travels
+// as its INewData* (tag 256, not owned), a list result as a shared
+// CMatrixListResult (tag 257, freed with the last value holding it). Nothing
+// else is ever stored as a pointer.
 class CVariantValue
 {
 public:
@@ -105,17 +115,21 @@ public:
     void SetDouble(double value);
     void SetAnsiText(const QByteArray& text);     // CHAR; a null array gives size 0
     void SetText(const QString& text);            // WIDE CHAR; a null text gives size 0
-    // Stores a pointer under tag 256 and returns the one held before the call.
-    // Store the item as its INewData* so that readers can cast it back.
-    void* SetObjectPointer(void* object);
+    // Stores the item (not owned) under tag 256 and returns the item held
+    // before the call (null unless the value held one).
+    INewData* SetObjectPointer(INewData* item);
+    // Tag 257: the matrices of a list result, shared with every copy of the value.
+    void SetMatrixList(std::shared_ptr<const CMatrixListResult> list);
     // Tag 7: a new plane sharing the data of the given one.
     void SetMatrixBlob(const CMatrixBlob& blob);
 
     int GetType() const { return m_nType; }
     // Payload bytes: 4 INT/FLOAT, 8 DOUBLE, 1 BYTE, texts with their terminator, else 0.
     int GetSize() const { return m_nSize; }
-    void* GetObjectPointer() const { return m_pObject; }
-    template<class T> T* GetObjectAs() const { return static_cast<T*>(m_pObject); }
+    // The item of a tag-256 value; null for every other tag.
+    INewData* GetObjectPointer() const { return m_pObject; }
+    // The list of a tag-257 value; null for every other tag.
+    const std::shared_ptr<const CMatrixListResult>& GetMatrixList() const { return m_pList; }
     // The plane of a tag-7 value, else null.
     const CMatrixBlob* GetMatrixBlob() const { return m_pBlob; }
     CMatrixBlob* GetMatrixBlob() { return m_pBlob; }
@@ -143,7 +157,8 @@ private:
     int m_nType = VARIANT_TYPE_NULL;
     int m_nSize = 0;
     CMatrixBlob* m_pBlob = nullptr;   // owned, tag 7 only
-    void* m_pObject = nullptr;        // not owned, tag 256 only
+    INewData* m_pObject = nullptr;    // not owned, tag 256 only
+    std::shared_ptr<const CMatrixListResult> m_pList;  // tag 257 only
     union {
         int i;
         float f;

@@ -106,7 +106,7 @@ int CCtrlGroupParameterArray::SetValue(const CVariantValue& value)
 {
     INewData* held = GetHeldItem();
     // Storing the item already held must not delete it.
-    if (held && held != CarriedItem(value))
+    if (held && held != value.GetObjectPointer())
         delete held;
     m_value = value;
     return 0;
@@ -195,7 +195,7 @@ int CCtrlGroupParameterArray::GetElementValues(int index, std::vector<CParameter
     element->GetValue() = array->GetMatrixAt(index);
     CParameterValue record(VARIANT_TYPE_MATRIX, CTRL_GROUP_DERIVE);
     record.m_strOptions = PARAMETER_TITLE_TEXT + QLatin1Char('=') + QStringLiteral("Matrix:");
-    record.m_value.SetObjectPointer(static_cast<INewData*>(element));
+    record.m_value.SetObjectPointer(element);
     records.push_back(record);
     return 0;
 }

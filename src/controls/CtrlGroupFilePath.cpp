@@ -1,6 +1,5 @@
 #include "controls/CtrlGroupFilePath.h"
 
-#include "calls/ParameterConfig.h"
 #include "data/SharedNames.h"
 #include "platform/DialogService.h"
 
@@ -109,12 +108,7 @@ int CCtrlGroupParameterFilePath::ApplyConfig()
     if (const CNamedValue* folder = FindOption(SELECT_FOLDER_FLAG))
         m_nSelectFolder = folder->ToInt();
 
-    QString text;
-    if (m_value.GetType() != VARIANT_TYPE_NULL)
-        text = m_value.GetText();
-    else if (m_pConfig)
-        text = m_pConfig->m_strDefault;
-    ShowValue(CVariantValue(text), 0, 0);
+    ShowValue(CVariantValue(InitialText()), 0, 0);
     return 0;
 }
 

@@ -1,9 +1,9 @@
 #include "controls/CtrlGroupMatrix.h"
 
-#include "common/StringSplitter.h"
 #include "common/TextHelpers.h"
 #include "controls/CtrlGroupFactory.h"
 #include "data/MatrixConversions.h"
+#include "data/MatrixCvsFile.h"
 #include "data/MatrixData.h"
 #include "data/SharedNames.h"
 #include "platform/DialogService.h"
@@ -12,10 +12,7 @@
 
 #include <QButtonGroup>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
-#include <QStringEncoder>
 #include <QStyle>
 #include <QFontMetrics>
 
@@ -23,19 +20,12 @@
 #include <opencv2/imgcodecs.hpp>
 
 #include <algorithm>
-#include <charconv>
-#include <cstring>
-#include <string>
 
 namespace {
 
 const QString ErrorSource = QStringLiteral("CCtrlGroupParameterMatrixEdit::OnGroupButtonNotify");
 
 ShapeRowReader g_shapeRowReader = nullptr;
-
-// A garbage file without line ends must not fill the memory.
-constexpr qsizetype MaxCvsLineLength = qsizetype(1) << 24;
-constexpr qint64 CvsReadChunk = 1 << 16;
 
 // The save dialog's default extension: added when the chosen name has none.
 QString WithDefaultExtension(const QString& path, const QString& extension)
@@ -48,50 +38,6 @@ QString WithDefaultExtension(const QString& path, const QString& extension)
 QString ProposedPath(const QString& name)
 {
     return QDir::currentPath() + QLatin1Char('/') + name;
-}
-
-QString CvsCellText(const CMatrixBlob& plane, int row, int column)
-{
-    const CVariantValue value = plane.GetAt(row, column);
-    switch (plane.m_nValueType) {
-    case VARIANT_TYPE_BYTE:
-    case VARIANT_TYPE_INT:
-        return IntToText(value.GetInt());
-    case VARIANT_TYPE_FLOAT:
-        return FloatToText(value.GetFloat());
-    case VARIANT_TYPE_DOUBLE:
-        return DoubleToText(value.GetDouble());
-    default:
-        return QString();
-    }
-}
-
-// A piece of a ".cvs" line that may go into a cell: empty (0) or a whole
-// decimal number, as the writer makes them (nan and inf included).
-bool IsCvsNumber(const QString& piece)
-{
-    if (piece.isEmpty())
-        return true;
-    for (QChar ch : piece) {
-        if (ch.unicode() >= 0x80)
-            return false;
-    }
-    const std::string text = piece.toLatin1().toStdString();
-    const char* begin = text.data();
-    const char* end = begin + text.size();
-    if (*begin == '+') {
-        ++begin;
-        if (begin == end || *begin == '+' || *begin == '-')
-            return false;
-    }
-    double value = 0;
-    const auto [stop, ec] = std::from_chars(begin, end, value);
-    return stop == end && (ec == std::errc() || ec == std::errc::result_out_of_range);
-}
-
-QString CvsPieceForMessage(const QString& piece)
-{
-    return piece.size() > 40 ? piece.left(40) + QStringLiteral("...") : piece;
 }
 
 void ReportError(const QString& message, const QString& reason)
@@ -142,142 +88,6 @@ QString OpenCvErrorText(const cv::Exception& e)
 void SetShapeRowReader(ShapeRowReader reader)
 {
     g_shapeRowReader = reader;
-}
-
-// --------------------------------------------------------------- .cvs files
-
-bool WriteMatrixPlaneCvs(const QString& path, const CMatrixBlob& plane, QString* error)
-{
-    CAtomicFileWriter writer;
-    if (!writer.open(path, error))
-        return false;
-    // UTF-16LE with its byte-order mark, CR LF line ends: a Unicode text file.
-    static const char bom[] = {'\xFF', '\xFE'};
-    writer.write(bom, sizeof bom);
-    QStringEncoder encoder(QStringEncoder::Utf16LE);
-    QString line;
-    for (int r = 0; r < plane.m_nRows; ++r) {
-        line.clear();
-        for (int c = 0; c < plane.m_nCols; ++c) {
-            if (c > 0)
-                line += QLatin1Char(',');
-            line += CvsCellText(plane, r, c);
-        }
-        line += QStringLiteral("\r\n");
-        const QByteArray bytes = encoder.encode(line);
-        writer.write(bytes.constData(), bytes.size());
-    }
-    return writer.commit(error);
-}
-
-int ReadMatrixPlaneCvs(const QString& path, CMatrixBlob& plane, QString* error)
-{
-    auto fail = [error](int result, const QString& reason) {
-        if (error)
-            *error = reason;
-        return result;
-    };
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(CVS_READ_NOT_OPENED, file.errorString());
-
-    // The byte-order mark tells the encoding; without one, ASCII text stored
-    // as UTF-16 shows a zero byte beside the first character.
-    const QByteArray head = file.peek(3);
-    QStringConverter::Encoding encoding = QStringConverter::Utf8;
-    qint64 skip = 0;
-    if (head.startsWith("\xEF\xBB\xBF")) {
-        skip = 3;
-    } else if (head.startsWith("\xFF\xFE")) {
-        encoding = QStringConverter::Utf16LE;
-        skip = 2;
-    } else if (head.startsWith("\xFE\xFF")) {
-        encoding = QStringConverter::Utf16BE;
-        skip = 2;
-    } else if (head.size() >= 2 && head[0] != '\0' && head[1] == '\0') {
-        encoding = QStringConverter::Utf16LE;
-    } else if (head.size() >= 2 && head[0] == '\0' && head[1] != '\0') {
-        encoding = QStringConverter::Utf16BE;
-    }
-    const bool utf16 = encoding != QStringConverter::Utf8;
-    if (utf16 && (file.size() - skip) % 2 != 0)
-        return fail(CVS_READ_MALFORMED, QStringLiteral("The file is not UTF-16 text (odd number of bytes)."));
-    if (skip > 0)
-        file.read(skip);
-
-    // The lines go into a copy, so that a bad piece anywhere leaves the plane as it was.
-    CMatrixBlob staged;
-    staged.m_nRows = plane.m_nRows;
-    staged.m_nCols = plane.m_nCols;
-    staged.m_nValueType = plane.m_nValueType;
-    if (!plane.m_pData || plane.m_nByteSize <= 0)
-        return CVS_READ_DONE;
-    if (!staged.Allocate() || staged.m_nByteSize != plane.m_nByteSize)
-        return fail(CVS_READ_MALFORMED, QStringLiteral("The plane cannot be copied."));
-    std::memcpy(staged.m_pData, plane.m_pData, static_cast<size_t>(plane.m_nByteSize));
-
-    QString badPiece;
-    auto takeLine = [&](int row, QString line) {
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-        CStringSplitter splitter;
-        splitter.m_strSeparators = QStringLiteral(",");
-        splitter.m_strSource = line;
-        splitter.Split();
-        const int pieces = static_cast<int>(std::min<qsizetype>(splitter.m_tokens.size(), staged.m_nCols));
-        for (int column = 0; column < pieces; ++column) {
-            const QString piece = splitter.m_tokens[column].trimmed();
-            if (!IsCvsNumber(piece)) {
-                badPiece = QStringLiteral("line %1, value %2: \"%3\" is not a number.")
-                               .arg(row + 1)
-                               .arg(column + 1)
-                               .arg(CvsPieceForMessage(piece));
-                return false;
-            }
-            staged.SetAt(row, column, CVariantValue(piece));
-        }
-        return true;
-    };
-
-    QStringDecoder decoder(encoding);
-    QString pending;
-    int row = 0;
-    while (row < staged.m_nRows) {
-        const QByteArray chunk = file.read(CvsReadChunk);
-        if (chunk.isEmpty() && file.error() != QFileDevice::NoError)
-            return fail(CVS_READ_MALFORMED, file.errorString());
-        const bool atEnd = chunk.isEmpty();
-        // What was kept from the last chunk holds no line end: search only the new text.
-        qsizetype searchFrom = pending.size();
-        if (!atEnd) {
-            pending += decoder.decode(chunk);
-            if (decoder.hasError())
-                return fail(CVS_READ_MALFORMED, QStringLiteral("The file is not valid text."));
-        }
-        qsizetype start = 0;
-        while (row < staged.m_nRows) {
-            const qsizetype end = pending.indexOf(QLatin1Char('\n'), searchFrom);
-            if (end < 0)
-                break;
-            if (!takeLine(row, pending.mid(start, end - start)))
-                return fail(CVS_READ_MALFORMED, badPiece);
-            ++row;
-            start = searchFrom = end + 1;
-        }
-        pending.remove(0, start);
-        if (row >= staged.m_nRows)
-            break;
-        if (pending.size() > MaxCvsLineLength)
-            return fail(CVS_READ_MALFORMED, QStringLiteral("Line %1 is too long.").arg(row + 1));
-        if (atEnd) {
-            // The last line may have no line end.
-            if (!pending.isEmpty() && !takeLine(row, pending))
-                return fail(CVS_READ_MALFORMED, badPiece);
-            break;
-        }
-    }
-    std::memcpy(plane.m_pData, staged.m_pData, static_cast<size_t>(plane.m_nByteSize));
-    return CVS_READ_DONE;
 }
 
 // ------------------------------------------------------------ radio button

@@ -173,14 +173,7 @@ int CCtrlGroupParameterNumberEdit::ApplyConfig()
     if (m_pControl)
         m_pControl->SetNumberFormat(m_nNumberType, m_nMaxDecimals, m_nMaxDigits, m_nSigned);
 
-    QString text;
-    if (m_value.GetType() != VARIANT_TYPE_NULL)
-        text = m_value.GetText();
-    else if (m_pConfig)
-        text = m_pConfig->m_strDefault;
-    else
-        text = QStringLiteral("0");
-    ShowValue(CVariantValue(text), 0, 0);
+    ShowValue(CVariantValue(InitialText(QStringLiteral("0"))), 0, 0);
     return 0;
 }
 

@@ -11,16 +11,8 @@
 
 namespace {
 
-// The value a group starts from: what was stored by SetValue, else the
-// declaration's default, else -1.
-int InitialIntValue(const ICtrlGroupParameter& group)
-{
-    if (group.GetHeldValue().GetType() != VARIANT_TYPE_NULL)
-        return group.GetHeldValue().GetInt();
-    if (const CParameterConfig* config = group.GetConfig())
-        return TextToInt(config->m_strDefault);
-    return -1;
-}
+// The option groups start from -1 (no option) when nothing else is given.
+const CVariantValue NoOptionValue(-1);
 
 QStringList SplitAt(const QString& text, const QString& separator)
 {
@@ -111,7 +103,7 @@ int CCtrlGroupParameterComboSelect::ApplyConfig()
     // A filled list selects its first item on its own; the list starts without
     // a selection, so that a value matching no option leaves it invalid.
     m_pControl->setCurrentIndex(-1);
-    ShowValue(CVariantValue(InitialIntValue(*this)), 0, 0);
+    ShowValue(CVariantValue(InitialValue(NoOptionValue).GetInt()), 0, 0);
     return 0;
 }
 
@@ -178,7 +170,7 @@ int CCtrlGroupParameterCheckBox::ApplyConfig()
     if (m_pControl)
         m_pControl->setText(label);
     SetTitleText(QString());
-    ShowValue(CVariantValue(InitialIntValue(*this)), 0, 0);
+    ShowValue(CVariantValue(InitialValue(NoOptionValue).GetInt()), 0, 0);
     return 0;
 }
 
@@ -318,7 +310,7 @@ int CCtrlGroupParameterMultiCheckBox::ApplyConfig()
             ++m_nCountInUse;
         }
     }
-    ShowValue(CVariantValue(InitialIntValue(*this)), 0, 0);
+    ShowValue(CVariantValue(InitialValue(NoOptionValue).GetInt()), 0, 0);
     return 0;
 }
 

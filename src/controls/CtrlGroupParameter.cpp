@@ -344,11 +344,13 @@ int ICtrlGroupParameter::Reset()
 
 // ------------------------------------------------------------------ values
 
-INewData* ICtrlGroupParameter::CarriedItem(const CVariantValue& value)
+CVariantValue ICtrlGroupParameter::InitialValue(const CVariantValue& fallback) const
 {
-    if (value.GetType() != VARIANT_TYPE_OBJECT)
-        return nullptr;
-    return static_cast<INewData*>(value.GetObjectPointer());
+    if (m_value.GetType() != VARIANT_TYPE_NULL)
+        return m_value;
+    if (m_pConfig)
+        return CVariantValue(m_pConfig->m_strDefault);
+    return fallback;
 }
 
 int ICtrlGroupParameter::SetValue(const CVariantValue& value)
@@ -364,7 +366,7 @@ int ICtrlGroupParameter::ShowValue(const CVariantValue& value, int check, int re
 
 int ICtrlGroupParameter::CopyValue(const CVariantValue& value, int check)
 {
-    INewData* given = CarriedItem(value);
+    INewData* given = value.GetObjectPointer();
     INewData* held = GetHeldItem();
     if (given && held) {
         given->CopyNewDataTo(held);
@@ -419,7 +421,7 @@ int ICtrlGroupParameter::OnGroupButtonNotify(int commandId)
         return 0;
     CVariantValue value;
     GetValue(value, 0);
-    INewData* item = CarriedItem(value);
+    INewData* item = value.GetObjectPointer();
     IFormParametersRequests* form = FindFormRequests(m_pParent);
     // The buttons are enabled only over an item; nothing to hand on without one.
     if (!item || !form)

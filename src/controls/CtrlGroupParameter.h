@@ -196,9 +196,7 @@ public:
 
     // The value as stored by SetValue, and the item it carries (null when none).
     const CVariantValue& GetHeldValue() const { return m_value; }
-    INewData* GetHeldItem() const { return CarriedItem(m_value); }
-    // The item a value carries (tag 256), or null.
-    static INewData* CarriedItem(const CVariantValue& value);
+    INewData* GetHeldItem() const { return m_value.GetObjectPointer(); }
 
     // The option parsed for the key, or null.
     const CNamedValue* FindOption(const QString& key) const;
@@ -222,6 +220,14 @@ protected:
 
     // Creates caption, tail and both buttons as children of the parent window.
     ICtrlGroupParameter(QWidget* parent, ICtrlGroupParent* owner, int controlCode);
+
+    // What a group shows first: the value it holds, else the declaration's
+    // default text, else the fallback.
+    CVariantValue InitialValue(const CVariantValue& fallback) const;
+    QString InitialText(const QString& fallback = QString()) const
+    {
+        return InitialValue(CVariantValue(fallback)).GetText();
+    }
 
     // Gives a control the next control id and appends it to the child list
     // (and a saved state), so that Freeze and Unfreeze cover it.

@@ -1,6 +1,5 @@
 #include "controls/CtrlGroupText.h"
 
-#include "calls/ParameterConfig.h"
 #include "data/SharedNames.h"
 
 #include <QLineEdit>
@@ -72,12 +71,7 @@ int CCtrlGroupParameterTextEdit::ApplyConfig()
         if (m_pControl)
             m_pControl->setReadOnly(true);
     }
-    QString text;
-    if (m_value.GetType() != VARIANT_TYPE_NULL)
-        text = m_value.GetText();
-    else if (m_pConfig)
-        text = m_pConfig->m_strDefault;
-    ShowValue(CVariantValue(text), 0, 0);
+    ShowValue(CVariantValue(InitialText()), 0, 0);
     return 0;
 }
 

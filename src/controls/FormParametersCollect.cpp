@@ -1,6 +1,7 @@
 #include "controls/FormParametersCollect.h"
 
 #include "controls/CtrlGroupFactory.h"
+#include "controls/CtrlGroupUnavailable.h"
 #include "data/NewData.h"
 #include "data/NewDataRegistry.h"
 #include "platform/DialogService.h"
@@ -98,14 +99,28 @@ ICtrlGroupParameter* CFormParametersCollect::GetGroup(int controlCode, int value
 {
     const int code = ResolveCtrlGroupCode(controlCode, valueType, kind, matrixFlag);
     // The front of the cache is the group cached last.
-    for (auto it = m_cache.begin(); it != m_cache.end(); ++it) {
-        if ((*it)->GetControlCode() == code) {
-            ICtrlGroupParameter* group = *it;
-            m_cache.erase(it);
-            return group;
+    for (auto it = m_cache.begin(); it != m_cache.end();) {
+        ICtrlGroupParameter* group = *it;
+        if (group->GetControlCode() != code) {
+            ++it;
+            continue;
         }
+        it = m_cache.erase(it);
+        // A stand-in made before the code's maker was registered gives way to a real group.
+        if (dynamic_cast<CCtrlGroupParameterUnavailable*>(group) && HasCtrlGroupMaker(code)) {
+            delete group;
+            continue;
+        }
+        return group;
     }
     return CreateGroup(code);
+}
+
+ICtrlGroupParameter* CFormParametersCollect::CreateUnavailableGroup(int controlCode, int valueType, int kind,
+                                                                    int matrixFlag)
+{
+    const int code = ResolveCtrlGroupCode(controlCode, valueType, kind, matrixFlag);
+    return new CCtrlGroupParameterUnavailable(m_pCanvas, this, code);
 }
 
 ICtrlGroupParameter* CFormParametersCollect::CreateGroup(int controlCode)
@@ -148,7 +163,8 @@ int CFormParametersCollect::BuildGroups(const ParameterConfigList& configs, unsi
         if (!group) {
             qWarning("CFormParametersCollect: no control group for \"%s\" (code %d)", qUtf8Printable(config->m_strName),
                      config->m_nControlCode);
-            continue;
+            group = CreateUnavailableGroup(config->m_nControlCode, config->m_nValueType, config->m_nDataKind,
+                                           config->m_nMatrixFlag);
         }
         group->SetConfig(config->m_strOptions);
         group->SetParameterConfig(config.get());
@@ -236,7 +252,7 @@ int CFormParametersCollect::BuildGroupsFromValues(const std::vector<CParameterVa
         if (!group) {
             qWarning("CFormParametersCollect: no control group for record %d (code %d)", static_cast<int>(i),
                      record.m_nControlCode);
-            continue;
+            group = CreateUnavailableGroup(record.m_nControlCode, record.m_nValueType, 0, 0);
         }
         // The name of an existing item cannot change.
         if (i == 0 && modify)
@@ -258,8 +274,10 @@ int CFormParametersCollect::AppendExtraGroups(const std::vector<CParameterValue>
 {
     for (const CParameterValue& record : records) {
         ICtrlGroupParameter* group = GetGroup(record.m_nControlCode, record.m_nValueType, 0, 0);
-        if (!group)
-            continue;
+        if (!group) {
+            qWarning("CFormParametersCollect: no control group for an element record (code %d)", record.m_nControlCode);
+            group = CreateUnavailableGroup(record.m_nControlCode, record.m_nValueType, 0, 0);
+        }
         group->SetConfig(record.m_strOptions);
         group->SetValue(record.m_value);
         group->ApplyConfig();

@@ -144,8 +144,9 @@ public:
 
     // Builds one group per declaration sharing a bit with `include` and none
     // with `exclude`, lays them out and hands them to the listener. A
-    // declaration whose code makes no group is skipped. The caller has emptied
-    // the form before (ResetGroups).
+    // declaration whose code makes no group gets a stand-in group
+    // (CreateUnavailableGroup), so that every value keeps its position. The
+    // caller has emptied the form before (ResetGroups).
     virtual int BuildGroups(const ParameterConfigList& configs, unsigned include, unsigned exclude, int dropMode,
                             IFunctionCall* listener);
     // Places the groups from the top (focus to the first group, or the second),
@@ -153,7 +154,8 @@ public:
     virtual int LayoutGroups(int focusSecond, int layoutFlags, int dropMode);
 
     // A creation dialog's fields; when modifying, the name (record 0) is
-    // read-only and the focus starts in the second field.
+    // read-only and the focus starts in the second field. A record whose code
+    // makes no group gets a stand-in, as in BuildGroups.
     int BuildGroupsFromValues(const std::vector<CParameterValue>& records, int modify);
 
     // The element groups of an array group (creation dialogs).
@@ -192,8 +194,12 @@ public:
     int IndexOfGroup(const ICtrlGroupParameter* group) const;
 
     // Resolves code 0, reuses the group cached last for the code or makes one;
-    // null when the code makes no group.
+    // null when the code makes no group. A cached stand-in is reused only while
+    // its code still has no maker.
     ICtrlGroupParameter* GetGroup(int controlCode, int valueType, int kind, int matrixFlag);
+    // The stand-in for a code that makes no group (CCtrlGroupParameterUnavailable),
+    // recording the resolved code so that the cache can reuse it.
+    ICtrlGroupParameter* CreateUnavailableGroup(int controlCode, int valueType, int kind, int matrixFlag);
     ICtrlGroupParameter* CreateGroup(int controlCode);
     void TakeCachedGroup(ICtrlGroupParameter* group);
 
@@ -268,7 +274,7 @@ protected:
     ICtrlGroupParameter* m_pActiveArrayGroup = nullptr;
     std::vector<std::unique_ptr<CFormGroupsSnapshot>> m_snapshots;
 
-    // The declarations BuildGroups kept, in order (a skipped one included).
+    // The declarations BuildGroups kept, in order.
     std::vector<CParameterConfig*> m_builtConfigs;
     // Declarations the form made (a list result's elements); deleted once no
     // group is bound to them.

@@ -190,7 +190,7 @@ int CFormParametersCollectForParameters::BuildGroups(const ParameterConfigList& 
         const CVariantValue value = listener->GetSavedValue(config->m_nId);
         if (config->m_nDataKind != 0 || config->m_nMatrixFlag) {
             // The check refuses a remembered item that no longer fits the group.
-            if (ICtrlGroupParameter::CarriedItem(value))
+            if (value.GetObjectPointer())
                 group->ShowValue(value, 1, 0);
         } else if (value.GetType() != VARIANT_TYPE_NULL) {
             group->ShowValue(value, 0, 0);
@@ -273,7 +273,7 @@ int CFormParametersCollectForResults::ShowResults(std::vector<CNamedValue>& valu
         }
     }
 
-    // Group i shows the value of its declaration (the i-th unless one was skipped).
+    // Each group shows the value of its declaration.
     auto showAll = [this](std::vector<CNamedValue>& shown) {
         const std::vector<ICtrlGroupParameter*> groups = GetGroups();
         for (ICtrlGroupParameter* group : groups) {
@@ -298,17 +298,17 @@ int CFormParametersCollectForResults::ShowResults(std::vector<CNamedValue>& valu
     // Declarations before the list without a value stay empty.
     shown.resize(listIndex);
 
-    CMatrixListResult* list = nullptr;
+    std::shared_ptr<const CMatrixListResult> list;
     if (listIndex < static_cast<int>(values.size())) {
         CVariantValue& listValue = values[listIndex].m_value;
-        if (listValue.GetType() == VARIANT_TYPE_OBJECT)
-            list = static_cast<CMatrixListResult*>(listValue.GetObjectPointer());
-        // The list is gone after this; nobody may read it from the value again.
+        list = listValue.GetMatrixList();
+        // The matrices live on in the items; the value lets go of the list.
         listValue.Clear();
     }
     const CParameterConfig& listConfig = *results[listIndex];
     if (list) {
-        for (size_t j = 0; j < list->size(); ++j) {
+        const std::vector<cv::Mat>& matrices = list->GetMatrices();
+        for (size_t j = 0; j < matrices.size(); ++j) {
             const int index = static_cast<int>(j);
             auto config = std::make_shared<CParameterConfig>(
                 listConfig.m_strName + QString::number(index), listConfig.m_nFlags, listConfig.m_nValueType,
@@ -317,19 +317,18 @@ int CFormParametersCollectForResults::ShowResults(std::vector<CNamedValue>& valu
             m_temporaryConfigs.push_back(config);
             configs.push_back(config);
             auto* item = new CNewDataMatrixData;
-            item->SetValue((*list)[j]);  // shares the matrix's data
+            item->SetValue(matrices[j]);  // shares the matrix's data
             CVariantValue value;
-            value.SetObjectPointer(static_cast<INewData*>(item));
+            value.SetObjectPointer(item);
             shown.emplace_back(QString(), value);
         }
-        delete list;
     }
 
     BuildGroups(configs, PARAMETER_FLAG_RESULT | PARAMETER_FLAG_IN_OUT, 0, 0, function);
     showAll(shown);
-    // An element whose declaration made no group is not owned by any group.
+    // An element no group took (one refused it) belongs to nobody else.
     for (size_t i = static_cast<size_t>(listIndex); i < shown.size(); ++i) {
-        INewData* item = ICtrlGroupParameter::CarriedItem(shown[i].m_value);
+        INewData* item = shown[i].m_value.GetObjectPointer();
         const bool held = std::any_of(GetGroups().begin(), GetGroups().end(),
                                       [item](const ICtrlGroupParameter* g) { return g->GetHeldItem() == item; });
         if (item && !held)

@@ -6,18 +6,13 @@
 // their "save..." and "<<apply" buttons, one group per matrix of a list result;
 // the form owns the result items it shows).
 
+#include "calls/ArgumentHelpers.h"
 #include "controls/FormParametersCollect.h"
 #include "data/NewData.h"
 
 #include <opencv2/core.hpp>
 
 #include <vector>
-
-// What a function returns for a list result (a result declared with kind 21
-// and the matrix flag): one value whose object pointer is a list made with
-// new. The results form takes it over: it shows each matrix as its own matrix
-// item, deletes the list and clears the value.
-using CMatrixListResult = std::vector<cv::Mat>;
 
 // Texts of the results form's messages.
 inline const QString EmptyMatrixResultText = QStringLiteral("It's empty matrix!");

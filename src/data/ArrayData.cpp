@@ -288,7 +288,7 @@ int CNewDataCreateArray::CreateNewData(INewDataConfigManage* host, int modify, I
     clone->SetNewItemFlag(1);
     CParameterValue arrayRecord(VARIANT_TYPE_OBJECT, ArrayEditorControlCode);
     arrayRecord.m_strOptions = MakeOptionText({{PARAMETER_TITLE_TEXT, QStringLiteral("Array:")}});
-    arrayRecord.m_value.SetObjectPointer(static_cast<INewData*>(clone));
+    arrayRecord.m_value.SetObjectPointer(clone);
     records.push_back(arrayRecord);
     if (ShowParameters(QStringLiteral("Array of matrixs."), records) < 0) {
         delete clone;
@@ -313,7 +313,7 @@ int CNewDataCreateArray::OnParametersCollectNotify(int ok, const std::vector<CNa
             target->SetName(values[0].ToText());
             CNewDataArray* edited = nullptr;
             if (values.size() > 1 && values[1].GetValue().GetType() == VARIANT_TYPE_OBJECT)
-                edited = dynamic_cast<CNewDataArray*>(values[1].GetValue().GetObjectAs<INewData>());
+                edited = dynamic_cast<CNewDataArray*>(values[1].GetValue().GetObjectPointer());
             if (edited && edited != target)
                 edited->CopyNewDataTo(target);
             DeliverNewData(NewDataKindArray, target);

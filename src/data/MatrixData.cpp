@@ -162,6 +162,17 @@ INewDataHelper* CNewDataCreateMatrix::GetNewDataHelper()
     return CNewDataMatrixHelper::GetInstance();
 }
 
+int CNewDataCreateMatrix::RestoreNewData(const QStringList& fields)
+{
+    cv::Mat matrix;
+    if (!ReadMatrixRecord(fields, matrix))
+        return -1;
+    auto* item = new CNewDataMatrixData();
+    item->SetName(fields.value(1));
+    item->GetValue() = matrix;
+    return CommitRestoredNewData(NewDataKindMatrix, item);
+}
+
 int CNewDataCreateMatrix::CreateNewData(INewDataConfigManage* host, int modify, INewData* item,
                                         INewData* templateItem, int flags, int valueType, int rows, int columns,
                                         INewDataChangeListener* callback)
@@ -282,7 +293,7 @@ int CNewDataCreateMatrix::CreateNewData(INewDataConfigManage* host, int modify, 
     records.back().m_value.SetInt(config.channels);
     CParameterValue matrixRecord(VARIANT_TYPE_MATRIX, 0);
     matrixRecord.m_strOptions = MakeOptionText({{PARAMETER_TITLE_TEXT, QStringLiteral("Matrix:")}});
-    matrixRecord.m_value.SetObjectPointer(static_cast<INewData*>(working));
+    matrixRecord.m_value.SetObjectPointer(working);
     records.push_back(matrixRecord);
 
     if (ShowParameters(description, records) < 0) {
@@ -300,7 +311,7 @@ int CNewDataCreateMatrix::OnParametersCollectNotify(int ok, const std::vector<CN
     if (AcceptCollectedValues(ok, values)) {
         MatrixItem* working = nullptr;
         if (values.size() > 5 && values[5].GetValue().GetType() == VARIANT_TYPE_OBJECT)
-            working = dynamic_cast<MatrixItem*>(values[5].GetValue().GetObjectAs<INewData>());
+            working = dynamic_cast<MatrixItem*>(values[5].GetValue().GetObjectPointer());
         MatrixItem* target = nullptr;
         if (m_nModify) {
             // Null when the item went away meanwhile: nothing to apply.

@@ -98,7 +98,7 @@ class CNewDataCreateMatrix : public INewDataCreate
 public:
     int CreateNewData(INewDataConfigManage* host, int modify, INewData* item, INewData* templateItem, int flags,
                       int valueType, int rows, int columns, INewDataChangeListener* callback) override;
-    // One "matrix_data.dat" record (MatrixStore.cpp).
+    // One "matrix_data.dat" record (read by the matrix store).
     int RestoreNewData(const QStringList& fields) override;
     int OnParametersCollectNotify(int ok, const std::vector<CNamedValue>& values) override;
     INewDataHelper* GetNewDataHelper() override;

@@ -313,13 +313,14 @@ bool ReadMatrixValueFile(const QString& path, int rows, int columns, int type, c
     return true;
 }
 
-int CNewDataCreateMatrix::RestoreNewData(const QStringList& fields)
+bool ReadMatrixRecord(const QStringList& fields, cv::Mat& matrix)
 {
     const QString name = fields.value(1);
     CStoreProblemReport& report = GetMatrixStoreReport();
     const auto refuse = [&](const QString& what, const QString& reason) {
         report.Report(RestoreSource, RestoreFailedText(what), reason);
-        return -1;
+        matrix.release();
+        return false;
     };
     // The writer always writes the six header fields after the creator index.
     if (fields.size() < 7)
@@ -341,7 +342,6 @@ int CNewDataCreateMatrix::RestoreNewData(const QStringList& fields)
                                 .arg(name).arg(rows).arg(columns).arg(channels));
     const int type = CV_MAKETYPE(depth, channels);
 
-    cv::Mat matrix;
     if (!big) {
         if (GetMatrixBytesWithin(rows, columns, qint64(channels) * 8, MatrixSmallByteLimit) < 0)
             return refuse(name, QStringLiteral("The record of the matrix %1 announces %2 x %3 values of %4 channel(s); "
@@ -383,11 +383,7 @@ int CNewDataCreateMatrix::RestoreNewData(const QStringList& fields)
         if (!warning.isEmpty())
             report.Report(RestoreSource, warning, QString());
     }
-
-    auto* item = new CNewDataMatrixData();
-    item->SetName(name);
-    item->GetValue() = matrix;
-    return CommitRestoredNewData(NewDataKindMatrix, item);
+    return true;
 }
 
 // --------------------------------------------------------------- reports

@@ -45,6 +45,12 @@ QString ResolveValueFilePath(const QString& recordedPath, const QString& storeFo
 // items stay dirty and the save is not reported as done.
 QString MakeMatrixRecordText(const INewDataMatrix& item);
 
+// The matrix of a matrix record (the fields from the creator index on: name,
+// rows, columns, value type, channels, big flag, values or value file). What
+// cannot be restored is reported to the matrix store's report; false (and the
+// matrix empty) when nothing of it can. Missing values of a small matrix are 0.
+bool ReadMatrixRecord(const QStringList& fields, cv::Mat& matrix);
+
 // Bytes of a rows x columns matrix of `elementBytes`-byte elements when that is
 // at most `limit`, else -1 (also for negative sizes). Compared by division, so
 // sizes from a damaged file never overflow the product.

@@ -241,7 +241,7 @@ protected:
     {
         CParameterValue record(0, controlCode);
         if (source)
-            record.m_value.SetObjectPointer(static_cast<INewData*>(source));
+            record.m_value.SetObjectPointer(source);
         records.push_back(record);
     }
     // The composed group's own item (value 1) copies its value into the item.
@@ -249,7 +249,7 @@ protected:
     {
         if (values.size() < 2 || values[1].GetValue().GetType() != VARIANT_TYPE_OBJECT)
             return;
-        if (auto* source = static_cast<INewData*>(values[1].GetValue().GetObjectPointer()))
+        if (auto* source = values[1].GetValue().GetObjectPointer())
             source->CopyNewDataTo(&item);
     }
 

@@ -61,7 +61,7 @@ void CNewDataCreateRect2i::AppendValueRecords(std::vector<CParameterValue>& reco
     // Unlike the composed point field, this one is an object pointer even
     // without an item (a null one).
     CParameterValue record(0, ComposeRectControlCode);
-    record.m_value.SetObjectPointer(static_cast<INewData*>(source));
+    record.m_value.SetObjectPointer(source);
     records.push_back(record);
 }
 

@@ -164,7 +164,7 @@ void TNewDataCreateScalar<Item>::AppendValueRecords(std::vector<CParameterValue>
         {MATRIX_FOR_SCALAR, QStringLiteral("1")},
         {MATRIX_SHOW_CELL_WIDTH, QStringLiteral("70")},
     });
-    record.m_value.SetObjectPointer(static_cast<INewData*>(grid));
+    record.m_value.SetObjectPointer(grid);
     records.push_back(record);
 }
 
@@ -174,7 +174,7 @@ void TNewDataCreateScalar<Item>::ApplyValues(Item& item, const std::vector<CName
     if (values.size() < 2 || values[1].GetValue().GetType() != VARIANT_TYPE_OBJECT)
         return;
     // Values carry items as INewData*; anything but a matrix item leaves the scalar.
-    auto* grid = dynamic_cast<INewDataMatrix*>(values[1].GetValue().GetObjectAs<INewData>());
+    auto* grid = dynamic_cast<INewDataMatrix*>(values[1].GetValue().GetObjectPointer());
     if (grid)
         MatToScalar(grid->GetValue(), item.GetValue());
 }

@@ -35,13 +35,13 @@ struct ResultItems {
     {
         for (CNamedValue& result : results)
             if (result.GetValue().GetType() == VARIANT_TYPE_OBJECT)
-                delete static_cast<INewData*>(result.GetValue().GetObjectPointer());
+                delete result.GetValue().GetObjectPointer();
     }
     INewData* ItemAt(size_t i) const
     {
         const CVariantValue& value = results.at(i).GetValue();
         EXPECT_EQ(value.GetType(), VARIANT_TYPE_OBJECT);
-        return static_cast<INewData*>(value.GetObjectPointer());
+        return value.GetObjectPointer();
     }
 };
 
@@ -251,6 +251,17 @@ TEST(ArgumentWriters, PointAndScalarResultsHoldTheirValue)
     // The item has its family's text, not the empty default.
     QString text;
     EXPECT_FALSE(scalar->GetNewDataText(text, NewDataTextDisplay).isEmpty());
+}
+
+TEST(GrayMat, ConvertsOnlyEightBitBgr)
+{
+    cv::Mat bgr(2, 2, CV_8UC3, cv::Scalar(10, 20, 30));
+    cv::Mat gray = GetGrayMat(bgr);
+    EXPECT_EQ(gray.type(), CV_8UC1);
+    cv::Mat bgra(2, 2, CV_8UC4, cv::Scalar(1, 2, 3, 4));
+    cv::Mat same = GetGrayMat(bgra);
+    EXPECT_EQ(same.data, bgra.data);
+    EXPECT_EQ(same.type(), CV_8UC4);
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "calls/ArgumentHelpers.h"
 #include "calls/FunctionCall.h"
 #include "data/NewData.h"
 #include "platform/WorkerThread.h"
@@ -158,7 +159,7 @@ TEST(FunctionRun, StoppedRunIsAbandonedAndItsLateResultsDiscarded)
     CTestFunction function([opened](CTestFunction& f, NamedValues& in, NamedValues& params, NamedValues& results) {
         if (params[0].ToInt())
             opened.wait();  // the first run computes until the test lets it go
-        auto* input = static_cast<INewData*>(in[0].m_value.GetObjectPointer());
+        auto* input = in[0].m_value.GetObjectPointer();
         auto* made = new CCountedItem;
         made->SetValue(cv::Mat::ones(2, 2, CV_8U));
         results.push_back(ItemValue(made));
@@ -204,10 +205,111 @@ TEST(FunctionRun, StoppedRunIsAbandonedAndItsLateResultsDiscarded)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !function.HasRunningThread(); }, 5000));
 
     for (auto& value : function.m_runResults) {
-        auto* item = static_cast<INewData*>(value.m_value.GetObjectPointer());
+        auto* item = value.m_value.GetObjectPointer();
         if (item != &input)
             delete item;
     }
+}
+
+// A list result travels in its own carrier: a stopped run that returns one
+// frees it when its late completion is discarded, and deletes its result items
+// as items (a list taken for an item would be deleted through the wrong type).
+TEST(FunctionRun, StoppedRunWithAListResultFreesTheListAndItsItems)
+{
+    std::promise<void> gate;
+    std::shared_future<void> opened = gate.get_future().share();
+    std::weak_ptr<const CMatrixListResult> list;
+    const cv::Mat level(4, 4, CV_8UC1, cv::Scalar(1));
+    CTestFunction function([&, opened](auto&, auto&, auto&, NamedValues& results) {
+        opened.wait();
+        AddMatrixListResult({level, level}, results);
+        list = results.back().m_value.GetMatrixList();
+        results.push_back(ItemValue(new CCountedItem));
+        return 0;
+    });
+    CCountedItem::s_destroyed = 0;
+    CCompletionReceiver receiver;
+    NamedValues in, params, results;
+    ASSERT_EQ(function.RunFunction(in, params, results, 1, &receiver), FUNCTION_RUN_ASYNCHRONOUS);
+    function.StopThread();
+    gate.set_value();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return receiver.completions.size() == 1; }, 5000));
+    EXPECT_FALSE(receiver.completions[0].current);
+    EXPECT_TRUE(list.expired()) << "the discarded list is freed";
+    EXPECT_EQ(level.u->refcount, 1) << "no result still shares the matrix";
+    EXPECT_EQ(CCountedItem::s_destroyed, 1);
+}
+
+// Stopping a run sets its stop flag: a long body sees it and ends early,
+// through its context or through the function's own IsStopRequested.
+TEST(FunctionRun, StopFlagReachesTheRunningBody)
+{
+    class CLongFunction : public IFunctionCall
+    {
+    public:
+        CLongFunction() : IFunctionCall(2, 0, QStringLiteral("long"), 0, QString(), 0) {}
+        int FunctionExcute(NamedValues&, NamedValues&, NamedValues&) override
+        {
+            while (!IsStopRequested())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return -7;
+        }
+        int RunBody(CRunContext& context, NamedValues& inputs, NamedValues& parameters, NamedValues& results) override
+        {
+            context.SetProgress(50);
+            if (inputs.empty())
+                return FunctionExcute(inputs, parameters, results);
+            while (!context.IsStopRequested())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return -8;
+        }
+    };
+    for (bool throughContext : {true, false}) {
+        SCOPED_TRACE(throughContext);
+        CLongFunction function;
+        CCompletionReceiver receiver;
+        NamedValues in, params, results;
+        if (throughContext)
+            in.push_back(CNamedValue::ConstructInt(QStringLiteral("n"), 1));
+        EXPECT_EQ(function.GetRunProgress(), -1);
+        ASSERT_EQ(function.RunFunction(in, params, results, 1, &receiver), FUNCTION_RUN_ASYNCHRONOUS);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return function.GetRunProgress() == 50; }, 5000));
+        EXPECT_FALSE(function.IsStopRequested()) << "the UI thread runs no body";
+        function.StopThread();
+        EXPECT_EQ(function.GetRunProgress(), -1);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !function.HasRunningThread(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return receiver.completions.size() == 1; }, 5000));
+        EXPECT_FALSE(receiver.completions[0].current);
+    }
+}
+
+// A stopped run still computing and the next run of the same function each
+// write their own error text.
+TEST(FunctionRun, ConcurrentRunsKeepTheirOwnErrorTexts)
+{
+    std::promise<void> gate;
+    std::shared_future<void> opened = gate.get_future().share();
+    CTestFunction function([opened](CTestFunction& f, NamedValues& in, auto&, auto&) {
+        if (!in.empty()) {  // the run that will be stopped
+            opened.wait();
+            f.SetErrorText(QStringLiteral("stopped run"));
+            return 3;
+        }
+        f.SetErrorText(QStringLiteral("current run"));
+        return 2;
+    });
+    CCompletionReceiver receiver;
+    NamedValues first{CNamedValue::ConstructInt(QStringLiteral("n"), 1)}, in, params, results;
+    ASSERT_EQ(function.RunFunction(first, params, results, 1, &receiver), FUNCTION_RUN_ASYNCHRONOUS);
+    function.StopThread();
+    function.SetRunState(RUN_STATE_IDLE);
+    ASSERT_EQ(function.RunFunction(in, params, results, 1, &receiver), FUNCTION_RUN_ASYNCHRONOUS);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return receiver.completions.size() == 1; }, 5000));
+    gate.set_value();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return receiver.completions.size() == 2; }, 5000));
+    EXPECT_TRUE(receiver.completions[0].current);
+    EXPECT_EQ(receiver.completions[0].result, 2);
+    EXPECT_EQ(function.GetErrorText(), "current run");
 }
 
 TEST(FunctionRun, AsynchronousRunRefusedWhileOneIsCurrent)
@@ -344,13 +446,3 @@ TEST(CheckMat, RaisesTheFirstDifferenceWithItsText)
     }
 }
 
-TEST(GrayMat, ConvertsOnlyEightBitBgr)
-{
-    cv::Mat bgr(2, 2, CV_8UC3, cv::Scalar(10, 20, 30));
-    cv::Mat gray = GetGrayMat(bgr);
-    EXPECT_EQ(gray.type(), CV_8UC1);
-    cv::Mat bgra(2, 2, CV_8UC4, cv::Scalar(1, 2, 3, 4));
-    cv::Mat same = GetGrayMat(bgra);
-    EXPECT_EQ(same.data, bgra.data);
-    EXPECT_EQ(same.type(), CV_8UC4);
-}

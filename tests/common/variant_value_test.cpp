@@ -15,10 +15,17 @@ CVariantValue Narrow(const char* text)
     return value;
 }
 
+// Items are only forward-declared here: the values never look at them, so
+// any distinct addresses stand for items.
+INewData* ItemAt(void* address)
+{
+    return reinterpret_cast<INewData*>(address);
+}
+
 CVariantValue Object(void* pointer)
 {
     CVariantValue value;
-    value.SetObjectPointer(pointer);
+    value.SetObjectPointer(ItemAt(pointer));
     return value;
 }
 
@@ -149,21 +156,50 @@ TEST(VariantValue, ObjectPointerIsNeverOwned)
         Tracked first(&deaths);
         Tracked second(&deaths);
         CVariantValue value;
-        EXPECT_EQ(value.SetObjectPointer(&first), nullptr);
+        EXPECT_EQ(value.SetObjectPointer(ItemAt(&first)), nullptr);
         EXPECT_EQ(value.GetType(), VARIANT_TYPE_OBJECT);
-        EXPECT_EQ(value.SetObjectPointer(&second), &first);
+        EXPECT_EQ(value.SetObjectPointer(ItemAt(&second)), ItemAt(&first));
         {
             CVariantValue copy(value);
-            EXPECT_EQ(copy.GetObjectAs<Tracked>(), &second);
+            EXPECT_EQ(copy.GetObjectPointer(), ItemAt(&second));
             copy.Clear();
             EXPECT_EQ(copy.GetObjectPointer(), nullptr);
         }
-        EXPECT_EQ(value.GetObjectPointer(), &second);
+        EXPECT_EQ(value.GetObjectPointer(), ItemAt(&second));
         value.SetInt(1);
         EXPECT_EQ(value.GetObjectPointer(), nullptr);
         EXPECT_EQ(deaths, 0);
     }
     EXPECT_EQ(deaths, 2);
+}
+
+// A list result is shared by the copies of its value and freed with the last
+// one, whatever the value is turned into; it is never an item pointer.
+TEST(VariantValue, MatrixListIsSharedAndFreedWithTheLastValue)
+{
+    int freed = 0;
+    int token = 0;
+    {
+        CVariantValue value;
+        value.SetMatrixList(std::shared_ptr<const CMatrixListResult>(
+            reinterpret_cast<const CMatrixListResult*>(&token), [&freed](const CMatrixListResult*) { ++freed; }));
+        EXPECT_EQ(value.GetType(), VARIANT_TYPE_MATRIX_LIST);
+        EXPECT_EQ(value.GetObjectPointer(), nullptr);
+        EXPECT_EQ(value.GetText(), "");
+        EXPECT_EQ(GetValueTypeName(value.GetType()), "NULL");
+        CVariantValue copy(value);
+        CVariantValue moved(std::move(copy));
+        EXPECT_EQ(moved.GetMatrixList().get(), value.GetMatrixList().get());
+        EXPECT_EQ(moved.GetMatrixList().use_count(), 2);
+        value.SetObjectPointer(nullptr);  // a new payload lets go of the list
+        EXPECT_EQ(value.GetMatrixList(), nullptr);
+        EXPECT_EQ(freed, 0);
+        CVariantValue assigned;
+        assigned = moved;
+        moved.Clear();
+        EXPECT_EQ(freed, 0);
+    }
+    EXPECT_EQ(freed, 1);
 }
 
 TEST(MatrixBlob, AllocatesZeroedPlanes)

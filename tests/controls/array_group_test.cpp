@@ -68,7 +68,7 @@ protected:
         name.m_value = CVariantValue(QStringLiteral("A_copy"));
         CParameterValue editor(VARIANT_TYPE_OBJECT, CTRL_GROUP_ARRAY);
         editor.m_strOptions = Option(PARAMETER_TITLE_TEXT, "Array:");
-        editor.m_value.SetObjectPointer(static_cast<INewData*>(array));
+        editor.m_value.SetObjectPointer(array);
         form->BuildGroupsFromValues({name, editor}, 0);
     }
     CCtrlGroupParameterArray& Array() { return *dynamic_cast<CCtrlGroupParameterArray*>(form->GetGroups().at(1)); }
@@ -189,7 +189,7 @@ TEST_F(ArrayGroup, cell_edits_land_in_the_held_array)
     // The group keeps the array as its value.
     CVariantValue value;
     Array().GetValue(value, 0);
-    EXPECT_EQ(ICtrlGroupParameter::CarriedItem(value), held);
+    EXPECT_EQ(value.GetObjectPointer(), held);
 }
 
 TEST_F(ArrayGroup, an_empty_array_shows_no_element)

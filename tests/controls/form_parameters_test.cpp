@@ -5,6 +5,7 @@
 #include "controls/CtrlGroupNumber.h"
 #include "controls/CtrlGroupOption.h"
 #include "controls/CtrlGroupText.h"
+#include "controls/CtrlGroupUnavailable.h"
 #include "data/SharedNames.h"
 #include "form_test_fakes.h"
 #include "support/FakeWorkspaceHost.h"
@@ -308,6 +309,79 @@ TEST_F(Form, collecting_stops_at_the_first_invalid_group_with_its_message)
     EXPECT_TRUE(EditOf(form->GetGroups()[1])->hasFocus());
 }
 
+TEST_F(Form, a_declaration_whose_code_makes_no_group_keeps_its_place)
+{
+    struct Case
+    {
+        const char* what;
+        int kind;
+        int code;
+        int standInCode;
+    };
+    // Matrix items get their group from a higher layer; a video declared with
+    // code 0 resolves to no code at all.
+    for (const Case& c : {Case{"matrix data", 21, CTRL_GROUP_MATRIX_DATA, CTRL_GROUP_MATRIX_DATA},
+                          Case{"video by code 0", 32, CTRL_GROUP_DERIVE, CTRL_GROUP_DERIVE}}) {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(HasCtrlGroupMaker(c.code));
+        FakeFunction f;
+        f.Declare(QStringLiteral("before"), 0x1, VARIANT_TYPE_INT, 0, 2, QString(), "3");
+        f.Declare(QStringLiteral("src"), 0x1, 0, c.kind, c.code);
+        f.Declare(QStringLiteral("after"), 0x1, VARIANT_TYPE_INT, 0, 2, QString(), "8");
+        BuildParameters(f);
+
+        std::vector<CNamedValue> values;
+        ASSERT_EQ(form->CollectValues(values), 0);
+        ASSERT_EQ(values.size(), 3u);
+        EXPECT_EQ(values[0].ToInt(), 3);
+        EXPECT_EQ(values[1].GetName(), QStringLiteral("src"));
+        EXPECT_EQ(values[1].m_value.GetType(), VARIANT_TYPE_NULL);
+        EXPECT_EQ(values[2].GetName(), QStringLiteral("after"));
+        EXPECT_EQ(values[2].ToInt(), 8);
+        EXPECT_TRUE(dialogs.messages().empty());
+
+        ASSERT_EQ(form->GetGroups().size(), 3u);
+        auto* standIn = dynamic_cast<CCtrlGroupParameterUnavailable*>(form->GetGroups()[1]);
+        ASSERT_NE(standIn, nullptr);
+        EXPECT_EQ(standIn->GetControlCode(), c.standInCode);
+        EXPECT_EQ(standIn->GetConfig(), f.GetDeclaredConfigs()[1].get());
+        EXPECT_EQ(f.m_parameterGroups, form->GetGroups());
+        // Laid out in its own row between the others.
+        EXPECT_EQ(standIn->GetCaption()->geometry(), QRect(15, 30, 120, 20));
+        EXPECT_EQ(standIn->GetNote()->geometry(), QRect(140, 30, 220, 20));
+        EXPECT_EQ(form->GetGroups()[2]->GetCaption()->y(), 60);
+        form->ResetGroups();
+    }
+}
+
+TEST_F(Form, a_stand_in_freezes_with_the_form_and_is_reused_until_its_code_gets_a_maker)
+{
+    function.Declare(QStringLiteral("n"), 0x1, VARIANT_TYPE_INT, 0, 2);
+    function.Declare(QStringLiteral("m"), 0x1, 0, 21, CTRL_GROUP_MATRIX_DATA);
+    host.show();
+    BuildParameters(function);
+    ICtrlGroupParameter* standIn = form->GetGroups()[1];
+    QPointer<QWidget> note = standIn->GetMainControl();
+    form->FreezeGroups(&function);
+    EXPECT_FALSE(note->isEnabled());
+    EXPECT_EQ(standIn->GetFrozenKey(), &function);
+    form->DropFrozenGroups(&function);
+    EXPECT_TRUE(note->isEnabled());
+    EXPECT_EQ(standIn->IsFrozen(), 0);
+
+    // Cached by its code and taken again for the same declaration.
+    BuildParameters(function);
+    EXPECT_EQ(form->GetGroups()[1], standIn);
+    EXPECT_EQ(form->GetGroups()[1]->GetTitleText(), QStringLiteral("m"));
+
+    // Once the higher layer registers its maker, the real group takes the place.
+    ScopedFakeDataMakers makers{CTRL_GROUP_MATRIX_DATA};
+    BuildParameters(function);
+    EXPECT_NE(dynamic_cast<FakeDataGroup*>(form->GetGroups()[1]), nullptr);
+    EXPECT_TRUE(note.isNull()) << "the cached stand-in was not dropped";
+    form->ResetGroups();
+}
+
 TEST_F(Form, an_in_out_item_is_collected_as_a_temporary_copy)
 {
     ScopedFakeDataMakers makers{CTRL_GROUP_MATRIX_DATA};
@@ -321,11 +395,11 @@ TEST_F(Form, an_in_out_item_is_collected_as_a_temporary_copy)
 
     std::vector<CNamedValue> values;
     ASSERT_EQ(form->CollectValues(values), 0);
-    INewData* copy = ICtrlGroupParameter::CarriedItem(values[0].m_value);
+    INewData* copy = values[0].m_value.GetObjectPointer();
     ASSERT_NE(copy, nullptr);
     EXPECT_NE(copy, &a);
     EXPECT_EQ(copy->GetNewItemFlag(), 1);
-    EXPECT_EQ(ICtrlGroupParameter::CarriedItem(values[1].m_value), &b);
+    EXPECT_EQ(values[1].m_value.GetObjectPointer(), &b);
     delete copy;
     ForgetItems(*form);
 }
@@ -385,6 +459,36 @@ TEST_F(CreationForm, a_new_item_needs_a_valid_free_name)
             EXPECT_EQ(values[1].ToInt(), 4);
         }
     }
+}
+
+TEST_F(CreationForm, a_record_whose_code_makes_no_group_keeps_its_place_and_value)
+{
+    std::vector<CParameterValue> records = Records(QStringLiteral("fresh"));
+    NamedItem<21> item(QStringLiteral("lena"));
+    CParameterValue matrix(0, CTRL_GROUP_MATRIX_DATA);
+    matrix.m_strOptions = Option(PARAMETER_TITLE_TEXT, "Matrix:");
+    matrix.m_value = Carrying(&item);
+    records.insert(records.begin() + 1, matrix);
+    form->BuildGroupsFromValues(records, 0);
+
+    ASSERT_EQ(form->GetGroups().size(), 3u);
+    auto* standIn = dynamic_cast<CCtrlGroupParameterUnavailable*>(form->GetGroups()[1]);
+    ASSERT_NE(standIn, nullptr);
+    EXPECT_EQ(standIn->GetNote()->text(), QStringLiteral("lena"));
+    std::vector<CNamedValue> values;
+    ASSERT_EQ(form->CollectValues(values), 0);
+    ASSERT_EQ(values.size(), 3u);
+    EXPECT_EQ(values[1].GetName(), QStringLiteral("Matrix:"));
+    EXPECT_EQ(values[1].m_value.GetObjectPointer(), &item);
+    EXPECT_EQ(values[2].GetName(), QStringLiteral("x:"));
+    EXPECT_EQ(values[2].ToInt(), 4);
+
+    // An array element's record as well.
+    form->AppendExtraGroups({matrix}, 1, 0);
+    ASSERT_EQ(form->GetExtraGroups().size(), 1u);
+    EXPECT_NE(dynamic_cast<CCtrlGroupParameterUnavailable*>(form->GetExtraGroups()[0]), nullptr);
+    ForgetItems(*form);
+    form->GetExtraGroups()[0]->SetValue(CVariantValue());
 }
 
 TEST_F(CreationForm, modifying_keeps_the_name_read_only_and_starts_in_the_second_field)

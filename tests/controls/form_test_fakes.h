@@ -48,7 +48,7 @@ public:
     int OnParameterChanged(int form, int index, ICtrlGroupParameter* group, const CVariantValue& value,
                            int) override
     {
-        changes.push_back({form, index, group, ICtrlGroupParameter::CarriedItem(value)});
+        changes.push_back({form, index, group, value.GetObjectPointer()});
         return 0;
     }
 
@@ -197,7 +197,7 @@ public:
     QWidget* ChainTabOrder(QWidget* previous) override { return previous; }
     int ShowValue(const CVariantValue& value, int check, int releaseOld) override
     {
-        INewData* item = CarriedItem(value);
+        INewData* item = value.GetObjectPointer();
         INewData* previous = GetHeldItem();
         if (item == previous)
             return 0;

@@ -286,17 +286,18 @@ TEST_F(FunctionForms, a_list_result_shows_one_matrix_group_per_element)
     BuildResults(*results, first);
     ASSERT_EQ(results->GetGroups().size(), 3u);
 
-    auto* list = new CMatrixListResult;
+    std::vector<cv::Mat> levels;  // headers sharing the data
     for (int level = 0; level < 3; ++level)
-        list->push_back(cv::Mat(8 >> level, 8 >> level, CV_8UC1, cv::Scalar(level)));
-    const CMatrixListResult levels = *list;  // headers sharing the data
-    CVariantValue listValue;
-    listValue.SetObjectPointer(list);
-    std::vector<CNamedValue> values{{QString(), CVariantValue(3)}, {QString(), listValue}, {QString(), CVariantValue(9)}};
+        levels.push_back(cv::Mat(8 >> level, 8 >> level, CV_8UC1, cv::Scalar(level)));
+    std::vector<CNamedValue> values{{QString(), CVariantValue(3)}};
+    AddMatrixListResult(levels, values);
+    values.emplace_back(QString(), CVariantValue(9));
+    std::weak_ptr<const CMatrixListResult> list = values[1].m_value.GetMatrixList();
     results->ShowResults(values);
 
     ASSERT_EQ(results->GetGroups().size(), 4u);
     EXPECT_EQ(values[1].m_value.GetType(), VARIANT_TYPE_NULL);  // the list is gone
+    EXPECT_TRUE(list.expired());
     EXPECT_EQ(static_cast<QLineEdit*>(results->GetGroups()[0]->GetMainControl())->text(), QStringLiteral("3"));
     for (int j = 0; j < 3; ++j) {
         SCOPED_TRACE(j);
@@ -391,12 +392,9 @@ TEST_F(FunctionForms, screenshots_of_a_parameters_and_a_results_form)
     auto* results = Make<CFormParametersCollectForResults>();
     results->setGeometry(0, 0, 480, 640);
     BuildResults(*results, second);
-    auto* list = new CMatrixListResult{cv::Mat(16, 16, CV_8UC1), cv::Mat(8, 8, CV_8UC1)};
-    CVariantValue listValue;
-    listValue.SetObjectPointer(list);
     std::vector<CNamedValue> values{{QString(), CVariantValue(2)},
-                                    {QString(), CVariantValue(QStringLiteral("pyramid"))},
-                                    {QString(), listValue}};
+                                    {QString(), CVariantValue(QStringLiteral("pyramid"))}};
+    AddMatrixListResult({cv::Mat(16, 16, CV_8UC1), cv::Mat(8, 8, CV_8UC1)}, values);
     results->ShowResults(values);
     ASSERT_EQ(results->GetGroups().size(), 4u);
     if (!folder.isEmpty()) {

@@ -1,10 +1,9 @@
-#include "support/FileBytes.h"
 #include "controls/CtrlGroupMatrix.h"
 
 #include "controls/CtrlGroupFactory.h"
 #include "controls/CtrlGroupNumber.h"
 #include "controls_fixture.h"
-#include "data/MatrixConversions.h"
+#include "data/MatrixCvsFile.h"
 #include "data/MatrixData.h"
 #include "data/SharedNames.h"
 #include "support/FakeConfigManage.h"
@@ -34,16 +33,6 @@ QString Option(const QString& key, const QString& value)
 bool SameMatrix(const cv::Mat& a, const cv::Mat& b)
 {
     return a.size() == b.size() && a.type() == b.type() && (a.empty() || cv::norm(a, b, cv::NORM_INF) == 0);
-}
-
-QByteArray Utf16Be(const QString& text)
-{
-    QByteArray bytes;
-    for (QChar ch : text) {
-        bytes.append(static_cast<char>(ch.unicode() >> 8));
-        bytes.append(static_cast<char>(ch.unicode() & 0xFF));
-    }
-    return bytes;
 }
 
 // Plays the user in the Matrix Config dialog: From XML with a path.
@@ -124,10 +113,18 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
     }
-    QByteArray ReadFile(const QString& name) const
+    // The values of a ".cvs" file the group wrote, read into a DOUBLE plane.
+    cv::Mat ReadCvs(const QString& name, int rows, int columns) const
     {
-        QFile file(Path(name));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        CMatrixBlob plane;
+        plane.m_nRows = rows;
+        plane.m_nCols = columns;
+        plane.m_nValueType = VARIANT_TYPE_DOUBLE;
+        if (!plane.Allocate() || ReadMatrixPlaneCvs(Path(name), plane) != CVS_READ_DONE)
+            return cv::Mat();
+        cv::Mat values(rows, columns, CV_64F);
+        std::memcpy(values.data, plane.m_pData, size_t(plane.m_nByteSize));
+        return values;
     }
     cv::Mat PlaneValues(int channel)
     {
@@ -229,7 +226,7 @@ TEST_F(MatrixGroup, edits_reach_the_item_when_the_value_is_collected)
     EXPECT_EQ(group->IsValid(), 1);  // commits the open edit
     CVariantValue value;
     group->GetValue(value, 0);
-    EXPECT_EQ(ICtrlGroupParameter::CarriedItem(value), item.get());
+    EXPECT_EQ(value.GetObjectPointer(), item.get());
     EXPECT_EQ(item->GetValue().at<cv::Vec2i>(1, 0), cv::Vec2i(5, 42));
     EXPECT_EQ(item->GetValue().at<cv::Vec2i>(0, 0), cv::Vec2i(1, 2));
 
@@ -285,9 +282,7 @@ TEST_F(MatrixGroup, to_cvs_proposes_the_channel_name_and_writes_the_shown_plane)
     EXPECT_EQ(dialogs.fileDialogs()[0].kind, RecordingDialogService::DialogKind::Save);
     EXPECT_EQ(dialogs.fileDialogs()[0].filter, QStringLiteral("cvs file(*.cvs)|*.cvs||"));
     EXPECT_EQ(dialogs.fileDialogs()[0].initial, QDir::currentPath() + QStringLiteral("/weights_ch0"));
-    // A Unicode text file: UTF-16LE with its mark, CR LF line ends.
-    const QString ones = QStringLiteral("1.000000,1.000000,1.000000\r\n");
-    EXPECT_EQ(ReadFile("first.cvs"), QByteArray("\xFF\xFE", 2) + Utf16Le(ones + ones));
+    EXPECT_TRUE(SameMatrix(ReadCvs("first.cvs", 2, 3), cv::Mat::ones(2, 3, CV_64F)));
 
     // The second plane, with an edit not yet collected.
     Click(group->GetChannelButton(1));
@@ -295,9 +290,7 @@ TEST_F(MatrixGroup, to_cvs_proposes_the_channel_name_and_writes_the_shown_plane)
     dialogs.QueuePath(Path("second.cvs"));
     Click(group->GetToCvsButton());
     EXPECT_EQ(dialogs.fileDialogs()[1].initial, QDir::currentPath() + QStringLiteral("/weights_ch1"));
-    EXPECT_EQ(ReadFile("second.cvs"),
-              QByteArray("\xFF\xFE", 2) + Utf16Le(QStringLiteral("7.000000,0.500000,2.000000\r\n"
-                                                                 "3.000000,4.000000,1000000.000000\r\n")));
+    EXPECT_TRUE(SameMatrix(ReadCvs("second.cvs", 2, 3), (cv::Mat_<double>(2, 3) << 7, 0.5, 2, 3, 4, 1e6)));
     EXPECT_TRUE(dialogs.messages().empty());
 
     // Cancel writes nothing; a folder that does not exist is reported.
@@ -325,102 +318,26 @@ TEST_F(MatrixGroup, an_int_plane_written_and_read_back_through_cvs_is_unchanged)
     cv::Mat expected;
     matrix.convertTo(expected, CV_64F);
     EXPECT_TRUE(SameMatrix(PlaneValues(0), expected));
+    EXPECT_EQ(Cell(4, 6), QString::number(matrix.at<int>(4, 6)));
     // The item gets them when the value is collected.
     CVariantValue value;
     group->GetValue(value, 0);
     EXPECT_TRUE(SameMatrix(item->GetValue(), matrix));
 }
 
-TEST_F(MatrixGroup, a_large_plane_survives_the_round_trip_across_read_chunks)
+TEST_F(MatrixGroup, a_bad_cvs_file_is_reported_with_its_reason_and_changes_nothing)
 {
-    // About 400 KB of UTF-16: lines cross the reader's chunk boundaries.
-    const cv::Mat matrix = MakeTestImage(3000, 7, CV_64FC1);
-    std::vector<CMatrixBlob> planes = SplitMatToBlobs(matrix);
-    ASSERT_EQ(planes.size(), 1u);
-    ASSERT_TRUE(WriteMatrixPlaneCvs(Path("large.cvs"), planes[0]));
-    CMatrixBlob read;
-    read.m_nRows = 3000;
-    read.m_nCols = 7;
-    read.m_nValueType = VARIANT_TYPE_DOUBLE;
-    ASSERT_TRUE(read.Allocate());
-    QString error;
-    ASSERT_EQ(ReadMatrixPlaneCvs(Path("large.cvs"), read, &error), CVS_READ_DONE) << error.toStdString();
-    EXPECT_EQ(std::memcmp(read.m_pData, planes[0].m_pData, size_t(read.m_nByteSize)), 0);
-}
-
-struct CvsReadCase
-{
-    const char* what;
-    QByteArray bytes;
-};
-
-TEST_F(MatrixGroup, from_cvs_reads_ascii_and_unicode_files_with_either_line_end)
-{
-    // Two lines into a 3 x 3 INT plane: row 2 keeps its cells; the 4th piece is ignored.
-    const QString text = QStringLiteral("7,,9\r\n-4, 5 ,6,99\r\n");
-    const QString lf = QStringLiteral("7,,9\n-4, 5 ,6,99");
-    const std::vector<CvsReadCase> cases{
-        {"ascii crlf", text.toLatin1()},
-        {"ascii lf, no final line end", lf.toLatin1()},
-        {"utf-8 mark", QByteArray("\xEF\xBB\xBF") + lf.toUtf8()},
-        {"utf-16le mark", QByteArray("\xFF\xFE", 2) + Utf16Le(text)},
-        {"utf-16le mark, lf", QByteArray("\xFF\xFE", 2) + Utf16Le(lf)},
-        {"utf-16le without mark", Utf16Le(text)},
-        {"utf-16be mark", QByteArray("\xFE\xFF", 2) + Utf16Be(text)},
-    };
-    const cv::Mat expected = (cv::Mat_<double>(3, 3) << 7, 0, 9, -4, 5, 6, 1, 1, 1);
-    for (const CvsReadCase& c : cases) {
-        SCOPED_TRACE(c.what);
-        dialogs.clear();
-        Bind(cv::Mat::ones(3, 3, CV_32SC1));
-        WriteFile(QStringLiteral("in.cvs"), c.bytes);
-        dialogs.QueuePath(Path("in.cvs"));
-        Click(group->GetFromCvsButton());
-        EXPECT_TRUE(dialogs.messages().empty());
-        EXPECT_TRUE(SameMatrix(PlaneValues(0), expected));
-        EXPECT_EQ(Cell(0, 1), QStringLiteral("0"));
-    }
-}
-
-TEST_F(MatrixGroup, from_cvs_converts_by_the_plane_type)
-{
-    WriteFile(QStringLiteral("in.cvs"), "300,-1,2.75,1e2\n");
-    Bind(cv::Mat::zeros(1, 4, CV_8UC1));
-    dialogs.QueuePath(Path("in.cvs"));
+    Bind(cv::Mat::ones(2, 3, CV_64FC1) * 5);
+    WriteFile(QStringLiteral("bad.cvs"), "1,2,3\n4,abc,6\n");
+    dialogs.QueuePath(Path("bad.cvs"));
     Click(group->GetFromCvsButton());
-    // A byte keeps the low 8 bits of the integer part.
-    EXPECT_TRUE(SameMatrix(PlaneValues(0), (cv::Mat_<double>(1, 4) << 44, 255, 2, 1)));
-
-    Bind(cv::Mat::zeros(1, 4, CV_32FC1));
-    dialogs.QueuePath(Path("in.cvs"));
-    Click(group->GetFromCvsButton());
-    EXPECT_TRUE(SameMatrix(PlaneValues(0), (cv::Mat_<double>(1, 4) << 300, -1, 2.75, 100)));
-    EXPECT_TRUE(dialogs.messages().empty());
-}
-
-TEST_F(MatrixGroup, a_bad_cvs_file_is_reported_and_changes_nothing)
-{
-    const std::vector<CvsReadCase> cases{
-        {"text in a later line", "1,2,3\n4,abc,6\n"},
-        {"number followed by text", "1,2x,3\n"},
-        {"odd byte count after a utf-16 mark", QByteArray("\xFF\xFE" "1\0,\0" "2", 7)},
-        {"invalid utf-8", QByteArray("1,\xC3\x28,3\n")},
-    };
-    for (const CvsReadCase& c : cases) {
-        SCOPED_TRACE(c.what);
-        dialogs.clear();
-        Bind(cv::Mat::ones(2, 3, CV_64FC1) * 5);
-        WriteFile(QStringLiteral("bad.cvs"), c.bytes);
-        dialogs.QueuePath(Path("bad.cvs"));
-        Click(group->GetFromCvsButton());
-        ASSERT_EQ(dialogs.messages().size(), 1u);
-        EXPECT_TRUE(dialogs.messages()[0].text.startsWith(QStringLiteral("Read CVS file:\n\t") + Path("bad.cvs")))
-            << dialogs.messages()[0].text.toStdString();
-        EXPECT_EQ(dialogs.messages()[0].type, MB_ICONWARNING);
-        // Not even the valid first line went in.
-        EXPECT_TRUE(SameMatrix(PlaneValues(0), cv::Mat::ones(2, 3, CV_64F) * 5));
-    }
-    EXPECT_TRUE(dialogs.messages()[0].text.contains(QStringLiteral("not valid text")));
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0].text,
+              QStringLiteral("Read CVS file:\n\t%1 \n\tfailed!\n\tline 2, value 2: \"abc\" is not a number.")
+                  .arg(Path("bad.cvs")));
+    EXPECT_EQ(dialogs.messages()[0].type, MB_ICONWARNING);
+    // Not even the valid first line went in.
+    EXPECT_TRUE(SameMatrix(PlaneValues(0), cv::Mat::ones(2, 3, CV_64F) * 5));
 
     dialogs.clear();
     dialogs.QueuePath(Path("absent.cvs"));

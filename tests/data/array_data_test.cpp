@@ -303,7 +303,7 @@ protected:
     // The clone the editor shows; released by the fixture as the group would.
     CNewDataArray* Clone()
     {
-        auto* clone = dynamic_cast<CNewDataArray*>(frame.shown.back().records.at(1).m_value.GetObjectAs<INewData>());
+        auto* clone = dynamic_cast<CNewDataArray*>(frame.shown.back().records.at(1).m_value.GetObjectPointer());
         if (clone && std::find(clones.begin(), clones.end(), clone) == clones.end())
             clones.push_back(clone);
         return clone;

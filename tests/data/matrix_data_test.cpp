@@ -173,7 +173,7 @@ protected:
     CNewDataMatrixData* Working()
     {
         const auto& records = frame.shown.back().records;
-        auto* item = dynamic_cast<CNewDataMatrixData*>(records.at(5).m_value.GetObjectAs<INewData>());
+        auto* item = dynamic_cast<CNewDataMatrixData*>(records.at(5).m_value.GetObjectPointer());
         if (item && std::find(workingItems.begin(), workingItems.end(), item) == workingItems.end())
             workingItems.push_back(item);
         return item;

@@ -147,7 +147,7 @@ TEST_F(PointCreatorTest, IntegerPointDialogHasOneComposedField)
     CNewDataPoint2i groupItem;
     groupItem.SetValue(cv::Point2i(7, -8));
     CVariantValue reference;
-    reference.SetObjectPointer(static_cast<INewData*>(&groupItem));
+    reference.SetObjectPointer(&groupItem);
     frame.Collect(1, {CNamedValue(QString(), CVariantValue(QStringLiteral("ip"))), CNamedValue(QString(), reference)});
     ASSERT_EQ(workspace.Items(17).size(), 1u);
     auto* item = dynamic_cast<CNewDataPoint2i*>(workspace.Items(17)[0]);
@@ -164,7 +164,7 @@ TEST_F(PointCreatorTest, IntegerPointModificationRefersToTheItem)
     ASSERT_EQ(frame.EditNewDataBy(Creator(17, 1), item, nullptr, 0), 0);
     const CParameterValue& field = frame.shown.back().records[1];
     EXPECT_EQ(field.m_value.GetType(), VARIANT_TYPE_OBJECT);
-    EXPECT_EQ(field.m_value.GetObjectAs<INewData>(), item);
+    EXPECT_EQ(field.m_value.GetObjectPointer(), item);
     // A missing group value leaves the coordinates as they were.
     frame.Collect(1, {CNamedValue(QString(), CVariantValue(QStringLiteral("ip2")))});
     EXPECT_EQ(item->GetName(), "ip2");

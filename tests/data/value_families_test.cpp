@@ -549,7 +549,7 @@ TEST_F(ValueFamilyTest, IntegerRectModificationRefersToTheItem)
 {
     INewData* item = workspace.AddItem(Make<CNewDataRect2i>("box", cv::Rect(1, 2, 3, 4)).release());
     ASSERT_EQ(frame.EditNewDataBy(Creator(20, 1), item, nullptr, 0), 0);
-    EXPECT_EQ(frame.shown.back().records[1].m_value.GetObjectAs<INewData>(), item);
+    EXPECT_EQ(frame.shown.back().records[1].m_value.GetObjectPointer(), item);
     CNewDataRect2i groupItem;
     groupItem.SetValue(cv::Rect(5, 6, 7, 8));
     frame.Collect(1, Values({TextValue("box2"), Object(&groupItem)}));
@@ -567,7 +567,7 @@ protected:
     {
         const CVariantValue& value = frame.shown.back().records.at(1).m_value;
         EXPECT_EQ(value.GetType(), VARIANT_TYPE_OBJECT);
-        auto* grid = dynamic_cast<CNewDataMatrixData*>(value.GetObjectAs<INewData>());
+        auto* grid = dynamic_cast<CNewDataMatrixData*>(value.GetObjectPointer());
         EXPECT_NE(grid, nullptr);
         if (grid)
             grids.emplace_back(grid);

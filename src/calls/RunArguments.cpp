@@ -1,0 +1,147 @@
+#include "calls/RunArguments.h"
+
+#include "data/NewData.h"
+
+namespace {
+
+bool IsDataDeclaration(const CParameterConfig& config)
+{
+    return config.m_nDataKind != 0 || config.m_nMatrixFlag != 0;
+}
+
+// What a declaration is, in the words of the error texts.
+QString DeclaredAs(const CParameterConfig& config)
+{
+    if (IsDataDeclaration(config))
+        return QStringLiteral("a data item");
+    return GetValueTypeName(config.m_nValueType);
+}
+
+bool IsNumberTag(int type)
+{
+    return type == VARIANT_TYPE_INT || type == VARIANT_TYPE_FLOAT || type == VARIANT_TYPE_DOUBLE
+           || type == VARIANT_TYPE_BYTE;
+}
+
+}  // namespace
+
+CRunArguments::CRunArguments(const IFunctionCallConfig& function, const NamedValues& inputs,
+                             const NamedValues& parameters, CRunContext& context)
+    : m_strFunction(function.GetName())
+    , m_context(context)
+{
+    size_t input = 0;
+    size_t parameter = 0;
+    for (const ParameterConfigPtr& config : function.GetDeclaredConfigs()) {
+        if (config->m_nFlags & PARAMETER_FLAG_INPUT) {
+            m_slots.push_back({config.get(), input < inputs.size() ? &inputs[input].m_value : nullptr, true});
+            ++input;
+        } else if (IsSavedConfigFlags(config->m_nFlags)) {
+            const CVariantValue* value = parameter < parameters.size() ? &parameters[parameter].m_value : nullptr;
+            m_slots.push_back({config.get(), value, false});
+            ++parameter;
+        }
+    }
+}
+
+const CParameterConfig* CRunArguments::Next() const
+{
+    return m_nNext < m_slots.size() ? m_slots[m_nNext].config : nullptr;
+}
+
+void CRunArguments::Fail(const SSlot& slot, const QString& text) const
+{
+    throw CRunArgumentError(QStringLiteral("%1: the %2 \"%3\" %4")
+                                .arg(m_strFunction, slot.input ? QStringLiteral("input") : QStringLiteral("parameter"),
+                                     slot.config->m_strName, text));
+}
+
+const CRunArguments::SSlot& CRunArguments::Take(bool fits, const QString& readAs)
+{
+    if (m_nNext >= m_slots.size()) {
+        throw CRunArgumentError(QStringLiteral("%1: the run reads more values than the function declares (%2).")
+                                    .arg(m_strFunction)
+                                    .arg(m_slots.size()));
+    }
+    const SSlot& slot = m_slots[m_nNext++];
+    if (!fits)
+        Fail(slot, QStringLiteral("is declared as %1 but read as %2.").arg(DeclaredAs(*slot.config), readAs));
+    if (!slot.value)
+        Fail(slot, QStringLiteral("was given no value."));
+    return slot;
+}
+
+double CRunArguments::Number(int valueType, const QString& readAs)
+{
+    const CParameterConfig* config = Next();
+    const bool fits = config && !IsDataDeclaration(*config) && config->m_nValueType == valueType;
+    const SSlot& slot = Take(fits || !config, readAs);
+    if (!IsNumberTag(slot.value->GetType()))
+        Fail(slot, QStringLiteral("holds no number."));
+    return slot.value->GetDouble();
+}
+
+int CRunArguments::Int()
+{
+    // Through double: an INT value keeps every int exactly.
+    const double value = Number(VARIANT_TYPE_INT, QStringLiteral("INT"));
+    return CVariantValue(value).GetInt();
+}
+
+float CRunArguments::Float()
+{
+    return static_cast<float>(Number(VARIANT_TYPE_FLOAT, QStringLiteral("FLOAT")));
+}
+
+double CRunArguments::Double()
+{
+    return Number(VARIANT_TYPE_DOUBLE, QStringLiteral("DOUBLE"));
+}
+
+QString CRunArguments::Text()
+{
+    const CParameterConfig* config = Next();
+    const bool fits = config && !IsDataDeclaration(*config)
+                      && (config->m_nValueType == VARIANT_TYPE_WCHAR || config->m_nValueType == VARIANT_TYPE_CHAR);
+    const SSlot& slot = Take(fits || !config, QStringLiteral("a text"));
+    const int type = slot.value->GetType();
+    if (type != VARIANT_TYPE_WCHAR && type != VARIANT_TYPE_CHAR)
+        Fail(slot, QStringLiteral("holds no text."));
+    return slot.value->GetText();
+}
+
+INewData* CRunArguments::Item()
+{
+    const CParameterConfig* config = Next();
+    const SSlot& slot = Take(!config || IsDataDeclaration(*config), QStringLiteral("a data item"));
+    const int type = slot.value->GetType();
+    if (type != VARIANT_TYPE_OBJECT && type != VARIANT_TYPE_NULL)
+        Fail(slot, QStringLiteral("holds no data item."));
+    INewData* item = slot.value->GetObjectPointer();
+    if (!item) {
+        if (slot.config->m_nFlags & PARAMETER_FLAG_OPTIONAL)
+            return nullptr;
+        Fail(slot, QStringLiteral("needs a data item."));
+    }
+    if (!DeclarationAcceptsItem(*slot.config, *item)) {
+        Fail(slot, QStringLiteral("does not take the item \"%1\" (kind %2, sub-kind %3).")
+                       .arg(item->GetName())
+                       .arg(item->GetKind())
+                       .arg(item->GetSubKind()));
+    }
+    return item;
+}
+
+cv::Mat CRunArguments::Matrix()
+{
+    const CParameterConfig* config = Next();
+    if (config && !config->m_nMatrixFlag && config->m_nDataKind != NewDataKindMatrix)
+        Take(false, QStringLiteral("a matrix"));
+    INewData* item = Item();
+    if (!item)
+        return cv::Mat();
+    const auto* matrix = dynamic_cast<const COpenCVData<cv::Mat, NewDataKindMatrix, 0>*>(item);
+    if (!matrix)
+        Fail(m_slots[m_nNext - 1], QStringLiteral("holds an item that is not a matrix."));
+    return matrix->GetValue();
+}

@@ -1,0 +1,38 @@
+#pragma once
+// What a running function body has besides its values: its error text, the
+// stop flag of an abandoned run and a progress value. One context per run,
+// handed to the body; the run boundary reads it when the body has returned.
+
+#include <QString>
+
+#include <atomic>
+
+class CRunContext
+{
+public:
+    CRunContext() = default;
+    CRunContext(const CRunContext&) = delete;
+    CRunContext& operator=(const CRunContext&) = delete;
+
+    // The body's own explanation of its result: the text of a warning (a
+    // positive result) or of a failure. Only the running body writes it.
+    void SetErrorText(const QString& text);
+    const QString& GetErrorText() const { return m_strErrorText; }
+    // Whether the body set a text in this run.
+    bool HasErrorText() const { return m_bErrorTextSet; }
+
+    // Set when the user stops the run: a long body checks it between steps and
+    // returns early; what it returns is discarded anyway.
+    bool IsStopRequested() const { return m_bStop.load(std::memory_order_relaxed); }
+    void RequestStop() { m_bStop.store(true, std::memory_order_relaxed); }
+
+    // Progress in percent, -1 while unknown; any thread may read it.
+    void SetProgress(int percent) { m_nProgress.store(percent, std::memory_order_relaxed); }
+    int GetProgress() const { return m_nProgress.load(std::memory_order_relaxed); }
+
+private:
+    QString m_strErrorText;
+    bool m_bErrorTextSet = false;
+    std::atomic<bool> m_bStop{false};
+    std::atomic<int> m_nProgress{-1};
+};

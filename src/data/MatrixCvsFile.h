@@ -1,0 +1,27 @@
+#pragma once
+// ".cvs" files: the comma-separated text of one matrix plane.
+//
+// One line per plane row, cells joined by "," ("%d" for BYTE and INT, "%f"
+// FLOAT, "%lf" DOUBLE), written as UTF-16LE with a byte-order mark and CR LF
+// line ends. Reading accepts LF or CR LF and UTF-16LE, UTF-16BE or UTF-8 text
+// with or without a byte-order mark.
+
+#include "common/VariantValue.h"
+
+#include <QString>
+
+// Writes the plane as a ".cvs" file (atomically). False with the reason.
+bool WriteMatrixPlaneCvs(const QString& path, const CMatrixBlob& plane, QString* error = nullptr);
+
+// Results of ReadMatrixPlaneCvs.
+enum ECvsReadResult : int {
+    CVS_READ_DONE = 0,
+    CVS_READ_NOT_OPENED = -1,  // the file cannot be opened
+    CVS_READ_MALFORMED = -2,   // not readable text, or a piece that is not a number
+};
+
+// Reads up to the plane's rows lines and, of each, up to its columns pieces
+// into the plane, converted by its element type. Every piece used must be
+// empty (read as 0) or a number; otherwise nothing is written and the reason
+// is given. Missing lines and pieces leave their cells as they were.
+int ReadMatrixPlaneCvs(const QString& path, CMatrixBlob& plane, QString* error = nullptr);
