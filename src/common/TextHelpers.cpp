@@ -100,6 +100,22 @@ QString IntToText(int value, int precision)
     return FormatC("%d", value);
 }
 
+QStringList SplitRecordFields(const QString& record, QChar separator)
+{
+    QStringList fields = record.split(separator);
+    for (QString& field : fields) {
+        qsizetype begin = 0;
+        qsizetype end = field.size();
+        while (begin < end && field[begin] == u' ')
+            ++begin;
+        while (end > begin && field[end - 1] == u' ')
+            --end;
+        if (begin > 0 || end < field.size())
+            field = field.mid(begin, end - begin);
+    }
+    return fields;
+}
+
 QString PointerToText(const void* pointer)
 {
     return FormatC("%p", pointer);

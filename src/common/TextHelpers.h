@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 // "%.<p>lf" for a precision of 1 to 20, else "%lf" (six decimals).
 QString DoubleToText(double value, int precision = 0);
@@ -21,6 +22,12 @@ float TextToFloat(const QString& text);
 int TextToInt(const QString& text);
 // wcstol base 16 (an optional "0x"), clamped to the int range.
 int HexTextToInt(const QString& text);
+
+// The fields of one record of a stored file: the text cut at every separator
+// (empty fields kept), spaces (U+0020 only) trimmed from both ends of each.
+// Quotes and brackets are data here: no field can hold the separator, so
+// nothing needs quoting.
+QStringList SplitRecordFields(const QString& record, QChar separator);
 
 // Removes the last n characters (all of a shorter text); returns 0.
 int CutTextTail(QString& text, int n);

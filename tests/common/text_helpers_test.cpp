@@ -128,6 +128,23 @@ TEST(TextHelpers, NumbersIgnoreACommaDecimalLocale)
     std::setlocale(LC_ALL, saved.c_str());
 }
 
+TEST(TextHelpers, SplitsRecordFieldsWithoutQuoteHandling)
+{
+    const struct {
+        QString record;
+        QStringList fields;
+    } cases[] = {
+        {"0\ta\"b\t1", {"0", "a\"b", "1"}},
+        {"0\t'\t\"", {"0", "'", "\""}},
+        {" 3 \t a b \t\t", {"3", "a b", "", ""}},
+        {"(x\ty)\t[z", {"(x", "y)", "[z"}},
+        {"back\\slash", {"back\\slash"}},
+        {"", {""}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SplitRecordFields(c.record, u'\t'), c.fields) << c.record.toStdString();
+}
+
 TEST(TextHelpers, CutsTextTail)
 {
     const struct { const char* text; int n; const char* expected; } cases[] = {
