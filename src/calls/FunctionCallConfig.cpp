@@ -20,7 +20,7 @@ template <class Number>
 bool ReadNumber(const QString& text, CVariantValue& value)
 {
     Number number = 0;
-    if (!ParseSavedParameterNumber(text, number))
+    if (!ReadSavedParameterNumber(text, number))
         return false;
     value = CVariantValue(number);
     return true;

@@ -1,12 +1,12 @@
 #include "calls/SavedParameters.h"
 
-#include "common/StringSplitter.h"
 #include "common/TextHelpers.h"
 #include "data/SharedNames.h"
 #include "platform/TextFile.h"
 
-#include <charconv>
-#include <string>
+#include <QStringView>
+
+#include <vector>
 
 namespace {
 
@@ -57,27 +57,33 @@ QString Unescape(const QString& text)
     return plain;
 }
 
-template <typename T>
-bool ParseNumber(const QString& text, T& value)
+bool IsAsciiDigit(QChar ch)
 {
-    std::string bytes = text.toStdString();
-    const char* begin = bytes.data();
-    const char* end = begin + bytes.size();
-    if (begin != end && *begin == '+')
-        ++begin;
-    if (begin == end)
-        return false;
-    const auto [ptr, ec] = std::from_chars(begin, end, value);
-    return ec == std::errc() && ptr == end;
+    return ch >= QLatin1Char('0') && ch <= QLatin1Char('9');
 }
 
-QStringList SplitText(const QString& text, const QString& separator)
+// Whether wcstol (or, for a real, wcstod) reads anything of the text: blanks
+// and a sign, then a digit, or for a real a '.' before a digit, "inf" or "nan".
+bool StartsWithNumber(const QString& text, bool real)
 {
-    CStringSplitter splitter;  // default flags: spaces trimmed, empty tokens kept
-    splitter.m_strSeparators = separator;
-    splitter.m_strSource = text;
-    splitter.Split();
-    return splitter.m_tokens;
+    qsizetype i = 0;
+    while (i < text.size() && QStringView(u" \t\n\v\f\r").contains(text[i]))
+        ++i;
+    if (i < text.size() && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
+        ++i;
+    const QStringView rest = QStringView(text).mid(i);
+    if (!rest.isEmpty() && IsAsciiDigit(rest[0]))
+        return true;
+    if (!real)
+        return false;
+    if (rest.size() >= 2 && rest[0] == QLatin1Char('.') && IsAsciiDigit(rest[1]))
+        return true;
+    return rest.startsWith(u"inf", Qt::CaseInsensitive) || rest.startsWith(u"nan", Qt::CaseInsensitive);
+}
+
+QStringList SplitFields(const QString& line)
+{
+    return SplitRecordFields(line, SavedParameterFieldSeparator.front());
 }
 
 }  // namespace
@@ -90,19 +96,28 @@ QString SavedParameterFilePath(const QString& folder, const QString& functionNam
     return path + functionName + SavedParameterExtension;
 }
 
-bool ParseSavedParameterNumber(const QString& text, int& value)
+bool ReadSavedParameterNumber(const QString& text, int& value)
 {
-    return ParseNumber(text, value);
+    if (!StartsWithNumber(text, false))
+        return false;
+    value = TextToInt(text);
+    return true;
 }
 
-bool ParseSavedParameterNumber(const QString& text, float& value)
+bool ReadSavedParameterNumber(const QString& text, float& value)
 {
-    return ParseNumber(text, value);
+    if (!StartsWithNumber(text, true))
+        return false;
+    value = TextToFloat(text);
+    return true;
 }
 
-bool ParseSavedParameterNumber(const QString& text, double& value)
+bool ReadSavedParameterNumber(const QString& text, double& value)
 {
-    return ParseNumber(text, value);
+    if (!StartsWithNumber(text, true))
+        return false;
+    value = TextToDouble(text);
+    return true;
 }
 
 bool ReadSavedParameterFile(const QString& path, SSavedParameterFile& file, QStringList& problems)
@@ -127,42 +142,51 @@ bool ReadSavedParameterFile(const QString& path, SSavedParameterFile& file, QStr
         text[i] = QChar(char16_t(low | (high << 8)));
     }
 
-    const QStringList lines = SplitText(text, SavedParameterLineEnd);
-    if (lines.isEmpty()) {
+    std::vector<QStringList> lineFields;
+    bool blank = true;
+    for (QString& line : text.split(SavedParameterLineEnd)) {
+        if (line.endsWith(QLatin1Char('\r')))  // a file written or edited on Windows
+            line.chop(1);
+        lineFields.push_back(SplitFields(line));
+        blank = blank && lineFields.back().size() == 1 && lineFields.back()[0].isEmpty();
+    }
+    if (blank) {
         problems << QStringLiteral("the file is empty");
         return false;
     }
 
-
-    for (qsizetype lineIndex = 0; lineIndex < lines.size(); ++lineIndex) {
-        const QString& line = lines[lineIndex];
+    for (size_t lineIndex = 0; lineIndex < lineFields.size(); ++lineIndex) {
+        const QStringList& fields = lineFields[lineIndex];
         const QString where = QStringLiteral("line %1: ").arg(lineIndex + 1);
-        if (line.isEmpty())
-            continue;
-        const QStringList fields = SplitText(line, SavedParameterFieldSeparator);
 
+        // The first line is the flag line whatever it says; a value standing
+        // there is not read.
         if (lineIndex == 0) {
-            if (fields.size() >= 2 && fields[0] == SavedParameterAsynchronousKey) {
-                int flag = 0;
-                if (ParseNumber(fields[1], flag)) {
-                    file.hasAsynchronous = true;
-                    file.asynchronous = flag;
-                } else {
-                    problems << where + QStringLiteral("the asynchronous flag \"%1\" is not a number").arg(fields[1]);
-                }
-                continue;
+            const bool keyed = fields[0] == SavedParameterAsynchronousKey;
+            if (!keyed) {
+                problems << where
+                                + QStringLiteral("the first line is not the \"%1\" line").arg(SavedParameterAsynchronousKey);
             }
-            problems << where + QStringLiteral("the first line is not the \"%1\" line").arg(SavedParameterAsynchronousKey);
-            if (fields.size() < 3)
-                continue;  // nothing of it can be a value either
+            int flag = 0;
+            if (fields.size() >= 2 && ReadSavedParameterNumber(fields[1], flag)) {
+                file.hasAsynchronous = true;
+                file.asynchronous = flag;
+            } else if (keyed && fields.size() < 2) {
+                problems << where + QStringLiteral("the first line has no asynchronous flag");
+            } else if (keyed) {
+                problems << where + QStringLiteral("the asynchronous flag \"%1\" is not a number").arg(fields[1]);
+            }
+            continue;
         }
 
+        if (fields.size() == 1 && fields[0].isEmpty())
+            continue;
         if (fields.size() < 3) {
             problems << where + QStringLiteral("fewer than three fields");
             continue;
         }
         SSavedParameterLine value;
-        if (!ParseNumber(fields[0], value.id)) {
+        if (!ReadSavedParameterNumber(fields[0], value.id)) {
             problems << where + QStringLiteral("the id \"%1\" is not a number").arg(fields[0]);
             continue;
         }

@@ -3,7 +3,7 @@
 // saved-parameter file (".fps", one per function, in the group's folder).
 //
 // The file is UTF-16LE text without byte-order mark, lines joined by "\n" with
-// none after the last:
+// none after the last (a reader also takes "\r\n" and a leading mark):
 //     Asychronous<TAB><flag>
 //     <id><TAB><name><TAB><value>            one line per remembered value
 // A value holding a tab or a line end cannot stand in that line as it is. It
@@ -11,7 +11,8 @@
 // a fourth field, the mark "escaped". Every other value is written exactly as
 // it is, so files written before the escape existed (which never carry the
 // mark) read as they always did; a backslash means an escape only on a marked
-// line.
+// line. Quotes are plain data: no field holds a tab or line end, so nothing
+// is quoted.
 //
 // Here is the file itself; what a function makes of its lines (which id names
 // which declaration, which value type a text is read as) is the function's
@@ -63,8 +64,9 @@ struct SSavedParameterFile
     std::vector<SSavedParameterLine> lines;
 };
 
-// Reads the file at the path into `file`. Damaged lines are skipped, each with
-// a line in `problems`; false (and a problem) when nothing could be read.
+// Reads the file at the path into `file`. The first line is taken as the flag
+// line whatever its key. Damaged lines are skipped, each with a line in
+// `problems`; false (and a problem) when nothing could be read.
 bool ReadSavedParameterFile(const QString& path, SSavedParameterFile& file, QStringList& problems);
 // Writes the file atomically; false with the reason when it could not.
 bool WriteSavedParameterFile(const QString& path, int asynchronous, const std::vector<CParameterSavedValue>& values,
@@ -72,8 +74,9 @@ bool WriteSavedParameterFile(const QString& path, int asynchronous, const std::v
 // The path of a function's file in a folder.
 QString SavedParameterFilePath(const QString& folder, const QString& functionName);
 
-// A number field read whole ("%d", "%f", "%lf" and what wcstod reads of them,
-// a leading '+' included): a damaged value is refused, not read as 0.
-bool ParseSavedParameterNumber(const QString& text, int& value);
-bool ParseSavedParameterNumber(const QString& text, float& value);
-bool ParseSavedParameterNumber(const QString& text, double& value);
+// A number field read as TextToInt, TextToFloat and TextToDouble read it: the
+// number it starts with, whatever follows (a "\r", "3.000000" for an int). A
+// field that starts with no number at all is refused rather than read as 0.
+bool ReadSavedParameterNumber(const QString& text, int& value);
+bool ReadSavedParameterNumber(const QString& text, float& value);
+bool ReadSavedParameterNumber(const QString& text, double& value);

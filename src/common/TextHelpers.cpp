@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <charconv>
 #include <cerrno>
 #include <climits>
 #include <cstdarg>
@@ -25,28 +26,34 @@ locale_t CLocale()
     return locale;
 }
 
-// snprintf under the "C" locale of this thread only; the buffer grows to fit.
-QString FormatC(const char* format, ...)
+// The text of a printf format as the C locale prints it; the buffer grows to fit.
+QString FormatCVImpl(const char* format, va_list args)
 {
     const locale_t previous = uselocale(CLocale());
-    char small[64];
-    va_list args;
-    va_start(args, format);
+    char small[256];
     va_list again;
     va_copy(again, args);
     const int length = std::vsnprintf(small, sizeof small, format, args);
-    va_end(args);
     QString result;
     if (length >= 0 && static_cast<size_t>(length) < sizeof small) {
-        result = QString::fromLatin1(small, length);
+        result = QString::fromUtf8(small, length);
     } else if (length > 0) {
         std::string big(static_cast<size_t>(length) + 1, '\0');
         std::vsnprintf(big.data(), big.size(), format, again);
-        result = QString::fromLatin1(big.data(), length);
+        result = QString::fromUtf8(big.data(), length);
     }
     va_end(again);
     uselocale(previous);
     return result;
+}
+
+// "%.<precision>f" as printf prints it in the C locale: std::to_chars is
+// defined to give the same digits, rounding and sign, without a locale.
+void AppendFixed(QString& text, double value, int precision)
+{
+    char buffer[400];  // the longest double in fixed notation has 309 integer digits
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, precision);
+    text += QLatin1StringView(buffer, result.ptr - buffer);
 }
 
 bool IsBlank(wchar_t ch)
@@ -81,23 +88,40 @@ QString DefaultModuleDirectory()
 
 QString DoubleToText(double value, int precision)
 {
-    if (precision >= 1 && precision <= 20)
-        return FormatC("%.*f", precision, value);
-    return FormatC("%f", value);
+    QString text;
+    AppendFixed(text, value, precision >= 1 && precision <= 20 ? precision : 6);
+    return text;
 }
 
 QString FloatToText(float value, int precision)
 {
-    if (precision >= 1 && precision <= 20)
-        return FormatC("%.*f", precision, static_cast<double>(value));
-    return FormatC("%f", static_cast<double>(value));
+    return DoubleToText(static_cast<double>(value), precision);
+}
+
+void AppendDoubleText(QString& text, double value)
+{
+    AppendFixed(text, value, 6);
+}
+
+QString FormatCTextV(const char* format, va_list args)
+{
+    return FormatCVImpl(format, args);
+}
+
+QString FormatCText(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    QString result = FormatCVImpl(format, args);
+    va_end(args);
+    return result;
 }
 
 QString IntToText(int value, int precision)
 {
     if (precision >= 1 && precision <= 20)
-        return FormatC("%.*d", precision, value);
-    return FormatC("%d", value);
+        return FormatCText("%.*d", precision, value);
+    return FormatCText("%d", value);
 }
 
 QStringList SplitRecordFields(const QString& record, QChar separator)
@@ -118,7 +142,7 @@ QStringList SplitRecordFields(const QString& record, QChar separator)
 
 QString PointerToText(const void* pointer)
 {
-    return FormatC("%p", pointer);
+    return FormatCText("%p", pointer);
 }
 
 double TextToDouble(const QString& text)

@@ -6,10 +6,19 @@
 #include <QString>
 #include <QStringList>
 
-// "%.<p>lf" for a precision of 1 to 20, else "%lf" (six decimals).
+#include <cstdarg>
+
+// "%.<p>lf" for a precision of 1 to 20, else "%lf" (six decimals), exactly as
+// printf prints it in the C locale: ties of the exact binary value to even,
+// the sign of -0.0 kept. Every "%f" the program stores or shows comes from here.
 QString DoubleToText(double value, int precision = 0);
-// "%.<p>f" for a precision of 1 to 20, else "%f".
+// "%.<p>f" for a precision of 1 to 20, else "%f" (the float widened).
 QString FloatToText(float value, int precision = 0);
+// Appends DoubleToText(value) without a temporary text.
+void AppendDoubleText(QString& text, double value);
+// printf in the C locale, whatever the process locale; "%s" takes UTF-8.
+QString FormatCText(const char* format, ...) Q_ATTRIBUTE_FORMAT_PRINTF(1, 2);
+QString FormatCTextV(const char* format, va_list args);
 // At least <p> digits, zero-padded, for a precision of 1 to 20, else "%d".
 QString IntToText(int value, int precision = 0);
 QString PointerToText(const void* pointer);

@@ -1,6 +1,8 @@
 #include "common/VariantValue.h"
 #include "common/TextHelpers.h"
 
+#include <QStringDecoder>
+
 #include <atomic>
 #include <climits>
 #include <cstring>
@@ -390,13 +392,25 @@ double CVariantValue::GetDouble() const
     }
 }
 
+// QString::fromUtf8 drops a leading U+FEFF as a byte-order mark; here it is
+// part of the text.
+static QString NarrowToText(const QByteArray& bytes)
+{
+    if (!bytes.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(bytes);
+    // Stateless: a cut sequence at the end becomes U+FFFD, as fromUtf8 makes it.
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(bytes);
+}
+
 QString CVariantValue::GetText() const
 {
     switch (m_nType) {
     case VARIANT_TYPE_INT: return IntToText(m_scalar.i, 0);
     case VARIANT_TYPE_FLOAT: return FloatToText(m_scalar.f, 0);
     case VARIANT_TYPE_DOUBLE: return DoubleToText(m_scalar.d, 0);
-    case VARIANT_TYPE_CHAR: return QString::fromUtf8(m_bytes);
+    case VARIANT_TYPE_CHAR: return NarrowToText(m_bytes);
     case VARIANT_TYPE_WCHAR: return m_strText;
     case VARIANT_TYPE_BYTE: return IntToText(m_scalar.b, 0);
     default: return QString();

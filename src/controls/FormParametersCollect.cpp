@@ -370,10 +370,14 @@ int CFormParametersCollect::CollectValues(std::vector<CNamedValue>& values)
                 if (INewDataCreate* creator = host ? host->GetCurrentCreator() : nullptr)
                     accepted = creator->CheckNewDataName(name) != 0;
             }
-            if (!accepted) {
+            // Taken or malformed first, then too long for the stores.
+            const QString* refusal = !accepted                   ? &NewDataNameInvalidText
+                                     : IsNewDataNameTooLong(name) ? &NewDataNameTooLongText
+                                                                  : nullptr;
+            if (refusal) {
                 group->SetFocus();
                 EnsureGroupVisible(group);
-                ShowMessageBox(NewDataNameInvalidText, MB_ICONWARNING);
+                ShowMessageBox(*refusal, MB_ICONWARNING);
                 return -1;
             }
         }

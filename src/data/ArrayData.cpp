@@ -170,10 +170,10 @@ bool ReadArrayValueFile(const QString& path, int count, std::vector<cv::Mat>& ma
         remaining -= EntryHeaderBytes;
         qint32 field[6];
         qFromLittleEndian<qint32>(little, 6, field);
-        const qint32 index = field[0], depth = field[1], channels = field[2], rows = field[3], columns = field[4],
+        // The entries stand in order: the index an entry names (field 0) is not
+        // needed to place it, and files whose indexes run otherwise still read.
+        const qint32 depth = field[1], channels = field[2], rows = field[3], columns = field[4],
                      bytes = field[5];
-        if (index != i)
-            return Fail(error, where + QStringLiteral("the entry says it is matrix %1 (damaged).").arg(index));
         if (depth < CV_8U || depth > CV_16F || channels < 1 || channels > CV_CN_MAX || rows < 0 || columns < 0)
             return Fail(error, where + QStringLiteral("impossible depth %1, channels %2 or size %3 x %4 (damaged).")
                                            .arg(depth).arg(channels).arg(rows).arg(columns));
@@ -219,16 +219,22 @@ QString MakeArrayRecordText(const CNewDataArray& item)
     const QString path = GetArrayValueFilePath(name);
     QString text = name + u'\t' + QString::number(item.GetMatrixCount()) + u'\t' + QString::number(item.GetSubKind()) +
                    u'\t' + path;
-    // The index writer refuses such a name; it must not name a file either.
-    if (!IsValidNewDataName(name))
+    // Only here does the name become a file name.
+    if (!CanNameValueFile(name)) {
+        FailNewDataRecord(ValueFileNameText(name));
         return text;
+    }
+    if (!ClaimNewDataValueFile(path)) {
+        FailNewDataRecord(SharedValueFileText(path));
+        return text;
+    }
     if (item.GetDirtyFlag() || FileBytes(path) != GetArrayValueFileBytes(matrices)) {
         QString error;
         std::vector<int> notHeld;
         if (!WriteArrayValueFile(path, matrices, &error, &notHeld)) {
             GetArrayStoreReport().Report(RecordSource, QStringLiteral("Save array data file:\n\t%1 \n\tfailed!").arg(path),
                                          error);
-            // The family save fails and its items stay dirty.
+            // The record is not saved and its item stays dirty.
             FailNewDataRecord(error);
             return text;
         }

@@ -70,9 +70,10 @@ inline const QString ArrayValueFileExtension = QStringLiteral(".adat");
 QString GetArrayValueFilePath(const QString& name);
 
 // The record text of an array item. Writes the value file (atomically) when
-// the item is dirty or its file is missing or of another size. When that fails
-// it is reported and the text ends with a line end, which makes the index
-// writer fail the family save (the items stay dirty).
+// the item is dirty or its file is missing or of another size. When that fails,
+// or the name cannot name a file, or another item of the save claimed it, the
+// record fails (FailNewDataRecord): the index writer leaves it out and the item
+// stays dirty.
 QString MakeArrayRecordText(const CNewDataArray& item);
 
 // Bytes of the value file of these matrices.

@@ -3,10 +3,13 @@
 #include "data/MatrixStore.h"
 #include "data/SharedNames.h"
 #include "platform/DialogService.h"
+#include "platform/XmlFileCheck.h"
 
 #include <QFile>
-#include <QFileInfo>
+#include <algorithm>
 #include <exception>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -23,6 +26,115 @@ void TakeShape(const cv::Mat& matrix, SMatrixConfigValues& config)
     config.valueType = GetMatValueType(matrix, nullptr, &config.channels);
     config.rows = matrix.rows;
     config.columns = matrix.cols;
+}
+
+// The largest matrix an XML import makes, in bytes of values.
+constexpr qint64 MatrixXmlByteLimit = qint64(1) << 30;
+// The most dimensions a cv::Mat can have (CV_MAX_DIM of the C headers).
+constexpr int MatrixXmlMaxDimensions = 32;
+
+// Channels and bytes per channel of an element type as OpenCV writes it: an
+// optional channel count, then one depth letter ("d", "3f"). False for anything
+// else, such as the multi-type formats of structures.
+bool DecodeMatrixXmlType(const std::string& text, int& channels, int& channelBytes)
+{
+    constexpr std::string_view Letters = "ucwsifdh";  // CV_8U to CV_16F
+    constexpr int Bytes[] = {1, 1, 2, 2, 4, 4, 8, 2};
+    if (text.empty() || text.size() > 4)
+        return false;
+    const size_t letter = Letters.find(text.back());
+    if (letter == std::string_view::npos)
+        return false;
+    channels = 1;
+    if (text.size() > 1) {
+        channels = 0;
+        for (size_t i = 0; i + 1 < text.size(); ++i) {
+            if (text[i] < '0' || text[i] > '9')
+                return false;
+            channels = channels * 10 + (text[i] - '0');
+        }
+        if (channels < 1 || channels > CV_CN_MAX)
+            return false;
+    }
+    channelBytes = Bytes[letter];
+    return true;
+}
+
+// Empty when `node` is a matrix whose declared shape matches the values it
+// holds and stays within MatrixXmlByteLimit; otherwise the reason. cv::read
+// allocates for the declared shape before it counts the values, so a garbage
+// size would ask for gigabytes first (or overflow the byte count).
+QString CheckMatrixXmlNode(const cv::FileNode& node)
+{
+    const QString name = QString::fromLatin1(MatrixXmlNodeName);
+    if (!node.isMap())
+        return QStringLiteral("The node \"%1\" is not a matrix.").arg(name);
+
+    // Two dimensions as rows and cols, more as a sequence of sizes.
+    std::vector<int> extents;
+    const cv::FileNode rows = node["rows"];
+    const cv::FileNode cols = node["cols"];
+    const cv::FileNode sizes = node["sizes"];
+    if (!rows.isNone() || !cols.isNone()) {
+        for (const cv::FileNode& extent : {rows, cols}) {
+            if (!extent.isInt() || int(extent) < 0)
+                return QStringLiteral("The matrix \"%1\" has no valid size: rows and cols must be whole numbers of "
+                                      "0 or more.")
+                    .arg(name);
+            extents.push_back(int(extent));
+        }
+    } else if (sizes.isSeq()) {
+        if (sizes.size() > size_t(MatrixXmlMaxDimensions))
+            return QStringLiteral("The matrix \"%1\" has %2 dimensions, more than %3.")
+                .arg(name, QString::number(sizes.size()), QString::number(MatrixXmlMaxDimensions));
+        for (const cv::FileNode& extent : sizes) {
+            if (!extent.isInt() || int(extent) < 0)
+                return QStringLiteral("The matrix \"%1\" has no valid size: its sizes must be whole numbers of "
+                                      "0 or more.")
+                    .arg(name);
+            extents.push_back(int(extent));
+        }
+    } else {
+        return QStringLiteral("The node \"%1\" is not a matrix.").arg(name);
+    }
+
+    const cv::FileNode type = node["dt"];
+    int channels = 0;
+    int channelBytes = 0;
+    if (!type.isString())
+        return QStringLiteral("The matrix \"%1\" has no element type.").arg(name);
+    if (!DecodeMatrixXmlType(type.string(), channels, channelBytes))
+        return QStringLiteral("The matrix \"%1\" has an unknown element type \"%2\".")
+            .arg(name, QString::fromStdString(type.string()));
+
+    QStringList shape;
+    for (int extent : extents)
+        shape << QString::number(extent);
+    const QString declared = QStringLiteral("a size of %1 with %2 channel(s)").arg(shape.join(QStringLiteral(" x ")))
+                                 .arg(channels);
+    // Divided, not multiplied, so that no product of declared numbers overflows.
+    const qint64 valueLimit = MatrixXmlByteLimit / channelBytes;
+    qint64 values = std::find(extents.begin(), extents.end(), 0) == extents.end() ? channels : 0;
+    for (size_t i = 0; values > 0 && i < extents.size(); ++i) {
+        if (extents[i] > valueLimit / values)
+            return QStringLiteral("The matrix \"%1\" declares %2 of %3 byte(s) each, more than the %4 MiB an "
+                                  "import may make.")
+                .arg(name, declared, QString::number(channelBytes), QString::number(MatrixXmlByteLimit >> 20));
+        values *= extents[i];
+    }
+
+    const cv::FileNode data = node["data"];
+    qint64 held = 0;
+    if (data.isSeq())
+        held = qint64(data.size());
+    else if (data.isInt() || data.isReal())
+        held = 1;  // a single value is not written as a sequence
+    else if (!data.isNone())
+        return QStringLiteral("The data of the matrix \"%1\" are not numbers.").arg(name);
+    if (held != values)
+        return QStringLiteral("The matrix \"%1\" declares %2, %3 value(s), but holds %4.")
+            .arg(name, declared, QString::number(values), QString::number(held));
+    return QString();
 }
 
 } // namespace
@@ -224,8 +336,9 @@ int CNewDataCreateMatrix::CreateNewData(INewDataConfigManage* host, int modify, 
             return -1;
         }
         // The name is read-only from here on: refuse one that cannot be stored.
-        if (!IsValidNewDataName(config.name)) {
-            ShowMessageBox(NewDataNameInvalidText, MB_ICONWARNING);
+        const bool valid = IsValidNewDataName(config.name);
+        if (!valid || IsNewDataNameTooLong(config.name)) {
+            ShowMessageBox(valid ? NewDataNameTooLongText : NewDataNameInvalidText, MB_ICONWARNING);
             EndCreateNewData(0, {});
             return -1;
         }
@@ -344,17 +457,22 @@ void CNewDataCreateMatrix::ImportMatrixXml(const QString& name, const QString& p
     const QString message = QStringLiteral("Load matrix xml file:\n\t%1 \tfailed!").arg(path);
     cv::Mat matrix;
     QString error;
-    // A missing file would read as an empty matrix without complaint.
-    if (path.isEmpty() || !QFileInfo(path).isFile()) {
-        error = QStringLiteral("The file \"%1\" does not exist.").arg(path);
-    } else {
+    // OpenCV's parser crashes on some truncated files and reads a missing one as
+    // an empty matrix: only a well-formed file reaches it.
+    if (CheckXmlFile(path, &error)) {
         try {
             cv::FileStorage storage(QFile::encodeName(path).toStdString(),
                                     cv::FileStorage::READ | cv::FileStorage::FORMAT_XML);
-            if (!storage.isOpened())
+            if (!storage.isOpened()) {
                 error = QStringLiteral("The file \"%1\" cannot be opened as XML.").arg(path);
-            else
-                cv::read(storage[MatrixXmlNodeName], matrix, cv::Mat());
+            } else {
+                // A file without the node gives an empty matrix.
+                const cv::FileNode node = storage[MatrixXmlNodeName];
+                if (!node.isNone())
+                    error = CheckMatrixXmlNode(node);
+                if (error.isEmpty())
+                    cv::read(node, matrix, cv::Mat());
+            }
         } catch (const cv::Exception& e) {
             error = QString::fromStdString(e.what()).trimmed();
         } catch (const std::exception& e) {

@@ -45,14 +45,6 @@ bool Fail(QString* error, const QString& text)
     return false;
 }
 
-// "%f" of the value (six decimals) as the C locale prints it.
-void AppendFixed(QString& text, double value)
-{
-    char buffer[400];  // the longest double in fixed notation has 309 integer digits
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
-    text += QLatin1StringView(buffer, result.ptr - buffer);
-}
-
 void AppendInt(QString& text, int value)
 {
     char buffer[16];
@@ -78,9 +70,9 @@ void AppendChannel(QString& text, const uchar* p, int depth)
     case CV_16U: AppendInt(text, Load<ushort>(p)); break;
     case CV_16S: AppendInt(text, Load<short>(p)); break;
     case CV_32S: AppendInt(text, Load<int>(p)); break;
-    case CV_32F: AppendFixed(text, Load<float>(p)); break;
-    case CV_16F: AppendFixed(text, static_cast<float>(cv::float16_t::fromBits(Load<ushort>(p)))); break;
-    default: AppendFixed(text, Load<double>(p)); break;
+    case CV_32F: AppendDoubleText(text, Load<float>(p)); break;
+    case CV_16F: AppendDoubleText(text, static_cast<float>(cv::float16_t::fromBits(Load<ushort>(p)))); break;
+    default: AppendDoubleText(text, Load<double>(p)); break;
     }
 }
 
@@ -173,7 +165,8 @@ QString MakeMatrixRecordText(const INewDataMatrix& item)
         QString text = Header(name, matrix.rows, matrix.cols, valueType, channels, 0);
         text.reserve(text.size() + valueCount * 12);
         const size_t channelBytes = matrix.elemSize1();
-        for (int k = 0; k < channels; ++k) {
+        // A matrix without elements has no buffer to point into.
+        for (int k = 0; k < channels && valueCount > 0; ++k) {
             for (int r = 0; r < matrix.rows; ++r) {
                 const uchar* p = matrix.ptr<uchar>(r) + k * channelBytes;
                 for (int c = 0; c < matrix.cols; ++c, p += matrix.elemSize()) {
@@ -191,19 +184,37 @@ QString MakeMatrixRecordText(const INewDataMatrix& item)
 
     const QString path = GetMatrixValueFilePath(name);
     QString text = Header(name, matrix.rows, matrix.cols, valueType, channels, big) + u'\t' + path;
-    // The index writer refuses such a name; it must not name a file either.
-    if (!IsValidNewDataName(name))
+    // Only here does the name become a file name.
+    if (!CanNameValueFile(name)) {
+        FailNewDataRecord(ValueFileNameText(name));
         return text;
+    }
+    if (!ClaimNewDataValueFile(path)) {
+        FailNewDataRecord(SharedValueFileText(path));
+        return text;
+    }
     const qint64 bytes = valueCount * GetValueTypeElementSize(valueType);
     if (item.GetDirtyFlag() || FileBytes(path) != bytes) {
         QString error;
         if (!WriteMatrixValueFile(path, matrix, valueType, &error)) {
             GetMatrixStoreReport().Report(RecordSource, SaveFailedText(path), error);
-            // The family save fails and its items stay dirty.
+            // The record is not saved and its item stays dirty.
             FailNewDataRecord(error);
         }
     }
     return text;
+}
+
+QString ValueFileNameText(const QString& name)
+{
+    return QStringLiteral("its values go to a value file, which the name \"%1\" cannot name (too long, or holding "
+                          "'/', '\\' or a control character).")
+        .arg(name);
+}
+
+QString SharedValueFileText(const QString& path)
+{
+    return QStringLiteral("another data of this save uses its value file \"%1\".").arg(path);
 }
 
 qint64 GetMatrixBytesWithin(qint64 rows, qint64 columns, qint64 elementBytes, qint64 limit)
@@ -343,10 +354,13 @@ bool ReadMatrixRecord(const QStringList& fields, cv::Mat& matrix)
     const int type = CV_MAKETYPE(depth, channels);
 
     if (!big) {
-        if (GetMatrixBytesWithin(rows, columns, qint64(channels) * 8, MatrixSmallByteLimit) < 0)
+        // The writer puts at most 1,024 values in a record, but a record may hold
+        // as many as fit in it (each takes a tab and a character at least).
+        constexpr qint64 recordValueLimit = NewDataRecordCharacterLimit / 2;
+        if (GetMatrixBytesWithin(rows, columns, channels, recordValueLimit) < 0)
             return refuse(name, QStringLiteral("The record of the matrix %1 announces %2 x %3 values of %4 channel(s); "
                                                "a record holds at most %5.")
-                                    .arg(name).arg(rows).arg(columns).arg(channels).arg(MatrixSmallByteLimit / 8));
+                                    .arg(name).arg(rows).arg(columns).arg(channels).arg(recordValueLimit));
         const qint64 count = qint64(rows) * columns * channels;
         try {
             matrix.create(rows, columns, type);
@@ -357,7 +371,7 @@ bool ReadMatrixRecord(const QStringList& fields, cv::Mat& matrix)
         const qsizetype available = fields.size() - 7;
         const size_t channelBytes = matrix.elemSize1();
         qsizetype next = 0;
-        for (int k = 0; k < channels && next < available; ++k) {
+        for (int k = 0; k < channels && next < available && count > 0; ++k) {
             for (int r = 0; r < rows && next < available; ++r) {
                 uchar* p = matrix.ptr<uchar>(r) + k * channelBytes;
                 for (int c = 0; c < columns && next < available; ++c, p += matrix.elemSize())

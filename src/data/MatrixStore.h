@@ -40,9 +40,9 @@ QString ResolveValueFilePath(const QString& recordedPath, const QString& storeFo
 // value file (atomically) when the item is dirty or its file is missing or of
 // another size. A matrix the format cannot hold (more than 4 channels, more
 // than two dimensions) gives its header only and is reported. When the value
-// file cannot be written the failure is reported and the text ends with a line
-// end: the index writer refuses such a record and fails the family save, so the
-// items stay dirty and the save is not reported as done.
+// file cannot be written, or the item's name cannot name one, or another item
+// of the save claimed it, the record fails (FailNewDataRecord): the index
+// writer leaves it out, the item stays dirty and the save names it.
 QString MakeMatrixRecordText(const INewDataMatrix& item);
 
 // The matrix of a matrix record (the fields from the creator index on: name,
@@ -50,6 +50,11 @@ QString MakeMatrixRecordText(const INewDataMatrix& item);
 // cannot be restored is reported to the matrix store's report; false (and the
 // matrix empty) when nothing of it can. Missing values of a small matrix are 0.
 bool ReadMatrixRecord(const QStringList& fields, cv::Mat& matrix);
+
+// Why a record cannot be saved: its item's name cannot name a value file, or
+// another item of the same save uses the file already.
+QString ValueFileNameText(const QString& name);
+QString SharedValueFileText(const QString& path);
 
 // Bytes of a rows x columns matrix of `elementBytes`-byte elements when that is
 // at most `limit`, else -1 (also for negative sizes). Compared by division, so

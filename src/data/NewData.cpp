@@ -1,5 +1,7 @@
 #include "data/NewData.h"
 
+#include "common/TextHelpers.h"
+
 #include <algorithm>
 #include <cstdarg>
 
@@ -14,8 +16,8 @@ QString FormatNewDataText(const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    // QString::vasprintf formats numbers as the C locale does.
-    QString text = QString::vasprintf(format, args);
+    // The program's one C-locale printf: Qt's own rounds exact ties and -0.0 otherwise.
+    QString text = FormatCTextV(format, args);
     va_end(args);
     return CutNewDataText(std::move(text));
 }

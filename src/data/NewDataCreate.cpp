@@ -147,8 +147,18 @@ bool INewDataCreate::AcceptCollectedValues(int ok, const std::vector<CNamedValue
 {
     if (!ok)
         return false;
-    if (values.empty() || !IsValidNewDataName(values[0].ToText())) {
+    if (values.empty())
+        return false;
+    const QString name = values[0].ToText();
+    // A modified item keeps its name, whatever an older file gave it.
+    if (m_nModify && m_pItem && name == m_pItem->GetName())
+        return true;
+    if (!IsValidNewDataName(name)) {
         ShowMessageBox(NewDataNameInvalidText, MB_ICONWARNING);
+        return false;
+    }
+    if (IsNewDataNameTooLong(name)) {
+        ShowMessageBox(NewDataNameTooLongText, MB_ICONWARNING);
         return false;
     }
     return true;

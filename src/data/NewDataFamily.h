@@ -61,7 +61,7 @@ struct NewDataElement
         if constexpr (std::is_same_v<E, int>)
             return QString::number(value);
         else
-            return QString::asprintf("%f", static_cast<double>(value));
+            return DoubleToText(static_cast<double>(value));
     }
     static E FromText(const QString& text)
     {

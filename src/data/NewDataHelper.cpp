@@ -1,4 +1,3 @@
-#include "common/StringSplitter.h"
 #include "common/TextHelpers.h"
 #include "data/NewDataRegistry.h"
 #include "data/SharedNames.h"
@@ -16,10 +15,7 @@ namespace {
 
 // The reader takes the file in pieces of this many bytes.
 constexpr qint64 ReadPieceBytes = 512;
-// Longest record the reader accepts, in characters: far above anything the
-// writer makes (an item text is at most NewDataTextLimit characters), so only
-// a damaged file reaches it.
-constexpr qsizetype RecordCharacterLimit = 1 << 20;
+constexpr qsizetype RecordCharacterLimit = NewDataRecordCharacterLimit;
 
 QString SaveFailedText(const QString& path)
 {
@@ -29,6 +25,27 @@ QString SaveFailedText(const QString& path)
 QString LoadFailedText(const QString& path)
 {
     return QStringLiteral("Load data file:\n\t%1 \tfailed!").arg(path);
+}
+
+QString NotSavedText(const QString& path, const QStringList& skipped)
+{
+    return QStringLiteral("Save data file:\n\t%1\nThe rest was saved; these were not and stay modified:\n\t%2")
+        .arg(path, skipped.join(QStringLiteral("\n\t")));
+}
+
+// Kept odd names listed in the report at most.
+constexpr qsizetype OddNamesListed = 20;
+
+QString RenamedText(const QString& path, const QStringList& renamed)
+{
+    return QStringLiteral("Data file:\n\t%1\nholds names given twice; renamed:\n\t%2")
+        .arg(path, renamed.join(QStringLiteral("\n\t")));
+}
+
+QString OddNamesText(const QString& path, const QStringList& names)
+{
+    return QStringLiteral("Data file:\n\t%1\nholds names a new item could not have; kept as they are:\n\t%2")
+        .arg(path, names.join(QStringLiteral("\n\t")));
 }
 
 QString DamagedFileText(const QString& path, int count)
@@ -80,6 +97,10 @@ int INewDataHelper::OpenDataFile(const QString& path)
     m_pFile.reset();
     m_written.clear();
     m_pendingFiles.clear();
+    m_records.clear();
+    m_groupFrames.clear();
+    m_skipped.clear();
+    m_valueFiles.clear();
     m_strSavePath = path;
     m_bSaving = true;
     m_bSaveFailed = false;
@@ -103,16 +124,31 @@ void INewDataHelper::FailSave(const char* source, const QString& reason)
     ShowMessageBox(SaveFailedText(m_strSavePath), MB_ICONWARNING);
 }
 
-int INewDataHelper::WriteRecordText(const QString& record)
+void INewDataHelper::SkipRecord(const QString& what, const QString& reason)
 {
-    if (!m_bSaving || m_bSaveFailed)
-        return -1;
-    const QByteArray bytes = ToUtf16Le(record);
-    if (!m_pFile->write(bytes.constData(), bytes.size())) {
-        FailSave("INewDataHelper::WriteNewDataRecord", m_pFile->errorString());
-        return -1;
+    m_skipped << QStringLiteral("%1: %2").arg(what, reason);
+}
+
+void INewDataHelper::BeginMember(bool written)
+{
+    // A member counts for the nearest group whose record was written; the
+    // members of a group that could not be written stand where it stood.
+    if (written) {
+        for (auto frame = m_groupFrames.rbegin(); frame != m_groupFrames.rend(); ++frame) {
+            if (frame->record >= 0) {
+                ++m_records[frame->record].memberCount;
+                break;
+            }
+        }
     }
-    return 0;
+    if (!m_groupFrames.empty())
+        --m_groupFrames.back().remaining;
+}
+
+void INewDataHelper::EndMember()
+{
+    while (!m_groupFrames.empty() && m_groupFrames.back().remaining <= 0)
+        m_groupFrames.pop_back();
 }
 
 namespace {
@@ -120,6 +156,8 @@ namespace {
 thread_local QString* t_recordFailure = nullptr;
 // Where the record being built defers its value files.
 thread_local std::vector<std::unique_ptr<CAtomicFileWriter>>* t_pendingFiles = nullptr;
+// The value files the records of the current save name.
+thread_local QSet<QString>* t_valueFiles = nullptr;
 }  // namespace
 
 bool DeferNewDataFileCommit(std::unique_ptr<CAtomicFileWriter>& writer)
@@ -136,45 +174,60 @@ void FailNewDataRecord(const QString& reason)
         *t_recordFailure = reason.isEmpty() ? QStringLiteral("The data could not be stored.") : reason;
 }
 
+bool ClaimNewDataValueFile(const QString& path)
+{
+    if (!t_valueFiles)
+        return true;
+    if (t_valueFiles->contains(path))
+        return false;
+    t_valueFiles->insert(path);
+    return true;
+}
+
 int INewDataHelper::WriteNewDataRecord(INewDataCreate* creator, INewData* item)
 {
     if (!m_bSaving || m_bSaveFailed || !item)
         return -1;
     const int index = GetNewDataCreatorIndex(this, creator);
+    // What the reader could not give back as written is not written. The
+    // creator and the name are judged first, so that no value file is ever
+    // written for such a record.
+    QString problem;
+    if (index < 0)
+        problem = QStringLiteral("it has no creator in this family.");
+    else if (!CanRecordNewDataName(item->GetName()))
+        problem = QStringLiteral("its name cannot be stored (a blank at an end, a tab or a line end).");
     QString text;
-    QString failure;
-    t_recordFailure = &failure;
-    t_pendingFiles = &m_pendingFiles;
-    item->GetNewDataText(text, NewDataTextRecord);
-    t_recordFailure = nullptr;
-    t_pendingFiles = nullptr;
-    if (!failure.isEmpty()) {
-        FailSave("INewDataHelper::WriteNewDataRecord", failure);
+    if (problem.isEmpty()) {
+        const size_t pendingBefore = m_pendingFiles.size();
+        QString failure;
+        t_recordFailure = &failure;
+        t_pendingFiles = &m_pendingFiles;
+        t_valueFiles = &m_valueFiles;
+        item->GetNewDataText(text, NewDataTextRecord);
+        t_recordFailure = nullptr;
+        t_pendingFiles = nullptr;
+        t_valueFiles = nullptr;
+        if (!failure.isEmpty())
+            problem = failure;
+        else if (text.size() >= NewDataTextLimit)  // item texts are cut at that length
+            problem = QStringLiteral("its record is too long to be stored.");
+        else if (text.contains(u'\r') || text.contains(u'\n'))
+            problem = QStringLiteral("its record holds a line end.");
+        // The value files of a record that is not written are not committed:
+        // the last index may still name them.
+        if (!problem.isEmpty())
+            m_pendingFiles.resize(pendingBefore);
+    }
+    if (!problem.isEmpty()) {
+        SkipRecord(QStringLiteral("the data \"%1\"").arg(item->GetName()), problem);
+        BeginMember(false);
+        EndMember();
         return -1;
     }
-    // What the reader could not give back as written is refused here, before
-    // the old file is replaced.
-    if (index < 0) {
-        FailSave("INewDataHelper::WriteNewDataRecord", QStringLiteral("The data %1 has no creator in this family.").arg(item->GetName()));
-        return -1;
-    }
-    if (!IsValidNewDataName(item->GetName())) {
-        FailSave("INewDataHelper::WriteNewDataRecord",
-                 NewDataNameInvalidText + QStringLiteral(": \"%1\"").arg(item->GetName()));
-        return -1;
-    }
-    if (text.size() >= NewDataTextLimit) {
-        // Item texts are cut at that length: the record may have lost its end.
-        FailSave("INewDataHelper::WriteNewDataRecord",
-                 QStringLiteral("The record of the data %1 is too long to be stored.").arg(item->GetName().left(64)));
-        return -1;
-    }
-    if (text.contains(u'\r') || text.contains(u'\n')) {
-        FailSave("INewDataHelper::WriteNewDataRecord", QStringLiteral("The record of the data %1 holds a line end.").arg(item->GetName()));
-        return -1;
-    }
-    if (WriteRecordText(QString::number(index) + DataFieldSeparator + text + DataRecordEnd) < 0)
-        return -1;
+    BeginMember(true);
+    m_records.push_back({QString::number(index) + DataFieldSeparator + text + DataRecordEnd, false, 0});
+    EndMember();
     m_written.push_back(item);
     return 0;
 }
@@ -183,12 +236,17 @@ int INewDataHelper::WriteGroupRecord(const QString& groupName, int memberCount)
 {
     if (!m_bSaving || m_bSaveFailed)
         return -1;
-    if (!IsValidNewDataName(groupName)) {
-        FailSave("INewDataHelper::WriteGroupRecord", NewDataNameInvalidText + QStringLiteral(": \"%1\"").arg(groupName));
-        return -1;
-    }
-    return WriteRecordText(QString::number(NewDataGroupMarker) + DataFieldSeparator + groupName +
-                           DataFieldSeparator + QString::number(memberCount) + DataRecordEnd);
+    const bool written = CanRecordNewDataName(groupName);
+    BeginMember(written);
+    if (written)
+        m_records.push_back({groupName, true, 0});
+    else
+        SkipRecord(QStringLiteral("the group \"%1\"").arg(groupName),
+                   QStringLiteral("its name cannot be stored; its members are saved without it."));
+    if (memberCount > 0)
+        m_groupFrames.push_back({written ? static_cast<int>(m_records.size()) - 1 : -1, memberCount});
+    EndMember();
+    return written ? 0 : -1;
 }
 
 int INewDataHelper::CloseDataFile()
@@ -197,8 +255,21 @@ int INewDataHelper::CloseDataFile()
         return 0;
     int result = -1;
     if (!m_bSaveFailed) {
+        QString text;
+        for (const SRecord& record : m_records) {
+            if (record.group)
+                text += QString::number(NewDataGroupMarker) + DataFieldSeparator + record.text + DataFieldSeparator +
+                        QString::number(record.memberCount) + DataRecordEnd;
+            else
+                text += record.text;
+        }
+        const QByteArray bytes = ToUtf16Le(text);
         QString error;
-        if (m_pFile->commit(&error)) {
+        if (!m_pFile->write(bytes.constData(), bytes.size()))
+            FailSave("INewDataHelper::CloseDataFile", m_pFile->errorString());
+        else if (!m_pFile->commit(&error))
+            FailSave("INewDataHelper::CloseDataFile", error);
+        if (!m_bSaveFailed) {
             // The index names these files now. Every one is committed even
             // after a failure, so as few as possible stay behind the index.
             QString valueError;
@@ -210,17 +281,25 @@ int INewDataHelper::CloseDataFile()
             if (valueError.isEmpty()) {
                 for (INewData* item : m_written)
                     item->SetDirtyFlag(0);
-                result = 0;
+                result = m_skipped.isEmpty() ? 0 : -1;
             } else {
                 FailSave("INewDataHelper::CloseDataFile", valueError);
             }
-        } else {
-            FailSave("INewDataHelper::CloseDataFile", error);
         }
+    }
+    if (!m_skipped.isEmpty() && !m_bSaveFailed) {
+        // The sound records are saved; the others stay modified, named here.
+        const QString text = NotSavedText(m_strSavePath, m_skipped);
+        SendRunningInfo(RUNNING_INFO_ERROR, QStringLiteral("INewDataHelper::CloseDataFile"), text);
+        ShowMessageBox(text, MB_ICONWARNING);
     }
     m_pFile.reset();
     m_pendingFiles.clear();  // discards what was not committed
     m_written.clear();
+    m_records.clear();
+    m_groupFrames.clear();
+    m_skipped.clear();
+    m_valueFiles.clear();
     m_bSaving = false;
     m_bSaveFailed = false;
     return result;
@@ -236,6 +315,9 @@ int INewDataHelper::ReadDataFile(const QString& path)
 {
     m_nDamagedRecords = 0;
     m_strFirstDamage.clear();
+    m_loadedNames.clear();
+    m_renamed.clear();
+    m_oddNames.clear();
 
     QFile file(path);
     // A missing index file is created empty, as an empty family.
@@ -331,16 +413,21 @@ int INewDataHelper::ReadDataFile(const QString& path)
                         text + QStringLiteral("\nFirst: ") + m_strFirstDamage);
         ShowMessageBox(text, MB_ICONWARNING);
     }
+    if (!m_renamed.isEmpty()) {
+        const QString text = RenamedText(path, m_renamed);
+        SendRunningInfo(RUNNING_INFO_WARNING, QStringLiteral("INewDataHelper::ReadDataFile"), text);
+        ShowMessageBox(text, MB_ICONWARNING);
+    }
+    if (!m_oddNames.isEmpty())
+        SendRunningInfo(RUNNING_INFO_WARNING, QStringLiteral("INewDataHelper::ReadDataFile"),
+                        OddNamesText(path, m_oddNames));
+    m_loadedNames.clear();
     return 0;
 }
 
 int INewDataHelper::ParseDataRecord(const QString& record)
 {
-    CStringSplitter splitter;
-    splitter.m_strSeparators = DataFieldSeparator;
-    splitter.m_strSource = record;
-    splitter.Split();
-    const QStringList& fields = splitter.m_tokens;
+    QStringList fields = SplitRecordFields(record, DataFieldSeparator.front());
     if (fields.size() <= 2) {
         // A line of blanks is as empty as an empty line.
         if (!record.trimmed().isEmpty())
@@ -350,7 +437,7 @@ int INewDataHelper::ParseDataRecord(const QString& record)
     const int index = TextToInt(fields[0]);
     if (index == NewDataGroupMarker) {
         const int count = TextToInt(fields[2]);
-        if (!IsValidNewDataName(fields[1]) || count < 0) {
+        if (!CanRecordNewDataName(fields[1]) || count < 0) {
             NoteDamagedRecord(QStringLiteral("a bad group record: \"%1\"").arg(record));
             return 0;
         }
@@ -358,12 +445,27 @@ int INewDataHelper::ParseDataRecord(const QString& record)
         return 0;
     }
     INewDataCreate* creator = GetNewDataCreatorByIndex(this, index);
-    if (!creator)
+    if (!creator) {
         NoteDamagedRecord(QStringLiteral("no creator %1 in this family: \"%2\"").arg(fields[0], record));
-    else if (!IsValidNewDataName(fields[1]))
+    } else if (!CanRecordNewDataName(fields[1])) {
         NoteDamagedRecord(NewDataNameInvalidText + QStringLiteral(": \"%1\"").arg(record));
-    else
+    } else {
+        QString& name = fields[1];
+        if (!IsValidNewDataName(name) && m_oddNames.size() < OddNamesListed)
+            m_oddNames << name;
+        // Two items of one family never share a name: their value files would.
+        if (m_loadedNames.contains(name)) {
+            const QString taken = name;
+            QString unique;
+            do
+                MakeUniqueName(unique, taken);
+            while (m_loadedNames.contains(unique));
+            name = unique;
+            m_renamed << QStringLiteral("\"%1\" -> \"%2\"").arg(taken, unique);
+        }
+        m_loadedNames.insert(name);
         creator->RestoreNewData(fields);
+    }
     if (m_nNameCounter < INT_MAX)
         ++m_nNameCounter;
     return 0;

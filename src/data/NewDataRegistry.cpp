@@ -20,19 +20,34 @@ QString TableName(const QString (&table)[N], int index)
 
 bool IsValidNewDataName(const QString& name)
 {
+    if (name.isEmpty() || name.front().isSpace() || name.back().isSpace())
+        return false;
     for (const QChar ch : name) {
         if (ch == u'/' || ch == u'\\' || ch.category() == QChar::Other_Control)
             return false;
     }
-    // The store reader trims blanks from every field, so judge what it gets back.
-    qsizetype first = 0;
-    qsizetype last = name.size();
-    while (first < last && name[first] == u' ')
-        ++first;
-    while (last > first && name[last - 1] == u' ')
-        --last;
-    const QStringView trimmed = QStringView(name).mid(first, last - first);
-    return !trimmed.isEmpty() && trimmed != u"." && trimmed != u"..";
+    return name != u"." && name != u"..";
+}
+
+bool IsNewDataNameTooLong(const QString& name)
+{
+    return name.size() > NewDataNameMaxCharacters || name.toUtf8().size() > NewDataNameMaxBytes;
+}
+
+bool CanRecordNewDataName(const QString& name)
+{
+    if (name.isEmpty() || name.front() == u' ' || name.back() == u' ')
+        return false;
+    for (const QChar ch : name) {
+        if (ch == u'\t' || ch == u'\r' || ch == u'\n' || ch == QChar(0))
+            return false;
+    }
+    return true;
+}
+
+bool CanNameValueFile(const QString& name)
+{
+    return IsValidNewDataName(name) && !IsNewDataNameTooLong(name);
 }
 
 CNewDataTypeNode::CNewDataTypeNode(const QString& name, int kind, INewDataHelper* helper)

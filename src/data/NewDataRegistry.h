@@ -11,13 +11,14 @@
 #include "data/ParameterValue.h"
 
 #include <QString>
+#include <QSet>
 #include <QStringList>
 #include <memory>
 #include <vector>
 
 // Called while an item builds its record text (type 2) for the index writer,
 // when something the record stands for could not be stored (a value file):
-// the family save then fails with that reason and its items stay dirty.
+// the record is left out of the save with that reason and its item stays dirty.
 void FailNewDataRecord(const QString& reason);
 
 class CAtomicFileWriter;
@@ -29,9 +30,20 @@ class CAtomicFileWriter;
 // writer left to the caller, which commits it at once) when no record is being
 // built.
 bool DeferNewDataFileCommit(std::unique_ptr<CAtomicFileWriter>& writer);
+
+// Called while a record is built for the index writer, before its value file is
+// written: false when another record of the same save names that file already,
+// so that no value file is ever shared by two items. True when no record is
+// being built.
+bool ClaimNewDataValueFile(const QString& path);
 class INewDataConfigManage;
 class INewDataCreate;
 class INewDataHelper;
+
+// Longest record the index reader accepts, in characters: far above anything
+// the writer makes (an item text is at most NewDataTextLimit characters), so
+// only a damaged file reaches it.
+inline constexpr qsizetype NewDataRecordCharacterLimit = 1 << 20;
 
 // First field of a group record in the index files (also the tree's group node kind).
 inline constexpr int NewDataGroupMarker = 524288;
@@ -48,14 +60,32 @@ enum ENewDataCreateFlags : int {
     NewDataCreateFromItem = 4,   // build the new item from the given one without asking for its shape
 };
 
-// Names become file names and index-record fields: a name is refused when it is
-// empty or blank, is "." or "..", or holds '/', '\\', a tab, a line end or any
-// other control character. The forms and CheckNewDataName use this; a refused
-// name takes the "Data name is invalid" path.
+// The names a person can give an item. Names become index-record fields and,
+// for matrices and arrays, file names: a name is refused when it is empty,
+// starts or ends with a blank (the store reader trims fields, so "a " would
+// come back as "a"), is "." or "..", or holds '/', '\\', a tab, a line end or
+// any other control character. The forms and CheckNewDataName use this; a
+// refused name takes the "Data name is invalid" path.
 bool IsValidNewDataName(const QString& name);
+// Longer than every store can write: more than 128 characters, or more than
+// 200 bytes in UTF-8 (a value file's name adds its extension and the suffixes
+// of a save to the item's name, and a file name holds 255 bytes). Where names
+// are made such a name takes the "Data name is too long" path.
+bool IsNewDataNameTooLong(const QString& name);
+// A name an index record holds and gives back as it was: not empty, without a
+// blank at either end, and without a tab, a line end or a NUL character. Names
+// the program would not make today (an older file's "a/b") still pass, so
+// their items are kept; only where a name becomes a file name is more needed.
+bool CanRecordNewDataName(const QString& name);
+// A name that can name a value file: valid and not too long.
+bool CanNameValueFile(const QString& name);
 
-// Message of a refused name.
+inline constexpr int NewDataNameMaxCharacters = 128;
+inline constexpr int NewDataNameMaxBytes = 200;
+
+// Messages of refused names.
 inline const QString NewDataNameInvalidText = QStringLiteral("Data name is invalid");
+inline const QString NewDataNameTooLongText = QStringLiteral("Data name is too long");
 
 // Store helper of one family: a singleton that names new items and owns the
 // family's index file (UTF-16LE without byte-order mark, "\r\n" after every
@@ -95,19 +125,28 @@ public:
     // passes each non-empty record to ParseDataRecord. Every record the writer
     // makes is read back; the last record may lack its "\r\n". What is damaged
     // (an over-long record, an incomplete character, an unusable record) is
-    // skipped and reported once per file; the rest is loaded. 0, or -1 when the
-    // file cannot be opened or read (reported).
+    // skipped and reported once per file; the rest is loaded. An item whose
+    // name another item of the file has taken already is renamed with the
+    // family's unique-name rule (reported); names the program would not make
+    // today are kept as they are (noted once per file). 0, or -1 when the file
+    // cannot be opened or read (reported).
     int ReadDataFile(const QString& path);
-    // Appends "<creator index>\t<record text>\r\n". A record that could not be
-    // read back as written (creator outside the family, invalid name, a line end
-    // in the text) fails the whole save. 0, or -1.
+    // Adds "<creator index>\t<record text>\r\n". A record that could not be read
+    // back as written (creator outside the family, a name that cannot be
+    // stored, a line end in the text, a value file that could not be written)
+    // is not written: its item stays dirty and is named in the report at
+    // CloseDataFile; the other records are saved. 0, or -1 for such a record.
     int WriteNewDataRecord(INewDataCreate* creator, INewData* item);
-    // Appends "524288\t<name>\t<count>\r\n"; an invalid name fails the save. 0, or -1.
+    // Adds "524288\t<name>\t<count>\r\n" for the group whose `memberCount`
+    // member records follow. The count written is that of the members actually
+    // written; a group whose name cannot be stored is left out (reported) and
+    // its members stand where it stood. 0, or -1 when it was left out.
     int WriteGroupRecord(const QString& groupName, int memberCount);
-    // Commits the save (see above), then the value files its records deferred
-    // (DeferNewDataFileCommit); a failed save discards them. 0; -1 when the save
-    // failed, a deferred value file could not be committed (reported; the items
-    // stay dirty) or nothing was open after a failed open.
+    // Writes the records and commits the save (see above), then the value
+    // files its records deferred (DeferNewDataFileCommit); a failed save
+    // discards them. 0; -1 when the save failed, a record was not written, a
+    // deferred value file could not be committed (reported; the items stay
+    // dirty) or nothing was open after a failed open.
     int CloseDataFile();
 
     int GetNameCounter() const { return m_nNameCounter; }
@@ -118,9 +157,28 @@ protected:
     int OpenDataFile(const QString& path);
 
 private:
-    int WriteRecordText(const QString& record);
+    // A record of the save in progress: an item's whole line, or a group's
+    // name with the number of its members written so far.
+    struct SRecord
+    {
+        QString text;
+        bool group;
+        int memberCount;
+    };
+    // A group whose members are being written; `record` is -1 when the group
+    // record itself was left out.
+    struct SGroupFrame
+    {
+        int record;
+        int remaining;
+    };
+
     // Marks the current save failed and reports it (once per save).
     void FailSave(const char* source, const QString& reason);
+    void SkipRecord(const QString& what, const QString& reason);
+    // Every record the tree writes is one member of the group it is in.
+    void BeginMember(bool written);
+    void EndMember();
     void NoteDamagedRecord(const QString& reason);
 
     int m_nNameCounter = 0;
@@ -132,9 +190,18 @@ private:
     std::vector<INewData*> m_written;
     // Value files of the records written, committed after the index file.
     std::vector<std::unique_ptr<CAtomicFileWriter>> m_pendingFiles;
+    std::vector<SRecord> m_records;
+    std::vector<SGroupFrame> m_groupFrames;
+    QStringList m_skipped;
+    QSet<QString> m_valueFiles;
     // Damage found while reading the current file.
     int m_nDamagedRecords = 0;
     QString m_strFirstDamage;
+    // The names restored from the current file, the renames and the kept names
+    // the program would not make today.
+    QSet<QString> m_loadedNames;
+    QStringList m_renamed;
+    QStringList m_oddNames;
 };
 
 // Creator of one sub-kind: makes new items and modifies existing ones through
@@ -194,8 +261,9 @@ protected:
     static QString MakeOptionText(const std::vector<std::pair<QString, QString>>& pairs);
     // Host ShowNewDataParameters; when the host shows nothing the dialog ends here.
     int ShowParameters(const QString& description, const std::vector<CParameterValue>& records);
-    // True for ok with a valid name in value 0; an invalid name shows
-    // "Data name is invalid" and nothing is applied.
+    // True for ok with a valid name in value 0, or the modified item's own
+    // name (whatever an older file gave it); an invalid name shows "Data name
+    // is invalid", a long one "Data name is too long", and nothing is applied.
     bool AcceptCollectedValues(int ok, const std::vector<CNamedValue>& values);
     // Host OnNewDataCreated for the item (a new one becomes the creator's item
     // first); a new item the host refuses is deleted.

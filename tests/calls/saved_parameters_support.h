@@ -21,7 +21,8 @@
 
 // Declarations by id: 0 input "src" (never remembered), 1 "ksize" INT,
 // 2 "sigma" DOUBLE, 3 "alpha" FLOAT, 4 "label" WIDE CHAR, 5 "mask" an optional
-// matrix item, 6 "dst" an in/out item; 7 "result" a declared result.
+// matrix item, 6 "dst" an in/out item, 8 "caption" narrow CHAR; 7 "result" a
+// declared result.
 class CSavedParamsFunction : public IFunctionCall
 {
 public:
@@ -35,6 +36,7 @@ public:
         AddDeclared({QStringLiteral("label"), 0x1, VARIANT_TYPE_WCHAR, 0, 0, 0, 1, QString(), 4});
         AddDeclared({QStringLiteral("mask"), 0x1001, 0, 21, 1, 0, 22, QString(), 5});
         AddDeclared({QStringLiteral("dst"), 0x603, 0, 21, 0, 0, 22, QString(), 6});
+        AddDeclared({QStringLiteral("caption"), 0x1, VARIANT_TYPE_CHAR, 0, 0, 0, 1, QString(), 8});
         AddResult({QStringLiteral("result"), 0x500, 0, 21, 1, 0, 22, QString(), 7});
     }
     int FunctionExcute(NamedValues&, NamedValues&, NamedValues&) override { return 0; }
@@ -105,6 +107,4 @@ public:
 
     std::vector<std::unique_ptr<CRunningInfoRecord>> records;
 };
-
-// The text as UTF-16LE code units, no byte-order mark.
 

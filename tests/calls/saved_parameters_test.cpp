@@ -7,6 +7,9 @@
 #include <QDir>
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <limits>
+
 namespace {
 
 class SavedParameters : public ::testing::Test
@@ -35,9 +38,28 @@ protected:
         return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
     }
 
+    // Saves the function and loads its file into a fresh one, which must load cleanly.
+    std::unique_ptr<CSavedParamsFunction> SaveAndLoad(CSavedParamsFunction& function)
+    {
+        function.m_nDirty = 1;
+        EXPECT_EQ(function.SaveToFile(m_folder), 0);
+        CRunningInfoRecorder recorder;
+        auto restored = std::make_unique<CSavedParamsFunction>(function.GetName());
+        EXPECT_EQ(restored->LoadFromFile(m_folder), 0);
+        EXPECT_EQ(recorder.ErrorCount(), 0) << recorder.AllContents().toStdString();
+        return restored;
+    }
+
     TempProgramFolder m_root;
     QString m_folder;
 };
+
+CVariantValue NarrowText(const QString& text)
+{
+    CVariantValue value;
+    value.SetAnsiText(text.toUtf8());
+    return value;
+}
 
 CVariantValue ItemPointer(INewData* item)
 {
@@ -222,6 +244,127 @@ TEST_F(SavedParameters, TabsAndLineEndsInValuesCannotBreakTheFile)
     EXPECT_EQ(old->GetSavedValue(4).GetText(), QStringLiteral("C:\\temp\\new\\n"));
 }
 
+TEST_F(SavedParameters, QuotesApostrophesAndBackslashesInTextsAndNamesSurviveSaveAndLoad)
+{
+    const QString texts[] = {
+        QStringLiteral("a\"b"),
+        QStringLiteral("it's"),
+        QStringLiteral("\""),
+        QStringLiteral("'"),
+        QStringLiteral("\"quoted\" and 'quoted'"),
+        QStringLiteral("C:\\\"dir\"\\"),
+        QStringLiteral("\\\"\\'\\"),
+        QStringLiteral("\"\tafter a quote"),  // a quote on an escaped line
+    };
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        CSavedParamsFunction function(QStringLiteral("blur"));
+        function.SetSavedValue(4, CVariantValue(text));
+        function.SetSavedValue(8, NarrowText(text));
+        function.SetSavedValue(1, CVariantValue(5));  // lines after the quoted ones
+        function.SetSavedValue(2, CVariantValue(0.5));
+        // A name is its declaration's, which never holds a tab.
+        const QString name = QString(text).remove(QLatin1Char('\t'));
+        function.m_savedValues[0].m_strName = name;
+        function.m_savedValues[1].m_strName = name + QLatin1Char('2');
+
+        const auto restored = SaveAndLoad(function);
+        ASSERT_EQ(restored->m_savedValues.size(), 4u);
+        EXPECT_EQ(restored->m_savedValues[0].m_strName, name);
+        EXPECT_EQ(restored->m_savedValues[1].m_strName, name + QLatin1Char('2'));
+        EXPECT_EQ(restored->GetSavedValue(4).GetText(), text);
+        EXPECT_EQ(restored->GetSavedValue(8).GetType(), VARIANT_TYPE_CHAR);
+        EXPECT_EQ(restored->GetSavedValue(8).GetText(), text);
+        EXPECT_EQ(restored->GetSavedValue(1).GetInt(), 5);
+        EXPECT_DOUBLE_EQ(restored->GetSavedValue(2).GetDouble(), 0.5);
+    }
+}
+
+TEST_F(SavedParameters, AnUnbalancedQuoteInAFileReadsAsData)
+{
+    CRunningInfoRecorder recorder;
+    const auto function = LoadText(QStringLiteral(
+        "Asychronous\t1\n4\tla\"bel\tsay \"hi\n8\tcap'tion\tit's\n1\tksize\t7\n2\tsigma\t0.5"));
+    EXPECT_EQ(recorder.ErrorCount(), 0) << recorder.AllContents().toStdString();
+    EXPECT_EQ(function->m_nAsynchronous, 1);
+    ASSERT_EQ(function->m_savedValues.size(), 4u);
+    EXPECT_EQ(function->m_savedValues[0].m_strName, QStringLiteral("la\"bel"));
+    EXPECT_EQ(function->GetSavedValue(4).GetText(), QStringLiteral("say \"hi"));
+    EXPECT_EQ(function->m_savedValues[1].m_strName, QStringLiteral("cap'tion"));
+    EXPECT_EQ(function->GetSavedValue(8).GetText(), QStringLiteral("it's"));
+    EXPECT_EQ(function->GetSavedValue(1).GetInt(), 7);
+    EXPECT_DOUBLE_EQ(function->GetSavedValue(2).GetDouble(), 0.5);
+}
+
+TEST_F(SavedParameters, CrLfLineEndsReadAsPlainLineEnds)
+{
+    CSavedParamsFunction function(QStringLiteral("blur"), 1);
+    function.SetSavedValue(1, CVariantValue(5));
+    function.SetSavedValue(2, CVariantValue(0.25));
+    function.SetSavedValue(3, CVariantValue(2.5f));
+    function.SetSavedValue(4, CVariantValue(QStringLiteral("a\tb")));  // an escaped line
+    function.SetSavedValue(8, NarrowText(QStringLiteral("narrow")));
+    // As an editor on Windows leaves it, a final line end included.
+    const QString text = SavedText(function).replace(QStringLiteral("\n"), QStringLiteral("\r\n")) + "\r\n";
+
+    CRunningInfoRecorder recorder;
+    const auto restored = LoadText(text);  // its own default flag is 0
+    EXPECT_EQ(recorder.ErrorCount(), 0) << recorder.AllContents().toStdString();
+    EXPECT_EQ(restored->m_nAsynchronous, 1);
+    EXPECT_EQ(restored->GetSavedValue(1).GetInt(), 5);
+    EXPECT_DOUBLE_EQ(restored->GetSavedValue(2).GetDouble(), 0.25);
+    EXPECT_FLOAT_EQ(restored->GetSavedValue(3).GetFloat(), 2.5f);
+    EXPECT_EQ(restored->GetSavedValue(4).GetText(), QStringLiteral("a\tb"));
+    EXPECT_EQ(restored->GetSavedValue(8).GetText(), QStringLiteral("narrow"));
+}
+
+TEST_F(SavedParameters, NumberFieldsReadTheNumberTheyStartWith)
+{
+    const double infinity = std::numeric_limits<double>::infinity();
+    struct Case
+    {
+        const char* text;
+        int asynchronous;
+        int ksize;
+        double sigma;
+        float alpha;
+    };
+    const Case cases[] = {
+        {"Asychronous\t1abc\n1x\tksize\t12abc\n2\tsigma\t2.5e-1 rad\n3\talpha\t1.5f", 1, 12, 0.25, 1.5f},
+        {"Asychronous\t1.000000\n1.000000\tksize\t3.000000\n2\tsigma\t+4\n3\talpha\t-2.", 1, 3, 4.0, -2.0f},
+        {"Asychronous\t0\n1\tksize\t99999999999\n2\tsigma\t.5e\n3\talpha\t-0042", 0, INT_MAX, 0.5, -42.0f},
+        {"Asychronous\t0\n1\tksize\t-99999999999\n2\tsigma\t-inf\n3\talpha\t0x10", 0, INT_MIN, -infinity, 16.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        CRunningInfoRecorder recorder;
+        const auto function = LoadText(QString::fromUtf8(c.text));
+        EXPECT_EQ(recorder.ErrorCount(), 0) << recorder.AllContents().toStdString();
+        EXPECT_EQ(function->m_nAsynchronous, c.asynchronous);
+        EXPECT_EQ(function->GetSavedValue(1).GetType(), VARIANT_TYPE_INT);
+        EXPECT_EQ(function->GetSavedValue(1).GetInt(), c.ksize);
+        EXPECT_EQ(function->GetSavedValue(2).GetType(), VARIANT_TYPE_DOUBLE);
+        EXPECT_DOUBLE_EQ(function->GetSavedValue(2).GetDouble(), c.sigma);
+        EXPECT_EQ(function->GetSavedValue(3).GetType(), VARIANT_TYPE_FLOAT);
+        EXPECT_FLOAT_EQ(function->GetSavedValue(3).GetFloat(), c.alpha);
+    }
+}
+
+TEST_F(SavedParameters, ALeadingByteOrderMarkCharacterInATextSurvives)
+{
+    const QChar mark(0xFEFF);
+    const QString texts[] = {QString(mark), mark + QStringLiteral("x"), QString(2, mark) + QStringLiteral("x")};
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.size());
+        CSavedParamsFunction function(QStringLiteral("blur"));
+        function.SetSavedValue(8, NarrowText(text));
+        function.SetSavedValue(4, CVariantValue(text));
+        const auto restored = SaveAndLoad(function);
+        EXPECT_EQ(restored->GetSavedValue(8).GetText(), text);
+        EXPECT_EQ(restored->GetSavedValue(4).GetText(), text);
+    }
+}
+
 TEST_F(SavedParameters, ReadingKeepsTheFilesOwnRules)
 {
     // Spaces around a text are trimmed with the line.
@@ -262,18 +405,24 @@ TEST_F(SavedParameters, BadFilesReportAnErrorAndLoadWhatIsSound)
         {"sound file", text("Asychronous\t1\n1\tksize\t7\n4\tlabel\tx"), nullptr, 1, true, true},
         {"blank lines", text("Asychronous\t1\n\n1\tksize\t7\n4\tlabel\tx\n"), nullptr, 1, true, true},
         {"byte-order mark", QByteArray("\xFF\xFE", 2) + text("Asychronous\t1\n1\tksize\t7"), nullptr, 1, true, false},
-        {"first line is a parameter line", text("1\tksize\t7\n4\tlabel\tx"), "line 1: the first line", 0, true,
+        // The first line is the flag line whatever it holds: a value there is lost.
+        {"first line is a parameter line", text("1\tksize\t7\n4\tlabel\tx"), "line 1: the first line", 0, false,
          true},
+        {"first line has another key", text("Asynchronous\t1\n1\tksize\t7"), "line 1: the first line is not", 1,
+         true, false},
+        {"first line has one field", text("garbage\n1\tksize\t7\n4\tlabel\tx"), "line 1: the first line", 0, true,
+         true},
+        {"first line is blank", text("\n1\tksize\t7\n4\tlabel\tx"), "line 1: the first line", 0, true, true},
+        {"flag is missing", text("Asychronous\n1\tksize\t7"), "line 1: the first line has no asynchronous flag", 0,
+         true, false},
         {"flag is not a number", text("Asychronous\tyes\n1\tksize\t7"), "line 1: the asynchronous flag", 0, true,
          false},
         {"too few fields", text("Asychronous\t1\n1\tksize\n4\tlabel\tx"), "line 2: fewer than three fields", 1,
          false, true},
-        {"id is not a number", text("Asychronous\t0\n1x\tksize\t7\n4\tlabel\tx"), "line 2: the id \"1x\"", 0, false,
+        {"id is not a number", text("Asychronous\t0\nx\tksize\t7\n4\tlabel\tx"), "line 2: the id \"x\"", 0, false,
          true},
         {"value is not a number", text("Asychronous\t0\n1\tksize\tseven\n4\tlabel\tx"),
          "line 2: the value \"seven\" of ksize does not read as INT", 0, false, true},
-        {"value overflows", text("Asychronous\t0\n1\tksize\t99999999999\n4\tlabel\tx"), "line 2: the value", 0,
-         false, true},
         {"unknown id", text("Asychronous\t0\n42\tghost\t1\n1\tksize\t7"),
          "line 2: the function has no saved parameter with the id 42", 0, true, false},
         {"id of an input", text("Asychronous\t0\n0\tsrc\timg\n1\tksize\t7"),

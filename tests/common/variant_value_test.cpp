@@ -75,6 +75,9 @@ TEST(VariantValue, ConversionsByTag)
         {"WIDE 300", CVariantValue(QString(" 300")), 300, 44, 300.0, " 300"},
         {"WIDE 2.5e1x", CVariantValue(QString("2.5e1x")), 2, 2, 25.0, "2.5e1x"},
         {"CHAR UTF-8", Narrow("7 \xc3\xbc"), 7, 7, 7.0, QString::fromUtf8("7 \xc3\xbc")},
+        // A leading U+FEFF is text, not a mark to drop (and no blank before a number).
+        {"CHAR U+FEFF first", Narrow("\xef\xbb\xbf" "7\xc3"), 0, 0, 0.0, QStringLiteral(u"\uFEFF7\uFFFD")},
+        {"CHAR bad UTF-8", Narrow("a\xff" "b\xc3"), 0, 0, 0.0, QStringLiteral(u"a\uFFFDb\uFFFD")},
         {"object", Object(&object), 0, 0, 0.0, ""},
     };
     for (const Case& c : cases) {

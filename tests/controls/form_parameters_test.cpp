@@ -432,30 +432,40 @@ protected:
     FakeDataParametersHost dataHost;
 };
 
-TEST_F(CreationForm, a_new_item_needs_a_valid_free_name)
+TEST_F(CreationForm, a_new_item_needs_a_valid_free_name_the_stores_can_write)
 {
     ShowActive(dataHost);
     struct Case
     {
-        const char* name;
+        QString name;
         int expected;
+        const char* message;
     };
-    for (const Case& c : {Case{"a/b", -1}, Case{"", -1}, Case{"..", -1}, Case{"taken", -1}, Case{"fresh", 0}}) {
-        SCOPED_TRACE(c.name);
+    const Case cases[] = {
+        {"a/b", -1, "Data name is invalid"}, {"", -1, "Data name is invalid"}, {"..", -1, "Data name is invalid"},
+        {"taken", -1, "Data name is invalid"}, {"a ", -1, "Data name is invalid"}, {" a", -1, "Data name is invalid"},
+        {"fresh", 0, nullptr}, {"a\"b'c", 0, nullptr}, {QStringLiteral("名 字"), 0, nullptr},
+        // 128 characters pass; 129, or more than 200 bytes in UTF-8, do not.
+        {QString(128, u'x'), 0, nullptr}, {QString(129, u'x'), -1, "Data name is too long"},
+        {QString(66, QChar(0x540D)), 0, nullptr}, {QString(67, QChar(0x540D)), -1, "Data name is too long"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
         dialogs.clear();
         form->ClearForm();
-        form->BuildGroupsFromValues(Records(QString::fromUtf8(c.name)), 0);
+        form->BuildGroupsFromValues(Records(c.name), 0);
         EXPECT_EQ(form->GetBuildMode(), FORM_BUILD_RECORDS);
         std::vector<CNamedValue> values;
         EXPECT_EQ(form->CollectValues(values), c.expected);
         if (c.expected < 0) {
-            EXPECT_EQ(dialogs.messageTexts(), QStringList({"Data name is invalid"}));
+            EXPECT_EQ(dialogs.messageTexts(), QStringList({QString::fromUtf8(c.message)}));
             EXPECT_TRUE(values.empty());
             EXPECT_TRUE(EditOf(form->GetGroups()[0])->hasFocus());
         } else {
             EXPECT_TRUE(dialogs.messages().empty());
             ASSERT_EQ(values.size(), 2u);
             EXPECT_EQ(values[0].GetName(), QStringLiteral("Name:"));
+            EXPECT_EQ(values[0].ToText(), c.name);
             EXPECT_EQ(values[1].ToInt(), 4);
         }
     }

@@ -169,6 +169,24 @@ TEST_F(ArrayStoreTest, SavedTwiceKeepsItsFileAndRestoresBothTimes)
     }
 }
 
+// The entries are read in order, whatever index each names: a file another
+// version wrote with other indexes reads whole.
+TEST_F(ArrayStoreTest, EntriesReadInOrderWhateverTheirIndexes)
+{
+    const cv::Mat first = MakeTestImage(2, 2, CV_8UC1);
+    const cv::Mat second = MakeTestImage(3, 1, CV_32FC2);
+    ASSERT_TRUE(WriteBytes(StoreFile("A"), Int32s({7, CV_8U, 1, 2, 2, 4}) + ElementBytes(first) +
+                                               Int32s({7, CV_32F, 2, 3, 1, 24}) + ElementBytes(second)));
+    WriteIndex(QStringLiteral("A\t2\t0\t%1").arg(StoreFile("A")));
+    FakeWorkspaceHost loaded;
+    ASSERT_EQ(loaded.LoadFamily(48, dataFolder), 0);
+    ASSERT_EQ(Arrays(loaded).size(), 1u);
+    ASSERT_EQ(Arrays(loaded)[0]->GetMatrixCount(), 2);
+    EXPECT_TRUE(SameMatrix(Arrays(loaded)[0]->GetMatrices()[0], first));
+    EXPECT_TRUE(SameMatrix(Arrays(loaded)[0]->GetMatrices()[1], second));
+    EXPECT_TRUE(dialogs.messages().empty());
+}
+
 TEST_F(ArrayStoreTest, DamagedValueFilesKeepWhatWasRead)
 {
     const cv::Mat good = MakeTestImage(2, 2, CV_8UC1);
@@ -181,7 +199,6 @@ TEST_F(ArrayStoreTest, DamagedValueFilesKeepWhatWasRead)
     } cases[] = {
         // Three announced, two there: no third matrix is made up.
         {"short", entry0 + Int32s({1, CV_8U, 1, 2, 2, 4}) + ElementBytes(good), 3, "ends before it"},
-        {"index", entry0 + Int32s({5, CV_8U, 1, 2, 2, 4}) + ElementBytes(good), 2, "says it is matrix 5"},
         {"depth", entry0 + Int32s({1, 9, 1, 2, 2, 4}) + ElementBytes(good), 2, "impossible depth"},
         {"bytes", entry0 + Int32s({1, CV_8U, 1, 2, 2, 5}) + ElementBytes(good), 2, "5 bytes recorded"},
         // A huge size against a few bytes: refused before any allocation.
@@ -242,13 +259,13 @@ TEST_F(ArrayStoreTest, MissingFilesFallBackOrAreReported)
     EXPECT_EQ(dialogs.messages().size(), 1u);
 }
 
-TEST_F(ArrayStoreTest, AFailedValueFileFailsTheSave)
+TEST_F(ArrayStoreTest, AFailedValueFileLeavesItsRecordOut)
 {
     CNewDataArray* array = Add(QStringLiteral("A"), {cv::Mat(1, 1, CV_8UC1)});
     ASSERT_TRUE(QDir().mkpath(StoreFile("A")));  // a folder in the way
     EXPECT_EQ(workspace.SaveFamily(48, dataFolder), -1);
     EXPECT_EQ(array->GetDirtyFlag(), 1);
-    EXPECT_FALSE(QFileInfo::exists(IndexFile()));
+    EXPECT_EQ(QFileInfo(IndexFile()).size(), 0);
     ASSERT_FALSE(dialogs.messages().empty());
     EXPECT_EQ(dialogs.messages()[0].text, QStringLiteral("Save array data file:\n\t%1 \n\tfailed!").arg(StoreFile("A")));
     EXPECT_GE(info.CountOfType(RUNNING_INFO_ERROR), 1);
@@ -262,11 +279,15 @@ TEST_F(ArrayStoreTest, AFailedSaveKeepsTheValueFilesOfTheLastGoodSave)
 
     a->GetMatrices() = {cv::Mat(6, 6, CV_64F, cv::Scalar(2))};
     a->SetDirtyFlag(1);
-    Add(QStringLiteral("d"), {cv::Mat(1, 1, CV_8UC1)});
-    ASSERT_TRUE(QDir().mkpath(StoreFile("d")));
+    // An index that cannot replace the old one: a's new value file must not replace its old one either.
+    const QByteArray index = ReadBytes(IndexFile());
+    ASSERT_TRUE(QFile::remove(IndexFile()));
+    ASSERT_TRUE(QDir().mkpath(IndexFile()));
     EXPECT_EQ(workspace.SaveFamily(48, dataFolder), -1);
     EXPECT_EQ(a->GetDirtyFlag(), 1);
     EXPECT_EQ(ReadBytes(StoreFile("a")), values);
+    ASSERT_TRUE(QDir(IndexFile()).removeRecursively());
+    ASSERT_TRUE(WriteBytes(IndexFile(), index));
 
     FakeWorkspaceHost loaded;
     ASSERT_EQ(loaded.LoadFamily(48, dataFolder), 0);

@@ -2,6 +2,8 @@
 
 #include "data/MatrixData.h"
 #include "data/SharedNames.h"
+#include "support/FileBytes.h"
+#include "support/TestData.h"
 
 #include <QFile>
 #include <functional>
@@ -449,6 +451,198 @@ TEST_F(MatrixXmlImportTest, MissingAndMalformedFilesAreReported)
         EXPECT_EQ(info.records[0].m_strSource, "CNewDataCreateMatrix::CreateNewData");
     }
     EXPECT_TRUE(workspace.Items(21).empty());
+}
+
+// A file that is not a sound export is refused as a whole: the import's message
+// box, one error record with the reason, no item. OpenCV's parser crashes on
+// some of these files when it is handed them unchecked.
+class MatrixXmlRefusalTest : public MatrixXmlImportTest
+{
+protected:
+    // Imports the file, expects it refused and returns the reason.
+    QString ImportRefused(const QString& path)
+    {
+        dialogs.clear();
+        info.records.clear();
+        ImportFrom(path);
+        const QString message = QStringLiteral("Load matrix xml file:\n\t%1 \tfailed!").arg(path);
+        EXPECT_EQ(dialogs.messageTexts(), QStringList(message));
+        EXPECT_TRUE(workspace.Items(21).empty());
+        if (info.records.size() != 1) {
+            ADD_FAILURE() << info.records.size() << " records";
+            return QString();
+        }
+        EXPECT_EQ(info.records[0].m_nInfoType, RUNNING_INFO_ERROR);
+        EXPECT_EQ(info.records[0].m_strSource, "CNewDataCreateMatrix::CreateNewData");
+        const QString& content = info.records[0].m_strContent;
+        EXPECT_TRUE(content.startsWith(message + u'\n')) << content.toStdString();
+        return content.mid(message.size() + 1);
+    }
+};
+
+// The text the matrix editor's export writes for `matrix`.
+QByteArray ExportText(const cv::Mat& matrix)
+{
+    cv::FileStorage storage(".xml", cv::FileStorage::WRITE | cv::FileStorage::MEMORY | cv::FileStorage::FORMAT_XML);
+    storage << MatrixXmlNodeName << matrix;
+    return QByteArray::fromStdString(storage.releaseAndGetString());
+}
+
+QByteArray InStorage(const QByteArray& content)
+{
+    return "<?xml version=\"1.0\"?>\n<opencv_storage>\n" + content + "\n</opencv_storage>\n";
+}
+
+// A matrix node of the export's form around `fields`.
+QByteArray MatrixNode(const char* fields)
+{
+    return InStorage(QByteArray("<matrix_store type_id=\"opencv-matrix\">") + fields + "</matrix_store>");
+}
+
+TEST_F(MatrixXmlRefusalTest, MalformedFilesAreRefusedWithTheCheckReason)
+{
+    const QByteArray sound = ExportText(cv::Mat(2, 3, CV_32FC2, cv::Scalar(1, 2)));
+    const struct {
+        const char* label;
+        QByteArray bytes;
+        const char* reason;
+        bool exists = true;
+    } cases[] = {
+        {"8-byte declaration cut after '='", "<?xml n=", "is not well-formed XML: line 1, column 7"},
+        {"export cut right after type_id=", sound.left(sound.indexOf("type_id=") + 8),
+         "is not well-formed XML: line 3, column 22: Premature end of document."},
+        {"export cut inside the data", sound.left(sound.indexOf("<data>") + 12), "Premature end of document."},
+        {"empty file", "", "is empty."},
+        {"not XML", "2;3;CV_32FC2\n1 2 1 2 1 2\n", "Start tag expected."},
+        {"two root elements", sound + "<opencv_storage/>\n", "Extra content at end of document."},
+        {"missing file", "", "does not exist.", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString path = XmlPath("bad.xml");
+        QFile::remove(path);
+        if (c.exists) {
+            ASSERT_TRUE(WriteBytes(path, c.bytes));
+        }
+        const QString reason = ImportRefused(path);
+        EXPECT_TRUE(reason.contains(QString::fromLatin1(c.reason))) << reason.toStdString();
+        EXPECT_TRUE(reason.contains(path)) << reason.toStdString();
+    }
+}
+
+TEST_F(MatrixXmlRefusalTest, EveryCutOfAnExportIsRefused)
+{
+    const QByteArray sound = ExportText((cv::Mat_<double>(2, 2) << 1, -2.5, 3e10, 4));
+    const QString path = XmlPath("cut.xml");
+    // Only the final line end can go without harm.
+    for (qsizetype cut = 0; cut < sound.size() - 1; ++cut) {
+        SCOPED_TRACE(sound.left(cut).toStdString());
+        ASSERT_TRUE(WriteBytes(path, sound.left(cut)));
+        EXPECT_FALSE(ImportRefused(path).isEmpty());
+        if (HasFailure())
+            break;
+    }
+}
+
+TEST_F(MatrixXmlRefusalTest, ANodeThatIsNoSoundMatrixIsRefusedBeforeItIsRead)
+{
+    const struct {
+        const char* label;
+        QByteArray bytes;
+        const char* reason;  // empty: OpenCV's own
+    } cases[] = {
+        {"a number", InStorage("<matrix_store>5</matrix_store>"), "The node \"matrix_store\" is not a matrix."},
+        {"a map of something else", InStorage("<matrix_store><a>1</a></matrix_store>"),
+         "The node \"matrix_store\" is not a matrix."},
+        {"a sequence", InStorage("<matrix_store><_>1</_><_>2</_></matrix_store>"),
+         "The node \"matrix_store\" is not a matrix."},
+        {"cols of garbage", MatrixNode("<rows>1</rows><cols>abc</cols><dt>u</dt><data>1</data>"),
+         "The matrix \"matrix_store\" has no valid size: rows and cols must be whole numbers of 0 or more."},
+        {"negative sizes", MatrixNode("<rows>-2</rows><cols>-3</cols><dt>u</dt><data>1 2 3 4 5 6</data>"),
+         "has no valid size"},
+        {"fractional rows", MatrixNode("<rows>2.5</rows><cols>2</cols><dt>u</dt><data>1 2 3 4 5</data>"),
+         "has no valid size"},
+        {"rows without cols", MatrixNode("<rows>2</rows><dt>u</dt><data>1 2</data>"), "has no valid size"},
+        {"4 GiB of columns", MatrixNode("<rows>1</rows><cols>536870912</cols><dt>d</dt><data>1</data>"),
+         "The matrix \"matrix_store\" declares a size of 1 x 536870912 with 1 channel(s) of 8 byte(s) each, "
+         "more than the 1024 MiB an import may make."},
+        {"a product beyond 64 bits",
+         MatrixNode("<rows>2000000000</rows><cols>2000000000</cols><dt>\"4d\"</dt><data>1</data>"),
+         "more than the 1024 MiB"},
+        {"cols past the int range", MatrixNode("<rows>1</rows><cols>99999999999</cols><dt>u</dt><data>1</data>"),
+         "\"matrix_store\""},
+        {"fewer values than rows x cols", MatrixNode("<rows>2</rows><cols>3</cols><dt>f</dt><data>1 2 3 4 5</data>"),
+         "The matrix \"matrix_store\" declares a size of 2 x 3 with 1 channel(s), 6 value(s), but holds 5."},
+        {"more values than rows x cols", MatrixNode("<rows>1</rows><cols>1</cols><dt>f</dt><data>1 2</data>"),
+         "1 value(s), but holds 2."},
+        {"channels not in the data", MatrixNode("<rows>2</rows><cols>1</cols><dt>\"3d\"</dt><data>1 2</data>"),
+         "declares a size of 2 x 1 with 3 channel(s), 6 value(s), but holds 2."},
+        {"no data", MatrixNode("<rows>1</rows><cols>1</cols><dt>d</dt><data></data>"), "but holds 0."},
+        {"text as data", MatrixNode("<rows>1</rows><cols>1</cols><dt>d</dt><data>\"one\"</data>"),
+         "The data of the matrix \"matrix_store\" are not numbers."},
+        {"text among the data", MatrixNode("<rows>1</rows><cols>2</cols><dt>d</dt><data>1 x</data>"), ""},
+        {"unknown element type", MatrixNode("<rows>1</rows><cols>1</cols><dt>zz</dt><data>1</data>"),
+         "The matrix \"matrix_store\" has an unknown element type \"zz\"."},
+        {"too many channels", MatrixNode("<rows>1</rows><cols>1</cols><dt>\"513u\"</dt><data>1</data>"),
+         "unknown element type \"513u\""},
+        {"no element type", MatrixNode("<rows>1</rows><cols>1</cols><data>1</data>"), "The matrix \"matrix_store\" has no element type."},
+        {"more dimensions than a matrix has",
+         InStorage("<matrix_store type_id=\"opencv-nd-matrix\"><sizes>" + QByteArray("1 ").repeated(33) +
+                   "</sizes><dt>u</dt><data>1</data></matrix_store>"),
+         "The matrix \"matrix_store\" has 33 dimensions, more than 32."},
+        {"sizes not matching the data",
+         InStorage("<matrix_store type_id=\"opencv-nd-matrix\"><sizes>2 1 2</sizes><dt>w</dt><data>1 2 3</data>"
+                   "</matrix_store>"),
+         "declares a size of 2 x 1 x 2 with 1 channel(s), 4 value(s), but holds 3."},
+        // Well-formed XML that OpenCV's parser itself refuses.
+        {"a document type", "<?xml version=\"1.0\"?>\n<!DOCTYPE opencv_storage>\n<opencv_storage/>\n", ""},
+        {"a storage that is no map", "<?xml version=\"1.0\"?>\n<opencv_storage>5</opencv_storage>\n", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString path = XmlPath("node.xml");
+        ASSERT_TRUE(WriteBytes(path, c.bytes));
+        const QString reason = ImportRefused(path);
+        EXPECT_FALSE(reason.isEmpty());
+        EXPECT_TRUE(reason.contains(QString::fromLatin1(c.reason))) << reason.toStdString();
+    }
+}
+
+TEST_F(MatrixXmlImportTest, SoundExportsImportAsTheyAre)
+{
+    const int cube[] = {2, 1, 3};
+    const struct {
+        const char* label;
+        cv::Mat matrix;
+    } cases[] = {
+        {"one value, written without a sequence", (cv::Mat_<double>(1, 1) << -0.125)},
+        {"signed bytes in two channels", MakeTestImage(3, 4, CV_8SC2)},
+        {"half floats", MakeTestImage(2, 3, CV_16FC1)},
+        {"five channels", MakeTestImage(1, 2, CV_8UC(5))},
+        {"integers over many lines", MakeTestImage(40, 50, CV_32SC4)},
+        {"three dimensions", cv::Mat(3, cube, CV_16UC1, cv::Scalar(7))},
+        {"empty", cv::Mat()},
+        {"no rows", cv::Mat(0, 3, CV_32FC1)},
+    };
+    size_t count = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString path = XmlPath("sound.xml");
+        ASSERT_TRUE(WriteBytes(path, ExportText(c.matrix)));
+        ImportFrom(path, QStringLiteral("m%1").arg(count));
+        EXPECT_TRUE(dialogs.messages().empty());
+        ASSERT_EQ(workspace.Items(21).size(), ++count);
+        const cv::Mat& imported = dynamic_cast<CNewDataMatrixData*>(workspace.Items(21).back())->GetValue();
+        if (c.matrix.empty()) {
+            EXPECT_TRUE(imported.empty());
+            continue;
+        }
+        EXPECT_EQ(imported.type(), c.matrix.type());
+        ASSERT_EQ(imported.size, c.matrix.size);
+        ASSERT_TRUE(imported.isContinuous() && c.matrix.isContinuous());
+        EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(imported.data), imported.total() * imported.elemSize()),
+                  QByteArray(reinterpret_cast<const char*>(c.matrix.data), c.matrix.total() * c.matrix.elemSize()));
+    }
 }
 
 } // namespace

@@ -404,7 +404,7 @@ TEST(MatrixStorePaths, FallbackTakesTheFileNameOfEitherSeparator)
 
 // ----------------------------------------------------------------- saving
 
-TEST_F(MatrixStoreTest, AFailedValueFileFailsTheSaveAndKeepsTheItemsDirty)
+TEST_F(MatrixStoreTest, AFailedValueFileLeavesItsRecordOutAndTheItemDirty)
 {
     CNewDataMatrixData* small = Add(QStringLiteral("small"), (cv::Mat_<uchar>(1, 1) << 1));
     ASSERT_EQ(workspace.SaveFamily(21, dataFolder), 0);
@@ -415,7 +415,7 @@ TEST_F(MatrixStoreTest, AFailedValueFileFailsTheSaveAndKeepsTheItemsDirty)
     // A folder where the value file should go: it cannot be written.
     ASSERT_TRUE(QDir().mkpath(StoreFile("big")));
     EXPECT_EQ(workspace.SaveFamily(21, dataFolder), -1);
-    EXPECT_EQ(small->GetDirtyFlag(), 1);
+    EXPECT_EQ(small->GetDirtyFlag(), 0);
     EXPECT_EQ(big->GetDirtyFlag(), 1);
     EXPECT_EQ(ReadBytes(IndexFile()), before);
     EXPECT_GE(info.CountOfType(RUNNING_INFO_ERROR), 1);
@@ -437,12 +437,16 @@ TEST_F(MatrixStoreTest, AFailedSaveKeepsTheValueFilesOfTheLastGoodSave)
 
     m->GetValue() = cv::Mat(60, 60, CV_64F, cv::Scalar(2));
     m->SetDirtyFlag(1);
-    Add(QStringLiteral("d"), cv::Mat(40, 40, CV_64F, cv::Scalar(3)));
-    ASSERT_TRUE(QDir().mkpath(StoreFile("d")));  // written after m's file: fails the save
+    // An index that cannot replace the old one: m's new value file must not replace its old one either.
+    const QByteArray index = ReadBytes(IndexFile());
+    ASSERT_TRUE(QFile::remove(IndexFile()));
+    ASSERT_TRUE(QDir().mkpath(IndexFile()));
     EXPECT_EQ(workspace.SaveFamily(21, dataFolder), -1);
     EXPECT_EQ(m->GetDirtyFlag(), 1);
     EXPECT_EQ(ReadBytes(StoreFile("m")), values);
 
+    ASSERT_TRUE(QDir(IndexFile()).removeRecursively());
+    ASSERT_TRUE(WriteBytes(IndexFile(), index));
     FakeWorkspaceHost loaded;
     ASSERT_EQ(loaded.LoadFamily(21, dataFolder), 0);
     ASSERT_EQ(Matrices(loaded).size(), 1u);
@@ -477,8 +481,13 @@ TEST_F(MatrixStoreTest, AValueFileThatCannotBeCommittedAfterTheIndexFailsTheSave
 
 TEST_F(MatrixStoreTest, AnInvalidNameWritesNoValueFile)
 {
-    Add(QStringLiteral("../escape"), MakeTestImage(40, 40, CV_8UC1));
+    CNewDataMatrixData* escape = Add(QStringLiteral("../escape"), MakeTestImage(40, 40, CV_8UC1));
+    CNewDataMatrixData* small = Add(QStringLiteral("small/name"), (cv::Mat_<uchar>(1, 1) << 1));
     EXPECT_EQ(workspace.SaveFamily(21, dataFolder), -1);
+    EXPECT_EQ(escape->GetDirtyFlag(), 1);
+    EXPECT_EQ(small->GetDirtyFlag(), 0) << "a small matrix names no file";
+    ASSERT_FALSE(dialogs.messages().empty());
+    EXPECT_TRUE(dialogs.messages().back().text.contains("the data \"../escape\": its values go to a value file"));
     EXPECT_FALSE(QFileInfo::exists(GetModuleDirectory() + "escape.mdat"));
     EXPECT_FALSE(QFileInfo::exists(GetModuleDirectory() + "MatrixStore"));
 }

@@ -246,6 +246,18 @@ TEST_F(CreatorTest, InvalidNameAtOkChangesNothing)
     frame.StartCreation(Point2d());
     frame.Collect(1, {});
     EXPECT_EQ(workspace.Items(17).size(), 1u);
+
+    // A new name too long for the stores; an older item's odd name stays when modified.
+    dialogs.clear();
+    frame.StartCreation(Point2d());
+    frame.Collect(1, Values({CVariantValue(QString(129, u'n')), CVariantValue(1.0), CVariantValue(2.0)}));
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{"Data name is too long"});
+    EXPECT_EQ(workspace.Items(17).size(), 1u);
+    item->SetName(QStringLiteral("old/odd"));
+    frame.EditNewDataBy(Point2d(), item, nullptr, 0);
+    frame.Collect(1, Values({CVariantValue(QStringLiteral("old/odd")), CVariantValue(5.0), CVariantValue(6.0)}));
+    EXPECT_EQ(item->GetName(), "old/odd");
+    EXPECT_EQ(item->GetValue(), cv::Point2d(5, 6));
 }
 
 TEST_F(CreatorTest, SavingAResultProposesItsNameAndValues)

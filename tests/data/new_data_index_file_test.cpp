@@ -147,13 +147,17 @@ TEST_F(IndexFileTest, LastRecordWithoutRecordEndAndLongRecordsAreRead)
     EXPECT_EQ(Records(again), Records(loaded));
 }
 
-TEST_F(IndexFileTest, ARecordTooLongForAnItemTextFailsTheSave)
+TEST_F(IndexFileTest, ARecordTooLongForAnItemTextIsLeftOutAndTheRestSaved)
 {
     // Item texts stop at NewDataTextLimit characters; a cut record would lose its values.
-    Add<CNewDataPoint2i>(QString(NewDataTextLimit, u'L'), cv::Point2i(5, 6));
+    auto* sound = Add<CNewDataPoint2i>(QStringLiteral("sound"), cv::Point2i(1, 2));
+    auto* cut = Add<CNewDataPoint2i>(QString(NewDataTextLimit, u'L'), cv::Point2i(5, 6));
     EXPECT_EQ(workspace.SaveFamily(17, dataFolder), -1);
-    EXPECT_FALSE(QFileInfo::exists(PointFile()));
-    EXPECT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(ReadBytes(PointFile()), Utf16Le(QStringLiteral("0\tsound\t1\t2\r\n")));
+    EXPECT_EQ(sound->GetDirtyFlag(), 0);
+    EXPECT_EQ(cut->GetDirtyFlag(), 1);
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_TRUE(dialogs.messages()[0].text.contains("record is too long"));
 }
 
 TEST_F(IndexFileTest, RestoredNamesAdvanceTheDefaultName)
@@ -182,7 +186,7 @@ TEST_F(IndexFileTest, UnusableRecordsAreSkippedAndReported)
                                                    "9\tnocreator\t1\t2\r\n"
                                                    "-1\tnegative\t1\t2\r\n"
                                                    "0\tnamed only\r\n"
-                                                   "0\t..\t1\t2\r\n"
+                                                   "0\t\t1\t2\r\n"
                                                    "524288\tbadgroup\t-3\r\n"
                                                    "\r\n"
                                                    "1\tgood2\t1\t2\r\n"))));
@@ -237,28 +241,37 @@ TEST_F(IndexFileTest, UnreadableFileIsReported)
     EXPECT_EQ(dialogs.messages().size(), 1u);
 }
 
-TEST_F(IndexFileTest, FailedSaveKeepsItemsDirtyAndTheOldFile)
+// One record that cannot be written never blocks the family: the sound
+// records are saved, the bad item stays dirty and is named.
+TEST_F(IndexFileTest, AnItemWhoseNameCannotBeStoredIsLeftOutAndNamed)
 {
-    Add<CNewDataPoint2i>(QStringLiteral("kept"), cv::Point2i(1, 2));
-    ASSERT_EQ(workspace.SaveFamily(17, dataFolder), 0);
-    const QByteArray before = ReadBytes(PointFile());
-
-    // An item whose name cannot be stored fails the whole save.
-    auto* item = Add<CNewDataPoint2i>(QStringLiteral("ok"), cv::Point2i(3, 4));
-    auto* bad = Add<CNewDataPoint2i>(QStringLiteral("x"), cv::Point2i(5, 6));
+    FakeWorkspaceHost::Node* group = workspace.AddGroup(17, QStringLiteral("g"));
+    auto* item = Add<CNewDataPoint2i>(QStringLiteral("ok"), cv::Point2i(3, 4), group);
+    auto* bad = Add<CNewDataPoint2i>(QStringLiteral("x"), cv::Point2i(5, 6), group);
+    auto* after = Add<CNewDataPoint2i>(QStringLiteral("after"), cv::Point2i(7, 8));
     bad->SetName(QStringLiteral("a\tb"));
     EXPECT_EQ(workspace.SaveFamily(17, dataFolder), -1);
-    EXPECT_EQ(ReadBytes(PointFile()), before);
-    EXPECT_EQ(item->GetDirtyFlag(), 1);
-    EXPECT_EQ(dialogs.messageTexts(), QStringList{"Save data file:\n\t" + PointFile() + " \tfailed!"});
-    ASSERT_EQ(info.CountOfType(RUNNING_INFO_ERROR), 1);
-    EXPECT_TRUE(info.records[0].m_strContent.contains("Data name is invalid"));
+    // The group counts the members written, so "after" stays outside it.
+    EXPECT_EQ(ReadBytes(PointFile()),
+              Utf16Le(QStringLiteral("524288\tg\t1\r\n0\tok\t3\t4\r\n0\tafter\t7\t8\r\n")));
+    EXPECT_EQ(item->GetDirtyFlag(), 0);
+    EXPECT_EQ(after->GetDirtyFlag(), 0);
+    EXPECT_EQ(bad->GetDirtyFlag(), 1);
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_TRUE(dialogs.messages()[0].text.startsWith("Save data file:\n\t" + PointFile()));
+    EXPECT_TRUE(dialogs.messages()[0].text.contains("the data \"a\tb\": its name cannot be stored"));
+    EXPECT_EQ(info.CountOfType(RUNNING_INFO_ERROR), 1);
     EXPECT_FALSE(Helper(17)->IsDataFileOpen());
 
-    // The next save after renaming works.
+    FakeWorkspaceHost loaded;
+    ASSERT_EQ(loaded.LoadFamily(17, dataFolder), 0);
+    EXPECT_EQ(loaded.addedGroups, (std::vector<std::pair<QString, int>>{{"g", 1}}));
+    EXPECT_EQ(Records(loaded), (QStringList{"ok\t3\t4", "after\t7\t8"}));
+
+    // The next save after renaming saves it.
     bad->SetName(QStringLiteral("b"));
     EXPECT_EQ(workspace.SaveFamily(17, dataFolder), 0);
-    EXPECT_EQ(item->GetDirtyFlag(), 0);
+    EXPECT_EQ(bad->GetDirtyFlag(), 0);
 }
 
 TEST_F(IndexFileTest, SaveThatCannotReplaceTheFileFails)
@@ -286,21 +299,24 @@ TEST_F(IndexFileTest, SaveIntoAMissingFolderFailsOnceAndWritesNothing)
     EXPECT_FALSE(QFileInfo::exists(missing));
 }
 
-TEST_F(IndexFileTest, RecordsTheReaderCouldNotGiveBackAreRefused)
+TEST_F(IndexFileTest, RecordsTheReaderCouldNotGiveBackAreLeftOut)
 {
     INewDataHelper* helper = Helper(17);
     CNewDataPoint2i item;
     item.SetName(QStringLiteral("p"));
+    CNewDataPoint2i sound;
+    sound.SetName(QStringLiteral("q"));
+    ASSERT_EQ(helper->OpenDataFileForSave(dataFolder), 0);
     // A creator of another family would be written as index -1.
-    ASSERT_EQ(helper->OpenDataFileForSave(dataFolder), 0);
     EXPECT_EQ(helper->WriteNewDataRecord(Creator(18, 1), &item), -1);
+    // A group name the record cannot hold: its member stands where it stood.
+    EXPECT_EQ(helper->WriteGroupRecord(QStringLiteral("a\r\nb"), 1), -1);
+    EXPECT_EQ(helper->WriteNewDataRecord(Creator(17, 1), &sound), 0);
     EXPECT_EQ(helper->CloseDataFile(), -1);
-    // A group name that is not a valid name.
-    ASSERT_EQ(helper->OpenDataFileForSave(dataFolder), 0);
-    EXPECT_EQ(helper->WriteGroupRecord(QStringLiteral("a\r\nb"), 0), -1);
-    EXPECT_EQ(helper->CloseDataFile(), -1);
-    EXPECT_FALSE(QFileInfo::exists(PointFile()));
-    EXPECT_EQ(dialogs.messages().size(), 2u);
+    EXPECT_EQ(ReadBytes(PointFile()), Utf16Le(QStringLiteral("0\tq\t0\t0\r\n")));
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_TRUE(dialogs.messages()[0].text.contains("the data \"p\": it has no creator in this family."));
+    EXPECT_TRUE(dialogs.messages()[0].text.contains("the group \"a\r\nb\""));
     // Closing with nothing open is harmless.
     EXPECT_EQ(helper->CloseDataFile(), 0);
 }

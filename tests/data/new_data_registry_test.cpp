@@ -164,8 +164,8 @@ TEST(MatDepthName, DepthsZeroToSeven)
 TEST(NewDataName, ValidNames)
 {
     const QString valid[] = {
-        QStringLiteral("p"), QStringLiteral("Point_0"), QStringLiteral("a b"), QStringLiteral(" lead"),
-        QStringLiteral("..a"), QStringLiteral("a.b"), QStringLiteral("数据"), QStringLiteral("x:1,y=2"),
+        QStringLiteral("p"), QStringLiteral("Point_0"), QStringLiteral("a b"), QStringLiteral("..a"),
+        QStringLiteral("a.b"), QStringLiteral("数据"), QStringLiteral("x:1,y=2"), QStringLiteral("a\"b'c"),
     };
     for (const QString& name : valid)
         EXPECT_TRUE(IsValidNewDataName(name)) << name.toStdString();
@@ -175,6 +175,7 @@ TEST(NewDataName, InvalidNames)
 {
     const QString invalid[] = {
         QString(), QStringLiteral(""), QStringLiteral("   "), QStringLiteral("."), QStringLiteral(".."),
+        QStringLiteral(" lead"), QStringLiteral("trail "), QStringLiteral("a\u3000"),
         QStringLiteral(" .. "), QStringLiteral("a/b"), QStringLiteral("a\\b"), QStringLiteral("a\tb"),
         QStringLiteral("a\rb"), QStringLiteral("a\nb"), QStringLiteral("end\n"), QString(QChar(0)),
         QStringLiteral("bell\a"), QStringLiteral("del\x7f"), QString(QChar(0x85)) + QStringLiteral("c1"),
