@@ -107,6 +107,30 @@ TEST_F(StoreNames, QuotesApostrophesAndLettersRoundTripThroughEveryStore)
     EXPECT_TRUE(info.records.empty());
 }
 
+// A backslash cannot start a new name (a matrix's or an array's name can
+// become a file name), but where a name never names a file, one an older file
+// holds saves and loads as it is; so does a group's.
+TEST_F(StoreNames, BackslashesRoundTripWhereTheyNameNoFile)
+{
+    const std::pair<int, INewData*> items[] = {
+        {17, new CNewDataPoint2i}, {18, new CNewDataScalar4i}, {19, new CNewDataSize2d},
+        {20, new CNewDataRotatedRect}, {21, new CNewDataMatrixData},
+    };
+    for (const auto& [kind, item] : items) {
+        SCOPED_TRACE(kind);
+        if (kind == 21)
+            static_cast<CNewDataMatrixData*>(item)->SetValue(MakeTestImage(2, 2, CV_64FC2));
+        item->SetName(QStringLiteral("back\\slash"));
+        item->SetDirtyFlag(1);
+        workspace.AddItem(item, workspace.AddGroup(kind, QStringLiteral("g\\h")));
+        FakeWorkspaceHost loaded;
+        const auto [saved, back] = RoundTrip(kind, loaded);
+        EXPECT_EQ(back, saved);
+        EXPECT_EQ(back.size(), 3);
+    }
+    EXPECT_TRUE(dialogs.messages().empty());
+}
+
 // A file another version wrote with unbalanced quotes reads record by record.
 TEST_F(StoreNames, AHandMadeFileWithQuotesReadsEveryRecord)
 {
