@@ -15,6 +15,9 @@ namespace {
 
 const QString UnknownExceptionText = QStringLiteral("function call failed with an unknown exception!");
 
+// How long the UI thread waits for computing runs when a function object is released.
+constexpr int graceMs = 2000;
+
 void CollectItems(const NamedValues& values, std::vector<INewData*>& items)
 {
     for (const CNamedValue& value : values)
@@ -120,19 +123,54 @@ void IFunctionCall::Release()
 {
     if (--m_nRefCount > 0)
         return;
-    // Give computing runs a moment; a body that never returns keeps the object.
-    constexpr int graceMs = 2000;
-    auto waitFor = [](const std::shared_ptr<CFunctionRun>& run) {
-        return !run || !run->thread || run->thread->Wait(graceMs);
+    // One grace period for all computing runs together, so the UI thread waits
+    // at most that long however many runs were stopped.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(graceMs);
+    auto waitFor = [deadline](const std::shared_ptr<CFunctionRun>& run) {
+        if (!run || !run->thread)
+            return;
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        run->thread->Wait(static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0)));
     };
-    bool ended = waitFor(m_currentRun);
+    waitFor(m_currentRun);
     for (auto& run : m_stoppedRuns)
-        ended = waitFor(run) && ended;
-    if (!ended) {
-        qWarning("%s: a stopped run is still computing; the function object is kept.", qUtf8Printable(m_strName));
+        waitFor(run);
+    if (HasRunningThread()) {
+        // A body that does not end keeps the object; its completion deletes it.
+        qWarning("%s: a stopped run is still computing; the function object is kept until it ends.",
+                 qUtf8Printable(m_strName));
+        m_bKept = true;
+        m_pNotifyWindow = nullptr;
         return;
     }
     delete this;
+}
+
+void IFunctionCall::EndKeptRun(unsigned runId)
+{
+    std::shared_ptr<CFunctionRun> run;
+    if (m_currentRun && m_currentRun->id == runId) {
+        run = std::move(m_currentRun);
+        m_currentRun.reset();
+    } else {
+        auto it = std::find_if(m_stoppedRuns.begin(), m_stoppedRuns.end(),
+                               [runId](const auto& stopped) { return stopped->id == runId; });
+        if (it != m_stoppedRuns.end()) {
+            run = std::move(*it);
+            m_stoppedRuns.erase(it);
+        }
+    }
+    if (run) {
+        // The completion is queued just before the thread function returns:
+        // its thread is about to end.
+        if (run->thread)
+            run->thread->Wait(graceMs);
+        DiscardRun(*run);
+    }
+    // A run that has ended but whose completion is still queued is discarded
+    // by the destructor; its completion then finds the object gone.
+    if (!HasRunningThread())
+        delete this;
 }
 
 // Registers a run's context for the calling thread while the body runs.
@@ -259,6 +297,10 @@ int IFunctionCall::RunFunction(NamedValues& inputs, NamedValues& parameters, Nam
                 [this, notify, alive, id] {
                     if (alive.expired())
                         return;
+                    if (m_bKept) {  // its owners released it: nobody else is told
+                        EndKeptRun(id);
+                        return;
+                    }
                     if (auto* handler = dynamic_cast<IMessageHandler*>(notify.data())) {
                         handler->OnMessage(WM_FUNCTION_RUN_END, id, reinterpret_cast<LPARAM>(this));
                     } else if (OnRunEnd(id)) {

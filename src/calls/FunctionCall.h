@@ -75,9 +75,11 @@ public:
     int Activate();
     int Deactivate();
     void AddRef() { ++m_nRefCount; }
-    // Drops one reference; the last one destroys the object (after giving a
-    // still-running abandoned run a short grace period; one that does not end
-    // keeps the object alive rather than pulling it from under the thread).
+    // Drops one reference; the last one destroys the object after giving its
+    // computing runs one short grace period together. When one still computes
+    // then, the object is kept rather than pulled from under its thread: it
+    // discards each run as its completion arrives and deletes itself once none
+    // computes any more.
     void Release();
 
     // Runs synchronously (returns the result) or on a worker thread (returns
@@ -139,11 +141,16 @@ private:
     // failure without one gets the default text; otherwise the text stays.
     void TakeErrorText(const CRunContext& context, int result);
     void DiscardRun(CFunctionRun& run);
+    // The completion of a run of a kept object: discards the run and deletes
+    // the object once none of its runs computes.
+    void EndKeptRun(unsigned runId);
 
     int m_nRunState = RUN_STATE_IDLE;
     QString m_strErrorText;
     int m_nActive = 0;
     int m_nRefCount = 1;
+    // Released while a run still computed: owned by its runs' completions now.
+    bool m_bKept = false;
     QObject* m_pNotifyWindow = nullptr;
     // Taken from the system clock, which is cheap; converted when asked.
     std::chrono::system_clock::time_point m_startTime{};

@@ -145,9 +145,8 @@ bool WriteArrayValueFile(const QString& path, const std::vector<cv::Mat>& matric
                 writer->write(matrix.ptr(r), rowBytes);
         }
     }
-    // A write that failed is reported now; a complete file may wait for the index.
-    if (writer->errorString().isEmpty() && DeferNewDataFileCommit(writer))
-        return true;
+    // Committed (synced and renamed) at once: a save's files are whole before
+    // the index that names them is written.
     return writer->commit(error);
 }
 
@@ -216,37 +215,43 @@ QString MakeArrayRecordText(const CNewDataArray& item)
 {
     const QString& name = item.GetName();
     const std::vector<cv::Mat>& matrices = item.GetMatrices();
-    const QString path = GetArrayValueFilePath(name);
-    QString text = name + u'\t' + QString::number(item.GetMatrixCount()) + u'\t' + QString::number(item.GetSubKind()) +
-                   u'\t' + path;
+    const QString text = name + u'\t' + QString::number(item.GetMatrixCount()) + u'\t' +
+                         QString::number(item.GetSubKind()) + u'\t';
     // Only here does the name become a file name.
     if (!CanNameValueFile(name)) {
         FailNewDataRecord(ValueFileNameText(name));
-        return text;
+        return text + GetArrayValueFilePath(name);
     }
-    if (!ClaimNewDataValueFile(path)) {
-        FailNewDataRecord(SharedValueFileText(path));
-        return text;
+    // A clean item whose whole file the committed index names keeps it.
+    const QString& current = item.GetValueFile();
+    if (!item.GetDirtyFlag() && !current.isEmpty() && FileBytes(current) == GetArrayValueFileBytes(matrices)) {
+        if (!ClaimNewDataValueFile(current))
+            FailNewDataRecord(SharedValueFileText(current));
+        return text + current;
     }
-    if (item.GetDirtyFlag() || FileBytes(path) != GetArrayValueFileBytes(matrices)) {
-        QString error;
-        std::vector<int> notHeld;
-        if (!WriteArrayValueFile(path, matrices, &error, &notHeld)) {
-            GetArrayStoreReport().Report(RecordSource, QStringLiteral("Save array data file:\n\t%1 \n\tfailed!").arg(path),
-                                         error);
-            // The record is not saved and its item stays dirty.
-            FailNewDataRecord(error);
-            return text;
-        }
-        for (const int index : notHeld)
-            GetArrayStoreReport().Report(
-                RecordSource,
-                QStringLiteral("Matrix %1 of the array %2 has more than two dimensions or more than %3 bytes; the "
-                               "array store cannot keep its values and saves it empty.")
-                    .arg(index).arg(name).arg(INT_MAX),
-                QString());
+    // Anything else goes to a new file of this save; outside a save nothing is written.
+    QString path;
+    if (!MakeNewDataValueFilePath(name, path))
+        return text + (current.isEmpty() ? GetArrayValueFilePath(name) : current);
+    QString error;
+    std::vector<int> notHeld;
+    if (!WriteArrayValueFile(path, matrices, &error, &notHeld)) {
+        GetArrayStoreReport().Report(RecordSource, QStringLiteral("Save array data file:\n\t%1 \n\tfailed!").arg(path),
+                                     error);
+        // The whole family save fails: the last committed state stays.
+        FailNewDataSave(error);
+        return text + path;
     }
-    return text;
+    NoteNewDataValueFileWritten(path);
+    OnNewDataValueFileCommitted([&item, path] { item.NoteValueFile(path); });
+    for (const int index : notHeld)
+        GetArrayStoreReport().Report(
+            RecordSource,
+            QStringLiteral("Matrix %1 of the array %2 has more than two dimensions or more than %3 bytes; the "
+                           "array store cannot keep its values and saves it empty.")
+                .arg(index).arg(name).arg(INT_MAX),
+            QString());
+    return text + path;
 }
 
 CStoreProblemReport& GetArrayStoreReport()
@@ -260,6 +265,16 @@ CStoreProblemReport& GetArrayStoreReport()
 CNewDataArrayHelper::CNewDataArrayHelper()
     : TNewDataFamilyHelper(QStringLiteral("Array"), QStringLiteral("array_data.dat"))
 {
+}
+
+QString CNewDataArrayHelper::GetValueFileFolder() const
+{
+    return GetStoreFolder(ArrayStoreFolderName);
+}
+
+QString CNewDataArrayHelper::GetValueFileExtension() const
+{
+    return ArrayValueFileExtension;
 }
 
 int CNewDataArrayHelper::LoadDataFile(const QString& folder)
@@ -346,6 +361,9 @@ int CNewDataCreateArray::RestoreNewData(const QStringList& fields)
             report(item->GetName(), QStringLiteral("The record of the array %1 names no value file.").arg(item->GetName()));
         } else {
             const QString path = ResolveValueFilePath(recorded, GetStoreFolder(ArrayStoreFolderName));
+            // The index names it, whether it reads or not: never removed as left over.
+            NoteNewDataValueFileRead(path);
+            item->NoteValueFile(path);
             QString error;
             QString warning;
             if (!ReadArrayValueFile(path, count, item->GetMatrices(), &error, &warning)) {

@@ -35,8 +35,14 @@ public:
     std::vector<cv::Mat>& GetMatrices() { return m_matrices; }
     const std::vector<cv::Mat>& GetMatrices() const { return m_matrices; }
 
+    // The value file the last saved (or loaded) record names; empty when none.
+    // Store bookkeeping, not part of the value: copies and clones never take it.
+    const QString& GetValueFile() const { return m_strValueFile; }
+    void NoteValueFile(const QString& path) const { m_strValueFile = path; }
+
 private:
     std::vector<cv::Mat> m_matrices;
+    mutable QString m_strValueFile;
 };
 
 // Index file "array_data.dat", default names Array_0, Array_1 ... A load reports
@@ -46,6 +52,8 @@ class CNewDataArrayHelper : public TNewDataFamilyHelper<CNewDataArrayHelper>
 public:
     CNewDataArrayHelper();
     int LoadDataFile(const QString& folder) override;
+    QString GetValueFileFolder() const override;
+    QString GetValueFileExtension() const override;
 };
 
 // Edits or copies an existing array: a name field and the array editor on a
@@ -69,11 +77,12 @@ inline const QString ArrayValueFileExtension = QStringLiteral(".adat");
 // "<program folder>ArrayStore/<name>.adat".
 QString GetArrayValueFilePath(const QString& name);
 
-// The record text of an array item. Writes the value file (atomically) when
-// the item is dirty or its file is missing or of another size. When that fails,
-// or the name cannot name a file, or another item of the save claimed it, the
-// record fails (FailNewDataRecord): the index writer leaves it out and the item
-// stays dirty.
+// The record text of an array item. During a family save a clean item whose
+// file is whole keeps it; any other gets a new file of the save
+// ("<name>.<n>.adat"), written completely before the record is returned. A
+// name that cannot name a file, or a file another item claimed, fails the
+// record (left out, item dirty); a file that cannot be written fails the
+// family save.
 QString MakeArrayRecordText(const CNewDataArray& item);
 
 // Bytes of the value file of these matrices.
@@ -81,9 +90,7 @@ qint64 GetArrayValueFileBytes(const std::vector<cv::Mat>& matrices);
 // Writes the value file, replacing it atomically and creating the missing
 // folders. A matrix the format cannot hold (more than two dimensions, more than
 // 2^31 - 1 bytes) is written as an entry without elements (0 rows, 0 columns)
-// and its index added to `notHeld`. While a family save builds a record the new
-// file is committed only after the index file (see DeferNewDataFileCommit).
-// False with the reason.
+// and its index added to `notHeld`. False with the reason.
 bool WriteArrayValueFile(const QString& path, const std::vector<cv::Mat>& matrices, QString* error = nullptr,
                          std::vector<int>* notHeld = nullptr);
 // Appends up to `count` matrices read from the value file. Each entry is

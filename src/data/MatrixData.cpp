@@ -258,6 +258,16 @@ CNewDataMatrixHelper::CNewDataMatrixHelper()
 {
 }
 
+QString CNewDataMatrixHelper::GetValueFileFolder() const
+{
+    return GetStoreFolder(MatrixStoreFolderName);
+}
+
+QString CNewDataMatrixHelper::GetValueFileExtension() const
+{
+    return MatrixValueFileExtension;
+}
+
 int CNewDataMatrixHelper::LoadDataFile(const QString& folder)
 {
     CStoreProblemReport& report = GetMatrixStoreReport();
@@ -277,11 +287,13 @@ INewDataHelper* CNewDataCreateMatrix::GetNewDataHelper()
 int CNewDataCreateMatrix::RestoreNewData(const QStringList& fields)
 {
     cv::Mat matrix;
-    if (!ReadMatrixRecord(fields, matrix))
+    QString valueFile;
+    if (!ReadMatrixRecord(fields, matrix, &valueFile))
         return -1;
     auto* item = new CNewDataMatrixData();
     item->SetName(fields.value(1));
     item->GetValue() = matrix;
+    item->NoteValueFile(valueFile);
     return CommitRestoredNewData(NewDataKindMatrix, item);
 }
 

@@ -87,6 +87,8 @@ class CNewDataMatrixHelper : public TNewDataFamilyHelper<CNewDataMatrixHelper>
 public:
     CNewDataMatrixHelper();
     int LoadDataFile(const QString& folder) override;
+    QString GetValueFileFolder() const override;
+    QString GetValueFileExtension() const override;
 };
 
 // Creator of matrix data items (sub-kind 1). Settles name and shape (the item

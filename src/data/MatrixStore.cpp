@@ -182,27 +182,34 @@ QString MakeMatrixRecordText(const INewDataMatrix& item)
         big = 1;
     }
 
-    const QString path = GetMatrixValueFilePath(name);
-    QString text = Header(name, matrix.rows, matrix.cols, valueType, channels, big) + u'\t' + path;
+    const QString text = Header(name, matrix.rows, matrix.cols, valueType, channels, big) + u'\t';
     // Only here does the name become a file name.
     if (!CanNameValueFile(name)) {
         FailNewDataRecord(ValueFileNameText(name));
-        return text;
+        return text + GetMatrixValueFilePath(name);
     }
-    if (!ClaimNewDataValueFile(path)) {
-        FailNewDataRecord(SharedValueFileText(path));
-        return text;
-    }
+    // A clean item whose whole file the committed index names keeps it.
     const qint64 bytes = valueCount * GetValueTypeElementSize(valueType);
-    if (item.GetDirtyFlag() || FileBytes(path) != bytes) {
-        QString error;
-        if (!WriteMatrixValueFile(path, matrix, valueType, &error)) {
-            GetMatrixStoreReport().Report(RecordSource, SaveFailedText(path), error);
-            // The record is not saved and its item stays dirty.
-            FailNewDataRecord(error);
-        }
+    const QString& current = item.GetValueFile();
+    if (!item.GetDirtyFlag() && !current.isEmpty() && FileBytes(current) == bytes) {
+        if (!ClaimNewDataValueFile(current))
+            FailNewDataRecord(SharedValueFileText(current));
+        return text + current;
     }
-    return text;
+    // Anything else goes to a new file of this save; outside a save nothing is written.
+    QString path;
+    if (!MakeNewDataValueFilePath(name, path))
+        return text + (current.isEmpty() ? GetMatrixValueFilePath(name) : current);
+    QString error;
+    if (!WriteMatrixValueFile(path, matrix, valueType, &error)) {
+        GetMatrixStoreReport().Report(RecordSource, SaveFailedText(path), error);
+        // The whole family save fails: the last committed state stays.
+        FailNewDataSave(error);
+        return text + path;
+    }
+    NoteNewDataValueFileWritten(path);
+    OnNewDataValueFileCommitted([&item, path] { item.NoteValueFile(path); });
+    return text + path;
 }
 
 QString ValueFileNameText(const QString& name)
@@ -277,9 +284,8 @@ bool WriteMatrixValueFile(const QString& path, const cv::Mat& matrix, int valueT
         writer->discard();
         return Fail(error, QStringLiteral("Cannot write \"%1\": %2").arg(path, QString::fromLocal8Bit(e.what())));
     }
-    // A write that failed is reported now; a complete file may wait for the index.
-    if (writer->errorString().isEmpty() && DeferNewDataFileCommit(writer))
-        return true;
+    // Committed (synced and renamed) at once: a save's files are whole before
+    // the index that names them is written.
     return writer->commit(error);
 }
 
@@ -324,7 +330,7 @@ bool ReadMatrixValueFile(const QString& path, int rows, int columns, int type, c
     return true;
 }
 
-bool ReadMatrixRecord(const QStringList& fields, cv::Mat& matrix)
+bool ReadMatrixRecord(const QStringList& fields, cv::Mat& matrix, QString* valueFile)
 {
     const QString name = fields.value(1);
     CStoreProblemReport& report = GetMatrixStoreReport();
@@ -387,6 +393,10 @@ bool ReadMatrixRecord(const QStringList& fields, cv::Mat& matrix)
         if (fields.size() < 8 || fields[7].isEmpty())
             return refuse(name, QStringLiteral("The record of the matrix %1 names no value file.").arg(name));
         const QString path = ResolveValueFilePath(fields[7], GetStoreFolder(MatrixStoreFolderName));
+        // The index names it, whether it reads or not: never removed as left over.
+        NoteNewDataValueFileRead(path);
+        if (valueFile)
+            *valueFile = path;
         QString error;
         QString warning;
         if (!ReadMatrixValueFile(path, rows, columns, type, matrix, &error, &warning)) {

@@ -36,20 +36,22 @@ QString GetMatrixValueFilePath(const QString& name);
 // Both '/' and '\\' end a folder in the recorded path.
 QString ResolveValueFilePath(const QString& recordedPath, const QString& storeFolder);
 
-// The record text (type 2) of a matrix item. For a big matrix it writes the
-// value file (atomically) when the item is dirty or its file is missing or of
-// another size. A matrix the format cannot hold (more than 4 channels, more
-// than two dimensions) gives its header only and is reported. When the value
-// file cannot be written, or the item's name cannot name one, or another item
-// of the save claimed it, the record fails (FailNewDataRecord): the index
-// writer leaves it out, the item stays dirty and the save names it.
+// The record text (type 2) of a matrix item. A big matrix names its value
+// file: during a family save, a clean item whose file is whole keeps it, any
+// other gets a new file of the save ("<name>.<n>.mdat"), written completely
+// before the record is returned. A matrix the format cannot hold (more than 4
+// channels, more than two dimensions) gives its header only and is reported.
+// A name that cannot name a file, or a file another item of the save claimed,
+// fails the record (FailNewDataRecord: left out, item dirty, named); a value
+// file that cannot be written fails the family save (FailNewDataSave).
 QString MakeMatrixRecordText(const INewDataMatrix& item);
 
 // The matrix of a matrix record (the fields from the creator index on: name,
 // rows, columns, value type, channels, big flag, values or value file). What
 // cannot be restored is reported to the matrix store's report; false (and the
 // matrix empty) when nothing of it can. Missing values of a small matrix are 0.
-bool ReadMatrixRecord(const QStringList& fields, cv::Mat& matrix);
+// The value file a big matrix's record names goes to `valueFile`.
+bool ReadMatrixRecord(const QStringList& fields, cv::Mat& matrix, QString* valueFile = nullptr);
 
 // Why a record cannot be saved: its item's name cannot name a value file, or
 // another item of the same save uses the file already.
@@ -63,9 +65,8 @@ qint64 GetMatrixBytesWithin(qint64 rows, qint64 columns, qint64 elementBytes, qi
 
 // Writes the matrix as a value file of the value type (elements of another size
 // converted: CV_16U and CV_16S to int, CV_16F to float), replacing the file
-// atomically and creating the missing folders. While a family save builds a
-// record the new file is committed only after the index file (see
-// DeferNewDataFileCommit). False with the reason.
+// atomically (synced, then renamed) and creating the missing folders. False
+// with the reason.
 bool WriteMatrixValueFile(const QString& path, const cv::Mat& matrix, int valueType, QString* error = nullptr);
 // Reads a value file into a new rows x columns matrix of the element type. The
 // file's length is checked against the matrix's bytes before anything is

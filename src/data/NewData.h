@@ -175,6 +175,15 @@ public:
     // Target: any matrix item.
     void CopyNewDataTo(INewData* target) const override;
     int IsNewDataEmpty() const override { return m_value.empty() ? 1 : 0; }
+
+    // The value file the last saved (or loaded) record of a big matrix names;
+    // empty when none. Store bookkeeping, not part of the value: copies and
+    // clones never take it, so no two items share a file.
+    const QString& GetValueFile() const { return m_strValueFile; }
+    void NoteValueFile(const QString& path) const { m_strValueFile = path; }
+
+private:
+    mutable QString m_strValueFile;
 };
 
 // Matrix data (sub-kind 1): what the user creates, imports and stores.

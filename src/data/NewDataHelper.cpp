@@ -6,7 +6,9 @@
 #include "platform/RunningInfo.h"
 #include "platform/TextFile.h"
 
+#include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QFileInfo>
 #include <QtEndian>
 #include <climits>
@@ -96,11 +98,12 @@ int INewDataHelper::OpenDataFile(const QString& path)
     // A save left open is dropped: its items stay dirty.
     m_pFile.reset();
     m_written.clear();
-    m_pendingFiles.clear();
     m_records.clear();
     m_groupFrames.clear();
     m_skipped.clear();
     m_valueFiles.clear();
+    m_writtenValueFiles.clear();
+    m_committedActions.clear();
     m_strSavePath = path;
     m_bSaving = true;
     m_bSaveFailed = false;
@@ -120,6 +123,10 @@ void INewDataHelper::FailSave(const char* source, const QString& reason)
     m_bSaveFailed = true;
     if (m_pFile)
         m_pFile->discard();
+    // No committed index names what this save wrote.
+    RemoveValueFiles(m_writtenValueFiles);
+    m_writtenValueFiles.clear();
+    m_committedActions.clear();
     SendRunningInfo(RUNNING_INFO_ERROR, QString::fromLatin1(source), SaveFailedText(m_strSavePath) + u'\n' + reason);
     ShowMessageBox(SaveFailedText(m_strSavePath), MB_ICONWARNING);
 }
@@ -152,21 +159,22 @@ void INewDataHelper::EndMember()
 }
 
 namespace {
-// The failure reported by the record text being built on this thread, if any.
+// The save whose record is being built on this thread, and the record's own failure.
+thread_local INewDataHelper* t_saving = nullptr;
 thread_local QString* t_recordFailure = nullptr;
-// Where the record being built defers its value files.
-thread_local std::vector<std::unique_ptr<CAtomicFileWriter>>* t_pendingFiles = nullptr;
-// The value files the records of the current save name.
-thread_local QSet<QString>* t_valueFiles = nullptr;
-}  // namespace
+thread_local QString* t_saveFailure = nullptr;
+// The family whose index is being read on this thread.
+thread_local QSet<QString>* t_readValueFiles = nullptr;
+// The value files the record being built claimed.
+thread_local QStringList* t_recordClaims = nullptr;
 
-bool DeferNewDataFileCommit(std::unique_ptr<CAtomicFileWriter>& writer)
+void ClaimForRecord(QSet<QString>& claimed, const QString& path)
 {
-    if (!t_pendingFiles || !writer)
-        return false;
-    t_pendingFiles->push_back(std::move(writer));
-    return true;
+    claimed.insert(path);
+    if (t_recordClaims)
+        *t_recordClaims << path;
 }
+}  // namespace
 
 void FailNewDataRecord(const QString& reason)
 {
@@ -174,14 +182,57 @@ void FailNewDataRecord(const QString& reason)
         *t_recordFailure = reason.isEmpty() ? QStringLiteral("The data could not be stored.") : reason;
 }
 
+void FailNewDataSave(const QString& reason)
+{
+    if (t_saveFailure && t_saveFailure->isEmpty())
+        *t_saveFailure = reason.isEmpty() ? QStringLiteral("A value file could not be written.") : reason;
+}
+
+bool MakeNewDataValueFilePath(const QString& name, QString& path)
+{
+    INewDataHelper* helper = t_saving;
+    if (!helper || helper->GetValueFileFolder().isEmpty())
+        return false;
+    const QString stem = helper->GetValueFileFolder() + name + u'.';
+    const QString extension = helper->GetValueFileExtension();
+    // Numbers are taken while the file exists, is named by the committed index
+    // or claimed by this save: nothing the last save left is ever overwritten.
+    do {
+        if (helper->m_nValueFileCounter == INT_MAX)
+            helper->m_nValueFileCounter = 0;
+        path = stem + QString::number(++helper->m_nValueFileCounter) + extension;
+    } while (QFileInfo::exists(path) || helper->m_committedValueFiles.contains(path) ||
+             helper->m_valueFiles.contains(path));
+    ClaimForRecord(helper->m_valueFiles, path);
+    return true;
+}
+
+void NoteNewDataValueFileWritten(const QString& path)
+{
+    if (t_saving)
+        t_saving->m_writtenValueFiles << path;
+}
+
 bool ClaimNewDataValueFile(const QString& path)
 {
-    if (!t_valueFiles)
+    if (!t_saving)
         return true;
-    if (t_valueFiles->contains(path))
+    if (t_saving->m_valueFiles.contains(path))
         return false;
-    t_valueFiles->insert(path);
+    ClaimForRecord(t_saving->m_valueFiles, path);
     return true;
+}
+
+void OnNewDataValueFileCommitted(std::function<void()> committed)
+{
+    if (t_saving && committed)
+        t_saving->m_committedActions.push_back(std::move(committed));
+}
+
+void NoteNewDataValueFileRead(const QString& path)
+{
+    if (t_readValueFiles && !path.isEmpty())
+        t_readValueFiles->insert(path);
 }
 
 int INewDataHelper::WriteNewDataRecord(INewDataCreate* creator, INewData* item)
@@ -199,27 +250,42 @@ int INewDataHelper::WriteNewDataRecord(INewDataCreate* creator, INewData* item)
         problem = QStringLiteral("its name cannot be stored (a blank at an end, a tab or a line end).");
     QString text;
     if (problem.isEmpty()) {
-        const size_t pendingBefore = m_pendingFiles.size();
+        const size_t actionsBefore = m_committedActions.size();
+        const qsizetype writtenBefore = m_writtenValueFiles.size();
         QString failure;
+        QString saveFailure;
+        QStringList claims;
+        t_saving = this;
         t_recordFailure = &failure;
-        t_pendingFiles = &m_pendingFiles;
-        t_valueFiles = &m_valueFiles;
+        t_saveFailure = &saveFailure;
+        t_recordClaims = &claims;
         item->GetNewDataText(text, NewDataTextRecord);
+        t_saving = nullptr;
         t_recordFailure = nullptr;
-        t_pendingFiles = nullptr;
-        t_valueFiles = nullptr;
+        t_saveFailure = nullptr;
+        t_recordClaims = nullptr;
+        if (!saveFailure.isEmpty()) {
+            FailSave("INewDataHelper::WriteNewDataRecord", saveFailure);
+            return -1;
+        }
         if (!failure.isEmpty())
             problem = failure;
         else if (text.size() >= NewDataTextLimit)  // item texts are cut at that length
             problem = QStringLiteral("its record is too long to be stored.");
         else if (text.contains(u'\r') || text.contains(u'\n'))
             problem = QStringLiteral("its record holds a line end.");
-        // The value files of a record that is not written are not committed:
-        // the last index may still name them.
-        if (!problem.isEmpty())
-            m_pendingFiles.resize(pendingBefore);
+        // A record left out claims no file, and what it wrote goes.
+        if (!problem.isEmpty()) {
+            m_committedActions.resize(actionsBefore);
+            for (const QString& path : std::as_const(claims))
+                m_valueFiles.remove(path);
+            RemoveValueFiles(m_writtenValueFiles.mid(writtenBefore));
+            m_writtenValueFiles.resize(writtenBefore);
+        }
     }
     if (!problem.isEmpty()) {
+        // Unsaved: marked so, whatever it was before.
+        item->SetDirtyFlag(1);
         SkipRecord(QStringLiteral("the data \"%1\"").arg(item->GetName()), problem);
         BeginMember(false);
         EndMember();
@@ -270,21 +336,19 @@ int INewDataHelper::CloseDataFile()
         else if (!m_pFile->commit(&error))
             FailSave("INewDataHelper::CloseDataFile", error);
         if (!m_bSaveFailed) {
-            // The index names these files now. Every one is committed even
-            // after a failure, so as few as possible stay behind the index.
-            QString valueError;
-            for (const std::unique_ptr<CAtomicFileWriter>& file : m_pendingFiles) {
-                QString reason;
-                if (!file->commit(&reason) && valueError.isEmpty())
-                    valueError = reason;
+            // The index names these files now; what it no longer names goes.
+            for (const std::function<void()>& committed : m_committedActions)
+                committed();
+            QStringList superseded;
+            for (const QString& path : std::as_const(m_committedValueFiles)) {
+                if (!m_valueFiles.contains(path))
+                    superseded << path;
             }
-            if (valueError.isEmpty()) {
-                for (INewData* item : m_written)
-                    item->SetDirtyFlag(0);
-                result = m_skipped.isEmpty() ? 0 : -1;
-            } else {
-                FailSave("INewDataHelper::CloseDataFile", valueError);
-            }
+            m_committedValueFiles = m_valueFiles;
+            RemoveValueFiles(superseded);
+            for (INewData* item : m_written)
+                item->SetDirtyFlag(0);
+            result = m_skipped.isEmpty() ? 0 : -1;
         }
     }
     if (!m_skipped.isEmpty() && !m_bSaveFailed) {
@@ -294,12 +358,13 @@ int INewDataHelper::CloseDataFile()
         ShowMessageBox(text, MB_ICONWARNING);
     }
     m_pFile.reset();
-    m_pendingFiles.clear();  // discards what was not committed
     m_written.clear();
     m_records.clear();
     m_groupFrames.clear();
     m_skipped.clear();
     m_valueFiles.clear();
+    m_writtenValueFiles.clear();
+    m_committedActions.clear();
     m_bSaving = false;
     m_bSaveFailed = false;
     return result;
@@ -318,6 +383,8 @@ int INewDataHelper::ReadDataFile(const QString& path)
     m_loadedNames.clear();
     m_renamed.clear();
     m_oddNames.clear();
+    m_committedValueFiles.clear();
+    const bool existed = QFileInfo(path).isFile();
 
     QFile file(path);
     // A missing index file is created empty, as an empty family.
@@ -351,6 +418,7 @@ int INewDataHelper::ReadDataFile(const QString& path)
             ParseDataRecord(record);
     };
 
+    t_readValueFiles = &m_committedValueFiles;
     for (;;) {
         char piece[ReadPieceBytes];
         const qint64 got = file.read(piece, ReadPieceBytes);
@@ -401,6 +469,7 @@ int INewDataHelper::ReadDataFile(const QString& path)
             takeRecord(pending.constData(), pending.size());
     }
 
+    t_readValueFiles = nullptr;
     if (readFailed) {
         SendRunningInfo(RUNNING_INFO_ERROR, QStringLiteral("INewDataHelper::ReadDataFile"),
                         LoadFailedText(path) + u'\n' + file.errorString());
@@ -422,7 +491,66 @@ int INewDataHelper::ReadDataFile(const QString& path)
         SendRunningInfo(RUNNING_INFO_WARNING, QStringLiteral("INewDataHelper::ReadDataFile"),
                         OddNamesText(path, m_oddNames));
     m_loadedNames.clear();
+    // Only an index read whole tells which files nothing names.
+    if (existed && m_nDamagedRecords == 0)
+        RemoveUnnamedValueFiles(path);
     return 0;
+}
+
+bool INewDataHelper::IsInValueFileFolder(const QString& path) const
+{
+    const QString folder = GetValueFileFolder();
+    return !folder.isEmpty() &&
+           QDir::cleanPath(QFileInfo(path).absolutePath()) == QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+}
+
+void INewDataHelper::RemoveValueFiles(const QStringList& paths)
+{
+    for (const QString& path : paths) {
+        // A recorded path may point anywhere: only the store's own files go.
+        if (IsInValueFileFolder(path))
+            QFile::remove(path);
+    }
+}
+
+void INewDataHelper::RemoveUnnamedValueFiles(const QString& indexPath)
+{
+    // Left by a save cut short: value files of a save whose index was never
+    // committed, superseded ones not removed yet, and the temporary files of
+    // atomic writes ("<file>.XXXXXX") in the store folder and beside the index.
+    const QString extension = GetValueFileExtension();
+    const QRegularExpression temporary(QStringLiteral("\\.[A-Za-z0-9]{6}$"));
+    QStringList removed;
+    const auto sweep = [&](const QString& folder, const std::function<bool(const QString&)>& ours) {
+        const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+        for (const QFileInfo& entry : entries) {
+            const QString file = entry.absoluteFilePath();
+            if (ours(entry.fileName()) && !m_committedValueFiles.contains(file) && QFile::remove(file))
+                removed << file;
+        }
+    };
+    const QString folder = GetValueFileFolder();
+    if (!folder.isEmpty() && !extension.isEmpty()) {
+        // The committed index names its files by the store folder it had.
+        QSet<QString> named;
+        for (const QString& path : std::as_const(m_committedValueFiles))
+            named.insert(QFileInfo(path).absoluteFilePath());
+        m_committedValueFiles.unite(named);
+        sweep(folder, [&](const QString& name) {
+            return name.endsWith(extension) ||
+                   (name.contains(extension + u'.') && temporary.match(name).hasMatch());
+        });
+    }
+    const QFileInfo index(indexPath);
+    sweep(index.absolutePath(), [&](const QString& name) {
+        return name.size() == index.fileName().size() + 7 && name.startsWith(index.fileName() + u'.') &&
+               temporary.match(name).hasMatch();
+    });
+    if (!removed.isEmpty())
+        SendRunningInfo(RUNNING_INFO_NORMAL, QStringLiteral("INewDataHelper::ReadDataFile"),
+                        QStringLiteral("Removed %1 file(s) that no saved data uses (left by a save cut short):\n\t%2")
+                            .arg(removed.size())
+                            .arg(removed.join(QStringLiteral("\n\t"))));
 }
 
 int INewDataHelper::ParseDataRecord(const QString& record)

@@ -13,29 +13,49 @@
 #include <QString>
 #include <QSet>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
-// Called while an item builds its record text (type 2) for the index writer,
-// when something the record stands for could not be stored (a value file):
-// the record is left out of the save with that reason and its item stays dirty.
+// What a record being built for the index writer (type 2 texts of items with
+// value files) tells the family save. Outside a save these do nothing (and the
+// path makers answer false).
+//
+// A save never touches a value file the last committed index names: a new or
+// changed item's values go to a file with a name unique to the save, written
+// completely before the index that names it is committed; the files the new
+// index no longer names are removed after that commit. So at any moment the
+// committed index names whole files of one save.
+
+// The record's item could not be stored for a reason of its own (a name that
+// cannot name a value file): the record is left out of the save with that
+// reason and its item stays dirty; the other records are saved.
 void FailNewDataRecord(const QString& reason);
+// Writing failed (a full disk, a folder that cannot be written): the whole
+// family save fails; the last committed index and its files stay as they are.
+void FailNewDataSave(const QString& reason);
+// A new value file for the item named `name`: "<store folder><name>.<n><ext>",
+// a file that does not exist, that no committed index names and that no other
+// record of the save claimed; claimed for this record. The caller writes it
+// completely (atomically, synced) before it returns the record, and calls
+// NoteNewDataValueFileWritten; a failed write is FailNewDataSave. False
+// outside a save.
+bool MakeNewDataValueFilePath(const QString& name, QString& path);
+void NoteNewDataValueFileWritten(const QString& path);
+// The record keeps the item's current value file: claims it; false when
+// another record of the same save claimed it already (the caller then fails
+// the record), so that no value file is ever shared by two items. True
+// outside a save.
+bool ClaimNewDataValueFile(const QString& path);
+// Runs `committed` once the index naming the record's new value file has been
+// committed (the item takes the file as its own then); dropped when the save
+// fails.
+void OnNewDataValueFileCommitted(std::function<void()> committed);
+// Called while a record is read: the value file it names (after the fallback
+// to the store folder), which the committed index keeps.
+void NoteNewDataValueFileRead(const QString& path);
 
 class CAtomicFileWriter;
-
-// Called, like FailNewDataRecord, while a record is built for the index writer,
-// with a value file written in full but not committed: the family save takes
-// the writer and commits it only after the index file was committed, so a save
-// that fails leaves the value files of the last good save in place. False (the
-// writer left to the caller, which commits it at once) when no record is being
-// built.
-bool DeferNewDataFileCommit(std::unique_ptr<CAtomicFileWriter>& writer);
-
-// Called while a record is built for the index writer, before its value file is
-// written: false when another record of the same save names that file already,
-// so that no value file is ever shared by two items. True when no record is
-// being built.
-bool ClaimNewDataValueFile(const QString& path);
 class INewDataConfigManage;
 class INewDataCreate;
 class INewDataHelper;
@@ -142,12 +162,19 @@ public:
     // written; a group whose name cannot be stored is left out (reported) and
     // its members stand where it stood. 0, or -1 when it was left out.
     int WriteGroupRecord(const QString& groupName, int memberCount);
-    // Writes the records and commits the save (see above), then the value
-    // files its records deferred (DeferNewDataFileCommit); a failed save
-    // discards them. 0; -1 when the save failed, a record was not written, a
-    // deferred value file could not be committed (reported; the items stay
-    // dirty) or nothing was open after a failed open.
+    // Writes the records and commits the index file, then removes the value
+    // files the index no longer names. A failed save removes the value files
+    // it wrote and leaves the last committed index and its files as they were.
+    // 0; -1 when the save failed (reported; the items stay dirty), a record
+    // was not written, or nothing was open after a failed open.
     int CloseDataFile();
+
+    // Where the family keeps its value files ("<program folder>MatrixStore/")
+    // and their extension; empty for a family without value files.
+    virtual QString GetValueFileFolder() const { return QString(); }
+    virtual QString GetValueFileExtension() const { return QString(); }
+    // The value files the last committed (or loaded) index names.
+    const QSet<QString>& GetCommittedValueFiles() const { return m_committedValueFiles; }
 
     int GetNameCounter() const { return m_nNameCounter; }
     bool IsDataFileOpen() const { return m_bSaving; }
@@ -180,6 +207,13 @@ private:
     void BeginMember(bool written);
     void EndMember();
     void NoteDamagedRecord(const QString& reason);
+    // Value files in the store folder (or temporary files of interrupted
+    // writes there and beside the index) that the index just loaded does not
+    // name: left by a save that was cut short; removed, with a Normal record.
+    void RemoveUnnamedValueFiles(const QString& indexPath);
+    // Removes the files, each only when it lies in the store folder.
+    void RemoveValueFiles(const QStringList& paths);
+    bool IsInValueFileFolder(const QString& path) const;
 
     int m_nNameCounter = 0;
     // Save in progress.
@@ -188,12 +222,22 @@ private:
     QString m_strSavePath;
     std::unique_ptr<CAtomicFileWriter> m_pFile;
     std::vector<INewData*> m_written;
-    // Value files of the records written, committed after the index file.
-    std::vector<std::unique_ptr<CAtomicFileWriter>> m_pendingFiles;
     std::vector<SRecord> m_records;
     std::vector<SGroupFrame> m_groupFrames;
     QStringList m_skipped;
+    // The value files the records of the save name, those it wrote, and what
+    // their items do once the index is committed.
     QSet<QString> m_valueFiles;
+    QStringList m_writtenValueFiles;
+    std::vector<std::function<void()>> m_committedActions;
+    // The value files the last committed or loaded index names.
+    QSet<QString> m_committedValueFiles;
+    int m_nValueFileCounter = 0;
+    // The record builders reach the save in progress through these.
+    friend bool MakeNewDataValueFilePath(const QString& name, QString& path);
+    friend void NoteNewDataValueFileWritten(const QString& path);
+    friend bool ClaimNewDataValueFile(const QString& path);
+    friend void OnNewDataValueFileCommitted(std::function<void()> committed);
     // Damage found while reading the current file.
     int m_nDamagedRecords = 0;
     QString m_strFirstDamage;

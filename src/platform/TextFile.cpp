@@ -119,6 +119,7 @@ bool CAtomicFileWriter::open(const QString& path, QString* error)
         return Fail(error, m_error);
     }
     m_file = std::move(file);
+    m_nWritten = 0;
     return true;
 }
 
@@ -139,6 +140,7 @@ bool CAtomicFileWriter::write(const void* data, qint64 size)
         }
         bytes += written;
         size -= written;
+        m_nWritten += written;
     }
     return true;
 }
@@ -151,6 +153,17 @@ bool CAtomicFileWriter::commit(QString* error)
         return Fail(error, m_error);
     }
     if (!m_error.isEmpty()) {
+        discard();
+        return Fail(error, m_error);
+    }
+    // A write past a size limit can come back short without an error, and
+    // the commit would then keep a cut file: check every byte landed.
+    if (!m_file->flush() || m_file->size() != m_nWritten) {
+        m_error = QStringLiteral("Cannot write \"%1\": %2 of %3 bytes written (%4)")
+                      .arg(m_path)
+                      .arg(m_file->size())
+                      .arg(m_nWritten)
+                      .arg(m_file->errorString());
         discard();
         return Fail(error, m_error);
     }

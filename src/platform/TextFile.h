@@ -41,7 +41,8 @@ public:
     // False once any write has failed; later writes are ignored.
     bool write(const void* data, qint64 size);
     // Replaces the target with everything written; false (with the reason)
-    // when opening, any write or the rename failed. The writer is closed after.
+    // when opening, any write or the rename failed, or when the file holds
+    // fewer bytes than were written (a size limit). The writer is closed after.
     bool commit(QString* error = nullptr);
     // Drops everything written; the target is left as it was.
     void discard();
@@ -53,4 +54,5 @@ private:
     std::unique_ptr<QSaveFile> m_file;
     QString m_path;
     QString m_error;
+    qint64 m_nWritten = 0;
 };

@@ -3,6 +3,7 @@
 #include "data/NewData.h"
 #include "platform/WorkerThread.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -65,6 +66,17 @@ CNamedValue ItemValue(INewData* item)
     value.m_value.SetObjectPointer(item);
     return value;
 }
+
+// A function object that reports its destruction, for the tests of Release.
+class CReleasedFunction : public CTestFunction
+{
+public:
+    CReleasedFunction(Body body, bool& destroyed) : CTestFunction(std::move(body)), m_destroyed(destroyed) {}
+    ~CReleasedFunction() override { m_destroyed = true; }
+
+private:
+    bool& m_destroyed;
+};
 
 }  // namespace
 
@@ -408,6 +420,80 @@ TEST(FunctionRun, ReleaseDestroysAtZero)
     EXPECT_EQ(destroyed, 0);
     function->Release();
     EXPECT_EQ(destroyed, 1);
+}
+
+// Released while runs compute: one grace period for all of them, then the
+// object is kept and deletes itself when the last run's completion arrives,
+// discarding every run's results and telling the window nothing.
+TEST(FunctionRun, ReleaseWithComputingRunsWaitsOnceAndDeletesAfterTheLastRun)
+{
+    for (bool lastStopped : {true, false}) {
+        SCOPED_TRACE(lastStopped ? "three stopped runs" : "two stopped runs and the current one");
+        CCountedItem::s_destroyed = 0;
+        bool destroyed = false;
+        std::promise<void> gates[3];
+        std::shared_future<void> opened[3];
+        for (int i = 0; i < 3; ++i)
+            opened[i] = gates[i].get_future().share();
+        auto* function = new CReleasedFunction(
+            [&opened](auto&, NamedValues& in, auto&, NamedValues& results) {
+                opened[in[0].ToInt()].wait();
+                results.push_back(ItemValue(new CCountedItem));
+                return 0;
+            },
+            destroyed);
+        CCompletionReceiver receiver;
+        for (int i = 0; i < 3; ++i) {
+            NamedValues in{CNamedValue::ConstructInt(QStringLiteral("gate"), i)}, params, results;
+            ASSERT_EQ(function->RunFunction(in, params, results, 1, &receiver), FUNCTION_RUN_ASYNCHRONOUS);
+            if (i < 2 || lastStopped)
+                function->StopThread();
+            function->SetRunState(RUN_STATE_IDLE);
+        }
+
+        QElapsedTimer timer;
+        timer.start();
+        function->Release();
+        const qint64 elapsedMs = timer.elapsed();
+        EXPECT_LT(elapsedMs, 4000) << "one grace period for all runs, not one each";
+        EXPECT_FALSE(destroyed) << "its runs still compute";
+
+        // The object stays until its last run has ended.
+        for (int i = 0; i < 2; ++i) {
+            gates[i].set_value();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return CCountedItem::s_destroyed == i + 1; }, 5000));
+            EXPECT_FALSE(destroyed);
+        }
+        gates[2].set_value();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return destroyed; }, 5000));
+        EXPECT_EQ(CCountedItem::s_destroyed, 3);
+        EXPECT_TRUE(receiver.completions.empty()) << "the window no longer hears of a released object";
+    }
+}
+
+TEST(FunctionRun, ReleaseDeletesAtOnceWhenTheRunsEndWithinTheGrace)
+{
+    CCountedItem::s_destroyed = 0;
+    bool destroyed = false;
+    auto* function = new CReleasedFunction(
+        [](auto&, auto&, auto&, NamedValues& results) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            results.push_back(ItemValue(new CCountedItem));
+            return 0;
+        },
+        destroyed);
+    CCompletionReceiver receiver;
+    NamedValues in, params, results;
+    ASSERT_EQ(function->RunFunction(in, params, results, 1, &receiver), FUNCTION_RUN_ASYNCHRONOUS);
+    function->StopThread();
+    function->SetRunState(RUN_STATE_IDLE);
+    ASSERT_EQ(function->RunFunction(in, params, results, 1, &receiver), FUNCTION_RUN_ASYNCHRONOUS);
+    function->Release();
+    EXPECT_TRUE(destroyed);
+    EXPECT_EQ(CCountedItem::s_destroyed, 2) << "both runs' results go with the object";
+    // Their completions were queued before the threads ended; they find the object gone.
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(receiver.completions.empty());
 }
 
 TEST(FunctionRun, ActivateAndDeactivate)

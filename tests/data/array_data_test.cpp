@@ -4,6 +4,7 @@
 #include "common/TextHelpers.h"
 #include "data/ArrayData.h"
 #include "data/SharedNames.h"
+#include "support/FileSizeLimit.h"
 #include "support/TestData.h"
 
 #include <QDir>
@@ -114,12 +115,17 @@ TEST_F(ArrayStoreTest, RecordAndValueFileLayout)
         first.ptr<ushort>()[i] = static_cast<ushort>(1000 * i + 7);
     const cv::Mat second = MakeTestImage(3, 1, CV_64FC1);
     CNewDataArray* array = Add(QStringLiteral("A"), {first, second, cv::Mat()});
+    // Outside a save the record names the file it would have; nothing is written.
     EXPECT_EQ(Text(*array, NewDataTextRecord), QStringLiteral("A\t3\t0\t%1").arg(StoreFile("A")));
+    EXPECT_FALSE(QFileInfo::exists(StoreFile("A")));
+    ASSERT_EQ(workspace.SaveFamily(48, dataFolder), 0);
+    EXPECT_EQ(array->GetValueFile(), StoreFile("A.1"));
+    EXPECT_EQ(Text(*array, NewDataTextRecord), QStringLiteral("A\t3\t0\t%1").arg(StoreFile("A.1")));
 
     const QByteArray expected = Int32s({0, CV_16U, 2, 2, 3, 24}) + ElementBytes(first) +
                                 Int32s({1, CV_64F, 1, 3, 1, 24}) + ElementBytes(second) +
                                 Int32s({2, CV_8U, 1, 0, 0, 0});
-    EXPECT_EQ(ReadBytes(StoreFile("A")), expected);
+    EXPECT_EQ(ReadBytes(array->GetValueFile()), expected);
     EXPECT_EQ(GetArrayValueFileBytes(array->GetMatrices()), expected.size());
 }
 
@@ -230,17 +236,18 @@ TEST_F(ArrayStoreTest, DamagedValueFilesKeepWhatWasRead)
 
 TEST_F(ArrayStoreTest, MissingFilesFallBackOrAreReported)
 {
-    Add(QStringLiteral("A"), {MakeTestImage(3, 3, CV_16FC2)});
+    CNewDataArray* array = Add(QStringLiteral("A"), {MakeTestImage(3, 3, CV_16FC2)});
     ASSERT_EQ(workspace.SaveFamily(48, dataFolder), 0);
     const QByteArray index = ReadBytes(IndexFile());
-    const QByteArray values = ReadBytes(StoreFile("A"));
-    ASSERT_TRUE(QFile::remove(StoreFile("A")));
+    const QByteArray values = ReadBytes(array->GetValueFile());
+    const QString fileName = QFileInfo(array->GetValueFile()).fileName();
+    ASSERT_TRUE(QFile::remove(array->GetValueFile()));
 
     {
         // The program folder moved: the store of the new one is used.
         TempProgramFolder moved;
         ASSERT_TRUE(WriteBytes(moved.filePath("data/array_data.dat"), index));
-        ASSERT_TRUE(WriteBytes(moved.filePath("ArrayStore/A.adat"), values));
+        ASSERT_TRUE(WriteBytes(moved.filePath("ArrayStore/" + fileName), values));
         FakeWorkspaceHost loaded;
         ASSERT_EQ(loaded.LoadFamily(48, moved.filePath("data") + u'/'), 0);
         ASSERT_EQ(Arrays(loaded).size(), 1u);
@@ -259,35 +266,33 @@ TEST_F(ArrayStoreTest, MissingFilesFallBackOrAreReported)
     EXPECT_EQ(dialogs.messages().size(), 1u);
 }
 
-TEST_F(ArrayStoreTest, AFailedValueFileLeavesItsRecordOut)
-{
-    CNewDataArray* array = Add(QStringLiteral("A"), {cv::Mat(1, 1, CV_8UC1)});
-    ASSERT_TRUE(QDir().mkpath(StoreFile("A")));  // a folder in the way
-    EXPECT_EQ(workspace.SaveFamily(48, dataFolder), -1);
-    EXPECT_EQ(array->GetDirtyFlag(), 1);
-    EXPECT_EQ(QFileInfo(IndexFile()).size(), 0);
-    ASSERT_FALSE(dialogs.messages().empty());
-    EXPECT_EQ(dialogs.messages()[0].text, QStringLiteral("Save array data file:\n\t%1 \n\tfailed!").arg(StoreFile("A")));
-    EXPECT_GE(info.CountOfType(RUNNING_INFO_ERROR), 1);
-}
-
-TEST_F(ArrayStoreTest, AFailedSaveKeepsTheValueFilesOfTheLastGoodSave)
+// A value file that cannot be written (a full disk) fails the family as a
+// whole: the last committed index and its files stay, and so do the items' marks.
+TEST_F(ArrayStoreTest, AFullDiskKeepsTheLastCommittedState)
 {
     CNewDataArray* a = Add(QStringLiteral("a"), {cv::Mat(4, 4, CV_64F, cv::Scalar(1))});
     ASSERT_EQ(workspace.SaveFamily(48, dataFolder), 0);
-    const QByteArray values = ReadBytes(StoreFile("a"));
-
-    a->GetMatrices() = {cv::Mat(6, 6, CV_64F, cv::Scalar(2))};
-    a->SetDirtyFlag(1);
-    // An index that cannot replace the old one: a's new value file must not replace its old one either.
+    const QString file = a->GetValueFile();
+    const QByteArray values = ReadBytes(file);
     const QByteArray index = ReadBytes(IndexFile());
-    ASSERT_TRUE(QFile::remove(IndexFile()));
-    ASSERT_TRUE(QDir().mkpath(IndexFile()));
-    EXPECT_EQ(workspace.SaveFamily(48, dataFolder), -1);
+
+    a->GetMatrices() = {cv::Mat(60, 60, CV_64F, cv::Scalar(2))};  // 28,824 bytes: do not fit
+    a->SetDirtyFlag(1);
+    CNewDataArray* b = Add(QStringLiteral("b"), {cv::Mat(1, 1, CV_8UC1)});
+    {
+        FileSizeLimit full(16384);
+        ASSERT_TRUE(full.active());
+        EXPECT_EQ(workspace.SaveFamily(48, dataFolder), -1);
+    }
     EXPECT_EQ(a->GetDirtyFlag(), 1);
-    EXPECT_EQ(ReadBytes(StoreFile("a")), values);
-    ASSERT_TRUE(QDir(IndexFile()).removeRecursively());
-    ASSERT_TRUE(WriteBytes(IndexFile(), index));
+    EXPECT_EQ(b->GetDirtyFlag(), 1);
+    EXPECT_EQ(a->GetValueFile(), file);
+    EXPECT_TRUE(ReadBytes(file) == values);
+    EXPECT_TRUE(ReadBytes(IndexFile()) == index);
+    EXPECT_EQ(QDir(GetModuleDirectory() + "ArrayStore").entryList(QDir::Files), QStringList{QFileInfo(file).fileName()});
+    ASSERT_FALSE(dialogs.messages().empty());
+    EXPECT_TRUE(dialogs.messages()[0].text.startsWith("Save array data file:\n\t"));
+    EXPECT_GE(info.CountOfType(RUNNING_INFO_ERROR), 1);
 
     FakeWorkspaceHost loaded;
     ASSERT_EQ(loaded.LoadFamily(48, dataFolder), 0);

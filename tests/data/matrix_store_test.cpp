@@ -5,6 +5,7 @@
 #include "data/MatrixData.h"
 #include "data/MatrixStore.h"
 #include "platform/TextFile.h"
+#include "support/FileSizeLimit.h"
 #include "support/TestData.h"
 
 #include <QDir>
@@ -128,10 +129,10 @@ TEST_F(MatrixStoreTest, ValueFileBytes)
     for (int r = 0; r < matrix.rows; ++r)
         for (int c = 0; c < matrix.cols; ++c)
             matrix.at<cv::Vec2s>(r, c) = cv::Vec2s(static_cast<short>(r * 100 - c), static_cast<short>(-r));
-    Add(QStringLiteral("v"), matrix);
+    CNewDataMatrixData* v = Add(QStringLiteral("v"), matrix);
     // And CV_64F as the doubles.
     const cv::Mat doubles = MakeTestImage(33, 32, CV_64FC1);
-    Add(QStringLiteral("w"), doubles);
+    CNewDataMatrixData* w = Add(QStringLiteral("w"), doubles);
     ASSERT_EQ(workspace.SaveFamily(21, dataFolder), 0);
 
     QByteArray expected;
@@ -141,16 +142,19 @@ TEST_F(MatrixStoreTest, ValueFileBytes)
                 const qint32 value = matrix.at<cv::Vec2s>(r, c)[k];
                 expected.append(reinterpret_cast<const char*>(&value), 4);  // the test runs little-endian too
             }
-    EXPECT_EQ(ReadBytes(StoreFile("v")), expected);
-    EXPECT_EQ(ReadBytes(StoreFile("w")), QByteArray(reinterpret_cast<const char*>(doubles.data), 33 * 32 * 8));
-    // Replaced atomically: nothing else is left in the store folder.
+    // A file of this save each, named after the item.
+    EXPECT_EQ(v->GetValueFile(), StoreFile("v.1"));
+    EXPECT_EQ(w->GetValueFile(), StoreFile("w.2"));
+    EXPECT_EQ(ReadBytes(v->GetValueFile()), expected);
+    EXPECT_EQ(ReadBytes(w->GetValueFile()), QByteArray(reinterpret_cast<const char*>(doubles.data), 33 * 32 * 8));
+    // Written atomically: nothing else is left in the store folder.
     EXPECT_EQ(QDir(GetModuleDirectory() + "MatrixStore").entryList(QDir::Files),
-              (QStringList{"v.mdat", "w.mdat"}));
+              (QStringList{"v.1.mdat", "w.2.mdat"}));
     // The index names the file.
     QString index;
     ASSERT_TRUE(ReadUtf16LeTextFile(IndexFile(), index));
     EXPECT_EQ(index, QStringLiteral("0\tv\t40\t30\t1\t2\t1\t%1\r\n0\tw\t33\t32\t5\t1\t1\t%2\r\n")
-                         .arg(StoreFile("v"), StoreFile("w")));
+                         .arg(v->GetValueFile(), w->GetValueFile()));
     EXPECT_TRUE(dialogs.messages().empty());
 }
 
@@ -211,12 +215,12 @@ TEST_F(MatrixStoreTest, SizesBeyondTheOldReaderLimitsAndEmptyMatricesComeBack)
     Add(QStringLiteral("empty"), cv::Mat());
     Add(QStringLiteral("norows"), cv::Mat(0, 7, CV_32FC3));
     // Doubles too long for a record go to a value file as well.
-    Add(QStringLiteral("huge"), cv::Mat(32, 32, CV_64F, cv::Scalar(-1.5e300)));
+    CNewDataMatrixData* huge = Add(QStringLiteral("huge"), cv::Mat(32, 32, CV_64F, cv::Scalar(-1.5e300)));
     // Regions of larger matrices are written row by row, converted where needed.
     const cv::Mat whole = MakeTestImage(100, 100, CV_16UC3);
     Add(QStringLiteral("roi"), whole(cv::Rect(10, 20, 40, 30)));
     ASSERT_EQ(workspace.SaveFamily(21, dataFolder), 0);
-    EXPECT_TRUE(QFileInfo::exists(StoreFile("huge")));
+    EXPECT_TRUE(QFileInfo(huge->GetValueFile()).isFile());
 
     FakeWorkspaceHost loaded;
     ASSERT_EQ(loaded.LoadFamily(21, dataFolder), 0);
@@ -237,12 +241,13 @@ TEST_F(MatrixStoreTest, ABigMatrixSavedTwiceKeepsItsValueFile)
 {
     CNewDataMatrixData* item = Add(QStringLiteral("big"), MakeTestImage(40, 40, CV_32FC1));
     ASSERT_EQ(workspace.SaveFamily(21, dataFolder), 0);
-    const QString path = StoreFile("big");
+    const QString path = item->GetValueFile();
     const QByteArray first = ReadBytes(path);
     const QDateTime written = QFileInfo(path).lastModified();
     // Changed without being marked dirty: not rewritten, the record still names the file.
     item->GetValue().setTo(0);
     ASSERT_EQ(workspace.SaveFamily(21, dataFolder), 0);
+    EXPECT_EQ(item->GetValueFile(), path);
     EXPECT_EQ(ReadBytes(path), first);
     EXPECT_EQ(QFileInfo(path).lastModified(), written);
 
@@ -254,7 +259,7 @@ TEST_F(MatrixStoreTest, ABigMatrixSavedTwiceKeepsItsValueFile)
     // A clean item whose value file went missing writes it again.
     ASSERT_TRUE(QFile::remove(path));
     ASSERT_EQ(loaded.SaveFamily(21, dataFolder), 0);
-    EXPECT_EQ(ReadBytes(path), first);
+    EXPECT_EQ(ReadBytes(Matrices(loaded)[0]->GetValueFile()), first);
 }
 
 TEST_F(MatrixStoreTest, MoreThanFourChannelsIsReportedAtSave)
@@ -356,23 +361,24 @@ TEST_F(MatrixStoreTest, TruncatedOrMissingValueFilesAreReportedNotAllocated)
 
 TEST_F(MatrixStoreTest, AMovedProgramFolderFallsBackToItsOwnStore)
 {
-    Add(QStringLiteral("moved"), MakeTestImage(50, 50, CV_64FC2));
+    CNewDataMatrixData* item = Add(QStringLiteral("moved"), MakeTestImage(50, 50, CV_64FC2));
     ASSERT_EQ(workspace.SaveFamily(21, dataFolder), 0);
-    const QString oldFile = StoreFile("moved");
+    const QString oldFile = item->GetValueFile();
+    const QString fileName = QFileInfo(oldFile).fileName();
     const QByteArray index = ReadBytes(IndexFile());
     const QByteArray values = ReadBytes(oldFile);
     ASSERT_TRUE(QFile::remove(oldFile));
 
     TempProgramFolder moved;
     ASSERT_TRUE(WriteBytes(moved.filePath("data/matrix_data.dat"), index));
-    ASSERT_TRUE(WriteBytes(moved.filePath("MatrixStore/moved.mdat"), values));
+    ASSERT_TRUE(WriteBytes(moved.filePath("MatrixStore/" + fileName), values));
     FakeWorkspaceHost loaded;
     ASSERT_EQ(loaded.LoadFamily(21, moved.filePath("data") + u'/'), 0);
     ASSERT_EQ(Matrices(loaded).size(), 1u);
     EXPECT_TRUE(SameMatrix(Matrices(loaded)[0]->GetValue(), MakeTestImage(50, 50, CV_64FC2)));
     EXPECT_TRUE(dialogs.messages().empty());
     // Saved again, the record names the new store.
-    EXPECT_TRUE(RecordOf(*Matrices(loaded)[0]).endsWith(moved.filePath("MatrixStore/moved.mdat")));
+    EXPECT_TRUE(RecordOf(*Matrices(loaded)[0]).endsWith(moved.filePath("MatrixStore/" + fileName)));
 }
 
 TEST(MatrixStoreSizes, BytesAreCheckedAgainstTheLimitWithoutOverflow)
@@ -404,79 +410,74 @@ TEST(MatrixStorePaths, FallbackTakesTheFileNameOfEitherSeparator)
 
 // ----------------------------------------------------------------- saving
 
-TEST_F(MatrixStoreTest, AFailedValueFileLeavesItsRecordOutAndTheItemDirty)
+// A value file that cannot be written (a full disk) fails the family as a
+// whole: the last committed index and its files stay, every item stays dirty,
+// and nothing the failed save wrote is left behind.
+TEST_F(MatrixStoreTest, AFullDiskFailsTheFamilySaveAndKeepsTheLastState)
 {
     CNewDataMatrixData* small = Add(QStringLiteral("small"), (cv::Mat_<uchar>(1, 1) << 1));
+    CNewDataMatrixData* first = Add(QStringLiteral("first"), cv::Mat(40, 40, CV_64F, cv::Scalar(1)));
     ASSERT_EQ(workspace.SaveFamily(21, dataFolder), 0);
     const QByteArray before = ReadBytes(IndexFile());
+    const QString firstFile = first->GetValueFile();
 
     small->SetDirtyFlag(1);
-    CNewDataMatrixData* big = Add(QStringLiteral("big"), MakeTestImage(40, 40, CV_32FC1));
-    // A folder where the value file should go: it cannot be written.
-    ASSERT_TRUE(QDir().mkpath(StoreFile("big")));
-    EXPECT_EQ(workspace.SaveFamily(21, dataFolder), -1);
-    EXPECT_EQ(small->GetDirtyFlag(), 0);
-    EXPECT_EQ(big->GetDirtyFlag(), 1);
-    EXPECT_EQ(ReadBytes(IndexFile()), before);
+    first->GetValue() = cv::Mat(41, 41, CV_64F, cv::Scalar(2));  // 13,448 bytes: fit
+    first->SetDirtyFlag(1);
+    CNewDataMatrixData* big = Add(QStringLiteral("big"), MakeTestImage(80, 80, CV_32FC1));  // 25,600: do not
+    {
+        FileSizeLimit full(16384);
+        ASSERT_TRUE(full.active());
+        EXPECT_EQ(workspace.SaveFamily(21, dataFolder), -1);
+    }
+    for (CNewDataMatrixData* item : {small, first, big})
+        EXPECT_EQ(item->GetDirtyFlag(), 1);
+    EXPECT_TRUE(ReadBytes(IndexFile()) == before);
+    EXPECT_EQ(first->GetValueFile(), firstFile);
+    EXPECT_EQ(QDir(GetModuleDirectory() + "MatrixStore").entryList(QDir::Files),
+              QStringList{QFileInfo(firstFile).fileName()});
     EXPECT_GE(info.CountOfType(RUNNING_INFO_ERROR), 1);
     ASSERT_FALSE(dialogs.messages().empty());
-    EXPECT_EQ(dialogs.messages()[0].text, QStringLiteral("Save matrix data file:\n\t%1 \n\tfailed!").arg(StoreFile("big")));
+    EXPECT_EQ(dialogs.messages().back().text, "Save data file:\n\t" + IndexFile() + " \tfailed!");
 
-    // Once the way is clear the next save succeeds.
-    ASSERT_TRUE(QDir(StoreFile("big")).removeRecursively());
-    EXPECT_EQ(workspace.SaveFamily(21, dataFolder), 0);
-    EXPECT_EQ(big->GetDirtyFlag(), 0);
-    EXPECT_TRUE(QFileInfo(StoreFile("big")).isFile());
-}
-
-TEST_F(MatrixStoreTest, AFailedSaveKeepsTheValueFilesOfTheLastGoodSave)
-{
-    CNewDataMatrixData* m = Add(QStringLiteral("m"), cv::Mat(40, 40, CV_64F, cv::Scalar(1)));
-    ASSERT_EQ(workspace.SaveFamily(21, dataFolder), 0);
-    const QByteArray values = ReadBytes(StoreFile("m"));
-
-    m->GetValue() = cv::Mat(60, 60, CV_64F, cv::Scalar(2));
-    m->SetDirtyFlag(1);
-    // An index that cannot replace the old one: m's new value file must not replace its old one either.
-    const QByteArray index = ReadBytes(IndexFile());
-    ASSERT_TRUE(QFile::remove(IndexFile()));
-    ASSERT_TRUE(QDir().mkpath(IndexFile()));
-    EXPECT_EQ(workspace.SaveFamily(21, dataFolder), -1);
-    EXPECT_EQ(m->GetDirtyFlag(), 1);
-    EXPECT_EQ(ReadBytes(StoreFile("m")), values);
-
-    ASSERT_TRUE(QDir(IndexFile()).removeRecursively());
-    ASSERT_TRUE(WriteBytes(IndexFile(), index));
     FakeWorkspaceHost loaded;
     ASSERT_EQ(loaded.LoadFamily(21, dataFolder), 0);
-    ASSERT_EQ(Matrices(loaded).size(), 1u);
-    EXPECT_TRUE(SameMatrix(Matrices(loaded)[0]->GetValue(), cv::Mat(40, 40, CV_64F, cv::Scalar(1))));
+    ASSERT_EQ(Matrices(loaded).size(), 2u);
+    EXPECT_TRUE(SameMatrix(Matrices(loaded)[1]->GetValue(), cv::Mat(40, 40, CV_64F, cv::Scalar(1))));
 
-    // Written directly, outside a save, a value file is replaced at once.
-    ASSERT_TRUE(WriteMatrixValueFile(StoreFile("m"), m->GetValue(), VARIANT_TYPE_DOUBLE));
-    EXPECT_EQ(QFileInfo(StoreFile("m")).size(), 60 * 60 * 8);
+    // With room again the next save succeeds, and the superseded file goes.
+    EXPECT_EQ(workspace.SaveFamily(21, dataFolder), 0);
+    EXPECT_EQ(big->GetDirtyFlag(), 0);
+    EXPECT_TRUE(QFileInfo(big->GetValueFile()).isFile());
+    EXPECT_FALSE(QFileInfo::exists(firstFile));
+    FakeWorkspaceHost again;
+    ASSERT_EQ(again.LoadFamily(21, dataFolder), 0);
+    ASSERT_EQ(Matrices(again).size(), 3u);
+    EXPECT_TRUE(SameMatrix(Matrices(again)[1]->GetValue(), cv::Mat(41, 41, CV_64F, cv::Scalar(2))));
 }
 
-TEST_F(MatrixStoreTest, AValueFileThatCannotBeCommittedAfterTheIndexFailsTheSave)
+// A save's value files are whole before the index names them; an index that
+// cannot be committed leaves them to nobody, so they go.
+TEST_F(MatrixStoreTest, AnIndexThatCannotBeCommittedTakesItsValueFilesWithIt)
 {
     CNewDataMatrixData* m = Add(QStringLiteral("m"), cv::Mat(40, 40, CV_64F, cv::Scalar(1)));
     INewDataHelper* helper = Helper(21);
     ASSERT_EQ(helper->OpenDataFileForSave(dataFolder), 0);
     ASSERT_EQ(helper->WriteNewDataRecord(GetNewDataCreatorByIndex(helper, 0), m), 0);
-    // Nothing is replaced before the index is.
-    EXPECT_FALSE(QFileInfo::exists(StoreFile("m")));
+    EXPECT_EQ(QFileInfo(StoreFile("m.1")).size(), 40 * 40 * 8);
     EXPECT_FALSE(QFileInfo::exists(IndexFile()));
-    ASSERT_TRUE(QDir().mkpath(StoreFile("m")));  // the rename over it fails
+    ASSERT_TRUE(QDir().mkpath(IndexFile()));  // the rename over it fails
     EXPECT_EQ(helper->CloseDataFile(), -1);
     EXPECT_EQ(m->GetDirtyFlag(), 1);
-    EXPECT_TRUE(QFileInfo::exists(IndexFile()));
+    EXPECT_TRUE(m->GetValueFile().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(StoreFile("m.1")));
     EXPECT_GE(info.CountOfType(RUNNING_INFO_ERROR), 1);
     EXPECT_FALSE(dialogs.messages().empty());
 
-    ASSERT_TRUE(QDir(StoreFile("m")).removeRecursively());
+    ASSERT_TRUE(QDir(IndexFile()).removeRecursively());
     EXPECT_EQ(workspace.SaveFamily(21, dataFolder), 0);
     EXPECT_EQ(m->GetDirtyFlag(), 0);
-    EXPECT_EQ(QFileInfo(StoreFile("m")).size(), 40 * 40 * 8);
+    EXPECT_EQ(QFileInfo(m->GetValueFile()).size(), 40 * 40 * 8);
 }
 
 TEST_F(MatrixStoreTest, AnInvalidNameWritesNoValueFile)
@@ -490,6 +491,55 @@ TEST_F(MatrixStoreTest, AnInvalidNameWritesNoValueFile)
     EXPECT_TRUE(dialogs.messages().back().text.contains("the data \"../escape\": its values go to a value file"));
     EXPECT_FALSE(QFileInfo::exists(GetModuleDirectory() + "escape.mdat"));
     EXPECT_FALSE(QFileInfo::exists(GetModuleDirectory() + "MatrixStore"));
+}
+
+} // namespace
+
+namespace {
+
+// What a save cut short leaves in the store (its new value files, files the
+// last index superseded, the temporary files of atomic writes) is removed at
+// the next load, with a Normal record; what the index names stays. Without an
+// index read whole, nothing is removed.
+TEST_F(MatrixStoreTest, ALoadRemovesWhatASaveCutShortLeft)
+{
+    CNewDataMatrixData* kept = Add(QStringLiteral("kept"), cv::Mat(40, 40, CV_64F, cv::Scalar(1)));
+    ASSERT_EQ(workspace.SaveFamily(21, dataFolder), 0);
+    const QString store = GetModuleDirectory() + QStringLiteral("MatrixStore/");
+    const QStringList leftovers = {store + "kept.7.mdat", store + "other.1.mdat", store + "kept.7.mdat.Ab3dE9",
+                                   IndexFile() + ".xY12zq"};
+    for (const QString& path : leftovers)
+        ASSERT_TRUE(WriteBytes(path, "left"));
+    const QStringList foreign = {store + "notes.txt", store + "kept.mdat.tmp", dataFolder + "point_data.dat.xY12zq"};
+    for (const QString& path : foreign)
+        ASSERT_TRUE(WriteBytes(path, "someone else's"));
+
+    // A damaged index: nothing goes.
+    const QByteArray index = ReadBytes(IndexFile());
+    ASSERT_TRUE(WriteBytes(IndexFile(), index + Utf16Le(QStringLiteral("0\tbroken\r\n"))));
+    {
+        FakeWorkspaceHost loaded;
+        ASSERT_EQ(loaded.LoadFamily(21, dataFolder), 0);
+    }
+    for (const QString& path : leftovers)
+        EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
+
+    ASSERT_TRUE(WriteBytes(IndexFile(), index));
+    info.records.clear();
+    dialogs.clear();
+    FakeWorkspaceHost loaded;
+    ASSERT_EQ(loaded.LoadFamily(21, dataFolder), 0);
+    for (const QString& path : leftovers)
+        EXPECT_FALSE(QFileInfo::exists(path)) << path.toStdString();
+    for (const QString& path : foreign)
+        EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
+    EXPECT_TRUE(QFileInfo(kept->GetValueFile()).isFile());
+    ASSERT_EQ(Matrices(loaded).size(), 1u);
+    EXPECT_TRUE(SameMatrix(Matrices(loaded)[0]->GetValue(), cv::Mat(40, 40, CV_64F, cv::Scalar(1))));
+    EXPECT_TRUE(dialogs.messages().empty());
+    ASSERT_EQ(info.records.size(), 1u);
+    EXPECT_EQ(info.records[0].m_nInfoType, RUNNING_INFO_NORMAL);
+    EXPECT_TRUE(info.records[0].m_strContent.startsWith("Removed 4 file(s) that no saved data uses"));
 }
 
 } // namespace

@@ -53,8 +53,9 @@ protected:
     // and answers what each holds.
     std::pair<QStringList, QStringList> RoundTrip(int kind, FakeWorkspaceHost& loaded)
     {
-        const QStringList saved = Describe(workspace.Family(kind));
         EXPECT_EQ(workspace.SaveFamily(kind, dataFolder), 0);
+        // Saved, the items name the value files the save gave them.
+        const QStringList saved = Describe(workspace.Family(kind));
         EXPECT_EQ(loaded.LoadFamily(kind, dataFolder), 0);
         return {saved, Describe(loaded.Family(kind))};
     }
@@ -216,26 +217,34 @@ TEST_F(StoreNames, OlderOddNamesAreKeptAndNotedOnce)
     EXPECT_EQ(Describe(again.Family(17)), saved);
 }
 
-// No two items of one save write one value file.
+// No two items of one save write one value file: two of one name get a file
+// each, and two that name one file (copies made behind the store's back) do not
+// both keep it.
 TEST_F(StoreNames, AValueFileIsNeverSharedByTwoItems)
 {
+    std::vector<CNewDataMatrixData*> items;
     for (int value : {1, 2}) {
         auto* item = new CNewDataMatrixData;
         item->SetName(QStringLiteral("m"));
         item->SetValue(cv::Mat(40, 40, CV_8UC1, cv::Scalar(value)));
         item->SetDirtyFlag(1);
         workspace.AddItem(item);
+        items.push_back(item);
     }
-    EXPECT_EQ(workspace.SaveFamily(21, dataFolder), -1);
-    const std::vector<INewData*> items = workspace.Items(21);
-    EXPECT_EQ(items[0]->GetDirtyFlag(), 0);
-    EXPECT_EQ(items[1]->GetDirtyFlag(), 1);
-    ASSERT_EQ(dialogs.messages().size(), 1u);
-    EXPECT_TRUE(dialogs.messages()[0].text.contains("another data of this save uses its value file"));
+    ASSERT_EQ(workspace.SaveFamily(21, dataFolder), 0);
+    EXPECT_NE(items[0]->GetValueFile(), items[1]->GetValueFile());
     FakeWorkspaceHost loaded;
     ASSERT_EQ(loaded.LoadFamily(21, dataFolder), 0);
-    ASSERT_EQ(loaded.Items(21).size(), 1u);
-    EXPECT_EQ(dynamic_cast<CNewDataMatrixData*>(loaded.Items(21)[0])->GetValue().at<uchar>(0, 0), 1);
+    ASSERT_EQ(loaded.Items(21).size(), 2u);
+    EXPECT_EQ(dynamic_cast<CNewDataMatrixData*>(loaded.Items(21)[1])->GetValue().at<uchar>(0, 0), 2);
+
+    items[1]->NoteValueFile(items[0]->GetValueFile());
+    items[1]->GetValue() = items[0]->GetValue().clone();
+    EXPECT_EQ(workspace.SaveFamily(21, dataFolder), -1);
+    EXPECT_EQ(items[0]->GetDirtyFlag(), 0);
+    EXPECT_EQ(items[1]->GetDirtyFlag(), 1);
+    ASSERT_FALSE(dialogs.messages().empty());
+    EXPECT_TRUE(dialogs.messages().back().text.contains("another data of this save uses its value file"));
 }
 
 // One C-locale "%f" for every stored number: ties of the exact binary value

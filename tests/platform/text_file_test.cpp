@@ -1,4 +1,5 @@
 #include "platform/TextFile.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempProgramFolder.h"
 
 #include <QDir>
@@ -35,32 +36,6 @@ QStringList Entries(const QString& folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
-
-// Makes writes past `limit` bytes fail (EFBIG) for its lifetime: a reliable
-// write failure even when the tests run as root, where permissions do not bite.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t limit)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lowered = m_old;
-        lowered.rlim_cur = limit;
-        m_active = setrlimit(RLIMIT_FSIZE, &lowered) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-    bool active() const { return m_active; }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-    bool m_active = false;
-};
 
 } // namespace
 
@@ -198,6 +173,16 @@ TEST(AtomicWrite, FailedWriteKeepsOldFile)
             allWritten = writer.write(chunk.constData(), chunk.size()) && allWritten;
         error.clear();
         EXPECT_FALSE(allWritten && writer.commit(&error)) << "a failed write was committed";
+
+        // One write across the limit comes back short without an error; the
+        // commit must not keep the cut file.
+        CAtomicFileWriter across;
+        ASSERT_TRUE(across.open(path));
+        const QByteArray block(6000, 'a');
+        EXPECT_TRUE(across.write(block.constData(), block.size()));
+        error.clear();
+        EXPECT_FALSE(across.commit(&error)) << "a cut file was committed";
+        EXPECT_TRUE(error.contains("of 6000 bytes written")) << error.toStdString();
         if (allWritten) {
             EXPECT_FALSE(error.isEmpty());
         }
