@@ -35,12 +35,6 @@ qint64 HeldBytes(const cv::Mat& matrix)
     return bytes > INT_MAX ? -1 : bytes;
 }
 
-qint64 FileBytes(const QString& path)
-{
-    const QFileInfo info(path);
-    return info.isFile() ? info.size() : -1;
-}
-
 } // namespace
 
 // ------------------------------------------------------------------ item
@@ -217,33 +211,20 @@ QString MakeArrayRecordText(const CNewDataArray& item)
     const std::vector<cv::Mat>& matrices = item.GetMatrices();
     const QString text = name + u'\t' + QString::number(item.GetMatrixCount()) + u'\t' +
                          QString::number(item.GetSubKind()) + u'\t';
-    // Only here does the name become a file name.
-    if (!CanNameValueFile(name)) {
-        FailNewDataRecord(ValueFileNameText(name));
-        return text + GetArrayValueFilePath(name);
-    }
-    // A clean item whose whole file the committed index names keeps it.
-    const QString& current = item.GetValueFile();
-    if (!item.GetDirtyFlag() && !current.isEmpty() && FileBytes(current) == GetArrayValueFileBytes(matrices)) {
-        if (!ClaimNewDataValueFile(current))
-            FailNewDataRecord(SharedValueFileText(current));
-        return text + current;
-    }
-    // Anything else goes to a new file of this save; outside a save nothing is written.
-    QString path;
-    if (!MakeNewDataValueFilePath(name, path))
-        return text + (current.isEmpty() ? GetArrayValueFilePath(name) : current);
+    const SValueFileChoice file = ChooseValueFile(name, item.GetValueFile(), item.GetDirtyFlag(),
+                                                  GetArrayValueFileBytes(matrices), GetArrayValueFilePath(name));
+    if (!file.write)
+        return text + file.path;
     QString error;
     std::vector<int> notHeld;
-    if (!WriteArrayValueFile(path, matrices, &error, &notHeld)) {
-        GetArrayStoreReport().Report(RecordSource, QStringLiteral("Save array data file:\n\t%1 \n\tfailed!").arg(path),
-                                     error);
+    if (!WriteArrayValueFile(file.path, matrices, &error, &notHeld)) {
+        GetArrayStoreReport().Report(RecordSource,
+                                     QStringLiteral("Save array data file:\n\t%1 \n\tfailed!").arg(file.path), error);
         // The whole family save fails: the last committed state stays.
         FailNewDataSave(error);
-        return text + path;
+        return text + file.path;
     }
-    NoteNewDataValueFileWritten(path);
-    OnNewDataValueFileCommitted([&item, path] { item.NoteValueFile(path); });
+    KeepWrittenValueFile(file.path, [&item, path = file.path] { item.NoteValueFile(path); });
     for (const int index : notHeld)
         GetArrayStoreReport().Report(
             RecordSource,
@@ -251,7 +232,7 @@ QString MakeArrayRecordText(const CNewDataArray& item)
                            "array store cannot keep its values and saves it empty.")
                 .arg(index).arg(name).arg(INT_MAX),
             QString());
-    return text + path;
+    return text + file.path;
 }
 
 CStoreProblemReport& GetArrayStoreReport()

@@ -183,33 +183,47 @@ QString MakeMatrixRecordText(const INewDataMatrix& item)
     }
 
     const QString text = Header(name, matrix.rows, matrix.cols, valueType, channels, big) + u'\t';
+    const qint64 bytes = valueCount * GetValueTypeElementSize(valueType);
+    const SValueFileChoice file =
+        ChooseValueFile(name, item.GetValueFile(), item.GetDirtyFlag(), bytes, GetMatrixValueFilePath(name));
+    if (!file.write)
+        return text + file.path;
+    QString error;
+    if (!WriteMatrixValueFile(file.path, matrix, valueType, &error)) {
+        GetMatrixStoreReport().Report(RecordSource, SaveFailedText(file.path), error);
+        // The whole family save fails: the last committed state stays.
+        FailNewDataSave(error);
+        return text + file.path;
+    }
+    KeepWrittenValueFile(file.path, [&item, path = file.path] { item.NoteValueFile(path); });
+    return text + file.path;
+}
+
+SValueFileChoice ChooseValueFile(const QString& name, const QString& current, bool dirty, qint64 bytes,
+                                 const QString& fallback)
+{
     // Only here does the name become a file name.
     if (!CanNameValueFile(name)) {
         FailNewDataRecord(ValueFileNameText(name));
-        return text + GetMatrixValueFilePath(name);
+        return {fallback};
     }
     // A clean item whose whole file the committed index names keeps it.
-    const qint64 bytes = valueCount * GetValueTypeElementSize(valueType);
-    const QString& current = item.GetValueFile();
-    if (!item.GetDirtyFlag() && !current.isEmpty() && FileBytes(current) == bytes) {
+    if (!dirty && !current.isEmpty() && FileBytes(current) == bytes) {
         if (!ClaimNewDataValueFile(current))
             FailNewDataRecord(SharedValueFileText(current));
-        return text + current;
+        return {current};
     }
     // Anything else goes to a new file of this save; outside a save nothing is written.
     QString path;
     if (!MakeNewDataValueFilePath(name, path))
-        return text + (current.isEmpty() ? GetMatrixValueFilePath(name) : current);
-    QString error;
-    if (!WriteMatrixValueFile(path, matrix, valueType, &error)) {
-        GetMatrixStoreReport().Report(RecordSource, SaveFailedText(path), error);
-        // The whole family save fails: the last committed state stays.
-        FailNewDataSave(error);
-        return text + path;
-    }
+        return {current.isEmpty() ? fallback : current};
+    return {path, true};
+}
+
+void KeepWrittenValueFile(const QString& path, std::function<void()> take)
+{
     NoteNewDataValueFileWritten(path);
-    OnNewDataValueFileCommitted([&item, path] { item.NoteValueFile(path); });
-    return text + path;
+    OnNewDataValueFileCommitted(std::move(take));
 }
 
 QString ValueFileNameText(const QString& name)

@@ -16,6 +16,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <opencv2/core.hpp>
 
 // Bytes a matrix counts (8 per value) before it goes to a value file.
@@ -52,6 +53,23 @@ QString MakeMatrixRecordText(const INewDataMatrix& item);
 // matrix empty) when nothing of it can. Missing values of a small matrix are 0.
 // The value file a big matrix's record names goes to `valueFile`.
 bool ReadMatrixRecord(const QStringList& fields, cv::Mat& matrix, QString* valueFile = nullptr);
+
+// Where a record names its item's values. During a family save: the item's
+// current file when the item is clean and that file holds `bytes` (claimed for
+// the record), else a new file of the save that the caller must write now
+// (`write`). A name that cannot name a file, or a file another record claimed,
+// fails the record. Outside a save: the current file, else `fallback`, and
+// nothing to write.
+struct SValueFileChoice
+{
+    QString path;
+    bool write = false;
+};
+SValueFileChoice ChooseValueFile(const QString& name, const QString& current, bool dirty, qint64 bytes,
+                                 const QString& fallback);
+// After the caller wrote the chosen file: the save keeps it and, once the index
+// is committed, the item takes it (`take`).
+void KeepWrittenValueFile(const QString& path, std::function<void()> take);
 
 // Why a record cannot be saved: its item's name cannot name a value file, or
 // another item of the same save uses the file already.
