@@ -1,5 +1,7 @@
 #include "platform/TextFile.h"
 
+#include <atomic>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
@@ -33,6 +35,8 @@ bool ReadAll(const QString& path, QByteArray& bytes, QString* error, qint64 maxB
     bytes = std::move(data);
     return true;
 }
+
+std::atomic<void (*)(const QString&)> g_commitObserver{nullptr};
 
 bool WriteAll(const QString& path, const char* data, qint64 size, QString* error)
 {
@@ -95,6 +99,11 @@ bool Write8BitTextFile(const QString& path, const QString& text, QString* error)
 {
     const QByteArray bytes = text.toUtf8();
     return WriteAll(path, bytes.constData(), bytes.size(), error);
+}
+
+void SetFileCommitObserver(void (*observer)(const QString& path))
+{
+    g_commitObserver.store(observer);
 }
 
 CAtomicFileWriter::~CAtomicFileWriter()
@@ -171,6 +180,10 @@ bool CAtomicFileWriter::commit(QString* error)
     if (!committed)
         m_error = QStringLiteral("Cannot write \"%1\": %2").arg(m_path, m_file->errorString());
     m_file.reset();
+    if (committed) {
+        if (auto* observer = g_commitObserver.load())
+            observer(m_path);
+    }
     return committed || Fail(error, m_error);
 }
 

@@ -25,6 +25,12 @@ bool WriteBinaryFile(const QString& path, const QByteArray& bytes, QString* erro
 bool Read8BitTextFile(const QString& path, QString& text, QString* error = nullptr);
 bool Write8BitTextFile(const QString& path, const QString& text, QString* error = nullptr);
 
+// Called after every successful commit of a CAtomicFileWriter, on the
+// committing thread, with the committed path: the crash tests stop a process
+// right there to show that a save survives being killed at that moment. One
+// observer at a time; null removes it.
+void SetFileCommitObserver(void (*observer)(const QString& path));
+
 // Streams a large file atomically without assembling it in memory first:
 // open, write as often as needed, commit. A writer destroyed (or reopened)
 // without a successful commit discards its temporary file; the target keeps
