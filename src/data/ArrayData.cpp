@@ -109,14 +109,11 @@ qint64 GetArrayValueFileBytes(const std::vector<cv::Mat>& matrices)
     return total;
 }
 
-bool WriteArrayValueFile(const QString& path, const std::vector<cv::Mat>& matrices, QString* error,
-                         std::vector<int>* notHeld)
+namespace {
+
+template <class Writer>
+void WriteArrayEntries(Writer& writer, const std::vector<cv::Mat>& matrices, std::vector<int>* notHeld)
 {
-    if (CreateDirectoryTree(path) < 0)
-        return Fail(error, QStringLiteral("Cannot create the folder of \"%1\".").arg(path));
-    auto writer = std::make_unique<CAtomicFileWriter>();
-    if (!writer->open(path, error))
-        return false;
     for (size_t i = 0; i < matrices.size(); ++i) {
         const cv::Mat& matrix = matrices[i];
         const qint64 bytes = HeldBytes(matrix);
@@ -128,20 +125,41 @@ bool WriteArrayValueFile(const QString& path, const std::vector<cv::Mat>& matric
                                   static_cast<qint32>(held ? bytes : 0)};
         qint32 little[6];
         qToLittleEndian<qint32>(header, 6, little);
-        writer->write(little, sizeof little);
+        writer.write(little, sizeof little);
         if (!held || bytes == 0)
             continue;
         if (matrix.isContinuous()) {
-            writer->write(matrix.data, bytes);
+            writer.write(matrix.data, bytes);
         } else {
             const qint64 rowBytes = qint64(matrix.cols) * static_cast<qint64>(matrix.elemSize());
             for (int r = 0; r < matrix.rows; ++r)
-                writer->write(matrix.ptr(r), rowBytes);
+                writer.write(matrix.ptr(r), rowBytes);
         }
     }
-    // Committed (synced and renamed) at once: a save's files are whole before
-    // the index that names them is written.
-    return writer->commit(error);
+}
+
+} // namespace
+
+bool WriteArrayValueFile(const QString& path, const std::vector<cv::Mat>& matrices, QString* error,
+                         std::vector<int>* notHeld)
+{
+    if (CreateDirectoryTree(path) < 0)
+        return Fail(error, QStringLiteral("Cannot create the folder of \"%1\".").arg(path));
+    // A new file of a family save is written in place; the save syncs it with
+    // the others before its index names it.
+    if (IsBuildingNewDataRecord()) {
+        CFreshFileWriter* writer = OpenNewDataValueFile(path, error);
+        if (!writer)
+            return false;
+        WriteArrayEntries(*writer, matrices, notHeld);
+        writer->startWriteback();
+        return writer->errorString().isEmpty() || Fail(error, writer->errorString());
+    }
+    CAtomicFileWriter writer;
+    if (!writer.open(path, error))
+        return false;
+    WriteArrayEntries(writer, matrices, notHeld);
+    return writer.commit(error);
 }
 
 bool ReadArrayValueFile(const QString& path, int count, std::vector<cv::Mat>& matrices, QString* error,
@@ -224,7 +242,7 @@ QString MakeArrayRecordText(const CNewDataArray& item)
         FailNewDataSave(error);
         return text + file.path;
     }
-    KeepWrittenValueFile(file.path, [&item, path = file.path] { item.NoteValueFile(path); });
+    OnNewDataValueFileCommitted([&item, path = file.path] { item.NoteValueFile(path); });
     for (const int index : notHeld)
         GetArrayStoreReport().Report(
             RecordSource,

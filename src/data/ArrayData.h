@@ -87,10 +87,11 @@ QString MakeArrayRecordText(const CNewDataArray& item);
 
 // Bytes of the value file of these matrices.
 qint64 GetArrayValueFileBytes(const std::vector<cv::Mat>& matrices);
-// Writes the value file, replacing it atomically and creating the missing
+// Writes the value file, creating the missing
 // folders. A matrix the format cannot hold (more than two dimensions, more than
 // 2^31 - 1 bytes) is written as an entry without elements (0 rows, 0 columns)
-// and its index added to `notHeld`. False with the reason.
+// and its index added to `notHeld`. In a family save the file is a new one of
+// the save, as for matrices (WriteMatrixValueFile). False with the reason.
 bool WriteArrayValueFile(const QString& path, const std::vector<cv::Mat>& matrices, QString* error = nullptr,
                          std::vector<int>* notHeld = nullptr);
 // Appends up to `count` matrices read from the value file. Each entry is

@@ -195,7 +195,7 @@ QString MakeMatrixRecordText(const INewDataMatrix& item)
         FailNewDataSave(error);
         return text + file.path;
     }
-    KeepWrittenValueFile(file.path, [&item, path = file.path] { item.NoteValueFile(path); });
+    OnNewDataValueFileCommitted([&item, path = file.path] { item.NoteValueFile(path); });
     return text + file.path;
 }
 
@@ -218,12 +218,6 @@ SValueFileChoice ChooseValueFile(const QString& name, const QString& current, bo
     if (!MakeNewDataValueFilePath(name, path))
         return {current.isEmpty() ? fallback : current};
     return {path, true};
-}
-
-void KeepWrittenValueFile(const QString& path, std::function<void()> take)
-{
-    NoteNewDataValueFileWritten(path);
-    OnNewDataValueFileCommitted(std::move(take));
 }
 
 QString ValueFileNameText(const QString& name)
@@ -268,6 +262,37 @@ void AdviseFreshBuffer(void* data, size_t bytes)
 #endif
 }
 
+namespace {
+
+// The elements in the file's layout, converted where the value type's element
+// is of another size.
+template <class Writer>
+bool WriteMatrixValues(Writer& writer, const QString& path, const cv::Mat& matrix, int targetDepth, QString* error)
+{
+    try {
+        if (matrix.elemSize1() == CV_ELEM_SIZE1(targetDepth)) {
+            if (matrix.isContinuous()) {
+                writer.write(matrix.data, static_cast<qint64>(matrix.total() * matrix.elemSize()));
+            } else {
+                const qint64 rowBytes = static_cast<qint64>(matrix.cols * matrix.elemSize());
+                for (int r = 0; r < matrix.rows; ++r)
+                    writer.write(matrix.ptr(r), rowBytes);
+            }
+        } else {
+            cv::Mat row;
+            for (int r = 0; r < matrix.rows; ++r) {
+                matrix.row(r).convertTo(row, targetDepth);
+                writer.write(row.data, static_cast<qint64>(row.total() * row.elemSize()));
+            }
+        }
+    } catch (const std::exception& e) {
+        return Fail(error, QStringLiteral("Cannot write \"%1\": %2").arg(path, QString::fromLocal8Bit(e.what())));
+    }
+    return writer.errorString().isEmpty() || Fail(error, writer.errorString());
+}
+
+} // namespace
+
 bool WriteMatrixValueFile(const QString& path, const cv::Mat& matrix, int valueType, QString* error)
 {
     const int targetDepth = GetValueTypeDepth(valueType);
@@ -275,32 +300,23 @@ bool WriteMatrixValueFile(const QString& path, const cv::Mat& matrix, int valueT
         return Fail(error, QStringLiteral("The matrix cannot be written to \"%1\".").arg(path));
     if (CreateDirectoryTree(path) < 0)
         return Fail(error, QStringLiteral("Cannot create the folder of \"%1\".").arg(path));
-    auto writer = std::make_unique<CAtomicFileWriter>();
-    if (!writer->open(path, error))
-        return false;
-    try {
-        if (matrix.elemSize1() == CV_ELEM_SIZE1(targetDepth)) {
-            if (matrix.isContinuous()) {
-                writer->write(matrix.data, static_cast<qint64>(matrix.total() * matrix.elemSize()));
-            } else {
-                const qint64 rowBytes = static_cast<qint64>(matrix.cols * matrix.elemSize());
-                for (int r = 0; r < matrix.rows; ++r)
-                    writer->write(matrix.ptr(r), rowBytes);
-            }
-        } else {
-            cv::Mat row;
-            for (int r = 0; r < matrix.rows; ++r) {
-                matrix.row(r).convertTo(row, targetDepth);
-                writer->write(row.data, static_cast<qint64>(row.total() * row.elemSize()));
-            }
-        }
-    } catch (const std::exception& e) {
-        writer->discard();
-        return Fail(error, QStringLiteral("Cannot write \"%1\": %2").arg(path, QString::fromLocal8Bit(e.what())));
+    // A new file of a family save is written in place; the save syncs it with
+    // the others before its index names it.
+    if (IsBuildingNewDataRecord()) {
+        CFreshFileWriter* writer = OpenNewDataValueFile(path, error);
+        if (!writer || !WriteMatrixValues(*writer, path, matrix, targetDepth, error))
+            return false;
+        writer->startWriteback();
+        return true;
     }
-    // Committed (synced and renamed) at once: a save's files are whole before
-    // the index that names them is written.
-    return writer->commit(error);
+    CAtomicFileWriter writer;
+    if (!writer.open(path, error))
+        return false;
+    if (!WriteMatrixValues(writer, path, matrix, targetDepth, error)) {
+        writer.discard();
+        return false;
+    }
+    return writer.commit(error);
 }
 
 bool ReadMatrixValueFile(const QString& path, int rows, int columns, int type, cv::Mat& matrix, QString* error,

@@ -67,9 +67,6 @@ struct SValueFileChoice
 };
 SValueFileChoice ChooseValueFile(const QString& name, const QString& current, bool dirty, qint64 bytes,
                                  const QString& fallback);
-// After the caller wrote the chosen file: the save keeps it and, once the index
-// is committed, the item takes it (`take`).
-void KeepWrittenValueFile(const QString& path, std::function<void()> take);
 
 // Why a record cannot be saved: its item's name cannot name a value file, or
 // another item of the same save uses the file already.
@@ -82,9 +79,10 @@ QString SharedValueFileText(const QString& path);
 qint64 GetMatrixBytesWithin(qint64 rows, qint64 columns, qint64 elementBytes, qint64 limit);
 
 // Writes the matrix as a value file of the value type (elements of another size
-// converted: CV_16U and CV_16S to int, CV_16F to float), replacing the file
-// atomically (synced, then renamed) and creating the missing folders. False
-// with the reason.
+// converted: CV_16U and CV_16S to int, CV_16F to float), creating the missing
+// folders. While a family save builds a record the file is a new one of the
+// save (OpenNewDataValueFile: written in place, synced with the others before
+// the index); otherwise it replaces the file atomically. False with the reason.
 bool WriteMatrixValueFile(const QString& path, const cv::Mat& matrix, int valueType, QString* error = nullptr);
 // Reads a value file into a new rows x columns matrix of the element type. The
 // file's length is checked against the matrix's bytes before anything is

@@ -103,6 +103,7 @@ int INewDataHelper::OpenDataFile(const QString& path)
     m_skipped.clear();
     m_valueFiles.clear();
     m_writtenValueFiles.clear();
+    m_freshFiles.clear();
     m_committedActions.clear();
     m_strSavePath = path;
     m_bSaving = true;
@@ -124,6 +125,7 @@ void INewDataHelper::FailSave(const char* source, const QString& reason)
     if (m_pFile)
         m_pFile->discard();
     // No committed index names what this save wrote.
+    m_freshFiles.clear();  // unfinished ones remove themselves
     RemoveValueFiles(m_writtenValueFiles);
     m_writtenValueFiles.clear();
     m_committedActions.clear();
@@ -207,10 +209,24 @@ bool MakeNewDataValueFilePath(const QString& name, QString& path)
     return true;
 }
 
-void NoteNewDataValueFileWritten(const QString& path)
+bool IsBuildingNewDataRecord()
 {
-    if (t_saving)
-        t_saving->m_writtenValueFiles << path;
+    return t_saving != nullptr;
+}
+
+CFreshFileWriter* OpenNewDataValueFile(const QString& path, QString* error)
+{
+    if (!t_saving) {
+        if (error)
+            *error = QStringLiteral("No save is in progress.");
+        return nullptr;
+    }
+    auto writer = std::make_unique<CFreshFileWriter>();
+    if (!writer->open(path, error))
+        return nullptr;
+    t_saving->m_writtenValueFiles << path;
+    t_saving->m_freshFiles.push_back(std::move(writer));
+    return t_saving->m_freshFiles.back().get();
 }
 
 bool ClaimNewDataValueFile(const QString& path)
@@ -279,7 +295,9 @@ int INewDataHelper::WriteNewDataRecord(INewDataCreate* creator, INewData* item)
             m_committedActions.resize(actionsBefore);
             for (const QString& path : std::as_const(claims))
                 m_valueFiles.remove(path);
-            RemoveValueFiles(m_writtenValueFiles.mid(writtenBefore));
+            const QStringList written = m_writtenValueFiles.mid(writtenBefore);
+            std::erase_if(m_freshFiles, [&written](const auto& file) { return written.contains(file->path()); });
+            RemoveValueFiles(written);
             m_writtenValueFiles.resize(writtenBefore);
         }
     }
@@ -329,12 +347,20 @@ int INewDataHelper::CloseDataFile()
             else
                 text += record.text;
         }
+        // The save's value files are on the disk before the index names them.
+        QString failure;
+        for (const std::unique_ptr<CFreshFileWriter>& file : m_freshFiles) {
+            if (!file->finish(&failure))
+                break;
+        }
         const QByteArray bytes = ToUtf16Le(text);
-        QString error;
-        if (!m_pFile->write(bytes.constData(), bytes.size()))
+        if (!failure.isEmpty())
+            FailSave("INewDataHelper::CloseDataFile", failure);
+        else if (!m_pFile->write(bytes.constData(), bytes.size()))
             FailSave("INewDataHelper::CloseDataFile", m_pFile->errorString());
-        else if (!m_pFile->commit(&error))
-            FailSave("INewDataHelper::CloseDataFile", error);
+        else if (!m_pFile->commit(&failure))
+            FailSave("INewDataHelper::CloseDataFile", failure);
+        m_freshFiles.clear();
         if (!m_bSaveFailed) {
             // The index names these files now; what it no longer names goes.
             for (const std::function<void()>& committed : m_committedActions)
@@ -345,7 +371,12 @@ int INewDataHelper::CloseDataFile()
                     superseded << path;
             }
             m_committedValueFiles = m_valueFiles;
-            RemoveValueFiles(superseded);
+            // In the background: freeing their space is nobody's wait.
+            QStringList ours;
+            for (const QString& path : std::as_const(superseded))
+                if (IsInValueFileFolder(path))
+                    ours << path;
+            RemoveFilesLater(ours);
             for (INewData* item : m_written)
                 item->SetDirtyFlag(0);
             result = m_skipped.isEmpty() ? 0 : -1;
@@ -364,6 +395,7 @@ int INewDataHelper::CloseDataFile()
     m_skipped.clear();
     m_valueFiles.clear();
     m_writtenValueFiles.clear();
+    m_freshFiles.clear();
     m_committedActions.clear();
     m_bSaving = false;
     m_bSaveFailed = false;

@@ -37,11 +37,17 @@ void FailNewDataSave(const QString& reason);
 // A new value file for the item named `name`: "<store folder><name>.<n><ext>",
 // a file that does not exist, that no committed index names and that no other
 // record of the save claimed; claimed for this record. The caller writes it
-// completely (atomically, synced) before it returns the record, and calls
-// NoteNewDataValueFileWritten; a failed write is FailNewDataSave. False
-// outside a save.
+// completely (OpenNewDataValueFile) before it returns the record; a failed
+// write is FailNewDataSave. False outside a save.
 bool MakeNewDataValueFilePath(const QString& name, QString& path);
-void NoteNewDataValueFileWritten(const QString& path);
+// Whether a record is being built for a family save on this thread.
+bool IsBuildingNewDataRecord();
+// While a record is built: creates the new value file at `path` for writing in
+// place (CFreshFileWriter); the save syncs every such file before it commits
+// the index, and removes them if it fails. Null (with the reason) when the
+// file cannot be made, or outside a save.
+class CFreshFileWriter;
+CFreshFileWriter* OpenNewDataValueFile(const QString& path, QString* error);
 // The record keeps the item's current value file: claims it; false when
 // another record of the same save claimed it already (the caller then fails
 // the record), so that no value file is ever shared by two items. True
@@ -56,6 +62,7 @@ void OnNewDataValueFileCommitted(std::function<void()> committed);
 void NoteNewDataValueFileRead(const QString& path);
 
 class CAtomicFileWriter;
+class CFreshFileWriter;
 class INewDataConfigManage;
 class INewDataCreate;
 class INewDataHelper;
@@ -229,15 +236,16 @@ private:
     // their items do once the index is committed.
     QSet<QString> m_valueFiles;
     QStringList m_writtenValueFiles;
+    std::vector<std::unique_ptr<CFreshFileWriter>> m_freshFiles;
     std::vector<std::function<void()>> m_committedActions;
     // The value files the last committed or loaded index names.
     QSet<QString> m_committedValueFiles;
     int m_nValueFileCounter = 0;
     // The record builders reach the save in progress through these.
     friend bool MakeNewDataValueFilePath(const QString& name, QString& path);
-    friend void NoteNewDataValueFileWritten(const QString& path);
     friend bool ClaimNewDataValueFile(const QString& path);
     friend void OnNewDataValueFileCommitted(std::function<void()> committed);
+    friend CFreshFileWriter* OpenNewDataValueFile(const QString& path, QString* error);
     // Damage found while reading the current file.
     int m_nDamagedRecords = 0;
     QString m_strFirstDamage;

@@ -1,6 +1,15 @@
 #include "platform/TextFile.h"
 
 #include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <QFile>
 #include <QFileInfo>
@@ -193,4 +202,135 @@ void CAtomicFileWriter::discard()
         return;
     m_file->cancelWriting();
     m_file.reset(); // QSaveFile removes its temporary file when not committed
+}
+
+// ------------------------------------------------------------------ fresh files
+
+CFreshFileWriter::~CFreshFileWriter()
+{
+    abandon();
+}
+
+bool CFreshFileWriter::open(const QString& path, QString* error)
+{
+    abandon();
+    m_path = path;
+    m_error.clear();
+    const QByteArray native = QFile::encodeName(path);
+    m_fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (m_fd < 0) {
+        m_error = QStringLiteral("Cannot write \"%1\": %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+        return Fail(error, m_error);
+    }
+    return true;
+}
+
+bool CFreshFileWriter::write(const void* data, qint64 size)
+{
+    if (m_fd < 0 || !m_error.isEmpty())
+        return false;
+    const char* bytes = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t written = ::write(m_fd, bytes, static_cast<size_t>(std::min<qint64>(size, 1 << 30)));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            m_error = QStringLiteral("Cannot write \"%1\": %2")
+                          .arg(m_path, QString::fromLocal8Bit(std::strerror(written < 0 ? errno : ENOSPC)));
+            return false;
+        }
+        bytes += written;
+        size -= written;
+    }
+    return true;
+}
+
+void CFreshFileWriter::startWriteback()
+{
+#ifdef SYNC_FILE_RANGE_WRITE
+    if (m_fd >= 0 && m_error.isEmpty())
+        ::sync_file_range(m_fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
+}
+
+bool CFreshFileWriter::finish(QString* error)
+{
+    if (m_fd < 0) {
+        if (m_error.isEmpty())
+            m_error = QStringLiteral("Cannot write \"%1\": the file is not open.").arg(m_path);
+        return Fail(error, m_error);
+    }
+    if (m_error.isEmpty() && ::fdatasync(m_fd) != 0)
+        m_error = QStringLiteral("Cannot write \"%1\": %2").arg(m_path, QString::fromLocal8Bit(std::strerror(errno)));
+    if (::close(m_fd) != 0 && m_error.isEmpty())
+        m_error = QStringLiteral("Cannot write \"%1\": %2").arg(m_path, QString::fromLocal8Bit(std::strerror(errno)));
+    m_fd = -1;
+    if (!m_error.isEmpty()) {
+        QFile::remove(m_path);
+        return Fail(error, m_error);
+    }
+    if (auto* observer = g_commitObserver.load())
+        observer(m_path);
+    return true;
+}
+
+void CFreshFileWriter::abandon()
+{
+    if (m_fd < 0)
+        return;
+    ::close(m_fd);
+    m_fd = -1;
+    QFile::remove(m_path);
+}
+
+// ------------------------------------------------------------ removals
+
+namespace {
+
+// Never destroyed: a removal may still run while the program ends.
+struct SRemovals
+{
+    std::mutex mutex;
+    std::condition_variable idle;
+    std::deque<QString> queue;
+    bool working = false;
+};
+
+SRemovals& Removals()
+{
+    static SRemovals* const removals = new SRemovals;
+    return *removals;
+}
+
+} // namespace
+
+void RemoveFilesLater(const QStringList& paths)
+{
+    if (paths.isEmpty())
+        return;
+    SRemovals& removals = Removals();
+    std::lock_guard lock(removals.mutex);
+    removals.queue.insert(removals.queue.end(), paths.begin(), paths.end());
+    if (removals.working)
+        return;
+    removals.working = true;
+    std::thread([&removals] {
+        std::unique_lock lock(removals.mutex);
+        while (!removals.queue.empty()) {
+            const QString path = removals.queue.front();
+            removals.queue.pop_front();
+            lock.unlock();
+            QFile::remove(path);
+            lock.lock();
+        }
+        removals.working = false;
+        removals.idle.notify_all();
+    }).detach();
+}
+
+void WaitForFileRemovals()
+{
+    SRemovals& removals = Removals();
+    std::unique_lock lock(removals.mutex);
+    removals.idle.wait(lock, [&removals] { return !removals.working && removals.queue.empty(); });
 }

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QSaveFile>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -25,8 +26,8 @@ bool WriteBinaryFile(const QString& path, const QByteArray& bytes, QString* erro
 bool Read8BitTextFile(const QString& path, QString& text, QString* error = nullptr);
 bool Write8BitTextFile(const QString& path, const QString& text, QString* error = nullptr);
 
-// Called after every successful commit of a CAtomicFileWriter, on the
-// committing thread, with the committed path: the crash tests stop a process
+// Called after every file a writer completed (a CAtomicFileWriter committed,
+// a CFreshFileWriter finished), on the writing thread, with its path: the crash tests stop a process
 // right there to show that a save survives being killed at that moment. One
 // observer at a time; null removes it.
 void SetFileCommitObserver(void (*observer)(const QString& path));
@@ -62,3 +63,45 @@ private:
     QString m_error;
     qint64 m_nWritten = 0;
 };
+
+// Writes a file that does not exist yet, in place: for a file whose name no one
+// uses until it is complete and synced, such as a value file of a save, which
+// only the index committed after it makes known. Cheaper than an atomic write:
+// no rename, and the data start for the disk as they are written, so many such
+// files are synced together at the end. A writer destroyed (or reopened)
+// before `finish` succeeded removes its file.
+class CFreshFileWriter
+{
+public:
+    CFreshFileWriter() = default;
+    ~CFreshFileWriter();
+    CFreshFileWriter(const CFreshFileWriter&) = delete;
+    CFreshFileWriter& operator=(const CFreshFileWriter&) = delete;
+
+    // Creates the file; false (with the reason) when it exists or cannot be made.
+    bool open(const QString& path, QString* error = nullptr);
+    // False once any write has failed; later writes are ignored.
+    bool write(const void* data, qint64 size);
+    // Starts writing what was written so far to the disk, without waiting.
+    void startWriteback();
+    // Waits until the data are on the disk and closes the file; false with the
+    // reason (the file is removed then).
+    bool finish(QString* error = nullptr);
+    // Closes and removes the file unless it was finished.
+    void abandon();
+
+    const QString& path() const { return m_path; }
+    QString errorString() const { return m_error; }
+
+private:
+    int m_fd = -1;
+    QString m_path;
+    QString m_error;
+};
+
+// Removes the files on a background thread, so that the caller does not wait
+// while the file system frees their space. Files still there when the program
+// ends are the caller's to find again.
+void RemoveFilesLater(const QStringList& paths);
+// Waits until every removal asked for so far is done.
+void WaitForFileRemovals();

@@ -11,6 +11,7 @@
 #include "data/NewDataRegistry.h"
 #include "data/WorkspaceHost.h"
 #include "platform/DialogService.h"
+#include "platform/TextFile.h"
 #include "support/QtPrinters.h"
 
 #include <QString>
@@ -79,6 +80,8 @@ public:
     }
 
     // The frame's save of one family: open, the records in tree order, close.
+    // The superseded value files go on a background thread; the tests look at
+    // the folders only once they are gone.
     int SaveFamily(int kind, const QString& folder)
     {
         INewDataHelper* helper = HelperOfKind(kind);
@@ -86,7 +89,9 @@ public:
             return -1;
         helper->OpenDataFileForSave(folder);
         WriteChildren(helper, Family(kind));
-        return helper->CloseDataFile();
+        const int result = helper->CloseDataFile();
+        WaitForFileRemovals();
+        return result;
     }
     int LoadFamily(int kind, const QString& folder)
     {
