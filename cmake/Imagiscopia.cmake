@@ -17,6 +17,22 @@ function(imagiscopia_use_pch target)
   endif()
 endfunction()
 
+# Runs the target's moc pass again when its list of sources changed (a header
+# added by a glob, say): with Ninja, CMake reruns the pass only for headers it
+# has already seen, so a new class's meta-object code would be missing.
+function(imagiscopia_autogen_follows_sources target)
+  get_target_property(sources ${target} SOURCES)
+  set(list_file "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${target}_autogen_sources.txt")
+  set(previous "")
+  if(EXISTS "${list_file}")
+    file(READ "${list_file}" previous)
+  endif()
+  if(NOT previous STREQUAL "${sources}")
+    file(REMOVE "${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp")
+    file(WRITE "${list_file}" "${sources}")
+  endif()
+endfunction()
+
 # The link items of QT modules and OPENCV modules, given by their short names.
 function(imagiscopia_third_party out)
   cmake_parse_arguments(T "" "" "QT;OPENCV" ${ARGN})
@@ -44,6 +60,7 @@ function(imagiscopia_layer name)
     add_library(${name} STATIC ${L_SOURCES})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${L_DEPENDS} ${third})
+    imagiscopia_autogen_follows_sources(${name})
     if(Widgets IN_LIST L_QT)
       imagiscopia_use_pch(${name})
     endif()
@@ -141,6 +158,7 @@ function(imagiscopia_test name)
   cmake_parse_arguments(T "" "" "SOURCES;DEPENDS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_DEPENDS} imagiscopia_test_support GTest::gtest)
+  imagiscopia_autogen_follows_sources(${name})
   imagiscopia_use_pch(${name})
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
