@@ -11,6 +11,7 @@
 #include "data/MatrixStore.h"
 #include "data/PointData.h"
 #include "data/WorkspaceHost.h"
+#include "StoreOnlyWorkspace.h"
 #include "platform/TextFile.h"
 
 #include <QCoreApplication>
@@ -29,24 +30,6 @@ namespace {
 
 constexpr int SmallItemCount = 10000;
 constexpr int BigSide = 4096;
-
-// The workspace as far as the stores need it: every name is free, restored
-// items are kept until the next load.
-class BenchWorkspace : public IWorkspaceHost
-{
-public:
-    int IsNewDataNameFree(const QString&) override { return 1; }
-    int IsGroupNameFree(void*, const QString&) override { return 1; }
-    int AddNewDataGroup(INewDataHelper*, const QString&, int) override { return 0; }
-    int CommitNewData(int, INewDataCreate*, INewData* item, int, int) override
-    {
-        items.emplace_back(item);
-        return 0;
-    }
-    INewData* FindNewDataByName(const QString&) override { return nullptr; }
-
-    std::vector<std::unique_ptr<INewData>> items;
-};
 
 // One program folder for the whole run.
 struct BenchFolder
@@ -69,7 +52,7 @@ struct BenchFolder
 
     QTemporaryDir dir;
     QString dataFolder;
-    BenchWorkspace workspace;
+    StoreOnlyWorkspace workspace;
 };
 
 BenchFolder& Folder()
