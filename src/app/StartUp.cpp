@@ -3,9 +3,11 @@
 #include "catalog/CatalogueGroups.h"
 #include "common/TextHelpers.h"
 #include "data/NewDataRegistry.h"
+#include "datacontrols/DataCtrlGroupMakers.h"
 
 int RegisterApplicationDataTypes()
 {
+    RegisterDataCtrlGroupMakers();
     return RegisterDataTypes();
 }
 

@@ -3,7 +3,8 @@
 
 #include <QString>
 
-// Fills the data-type registry with every family in the fixed order.
+// Registers the data-item control groups with the control-group factory and
+// fills the data-type registry with every family in the fixed order.
 int RegisterApplicationDataTypes();
 
 // Makes the functions root, then for each group in order (matrix make first,

@@ -1,0 +1,31 @@
+#include "datacontrols/DataCtrlGroupMakers.h"
+
+#include "controls/CtrlGroupFactory.h"
+#include "datacontrols/CtrlGroupNewDataObjects.h"
+#include "datacontrols/CtrlGroupNewDataValues.h"
+
+namespace {
+
+template <class Group>
+void RegisterMaker(int code)
+{
+    RegisterCtrlGroupMaker(code, [](QWidget* parent, ICtrlGroupParent* owner) -> ICtrlGroupParameter* {
+        return new Group(parent, owner);
+    });
+}
+
+} // namespace
+
+int RegisterDataCtrlGroupMakers()
+{
+    RegisterMaker<CCtrlGroupNewDataPoint>(CTRL_GROUP_POINT);
+    RegisterMaker<CCtrlGroupNewDataScalar>(CTRL_GROUP_SCALAR);
+    RegisterMaker<CCtrlGroupNewDataSize>(CTRL_GROUP_SIZE);
+    RegisterMaker<CCtrlGroupNewDataRect>(CTRL_GROUP_RECT);
+    RegisterMaker<CCtrlGroupNewDataMatrixData>(CTRL_GROUP_MATRIX_DATA);
+    RegisterMaker<CCtrlGroupNewDataArray>(CTRL_GROUP_ARRAY_DATA);
+    RegisterMaker<CCtrlGroupNewDataClassifier>(CTRL_GROUP_STAT_MODEL);
+    RegisterMaker<CCtrlGroupNewDataObjectDetector>(CTRL_GROUP_OBJECT_DETECTOR);
+    RegisterMaker<CCtrlGroupNewDataDetectorSample>(CTRL_GROUP_DETECTOR_SAMPLE);
+    return 0;
+}
