@@ -389,18 +389,24 @@ void IFunctionCall::DiscardRun(CFunctionRun& run)
     if (!run.done.load(std::memory_order_acquire))
         return;  // still computing: its values stay with the thread
     // Items among the results that are not the run's own inputs were made by
-    // the body: delete them. A list result frees itself with its value.
+    // the body: delete them. A list result frees itself with its value. The
+    // temporary copies the run was given (in/out items) are the run's too.
     std::vector<INewData*> used;
     CollectItems(run.inputs, used);
     CollectItems(run.parameters, used);
-    std::vector<INewData*> made;
-    CollectItems(run.results, made);
-    std::sort(made.begin(), made.end());
-    made.erase(std::unique(made.begin(), made.end()), made.end());
-    for (INewData* item : made)
-        if (std::find(used.begin(), used.end(), item) == used.end())
-            delete item;
+    std::vector<INewData*> owned;
+    CollectItems(run.results, owned);
+    std::erase_if(owned, [&used](INewData* item) { return std::find(used.begin(), used.end(), item) != used.end(); });
+    for (INewData* item : used)
+        if (item->GetNewItemFlag())
+            owned.push_back(item);
+    std::sort(owned.begin(), owned.end());
+    owned.erase(std::unique(owned.begin(), owned.end()), owned.end());
+    for (INewData* item : owned)
+        delete item;
     run.results.clear();
+    run.inputs.clear();
+    run.parameters.clear();
 }
 
 void IFunctionCall::CHECK_MAT(const cv::Mat& first, const cv::Mat& second, unsigned flags, const QString& message)

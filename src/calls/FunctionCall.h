@@ -92,7 +92,7 @@ public:
     int GetThreadExitCode() const;
     // Abandons the current asynchronous run: the state becomes 2 at once and
     // the run's stop flag is set; the run's late completion is recognised and
-    // its results discarded.
+    // its results and the temporary copies it was given are discarded.
     int StopThread();
     // The progress the current asynchronous run reports (-1 while unknown or
     // when none runs).

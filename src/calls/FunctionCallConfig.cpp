@@ -143,7 +143,11 @@ int IFunctionCallConfig::SetSavedValue(int id, const CVariantValue& value)
 
 int IFunctionCallConfig::RememberParameterValues(const NamedValues& parameters)
 {
-    m_nSavedAsynchronous = m_nAsynchronous;
+    // A changed flag is written too, even by a function with no value to remember.
+    if (m_nSavedAsynchronous != m_nAsynchronous) {
+        m_nSavedAsynchronous = m_nAsynchronous;
+        m_nDirty = 1;
+    }
     size_t next = 0;
     for (const ParameterConfigPtr& config : m_declaredConfigs) {
         if (!IsSavedConfigFlags(config->m_nFlags))

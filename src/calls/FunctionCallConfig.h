@@ -45,8 +45,8 @@ public:
     // Ignored unless the id names a saveable declaration; sets the dirty flag.
     int SetSavedValue(int id, const CVariantValue& value);
     // After a successful run: the remembered asynchronous flag becomes the
-    // current one and the n-th collected parameter value is remembered for the
-    // n-th saveable declaration.
+    // current one (a change marks the function dirty) and the n-th collected
+    // parameter value is remembered for the n-th saveable declaration.
     int RememberParameterValues(const NamedValues& parameters);
     // Appends the values of folder + name + ".fps"; a missing file changes
     // nothing (0). A bad file loads what is sound, sends an Error record and

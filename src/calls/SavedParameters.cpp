@@ -86,6 +86,18 @@ QStringList SplitFields(const QString& line)
     return SplitRecordFields(line, SavedParameterFieldSeparator.front());
 }
 
+// A real number is written with the digits it needs to read back the same
+// (a tolerance of 1e-7 must not come back as 0); whatever "%lf" holds keeps
+// that text, as older files have it.
+QString SavedValueText(const CVariantValue& value)
+{
+    switch (value.GetType()) {
+    case VARIANT_TYPE_DOUBLE: return DoubleToExactText(value.GetDouble());
+    case VARIANT_TYPE_FLOAT: return FloatToExactText(value.GetFloat());
+    default: return value.GetText();
+    }
+}
+
 }  // namespace
 
 QString SavedParameterFilePath(const QString& folder, const QString& functionName)
@@ -205,7 +217,7 @@ bool WriteSavedParameterFile(const QString& path, int asynchronous, const std::v
     QString text = SavedParameterAsynchronousKey + SavedParameterFieldSeparator + IntToText(asynchronous)
                    + SavedParameterLineEnd;
     for (const CParameterSavedValue& saved : values) {
-        const QString value = saved.m_value.GetText();
+        const QString value = SavedValueText(saved.m_value);
         text += IntToText(saved.m_nId) + SavedParameterFieldSeparator + saved.m_strName + SavedParameterFieldSeparator;
         if (NeedsEscape(value))
             text += Escape(value) + SavedParameterFieldSeparator + SavedParameterEscapedMark;

@@ -103,6 +103,37 @@ void AppendDoubleText(QString& text, double value)
     AppendFixed(text, value, 6);
 }
 
+namespace {
+
+template <class Number>
+QString ExactText(Number value, Number (*read)(const QString&))
+{
+    QString text = DoubleToText(static_cast<double>(value), 0);
+    // NaN never reads back equal; infinities do.
+    if (value != value || read(text) == value)
+        return text;
+    for (int decimals = 7; decimals <= 17; ++decimals) {
+        text = DoubleToText(static_cast<double>(value), decimals);
+        if (read(text) == value)
+            return text;
+    }
+    char buffer[64];
+    const std::to_chars_result end = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return QString::fromLatin1(buffer, end.ptr - buffer);
+}
+
+} // namespace
+
+QString DoubleToExactText(double value)
+{
+    return ExactText<double>(value, &TextToDouble);
+}
+
+QString FloatToExactText(float value)
+{
+    return ExactText<float>(value, &TextToFloat);
+}
+
 QString FormatCTextV(const char* format, va_list args)
 {
     return FormatCVImpl(format, args);

@@ -16,6 +16,12 @@ QString DoubleToText(double value, int precision = 0);
 QString FloatToText(float value, int precision = 0);
 // Appends DoubleToText(value) without a temporary text.
 void AppendDoubleText(QString& text, double value);
+// A text TextToDouble (TextToFloat) reads back as exactly the value: "%lf"
+// ("%f") whenever six decimals hold it, so such texts stay as they always were;
+// else the fewest further decimals (up to 17) that hold it; else the shortest
+// exact form ("1e-20"). For what is stored or shown to be used again.
+QString DoubleToExactText(double value);
+QString FloatToExactText(float value);
 // printf in the C locale, whatever the process locale; "%s" takes UTF-8.
 QString FormatCText(const char* format, ...) Q_ATTRIBUTE_FORMAT_PRINTF(1, 2);
 QString FormatCTextV(const char* format, va_list args);

@@ -116,8 +116,16 @@ int CCtrlGroupParameterNumberEdit::Reset()
 
 int CCtrlGroupParameterNumberEdit::ShowValue(const CVariantValue& value, int check, int releaseOld)
 {
-    if (m_pControl)
-        m_pControl->setText(value.GetText());
+    if (!m_pControl)
+        return 0;
+    // The field is read back when the function runs: a real number shows
+    // every digit it needs ("%lf" when six decimals hold it), so that a
+    // remembered 1e-7 is not run as 0.
+    switch (value.GetType()) {
+    case VARIANT_TYPE_DOUBLE: m_pControl->setText(DoubleToExactText(value.GetDouble())); break;
+    case VARIANT_TYPE_FLOAT: m_pControl->setText(FloatToExactText(value.GetFloat())); break;
+    default: m_pControl->setText(value.GetText()); break;
+    }
     return 0;
 }
 

@@ -53,7 +53,8 @@ public:
 
     // Forgets the format and bounds; the number type stays as it was.
     int Reset() override;
-    // The edit shows the value as text; the value is not stored.
+    // The edit shows the value as text, a real number with the digits it needs
+    // to read back the same; the value is not stored.
     int ShowValue(const CVariantValue& value, int check, int releaseOld) override;
     // The NUMBER keys (the bounds also become the tail text), then the held
     // value, the default text or "0".

@@ -252,6 +252,33 @@ TEST(FunctionRun, StoppedRunWithAListResultFreesTheListAndItsItems)
     EXPECT_EQ(CCountedItem::s_destroyed, 1);
 }
 
+// The temporary copies a stopped run was given (in/out items) go with it once
+// it has ended; the workspace items it was given stay, even when handed back.
+TEST(FunctionRun, StoppedRunDeletesItsTemporaryCopiesButNoWorkspaceItem)
+{
+    std::promise<void> gate;
+    std::shared_future<void> opened = gate.get_future().share();
+    CTestFunction function([opened](auto&, NamedValues& in, NamedValues& params, NamedValues& results) {
+        opened.wait();
+        results.push_back(params[0]);  // the worked-on copy comes back
+        results.push_back(in[0]);
+        return 0;
+    });
+    CCountedItem::s_destroyed = 0;
+    CCountedItem workspaceItem;
+    auto* copy = new CCountedItem;
+    copy->SetNewItemFlag(1);
+    CCompletionReceiver receiver;
+    NamedValues in{ItemValue(&workspaceItem)}, params{ItemValue(copy), ItemValue(copy)}, results;
+    ASSERT_EQ(function.RunFunction(in, params, results, 1, &receiver), FUNCTION_RUN_ASYNCHRONOUS);
+    function.StopThread();
+    EXPECT_EQ(CCountedItem::s_destroyed, 0) << "nothing is freed while the run computes";
+    gate.set_value();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return receiver.completions.size() == 1; }, 5000));
+    EXPECT_EQ(CCountedItem::s_destroyed, 1) << "the copy, once";
+    EXPECT_EQ(workspaceItem.QueryListeners(2), 0);
+}
+
 // Stopping a run sets its stop flag: a long body sees it and ends early,
 // through its context or through the function's own IsStopRequested.
 TEST(FunctionRun, StopFlagReachesTheRunningBody)

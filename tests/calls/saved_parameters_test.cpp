@@ -168,8 +168,12 @@ TEST_F(SavedParameters, RememberingPairsValuesWithSaveableDeclarationsInOrder)
     EXPECT_EQ(function.m_savedValues[1].m_nId, 2);
     EXPECT_DOUBLE_EQ(function.GetSavedValue(2).GetDouble(), 2.5);
 
-    // Without saveable declarations a function never becomes dirty, so a
-    // changed asynchronous flag alone is not written.
+}
+
+// The asynchronous flag is remembered and written when it changed, also for a
+// function without a value to remember; an unchanged flag rewrites nothing.
+TEST_F(SavedParameters, AChangedAsynchronousFlagIsWrittenEvenWithoutSaveableParameters)
+{
     class CNoParameters : public IFunctionCall
     {
     public:
@@ -179,12 +183,52 @@ TEST_F(SavedParameters, RememberingPairsValuesWithSaveableDeclarationsInOrder)
         }
         int FunctionExcute(NamedValues&, NamedValues&, NamedValues&) override { return 0; }
     } plain;
+    plain.RememberParameterValues({});
+    EXPECT_EQ(plain.m_nDirty, 0) << "nothing changed";
+    ASSERT_EQ(plain.SaveToFile(m_folder), 0);
+    EXPECT_FALSE(QFile::exists(FilePath(QStringLiteral("plain"))));
+
     plain.m_nAsynchronous = 1;
     plain.RememberParameterValues({});
     EXPECT_EQ(plain.m_nSavedAsynchronous, 1);
-    EXPECT_EQ(plain.m_nDirty, 0);
-    plain.SaveToFile(m_folder);
-    EXPECT_FALSE(QFile::exists(FilePath(QStringLiteral("plain"))));
+    EXPECT_EQ(plain.m_nDirty, 1);
+    ASSERT_EQ(plain.SaveToFile(m_folder), 0);
+    EXPECT_EQ(ReadBytes(FilePath(QStringLiteral("plain"))), Utf16Le(QStringLiteral("Asychronous\t1")));
+
+    CNoParameters restarted;
+    ASSERT_EQ(restarted.LoadFromFile(m_folder), 0);
+    EXPECT_EQ(restarted.m_nAsynchronous, 1);
+
+    // Back off again: written again.
+    restarted.m_nAsynchronous = 0;
+    restarted.RememberParameterValues({});
+    ASSERT_EQ(restarted.SaveToFile(m_folder), 0);
+    EXPECT_EQ(ReadBytes(FilePath(QStringLiteral("plain"))), Utf16Le(QStringLiteral("Asychronous\t0")));
+}
+
+// Real numbers keep every digit they need: six decimals where they hold the
+// value (the old files' text), more where they do not; old files still read.
+TEST_F(SavedParameters, RealNumbersReadBackAsTheValuesWritten)
+{
+    CSavedParamsFunction function(QStringLiteral("blur"));
+    const double tolerance = 1e-7;
+    const double third = 1.0 / 3.0;
+    function.SetSavedValue(2, CVariantValue(tolerance));
+    function.SetSavedValue(3, CVariantValue(1e-9f));
+    EXPECT_EQ(SavedText(function), QStringLiteral("Asychronous\t0\n2\tsigma\t0.0000001\n3\talpha\t0.000000001"));
+    auto restored = SaveAndLoad(function);
+    EXPECT_EQ(restored->GetSavedValue(2).GetDouble(), tolerance);
+    EXPECT_EQ(restored->GetSavedValue(3).GetFloat(), 1e-9f);
+
+    for (const double value : {third, 1e-300, -123456789.123456789, 2.5}) {
+        function.SetSavedValue(2, CVariantValue(value));
+        EXPECT_EQ(SaveAndLoad(function)->GetSavedValue(2).GetDouble(), value) << value;
+    }
+
+    // A file of the old writer: six decimals, read as they are.
+    const auto old = LoadText(QStringLiteral("Asychronous\t0\n2\tsigma\t0.333333\n3\talpha\t0.000000"));
+    EXPECT_EQ(old->GetSavedValue(2).GetDouble(), 0.333333);
+    EXPECT_EQ(old->GetSavedValue(3).GetFloat(), 0.0f);
 }
 
 TEST_F(SavedParameters, FilesLongerThan4094BytesAreReadWhole)

@@ -69,6 +69,34 @@ TEST(TextHelpers, FormatsNumbersWithPrecision)
     EXPECT_FALSE(PointerToText(&ints).isEmpty());
 }
 
+// Stored numbers read back as the same value; what six decimals hold keeps its "%lf" text.
+TEST(TextHelpers, ExactTextsReadBackAsTheSameValue)
+{
+    const struct { double value; const char* expected; } doubles[] = {
+        {1.5, "1.500000"}, {0.00001, "0.000010"}, {-0.0, "-0.000000"}, {0.0, "0.000000"},
+        {1e-7, "0.0000001"}, {1.0 / 3.0, "0.3333333333333333"}, {-2.5e-9, "-0.0000000025"},
+        {1e-20, "1e-20"}, {6.02214076e-300, "6.02214076e-300"},
+        {HUGE_VAL, "inf"}, {-HUGE_VAL, "-inf"},
+    };
+    for (const auto& c : doubles) {
+        const QString text = DoubleToExactText(c.value);
+        EXPECT_EQ(text, c.expected) << c.value;
+        EXPECT_EQ(TextToDouble(text), c.value) << text.toStdString();
+    }
+    EXPECT_TRUE(std::isnan(TextToDouble(DoubleToExactText(std::nan("")))));
+    // Large values print whole in "%lf" and keep that text.
+    EXPECT_EQ(DoubleToExactText(1e40), "10000000000000000303786028427003666890752.000000");
+
+    const struct { float value; const char* expected; } floats[] = {
+        {2.25f, "2.250000"}, {0.1f, "0.100000"}, {1e-7f, "0.0000001"}, {1.0f / 3.0f, "0.33333334"}, {3e-30f, "3e-30"},
+    };
+    for (const auto& c : floats) {
+        const QString text = FloatToExactText(c.value);
+        EXPECT_EQ(text, c.expected) << c.value;
+        EXPECT_EQ(TextToFloat(text), c.value) << text.toStdString();
+    }
+}
+
 TEST(TextHelpers, ParsesIntegersLikeWtoiButClamps)
 {
     const struct { const char* text; int expected; } cases[] = {

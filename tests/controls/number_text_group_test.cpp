@@ -223,6 +223,19 @@ TEST_F(NumberGroup, initial_text_is_the_held_value_else_the_default_else_0)
     held->ShowValue(CVariantValue(9), 0, 0);
     EXPECT_EQ(held->GetEdit()->text(), QStringLiteral("9"));
     EXPECT_DOUBLE_EQ(held->GetHeldValue().GetDouble(), 2.5);
+
+    // A real number six decimals do not hold is shown with the digits it needs,
+    // so that the field reads back the value shown (a remembered 1e-7 is not run as 0).
+    const struct { CVariantValue value; const char* text; } shown[] = {
+        {CVariantValue(1e-7), "0.0000001"}, {CVariantValue(0.25), "0.250000"}, {CVariantValue(1e-7f), "0.0000001"},
+    };
+    auto real = Make(QStringLiteral("NUMBER_TYPE=5"));
+    for (const auto& c : shown) {
+        real->ShowValue(c.value, 0, 0);
+        EXPECT_EQ(real->GetEdit()->text(), QString::fromLatin1(c.text));
+    }
+    real->ShowValue(CVariantValue(1e-7), 0, 0);
+    EXPECT_EQ(Read(*real).GetDouble(), 1e-7);
 }
 
 // ---------------------------------------------------------------- bounds
