@@ -1,0 +1,776 @@
+#include "dialogs/DlgFunctionsCall.h"
+
+#include "calls/FunctionGroup.h"
+#include "common/TextHelpers.h"
+#include "controls/CtrlGroupParameter.h"
+#include "controls/FunctionForms.h"
+#include "controls/SmallControls.h"
+#include "data/NewData.h"
+#include "data/NewDataConfigManage.h"
+#include "dialogs/DialogUnits.h"
+#include "platform/DialogService.h"
+#include "platform/RunningInfo.h"
+
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTime>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QTimer>
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+// The template, in dialog units: 867 x 349, the top row left to right (its
+// labels as high as the lists, so that their texts line up), the description
+// below it and the column labels below that.
+struct STemplateRect
+{
+    int x, y, width, height;
+};
+constexpr STemplateRect TemplateSize{0, 0, 867, 349};
+constexpr STemplateRect GroupLabelRect{7, 7, 26, 14};
+constexpr STemplateRect GroupComboRect{35, 7, 150, 14};
+constexpr STemplateRect FunctionLabelRect{193, 7, 38, 14};
+constexpr STemplateRect FunctionComboRect{233, 7, 110, 14};
+constexpr STemplateRect RunRect{351, 7, 50, 14};
+constexpr STemplateRect AsynchronousRect{409, 9, 58, 10};
+constexpr STemplateRect AutoRunRect{475, 9, 44, 10};
+constexpr STemplateRect OkRect{753, 7, 50, 14};
+constexpr STemplateRect DescriptionRect{7, 26, 853, 20};
+constexpr STemplateRect InputsLabelRect{7, 52, 60, 8};
+constexpr STemplateRect ParametersLabelRect{280, 52, 60, 8};
+constexpr STemplateRect ResultsLabelRect{553, 52, 60, 8};
+constexpr STemplateRect CancelRect{810, 328, 50, 14};
+
+// Gaps of the columns: between them, below the labels and above Cancel, in pixels.
+constexpr int ColumnGap = 30;
+constexpr int FormTopGap = 10;
+constexpr int CancelTopGap = 10;
+constexpr int BottomExtra = 60;
+
+constexpr int TimerPeriodMs = 1000;
+
+QRect Place(const CDialogUnits& units, const STemplateRect& rect)
+{
+    return units.Rect(rect.x, rect.y, rect.width, rect.height);
+}
+
+// A template control whose text needs more room in this font gets it to the right.
+void FitWidth(QWidget* control)
+{
+    control->resize(std::max(control->width(), control->sizeHint().width()), control->height());
+}
+
+// Long names show whole in the open list, however narrow the closed box.
+void WidenPopup(QComboBox* combo)
+{
+    int widest = 0;
+    for (int i = 0; i < combo->count(); ++i)
+        widest = std::max(widest, combo->fontMetrics().horizontalAdvance(combo->itemText(i)));
+    combo->view()->setMinimumWidth(widest + 2 * combo->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+}
+
+void DeleteItem(INewData* item)
+{
+    // Whoever deletes an item tells its listeners first, so none keeps it.
+    item->NotifyChanged(NewDataEventDeleting);
+    delete item;
+}
+
+std::set<INewData*> ItemsOf(const NamedValues& values)
+{
+    std::set<INewData*> items;
+    for (const CNamedValue& value : values)
+        if (INewData* item = value.m_value.GetObjectPointer())
+            items.insert(item);
+    return items;
+}
+
+// The items a run was given that belong to the workspace (not temporary copies).
+std::set<INewData*> WorkspaceItemsOf(const NamedValues& inputs, const NamedValues& parameters)
+{
+    std::set<INewData*> items;
+    for (const NamedValues* values : {&inputs, &parameters})
+        for (INewData* item : ItemsOf(*values))
+            if (!item->GetNewItemFlag())
+                items.insert(item);
+    return items;
+}
+
+// A body must hand back new items: a result carrying a workspace item the run
+// was given is not shown, since the results form deletes what it shows.
+void DropWorkspaceResults(NamedValues& results, const NamedValues& inputs, const NamedValues& parameters)
+{
+    const std::set<INewData*> workspace = WorkspaceItemsOf(inputs, parameters);
+    for (CNamedValue& value : results)
+        if (workspace.count(value.m_value.GetObjectPointer()))
+            value.m_value.Clear();
+}
+
+// Deletes the result items that are neither kept nor among the run's values
+// (those are the caller's or go with the temporaries), each once.
+void DeleteResultItems(NamedValues& results, const std::set<INewData*>& kept, const NamedValues& inputs,
+                       const NamedValues& parameters)
+{
+    std::set<INewData*> given = ItemsOf(inputs);
+    given.merge(ItemsOf(parameters));
+    for (INewData* item : ItemsOf(results))
+        if (!kept.count(item) && !given.count(item))
+            DeleteItem(item);
+    results.clear();
+}
+
+// The run's temporary items (in/out copies), unless something kept them.
+void DeleteTemporaryData(NamedValues& inputs, NamedValues& parameters, const std::set<INewData*>& kept)
+{
+    std::set<INewData*> items = ItemsOf(inputs);
+    items.merge(ItemsOf(parameters));
+    for (INewData* item : items)
+        if (item->GetNewItemFlag() && !kept.count(item))
+            DeleteItem(item);
+    inputs.clear();
+    parameters.clear();
+}
+
+} // namespace
+
+QString FormatRunDuration(qint64 seconds)
+{
+    seconds = std::max<qint64>(seconds, 0);
+    const qint64 hours = seconds / 3600;
+    const int minutes = static_cast<int>(seconds / 60 % 60);
+    const int rest = static_cast<int>(seconds % 60);
+    return FormatCText("%02lld:%02d:%02d", static_cast<long long>(hours), minutes, rest);
+}
+
+QSize FunctionFormColumnSize(const QSize& available)
+{
+    // Three wide columns with their gaps and margins, and the rows above and below them.
+    const bool wideFits = available.width() >= 1560 && available.height() >= 840;
+    return available.width() >= 1920 || wideFits ? QSize(480, 640) : QSize(240, 320);
+}
+
+// ---------------------------------------------------------------- the dialog
+
+CDlgFunctionsCall::CDlgFunctionsCall(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint)
+{
+    setWindowTitle(QStringLiteral("FunctionsCall"));
+    setModal(false);
+    const CDialogUnits units(font());
+
+    auto label = [this](const QString& text, int id) {
+        auto* control = new QLabel(text, this);
+        SetCtrlId(control, id);
+        return control;
+    };
+    auto button = [this](const QString& text, int id) {
+        auto* control = new QPushButton(text, this);
+        SetCtrlId(control, id);
+        control->setAutoDefault(false);
+        return control;
+    };
+    m_pGroupLabel = label(QStringLiteral("Group:"), IDC_FUNCTIONS_CALL_GROUP_LABEL);
+    m_pGroupCombo = new QComboBox(this);
+    SetCtrlId(m_pGroupCombo, IDC_FUNCTIONS_CALL_GROUP_COMBO);
+    m_pFunctionLabel = label(QStringLiteral("Functions:"), IDC_FUNCTIONS_CALL_FUNCTION_LABEL);
+    m_pFunctionCombo = new QComboBox(this);
+    SetCtrlId(m_pFunctionCombo, IDC_FUNCTIONS_CALL_FUNCTION_COMBO);
+    m_pRunButton = button(QStringLiteral("Run >>"), IDC_FUNCTIONS_CALL_RUN);
+    m_pAsynchronousBox = new QCheckBox(QStringLiteral("Asychronize"), this);
+    SetCtrlId(m_pAsynchronousBox, IDC_FUNCTIONS_CALL_ASYNCHRONOUS);
+    m_pStopButton = button(QStringLiteral("Stop"), IDC_FUNCTIONS_CALL_STOP);
+    m_pUnfreezeButton = button(QStringLiteral("Unfreeze"), IDC_FUNCTIONS_CALL_UNFREEZE);
+    m_pElapsedText = new CStaticColorText(this);
+    SetCtrlId(m_pElapsedText, IDC_FUNCTIONS_CALL_ELAPSED);
+    m_pDescription = new CStaticColorText(this);
+    SetCtrlId(m_pDescription, IDC_FUNCTIONS_CALL_DESCRIPTION);
+    m_pDescription->setWordWrap(true);
+    m_pDescription->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_pInputsLabel = label(QStringLiteral("Inputs:"), IDC_FUNCTIONS_CALL_INPUTS_LABEL);
+    m_pParametersLabel = label(QStringLiteral("Parameters:"), IDC_FUNCTIONS_CALL_PARAMETERS_LABEL);
+    m_pResultsLabel = label(QStringLiteral("Results:"), IDC_FUNCTIONS_CALL_RESULTS_LABEL);
+    m_pAutoRunBox = new QCheckBox(QStringLiteral("自动执行"), this);
+    SetCtrlId(m_pAutoRunBox, IDC_FUNCTIONS_CALL_AUTO_RUN);
+    m_pOkButton = button(QStringLiteral("确定"), IDOK);
+    m_pCancelButton = button(QStringLiteral("取消"), IDCANCEL);
+
+    m_pGroupLabel->setGeometry(Place(units, GroupLabelRect));
+    m_pGroupCombo->setGeometry(Place(units, GroupComboRect));
+    m_pFunctionLabel->setGeometry(Place(units, FunctionLabelRect));
+    m_pFunctionCombo->setGeometry(Place(units, FunctionComboRect));
+    m_pRunButton->setGeometry(Place(units, RunRect));
+    m_pAsynchronousBox->setGeometry(Place(units, AsynchronousRect));
+    m_pAutoRunBox->setGeometry(Place(units, AutoRunRect));
+    m_pOkButton->setGeometry(Place(units, OkRect));
+    m_pDescription->setGeometry(Place(units, DescriptionRect));
+    m_pInputsLabel->setGeometry(Place(units, InputsLabelRect));
+    m_pParametersLabel->setGeometry(Place(units, ParametersLabelRect));
+    m_pResultsLabel->setGeometry(Place(units, ResultsLabelRect));
+    m_pCancelButton->setGeometry(Place(units, CancelRect));
+    for (QLabel* text : {m_pGroupLabel, m_pFunctionLabel})
+        text->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    for (QWidget* control : {static_cast<QWidget*>(m_pAsynchronousBox), static_cast<QWidget*>(m_pAutoRunBox),
+                             static_cast<QWidget*>(m_pInputsLabel), static_cast<QWidget*>(m_pParametersLabel),
+                             static_cast<QWidget*>(m_pResultsLabel)})
+        FitWidth(control);
+    m_pOkButton->setDefault(true);
+    m_pOkButton->hide();
+    m_pAutoRunBox->hide();
+    resize(Place(units, TemplateSize).size());
+
+    connect(m_pGroupCombo, qOverload<int>(&QComboBox::activated), this, &CDlgFunctionsCall::OnGroupSelected);
+    connect(m_pFunctionCombo, qOverload<int>(&QComboBox::activated), this, &CDlgFunctionsCall::OnFunctionSelected);
+    connect(m_pRunButton, &QPushButton::clicked, this, &CDlgFunctionsCall::OnBnClickedRun);
+    connect(m_pStopButton, &QPushButton::clicked, this, &CDlgFunctionsCall::OnBnClickedStop);
+    connect(m_pUnfreezeButton, &QPushButton::clicked, this, &CDlgFunctionsCall::OnBnClickedUnfreeze);
+    connect(m_pOkButton, &QPushButton::clicked, this, &CDlgFunctionsCall::accept);
+    connect(m_pCancelButton, &QPushButton::clicked, this, &CDlgFunctionsCall::reject);
+
+    OnInitDialog();
+}
+
+CDlgFunctionsCall::~CDlgFunctionsCall()
+{
+    if (m_pTimer)
+        m_pTimer->stop();
+    DestroyForms();
+}
+
+void CDlgFunctionsCall::OnInitDialog()
+{
+    for (IFunctionGroup* group : FunctionGroupRegistry)
+        m_pGroupCombo->addItem(group->GetName(), QVariant::fromValue(static_cast<void*>(group)));
+    m_pGroupCombo->setCurrentIndex(-1);
+    WidenPopup(m_pGroupCombo);
+
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    m_columnSize = FunctionFormColumnSize(screen ? screen->availableGeometry().size() : QSize());
+    m_rcDescription = m_pDescription->geometry();
+    m_rcInputsLabel = m_pInputsLabel->geometry();
+
+    m_pInputsForm = new CFormParametersCollectForInputs(this);
+    m_pParametersForm = new CFormParametersCollectForParameters(this);
+    m_pResultsForm = new CFormParametersCollectForResults(this);
+    for (CFormParametersCollect* form : {static_cast<CFormParametersCollect*>(m_pInputsForm),
+                                         static_cast<CFormParametersCollect*>(m_pParametersForm),
+                                         static_cast<CFormParametersCollect*>(m_pResultsForm)}) {
+        SetCtrlId(form, TakeCtrlId());
+        form->show();
+    }
+    PlaceColumns();
+
+    m_pStopButton->setGeometry(m_pRunButton->geometry());
+    m_pUnfreezeButton->setGeometry(m_pRunButton->geometry());
+    m_pElapsedText->setGeometry(m_pAsynchronousBox->geometry());
+    m_pElapsedText->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_pElapsedText->SetText(QString(), FunctionCallElapsedColor);
+
+    setTabOrder(m_pGroupCombo, m_pFunctionCombo);
+    setTabOrder(m_pFunctionCombo, m_pRunButton);
+    setTabOrder(m_pRunButton, m_pStopButton);
+    setTabOrder(m_pStopButton, m_pUnfreezeButton);
+    setTabOrder(m_pUnfreezeButton, m_pAsynchronousBox);
+    setTabOrder(m_pAsynchronousBox, m_pCancelButton);
+
+    UpdateRunState();
+    m_pTimer = new QTimer(this);
+    m_pTimer->setInterval(TimerPeriodMs);
+    connect(m_pTimer, &QTimer::timeout, this, &CDlgFunctionsCall::OnTimer);
+    m_pTimer->start();
+}
+
+void CDlgFunctionsCall::PlaceColumns()
+{
+    const int left = m_rcInputsLabel.left();
+    const int top = m_rcInputsLabel.top();
+    const int width = m_columnSize.width();
+    const int formTop = m_rcInputsLabel.bottom() + 1 + FormTopGap;
+    QLabel* labels[] = {m_pInputsLabel, m_pParametersLabel, m_pResultsLabel};
+    CFormParametersCollect* forms[] = {m_pInputsForm, m_pParametersForm, m_pResultsForm};
+    for (int column = 0; column < 3; ++column) {
+        const int x = left + column * (width + ColumnGap);
+        labels[column]->move(x, top);
+        if (forms[column])
+            forms[column]->setGeometry(x, formTop, width, m_columnSize.height());
+    }
+}
+
+void CDlgFunctionsCall::LayoutWindow()
+{
+    m_pDescription->setGeometry(m_rcDescription);
+    PlaceColumns();
+    for (QWidget* control :
+         {static_cast<QWidget*>(m_pGroupLabel), static_cast<QWidget*>(m_pGroupCombo),
+          static_cast<QWidget*>(m_pFunctionLabel), static_cast<QWidget*>(m_pFunctionCombo),
+          static_cast<QWidget*>(m_pDescription), static_cast<QWidget*>(m_pInputsLabel),
+          static_cast<QWidget*>(m_pParametersLabel), static_cast<QWidget*>(m_pResultsLabel),
+          static_cast<QWidget*>(m_pCancelButton)})
+        control->show();
+    for (QWidget* form : {static_cast<QWidget*>(m_pInputsForm), static_cast<QWidget*>(m_pParametersForm),
+                          static_cast<QWidget*>(m_pResultsForm)})
+        if (form)
+            form->show();
+    m_pOkButton->hide();
+    m_pAutoRunBox->hide();
+    UpdateRunState();
+
+    const int left = m_rcInputsLabel.left();
+    const int columnsRight = left + 3 * m_columnSize.width() + 2 * ColumnGap;
+    const int formsBottom = m_rcInputsLabel.bottom() + 1 + FormTopGap + m_columnSize.height();
+    const QSize cancel = m_pCancelButton->size();
+    m_pCancelButton->move(columnsRight - cancel.width(), formsBottom + CancelTopGap);
+
+    int width = 2 * left + 3 * m_columnSize.width() + 2 * ColumnGap;
+    // The top row never runs past the window, whatever the font's width.
+    width = std::max(width, m_pAsynchronousBox->geometry().right() + 1 + left);
+    const int height = m_rcInputsLabel.top() + m_rcInputsLabel.height() + m_columnSize.height() + cancel.height() +
+                       BottomExtra;
+    // The description keeps its place but not more than the window's width.
+    m_pDescription->resize(std::min(m_rcDescription.width(), width - m_rcDescription.left() - left),
+                           m_rcDescription.height());
+    setFixedSize(width, height);
+}
+
+void CDlgFunctionsCall::UpdateData()
+{
+    m_nAsynchronous = m_pAsynchronousBox->isChecked() ? 1 : 0;
+    m_nAutoRun = m_pAutoRunBox->isChecked() ? 1 : 0;
+}
+
+// ------------------------------------------------------------------ showing
+
+int CDlgFunctionsCall::ShowFunction(IFunctionGroup* group, int index, int layout, int flags)
+{
+    m_nShowFlags = flags;
+    if (layout != m_nLayoutMode) {
+        m_nLayoutMode = layout;
+        if (layout == 1)
+            LayoutWindow();
+    }
+    if (isHidden()) {
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            QRect frame = frameGeometry();
+            frame.moveCenter(screen->availableGeometry().center());
+            move(frame.topLeft());
+        }
+        showNormal();
+    }
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+
+    if (group != m_pCurrentGroup) {
+        m_pCurrentGroup = group;
+        m_pGroupCombo->setCurrentIndex(m_pGroupCombo->findData(QVariant::fromValue(static_cast<void*>(group))));
+        FillFunctionCombo();
+    }
+    if (!m_pCurrentGroup) {
+        ShowDescription();
+        return 0;
+    }
+    IFunctionCall* function = m_pCurrentGroup->GetFunction(index);
+    if (!function)
+        function = m_pCurrentGroup->GetCurrentFunction();
+    SelectFunction(function);
+    SelectFunctionInCombo();
+    ShowDescription();
+    return 0;
+}
+
+void CDlgFunctionsCall::FillFunctionCombo()
+{
+    m_pFunctionCombo->clear();
+    if (!m_pCurrentGroup)
+        return;
+    for (IFunctionCall* function : m_pCurrentGroup->GetFunctions())
+        m_pFunctionCombo->addItem(function->GetName(), QVariant::fromValue(static_cast<void*>(function)));
+    m_pFunctionCombo->setCurrentIndex(-1);
+    WidenPopup(m_pFunctionCombo);
+}
+
+void CDlgFunctionsCall::SelectFunctionInCombo()
+{
+    const int index = m_pCurrentGroup && m_pCurrentFunction ? m_pCurrentGroup->IndexOfFunction(m_pCurrentFunction)
+                                                            : -1;
+    m_pFunctionCombo->setCurrentIndex(index);
+}
+
+void CDlgFunctionsCall::ShowDescription()
+{
+    QString text;
+    if (m_pCurrentFunction)
+        text = m_pCurrentFunction->GetDescription();
+    else if (m_pCurrentGroup)
+        text = m_pCurrentGroup->GetName();
+    m_pDescription->SetText(text, QColor(0, 0, 0));
+}
+
+void CDlgFunctionsCall::OnGroupSelected(int index)
+{
+    auto* group = static_cast<IFunctionGroup*>(m_pGroupCombo->itemData(index).value<void*>());
+    if (index < 0 || !group || group == m_pCurrentGroup)
+        return;
+    m_pCurrentGroup = group;
+    FillFunctionCombo();
+    SelectFunction(group->GetCurrentFunction());
+    SelectFunctionInCombo();
+    ShowDescription();
+}
+
+void CDlgFunctionsCall::OnFunctionSelected(int index)
+{
+    auto* function = static_cast<IFunctionCall*>(m_pFunctionCombo->itemData(index).value<void*>());
+    if (index >= 0 && function && function != m_pCurrentFunction) {
+        SelectFunction(function);
+        ShowDescription();
+    }
+    m_pFunctionCombo->setFocus();
+}
+
+void CDlgFunctionsCall::SelectFunction(IFunctionCall* function)
+{
+    // Without forms (destroyed at close) nothing is shown any more.
+    if (function == m_pCurrentFunction || !m_pInputsForm)
+        return;
+    if (m_pCurrentFunction)
+        DetachFunction(m_pCurrentFunction);
+    m_pCurrentFunction = function;
+    if (function) {
+        if (function->GetRunState() != RUN_STATE_IDLE) {
+            for (CFormParametersCollect* form : {static_cast<CFormParametersCollect*>(m_pInputsForm),
+                                                 static_cast<CFormParametersCollect*>(m_pParametersForm),
+                                                 static_cast<CFormParametersCollect*>(m_pResultsForm)})
+                if (form)
+                    form->RestoreFrozenGroups(function);
+        } else {
+            SetupForms(function);
+            function->Activate();
+        }
+    }
+    UpdateRunState();
+    if (m_pCurrentGroup)
+        m_pCurrentGroup->SetCurrentFunction(function);
+}
+
+void CDlgFunctionsCall::DetachFunction(IFunctionCall* function)
+{
+    if (!m_pInputsForm)
+        return;
+    if (function->GetRunState() != RUN_STATE_IDLE) {
+        // The groups live on in the forms' snapshots of the function.
+        m_pInputsForm->DetachGroups();
+        m_pParametersForm->DetachGroups();
+        m_pResultsForm->DetachGroups();
+        return;
+    }
+    function->Deactivate();
+    m_pInputsForm->ResetGroups();
+    m_pParametersForm->ResetGroups();
+    m_pResultsForm->ReleaseValues();
+    m_pResultsForm->ResetGroups();
+}
+
+void CDlgFunctionsCall::SetupForms(IFunctionCall* function)
+{
+    if (!m_pInputsForm)
+        return;
+    m_pInputsForm->BuildGroups(function->GetInputConfigs(), PARAMETER_FLAG_INPUT, 0, 1, function);
+    // The parameters form shows the remembered values itself.
+    m_pParametersForm->BuildGroups(function->GetDeclaredConfigs(), PARAMETER_FLAG_PARAMETER,
+                                   PARAMETER_FLAG_RESULT | PARAMETER_FLAG_INPUT, 1, function);
+    m_pResultsForm->BuildGroups(function->GetResultConfigs(), PARAMETER_FLAG_RESULT | PARAMETER_FLAG_IN_OUT, 0, 0,
+                                function);
+}
+
+void CDlgFunctionsCall::SetElapsedText(qint64 seconds)
+{
+    m_pElapsedText->SetText(FormatRunDuration(seconds), FunctionCallElapsedColor);
+}
+
+void CDlgFunctionsCall::UpdateRunState()
+{
+    m_pRunButton->show();
+    m_pAsynchronousBox->show();
+    m_pRunButton->setEnabled(false);
+    m_pAsynchronousBox->setEnabled(false);
+    m_pStopButton->hide();
+    m_pUnfreezeButton->hide();
+    m_pElapsedText->hide();
+    IFunctionCall* function = m_pCurrentFunction;
+    if (!function)
+        return;
+    switch (function->GetRunState()) {
+    case RUN_STATE_IDLE:
+        m_pRunButton->setEnabled(true);
+        m_pAsynchronousBox->setEnabled(true);
+        m_pAsynchronousBox->setChecked(function->m_nAsynchronous != 0);
+        break;
+    case RUN_STATE_RUNNING:
+        m_pRunButton->hide();
+        m_pAsynchronousBox->hide();
+        m_pStopButton->show();
+        // Shown at once, not a second later with another run's time.
+        SetElapsedText(function->GetStartTime().secsTo(QDateTime::currentDateTime()));
+        m_pElapsedText->show();
+        break;
+    case RUN_STATE_ENDED:
+    default:
+        m_pRunButton->hide();
+        m_pAsynchronousBox->hide();
+        m_pUnfreezeButton->show();
+        SetElapsedText(GetSecondsBetween(function->GetEndTime(), function->GetStartTime()));
+        m_pElapsedText->show();
+        break;
+    }
+}
+
+// --------------------------------------------------------------------- runs
+
+void CDlgFunctionsCall::Log(int type, IFunctionCall* function, const QString& text)
+{
+    SendRunningInfo(type, function ? function->GetName() : QString(), text);
+}
+
+void CDlgFunctionsCall::FreezeForms(IFunctionCall* function)
+{
+    m_pInputsForm->FreezeGroups(function);
+    m_pParametersForm->FreezeGroups(function);
+    m_pResultsForm->FreezeGroups(function);
+}
+
+void CDlgFunctionsCall::DropFrozenForms(IFunctionCall* function)
+{
+    if (!m_pInputsForm)
+        return;
+    m_pInputsForm->DropFrozenGroups(function);
+    m_pParametersForm->DropFrozenGroups(function);
+    m_pResultsForm->DropFrozenGroups(function);
+}
+
+void CDlgFunctionsCall::OnBnClickedRun()
+{
+    IFunctionCall* function = m_pCurrentFunction;
+    if (!function || !m_pInputsForm || function->GetRunState() != RUN_STATE_IDLE)
+        return;
+    UpdateData();
+
+    NamedValues inputs, parameters, results;
+    // The form shows its message; the copies collected so far are not used.
+    if (m_pParametersForm->CollectValues(parameters) != 0 || m_pInputsForm->CollectValues(inputs) != 0) {
+        DeleteTemporaryData(inputs, parameters, {});
+        return;
+    }
+
+    m_pResultsForm->ReleaseValues();
+    m_pResultsForm->ResetGroups();
+    m_pResultsForm->BuildGroups(function->GetResultConfigs(), PARAMETER_FLAG_RESULT | PARAMETER_FLAG_IN_OUT, 0, 0,
+                                function);
+
+    Log(RUNNING_INFO_NORMAL, function, FunctionCallBeginText);
+    function->m_nAsynchronous = m_nAsynchronous;
+    if (m_nAsynchronous) {
+        FreezeForms(function);
+        m_pElapsedText->SetText(FormatRunDuration(0), FunctionCallElapsedColor);
+    }
+    const int result = function->RunFunction(inputs, parameters, results, m_nAsynchronous, this);
+    // A worker that did not start leaves nothing running: the forms are free again.
+    if (m_nAsynchronous && result != FUNCTION_RUN_ASYNCHRONOUS)
+        DropFrozenForms(function);
+    OnFunctionCallResult(result, inputs, parameters, results, function);
+    UpdateRunState();
+}
+
+std::set<INewData*> CDlgFunctionsCall::ShowResults(NamedValues& results, const NamedValues& inputs,
+                                                   const NamedValues& parameters)
+{
+    m_pResultsForm->ShowResults(results);
+    std::set<INewData*> held;
+    for (const ICtrlGroupParameter* group : m_pResultsForm->GetGroups())
+        if (INewData* item = group->GetHeldItem())
+            held.insert(item);
+    DeleteResultItems(results, held, inputs, parameters);
+    return held;
+}
+
+void CDlgFunctionsCall::OnFunctionCallResult(int result, NamedValues& inputs, NamedValues& parameters,
+                                             NamedValues& results, IFunctionCall* function)
+{
+    if (result == FUNCTION_RUN_ASYNCHRONOUS)
+        return;  // the values and their temporary items belong to the run now
+    std::set<INewData*> kept;
+    if (result == 0) {
+        // Remembered before the temporary items go: a data parameter is remembered by its item's name.
+        function->RememberParameterValues(parameters);
+        Log(RUNNING_INFO_NORMAL, function, FunctionCallSuccessText);
+        DropWorkspaceResults(results, inputs, parameters);
+        if (function == m_pCurrentFunction && m_pResultsForm) {
+            kept = ShowResults(results, inputs, parameters);
+        } else if (m_pResultsForm) {
+            // Shown when the user acknowledges the run (Unfreeze).
+            if (&results != &function->m_runResults)
+                function->m_runResults = std::move(results);
+            kept = ItemsOf(function->m_runResults);
+        } else {
+            DeleteResultItems(results, {}, inputs, parameters);  // the forms are gone: nothing will show them
+        }
+    } else {
+        if (result < 0) {
+            ShowMessageBox(FunctionCallFailedText, MB_ICONWARNING);
+            Log(RUNNING_INFO_ERROR, function, function->GetErrorText());
+        } else {
+            GetDialogService().Beep();
+            Log(RUNNING_INFO_WARNING, function, function->GetErrorText());
+        }
+        DeleteResultItems(results, {}, inputs, parameters);
+    }
+    DeleteTemporaryData(inputs, parameters, kept);
+}
+
+LRESULT CDlgFunctionsCall::OnMessage(unsigned message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_FUNCTION_RUN_END && lParam)
+        OnFunctionCallCompleted(wParam, reinterpret_cast<IFunctionCall*>(lParam));
+    return 0;
+}
+
+void CDlgFunctionsCall::OnFunctionCallCompleted(WPARAM runId, IFunctionCall* function)
+{
+    // A run the user stopped is discarded by the function; it changes nothing here.
+    if (!function->OnRunEnd(runId))
+        return;
+    const bool current = function == m_pCurrentFunction;
+    if (current)
+        DropFrozenForms(function);
+    else
+        Log(RUNNING_INFO_WARNING, function, FunctionCallCompletedText);
+    OnFunctionCallResult(function->GetThreadExitCode(), function->m_runInputs, function->m_runParameters,
+                         function->m_runResults, function);
+    function->StopThread();
+    if (current)
+        function->SetRunState(RUN_STATE_IDLE);
+    UpdateRunState();
+}
+
+void CDlgFunctionsCall::OnBnClickedUnfreeze()
+{
+    IFunctionCall* function = m_pCurrentFunction;
+    if (!function || function->GetRunState() != RUN_STATE_ENDED)
+        return;
+    DropFrozenForms(function);
+    if (m_pResultsForm)
+        ShowResults(function->m_runResults, {}, {});
+    else
+        DeleteResultItems(function->m_runResults, {}, {}, {});
+    function->SetRunState(RUN_STATE_IDLE);
+    UpdateRunState();
+}
+
+void CDlgFunctionsCall::OnBnClickedStop()
+{
+    IFunctionCall* function = m_pCurrentFunction;
+    if (!function || function->GetRunState() != RUN_STATE_RUNNING)
+        return;
+    if (ShowMessageBox(FunctionCallStopQuestionText, MB_YESNO | MB_ICONWARNING) != IDYES)
+        return;
+    // The run is abandoned: its thread ends on its own, then its results and
+    // temporary copies are discarded.
+    function->StopThread();
+    DropFrozenForms(function);
+    function->SetRunState(RUN_STATE_IDLE);
+    UpdateRunState();
+    Log(RUNNING_INFO_WARNING, function, FunctionCallTerminatedText);
+}
+
+void CDlgFunctionsCall::OnTimer()
+{
+    IFunctionCall* function = m_pCurrentFunction;
+    if (function && function->GetRunState() == RUN_STATE_RUNNING)
+        SetElapsedText(function->GetStartTime().secsTo(QDateTime::currentDateTime()));
+}
+
+// ---------------------------------------------------------- closing, hiding
+
+void CDlgFunctionsCall::DestroyForms()
+{
+    if (!m_pInputsForm)
+        return;
+    // Runs that ended unseen keep their results until Unfreeze, which will not come now.
+    for (IFunctionGroup* group : FunctionGroupRegistry)
+        for (IFunctionCall* function : group->GetFunctions())
+            if (function->GetRunState() == RUN_STATE_ENDED && !function->m_runResults.empty())
+                DeleteResultItems(function->m_runResults, {}, {}, {});
+    if (m_pCurrentFunction && m_pCurrentFunction->GetRunState() == RUN_STATE_IDLE)
+        m_pCurrentFunction->Deactivate();
+    // No function keeps the groups that go with the forms.
+    std::set<IFunctionCall*> shown;
+    if (m_pCurrentFunction)
+        shown.insert(m_pCurrentFunction);
+    for (const auto& snapshot : m_pInputsForm->GetSnapshots())
+        if (snapshot->listener)
+            shown.insert(snapshot->listener);
+    for (IFunctionCall* function : shown)
+        for (int form : {FUNCTION_FORM_INPUTS, FUNCTION_FORM_PARAMETERS, FUNCTION_FORM_RESULTS})
+            function->SetCtrlGroups(form, {});
+
+    delete m_pInputsForm;
+    delete m_pParametersForm;
+    delete m_pResultsForm;
+    m_pInputsForm = nullptr;
+    m_pParametersForm = nullptr;
+    m_pResultsForm = nullptr;
+    m_pCurrentFunction = nullptr;
+    UpdateRunState();
+}
+
+void CDlgFunctionsCall::reject()
+{
+    hide();
+}
+
+void CDlgFunctionsCall::accept()
+{
+    hide();
+}
+
+// ------------------------------------------------- requests of the forms
+
+void CDlgFunctionsCall::ApplyResultToNewData(INewData* item, int kind, int subKind, int imageFlag)
+{
+    if (IFormMainFrame* frame = GetFormMainFrame())
+        frame->ApplyResultToNewData(item, kind, subKind, imageFlag);
+}
+
+void CDlgFunctionsCall::SaveImageAs(INewData* item, int flags)
+{
+    if (IFormMainFrame* frame = GetFormMainFrame())
+        frame->SaveImageAs(item, flags);
+}
+
+void CDlgFunctionsCall::CreateNewDataFromResult(INewData* item, int flags)
+{
+    if (IFormMainFrame* frame = GetFormMainFrame())
+        frame->CreateNewDataFromResult(item, flags);
+}
+
+void CDlgFunctionsCall::EditNewData(INewDataChangeListener* callback, INewData* item, INewData* templateItem)
+{
+    if (m_pNewDataHost)
+        m_pNewDataHost->EditNewData(callback, item, templateItem);
+}
+
+void CDlgFunctionsCall::RequestNewData(INewDataChangeListener* callback, int valueType, int kind, int subKind,
+                                       int rows, int columns)
+{
+    if (m_pNewDataHost)
+        m_pNewDataHost->RequestNewData(callback, valueType, kind, subKind, rows, columns);
+}

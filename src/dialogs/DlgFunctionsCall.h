@@ -1,0 +1,209 @@
+#pragma once
+// The function-call dialog: the one window in which a function is chosen from
+// its group, its inputs and parameters are filled in and it is run, on the UI
+// thread or on a worker thread. Three forms side by side show the inputs, the
+// parameters and the results of the function shown. A worker run freezes the
+// forms under the function; the dialog counts its time, takes its completion
+// (WM_FUNCTION_RUN_END), shows its results and remembers the values it used.
+// Several functions may run at once; the dialog shows one of them.
+//
+// Modeless and hidden until the first ShowFunction; Cancel and the close box
+// hide it. The forms' requests for the main frame pass through it.
+
+#include "calls/FunctionCall.h"
+#include "controls/FormParametersCollect.h"
+#include "platform/Messages.h"
+
+#include <QColor>
+#include <QDialog>
+#include <QRect>
+#include <QSize>
+#include <QString>
+
+#include <set>
+
+class CFormParametersCollectForInputs;
+class CFormParametersCollectForParameters;
+class CFormParametersCollectForResults;
+class CStaticColorText;
+class IFunctionGroup;
+class INewDataConfigManage;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QTimer;
+
+// Texts of the dialog.
+inline const QString FunctionCallBeginText = QStringLiteral("begin function call.");
+inline const QString FunctionCallSuccessText = QStringLiteral("function call success.");
+inline const QString FunctionCallCompletedText = QStringLiteral("function call completed!");
+inline const QString FunctionCallTerminatedText = QStringLiteral("function call terminated.");
+inline const QString FunctionCallStopQuestionText =
+    QStringLiteral("Force Stop Function Running,\n maybe leak system resource and cause unexpected error!");
+
+// Control ids of the dialog's template.
+enum EDlgFunctionsCallId : int {
+    IDC_FUNCTIONS_CALL_GROUP_COMBO = 1012,
+    IDC_FUNCTIONS_CALL_FUNCTION_COMBO = 1013,
+    IDC_FUNCTIONS_CALL_RUN = 1014,
+    IDC_FUNCTIONS_CALL_GROUP_LABEL = 1015,
+    IDC_FUNCTIONS_CALL_FUNCTION_LABEL = 1016,
+    IDC_FUNCTIONS_CALL_INPUTS_LABEL = 1017,
+    IDC_FUNCTIONS_CALL_PARAMETERS_LABEL = 1018,
+    IDC_FUNCTIONS_CALL_RESULTS_LABEL = 1019,
+    IDC_FUNCTIONS_CALL_DESCRIPTION = 1020,
+    IDC_FUNCTIONS_CALL_AUTO_RUN = 1021,
+    IDC_FUNCTIONS_CALL_STOP = 1022,
+    IDC_FUNCTIONS_CALL_UNFREEZE = 1023,
+    IDC_FUNCTIONS_CALL_ASYNCHRONOUS = 1027,
+    IDC_FUNCTIONS_CALL_ELAPSED = 1028,
+};
+
+// The colour of the elapsed time.
+inline const QColor FunctionCallElapsedColor = QColor(0, 0, 192);
+
+// Seconds as "%02d:%02d:%02d" (hours, minutes, seconds); hours go past 99 with
+// more digits. A negative span (the clock set back) shows as 00:00:00.
+QString FormatRunDuration(qint64 seconds);
+// One form column: 480 x 640 when the dialog with such columns fits the
+// screen's available area (any screen at least 1920 wide), else 240 x 320,
+// where number fields are only a few digits wide.
+QSize FunctionFormColumnSize(const QSize& available);
+
+class CDlgFunctionsCall : public QDialog, public IFormHostFunctionCall, public IMessageHandler
+{
+    Q_OBJECT
+public:
+    // Fills the group list from FunctionGroupRegistry, which the main frame has
+    // filled before; hidden.
+    explicit CDlgFunctionsCall(QWidget* parent = nullptr);
+    // Destroys the forms if the main frame has not.
+    ~CDlgFunctionsCall() override;
+
+    // The one public entry: shows the group's function at the index (-1 or out
+    // of range: the group's current one). Layout 1 lays the window out on the
+    // first call; the flags are kept and have no effect.
+    int ShowFunction(IFunctionGroup* group, int index, int layout, int flags);
+    // Destroys the three forms (the main frame at close). Results still waiting
+    // for Unfreeze are deleted; the dialog shows nothing afterwards.
+    void DestroyForms();
+
+    // Where EditNewData and RequestNewData of the forms go: the main frame's
+    // host part (not owned); null drops them. The other requests go to the
+    // installed IFormMainFrame (SetFormMainFrame).
+    void SetNewDataHost(INewDataConfigManage* host) { m_pNewDataHost = host; }
+    INewDataConfigManage* GetNewDataHost() const { return m_pNewDataHost; }
+
+    // IFormHostFunctionCall: the forms' requests, passed on to the main frame.
+    void ApplyResultToNewData(INewData* item, int kind, int subKind, int imageFlag) override;
+    void SaveImageAs(INewData* item, int flags) override;
+    void CreateNewDataFromResult(INewData* item, int flags) override;
+    void EditNewData(INewDataChangeListener* callback, INewData* item, INewData* templateItem) override;
+    void RequestNewData(INewDataChangeListener* callback, int valueType, int kind, int subKind, int rows,
+                        int columns) override;
+
+    // WM_FUNCTION_RUN_END: the completion of a worker run.
+    LRESULT OnMessage(unsigned message, WPARAM wParam, LPARAM lParam) override;
+
+    IFunctionGroup* GetCurrentGroup() const { return m_pCurrentGroup; }
+    IFunctionCall* GetCurrentFunction() const { return m_pCurrentFunction; }
+    int GetLayoutMode() const { return m_nLayoutMode; }
+    int GetShowFlags() const { return m_nShowFlags; }
+    QSize GetColumnSize() const { return m_columnSize; }
+
+    CFormParametersCollectForInputs* GetInputsForm() const { return m_pInputsForm; }
+    CFormParametersCollectForParameters* GetParametersForm() const { return m_pParametersForm; }
+    CFormParametersCollectForResults* GetResultsForm() const { return m_pResultsForm; }
+    QComboBox* GetGroupCombo() const { return m_pGroupCombo; }
+    QComboBox* GetFunctionCombo() const { return m_pFunctionCombo; }
+    QPushButton* GetRunButton() const { return m_pRunButton; }
+    QPushButton* GetStopButton() const { return m_pStopButton; }
+    QPushButton* GetUnfreezeButton() const { return m_pUnfreezeButton; }
+    QPushButton* GetOkButton() const { return m_pOkButton; }
+    QPushButton* GetCancelButton() const { return m_pCancelButton; }
+    QCheckBox* GetAsynchronousBox() const { return m_pAsynchronousBox; }
+    QCheckBox* GetAutoRunBox() const { return m_pAutoRunBox; }
+    CStaticColorText* GetElapsedText() const { return m_pElapsedText; }
+    CStaticColorText* GetDescription() const { return m_pDescription; }
+    QLabel* GetInputsLabel() const { return m_pInputsLabel; }
+    QLabel* GetParametersLabel() const { return m_pParametersLabel; }
+    QLabel* GetResultsLabel() const { return m_pResultsLabel; }
+
+public slots:
+    // Cancel, Esc and the close box hide the dialog; so would the hidden OK.
+    void reject() override;
+    void accept() override;
+
+protected:
+    void OnInitDialog();
+    // Reads the check box (the dialog's only exchanged value that is used).
+    void UpdateData();
+    // Mode 1: labels, forms and buttons placed, the window sized to them.
+    void LayoutWindow();
+    void PlaceColumns();
+
+    void FillFunctionCombo();
+    void SelectFunctionInCombo();
+    void ShowDescription();
+    void SelectFunction(IFunctionCall* function);
+    void DetachFunction(IFunctionCall* function);
+    void SetupForms(IFunctionCall* function);
+    void UpdateRunState();
+
+    void OnGroupSelected(int index);
+    void OnFunctionSelected(int index);
+    void OnBnClickedRun();
+    void OnBnClickedStop();
+    void OnBnClickedUnfreeze();
+    void OnTimer();
+    void OnFunctionCallCompleted(WPARAM runId, IFunctionCall* function);
+    // What follows a run's result r: remembering and showing (0), a message
+    // (negative) or a beep (positive), a log record, and the release of the
+    // temporary items and of the results nobody took.
+    void OnFunctionCallResult(int result, NamedValues& inputs, NamedValues& parameters, NamedValues& results,
+                              IFunctionCall* function);
+    // The results form shows the results and takes the items its groups hold
+    // (answered); the rest of the result items is deleted.
+    std::set<INewData*> ShowResults(NamedValues& results, const NamedValues& inputs, const NamedValues& parameters);
+
+    void FreezeForms(IFunctionCall* function);
+    void DropFrozenForms(IFunctionCall* function);
+    void Log(int type, IFunctionCall* function, const QString& text);
+    void SetElapsedText(qint64 seconds);
+
+private:
+    CFormParametersCollectForInputs* m_pInputsForm = nullptr;
+    CFormParametersCollectForParameters* m_pParametersForm = nullptr;
+    CFormParametersCollectForResults* m_pResultsForm = nullptr;
+
+    QLabel* m_pGroupLabel = nullptr;
+    QComboBox* m_pGroupCombo = nullptr;
+    QLabel* m_pFunctionLabel = nullptr;
+    QComboBox* m_pFunctionCombo = nullptr;
+    QPushButton* m_pRunButton = nullptr;
+    QCheckBox* m_pAsynchronousBox = nullptr;
+    QPushButton* m_pStopButton = nullptr;
+    QPushButton* m_pUnfreezeButton = nullptr;
+    CStaticColorText* m_pElapsedText = nullptr;
+    CStaticColorText* m_pDescription = nullptr;
+    QLabel* m_pInputsLabel = nullptr;
+    QLabel* m_pParametersLabel = nullptr;
+    QLabel* m_pResultsLabel = nullptr;
+    QCheckBox* m_pAutoRunBox = nullptr;
+    QPushButton* m_pOkButton = nullptr;
+    QPushButton* m_pCancelButton = nullptr;
+    QTimer* m_pTimer = nullptr;
+
+    IFunctionGroup* m_pCurrentGroup = nullptr;
+    IFunctionCall* m_pCurrentFunction = nullptr;
+    int m_nLayoutMode = 0;
+    int m_nShowFlags = 0;
+    // As placed by the template.
+    QRect m_rcInputsLabel;
+    QRect m_rcDescription;
+    QSize m_columnSize;
+    int m_nAsynchronous = 0;
+    int m_nAutoRun = 0;
+    INewDataConfigManage* m_pNewDataHost = nullptr;
+};

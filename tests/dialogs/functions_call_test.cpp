@@ -1,0 +1,553 @@
+#include "functions_call_fixture.h"
+
+#include "common/TextHelpers.h"
+#include "controls/SmallControls.h"
+#include "support/FileBytes.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QPixmap>
+#include <QStyle>
+
+namespace {
+
+const QStringList RunBegun{QStringLiteral("Normal: begin function call.")};
+
+cv::Mat MatrixOf(ICtrlGroupParameter* group)
+{
+    const auto* matrix = dynamic_cast<const INewDataMatrix*>(group->GetHeldItem());
+    return matrix ? matrix->GetValue() : cv::Mat();
+}
+
+// Every visible control lies inside the dialog and overlaps no other.
+void ExpectVisibleControlsTidy(const QDialog& dialog)
+{
+    QList<QWidget*> shown;
+    for (QWidget* control : dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (control->isVisible())
+            shown << control;
+    ASSERT_FALSE(shown.isEmpty());
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        const QRect rect = shown[i]->geometry();
+        SCOPED_TRACE(shown[i]->metaObject()->className());
+        EXPECT_TRUE(dialog.rect().contains(rect)) << rect.x() << "," << rect.y() << " " << rect.width() << "x"
+                                                  << rect.height();
+        for (qsizetype j = i + 1; j < shown.size(); ++j)
+            EXPECT_FALSE(rect.intersects(shown[j]->geometry())) << shown[j]->metaObject()->className();
+        if (const auto* label = qobject_cast<const QLabel*>(shown[i]); label && !label->wordWrap()) {
+            EXPECT_LE(label->sizeHint().width(), rect.width()) << label->text().toStdString();
+        }
+        if (const auto* box = qobject_cast<const QCheckBox*>(shown[i])) {
+            EXPECT_LE(box->sizeHint().width(), rect.width()) << box->text().toStdString();
+        }
+        if (const auto* button = qobject_cast<const QPushButton*>(shown[i])) {
+            // The text and the style's margins (a push button's hint adds a minimum width too).
+            const int margins = 2 * button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button);
+            EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()) + margins, rect.width())
+                << button->text().toStdString();
+            EXPECT_LE(button->fontMetrics().height() + 4, rect.height()) << button->text().toStdString();
+        }
+    }
+}
+
+// Screenshots for a person to look at, only when asked for:
+// IMAGISCOPIA_SCREENSHOT_DIR=<folder>.
+void Screenshot(QWidget& window, const char* name)
+{
+    const QString folder = qEnvironmentVariable("IMAGISCOPIA_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    window.grab().save(folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
+}
+
+} // namespace
+
+TEST(FunctionsCallFormats, ElapsedTimeAndColumnSize)
+{
+    const struct { qint64 seconds; const char* text; } times[] = {
+        {0, "00:00:00"}, {1, "00:00:01"}, {59, "00:00:59"}, {61, "00:01:01"}, {3600, "01:00:00"},
+        {99 * 3600 + 59 * 60 + 59, "99:59:59"}, {100 * 3600 + 5, "100:00:05"}, {-3, "00:00:00"},
+    };
+    for (const auto& t : times)
+        EXPECT_EQ(FormatRunDuration(t.seconds), QString::fromLatin1(t.text)) << t.seconds;
+
+    const struct { QSize available; QSize column; } screens[] = {
+        {{0, 0}, {240, 320}},       {{1280, 1024}, {240, 320}}, {{1366, 740}, {240, 320}},
+        {{1600, 860}, {480, 640}},  {{1600, 800}, {240, 320}},  {{1919, 1040}, {480, 640}},
+        {{1920, 1040}, {480, 640}}, {{1920, 700}, {480, 640}},  {{3840, 2100}, {480, 640}},
+    };
+    for (const auto& s : screens)
+        EXPECT_EQ(FunctionFormColumnSize(s.available), s.column) << s.available.width() << "x" << s.available.height();
+}
+
+TEST_F(FunctionsCallTest, OpensHiddenAndShowsAFunctionInThreeColumns)
+{
+    EXPECT_TRUE(dialog->isHidden());
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("FunctionsCall"));
+    QComboBox* groups = dialog->GetGroupCombo();
+    ASSERT_EQ(groups->count(), 2);
+    EXPECT_EQ(groups->itemText(0), QStringLiteral("Call test functions"));
+    EXPECT_EQ(groups->itemText(1), QStringLiteral("Other test functions"));
+    EXPECT_EQ(groups->currentIndex(), -1) << "nothing selected";
+
+    dialog->ShowFunction(first.get(), 0, 1, 2);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    EXPECT_EQ(dialog->GetLayoutMode(), 1);
+    EXPECT_EQ(dialog->GetShowFlags(), 2);
+    EXPECT_EQ(groups->currentIndex(), 0);
+    QComboBox* functions = dialog->GetFunctionCombo();
+    ASSERT_EQ(functions->count(), 3);
+    EXPECT_EQ(functions->itemText(2), QStringLiteral("wait"));
+    EXPECT_EQ(functions->currentText(), QStringLiteral("scale"));
+    EXPECT_EQ(dialog->GetDescription()->text(), QStringLiteral("Fills a matrix with alpha."));
+    EXPECT_EQ(scale->activations, 1);
+
+    // The forms: parameters with their defaults, results waiting.
+    EXPECT_TRUE(dialog->GetInputsForm()->GetGroups().empty());
+    ASSERT_EQ(Parameters().size(), 3u);
+    EXPECT_EQ(TextOf(Parameters()[0]), QStringLiteral("1"));
+    ASSERT_EQ(Results().size(), 2u);
+    EXPECT_EQ(Results()[0]->GetTitleText(), QStringLiteral("dst"));
+
+    // Three columns of 240 x 320 (the test screen is narrower than 1920), 30 apart.
+    const QSize column = dialog->GetColumnSize();
+    ASSERT_EQ(column, QSize(240, 320));
+    const int left = dialog->GetInputsLabel()->x();
+    const QWidget* forms[] = {dialog->GetInputsForm(), dialog->GetParametersForm(), dialog->GetResultsForm()};
+    const QLabel* labels[] = {dialog->GetInputsLabel(), dialog->GetParametersLabel(), dialog->GetResultsLabel()};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(forms[i]->geometry(), QRect(left + i * 270, labels[0]->geometry().bottom() + 11, 240, 320));
+        EXPECT_EQ(labels[i]->x(), forms[i]->x());
+        EXPECT_EQ(labels[i]->y(), labels[0]->y());
+    }
+    const QPushButton* cancel = dialog->GetCancelButton();
+    EXPECT_EQ(cancel->text(), QStringLiteral("取消"));
+    EXPECT_EQ(cancel->geometry().right(), forms[2]->geometry().right());
+    EXPECT_EQ(cancel->y(), forms[2]->geometry().bottom() + 11);
+    EXPECT_EQ(dialog->width(), std::max(2 * left + 3 * 240 + 60, dialog->GetAsynchronousBox()->geometry().right() + 1 + left));
+    EXPECT_EQ(dialog->height(), labels[0]->y() + labels[0]->height() + 320 + cancel->height() + 60);
+
+    // Idle: Run and the check box; the hidden controls stay hidden.
+    EXPECT_TRUE(dialog->GetRunButton()->isVisible());
+    EXPECT_TRUE(dialog->GetRunButton()->isEnabled());
+    EXPECT_EQ(dialog->GetRunButton()->text(), QStringLiteral("Run >>"));
+    EXPECT_TRUE(dialog->GetAsynchronousBox()->isVisible());
+    EXPECT_FALSE(dialog->GetAsynchronousBox()->isChecked());
+    for (QWidget* hidden : {static_cast<QWidget*>(dialog->GetStopButton()),
+                            static_cast<QWidget*>(dialog->GetUnfreezeButton()),
+                            static_cast<QWidget*>(dialog->GetElapsedText()), static_cast<QWidget*>(dialog->GetOkButton()),
+                            static_cast<QWidget*>(dialog->GetAutoRunBox())})
+        EXPECT_TRUE(hidden->isHidden()) << hidden->metaObject()->className();
+    EXPECT_EQ(dialog->GetStopButton()->geometry(), dialog->GetRunButton()->geometry());
+    EXPECT_EQ(dialog->GetUnfreezeButton()->geometry(), dialog->GetRunButton()->geometry());
+    EXPECT_EQ(dialog->GetElapsedText()->geometry(), dialog->GetAsynchronousBox()->geometry());
+    ExpectVisibleControlsTidy(*dialog);
+    Screenshot(*dialog, "dlg_functions_call");
+
+    // Cancel hides; showing again brings it back as it was.
+    Click(dialog->GetCancelButton());
+    EXPECT_TRUE(dialog->isHidden());
+    dialog->ShowFunction(first.get(), -1, 1, 2);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->GetCurrentFunction(), scale);
+    EXPECT_EQ(scale->activations, 1) << "the same function is not set up again";
+    QTest::keyClick(dialog.get(), Qt::Key_Escape);
+    EXPECT_TRUE(dialog->isHidden());
+}
+
+TEST_F(FunctionsCallTest, ChoosingGroupsAndFunctions)
+{
+    Show(first.get(), wait);
+    EXPECT_EQ(first->GetCurrentFunction(), wait);
+    ASSERT_EQ(Parameters().size(), 1u);
+
+    // The group already shown: nothing changes.
+    Choose(dialog->GetGroupCombo(), 0);
+    EXPECT_EQ(dialog->GetCurrentFunction(), wait);
+
+    // Another group shows its current function, its first one after start-up.
+    Choose(dialog->GetGroupCombo(), 1);
+    EXPECT_EQ(dialog->GetCurrentGroup(), second.get());
+    EXPECT_EQ(dialog->GetCurrentFunction(), blank);
+    EXPECT_EQ(dialog->GetFunctionCombo()->currentText(), QStringLiteral("blank"));
+    EXPECT_EQ(dialog->GetDescription()->text(), QStringLiteral("Does nothing."));
+    EXPECT_TRUE(Parameters().empty());
+    EXPECT_EQ(wait->deactivations, 1);
+    EXPECT_EQ(blank->activations, 1);
+
+    // Back: the group's last shown function.
+    Choose(dialog->GetGroupCombo(), 0);
+    EXPECT_EQ(dialog->GetCurrentFunction(), wait);
+    EXPECT_EQ(dialog->GetFunctionCombo()->currentText(), QStringLiteral("wait"));
+
+    // The function list; the focus goes back to it.
+    Choose(dialog->GetFunctionCombo(), 1);
+    EXPECT_EQ(dialog->GetCurrentFunction(), pyramid);
+    EXPECT_EQ(first->GetCurrentFunction(), pyramid);
+    EXPECT_EQ(dialog->GetDescription()->text(), QStringLiteral("Three levels."));
+    EXPECT_EQ(dialog->focusWidget(), dialog->GetFunctionCombo());
+    ASSERT_EQ(Results().size(), 1u);
+
+    // An index out of range shows the group's current function.
+    dialog->ShowFunction(first.get(), 7, 1, 2);
+    EXPECT_EQ(dialog->GetCurrentFunction(), pyramid);
+    // Without a group only the description changes.
+    dialog->ShowFunction(nullptr, -1, 1, 2);
+    EXPECT_EQ(dialog->GetCurrentFunction(), pyramid);
+    EXPECT_EQ(dialog->GetDescription()->text(), QStringLiteral("Three levels."));
+}
+
+TEST_F(FunctionsCallTest, SynchronousRunLogsShowsResultsAndRemembersTheValues)
+{
+    Show(first.get(), scale);
+    Type(Parameters()[ScaleAlpha], QStringLiteral("2.5"));
+    Type(Parameters()[ScaleCount], QStringLiteral("3"));
+    Type(Parameters()[ScaleTolerance], QStringLiteral("0.0000001"));
+    Click(dialog->GetRunButton());
+
+    EXPECT_EQ(LogLines(QStringLiteral("scale")),
+              QStringList({"Normal: begin function call.", "Normal: function call success."}));
+    EXPECT_TRUE(dialogs.messages().empty());
+    ASSERT_EQ(Results().size(), 2u);
+    const cv::Mat dst = MatrixOf(Results()[0]);
+    ASSERT_EQ(dst.size(), cv::Size(3, 2));
+    EXPECT_EQ(dst.at<double>(1, 2), 2.5);
+    EXPECT_EQ(Results()[0]->GetHeldItem()->GetName(), QStringLiteral("dst")) << "named after its caption";
+    EXPECT_EQ(TextOf(Results()[1]), QStringLiteral("15.000000"));
+    Screenshot(*dialog, "dlg_functions_call_results");
+
+    // Remembered for the next showing, the tolerance whole.
+    EXPECT_EQ(scale->GetSavedValue(ScaleAlpha).GetDouble(), 2.5);
+    EXPECT_EQ(scale->GetSavedValue(ScaleCount).GetInt(), 3);
+    EXPECT_EQ(scale->GetSavedValue(ScaleTolerance).GetDouble(), 1e-7);
+    EXPECT_EQ(scale->m_nDirty, 1);
+    EXPECT_EQ(scale->GetRunState(), RUN_STATE_IDLE);
+    EXPECT_TRUE(dialog->GetRunButton()->isVisible());
+
+    // A second run replaces the results; the first ones are deleted with their groups.
+    Type(Parameters()[ScaleCount], QStringLiteral("1"));
+    Click(dialog->GetRunButton());
+    EXPECT_EQ(MatrixOf(Results()[0]).size(), cv::Size(1, 2));
+}
+
+TEST_F(FunctionsCallTest, AListResultShowsOneGroupPerMatrix)
+{
+    Show(first.get(), pyramid);
+    Click(dialog->GetRunButton());
+    ASSERT_EQ(Results().size(), 3u);
+    const int sides[] = {4, 2, 1};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(Results()[i]->GetTitleText(), QStringLiteral("dst%1").arg(i));
+        const cv::Mat level = MatrixOf(Results()[i]);
+        ASSERT_EQ(level.rows, sides[i]);
+        EXPECT_EQ(level.at<uchar>(0, 0), i + 1);
+    }
+    // Another function and back: the list's groups go, the declared one is back.
+    Choose(dialog->GetFunctionCombo(), 0);
+    Choose(dialog->GetFunctionCombo(), 1);
+    ASSERT_EQ(Results().size(), 1u);
+    EXPECT_EQ(Results()[0]->GetTitleText(), QStringLiteral("dst"));
+}
+
+// What a run that does not succeed leaves: a message for a failure, a beep for
+// a warning, nothing at all for a field that is not valid; never results.
+TEST_F(FunctionsCallTest, FailuresWarningsAndInvalidFields)
+{
+    struct Case
+    {
+        const char* what;
+        int result;            // of the body
+        QString count;         // typed into "count"
+        QStringList messages;  // message boxes
+        int beeps;
+        QStringList log;
+    };
+    const Case cases[] = {
+        {"failure", -2, "2", {FunctionCallFailedText}, 0, RunBegun + QStringList{"Error: bad size"}},
+        {"warning", 1, "2", {}, 1, RunBegun + QStringList{"Warning: get zero circle."}},
+        {"invalid field", 0, "20", {FormParametersIncompleteText}, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dialogs.clear();
+        log.records.clear();
+        CCountedMatrix::s_destroyed = 0;
+        scale->runs = 0;
+        scale->body = [&c](CCallTestFunction& function, CRunContext&, NamedValues&, NamedValues&,
+                           NamedValues& results) {
+            results.emplace_back(QString(), Carrying(new CCountedMatrix));  // made before it gave up
+            function.SetErrorText(c.result < 0 ? QStringLiteral("bad size") : QStringLiteral("get zero circle."));
+            return c.result;
+        };
+        Show(first.get(), scale);
+        Type(Parameters()[ScaleCount], c.count);
+        Click(dialog->GetRunButton());
+
+        EXPECT_EQ(dialogs.messageTexts(), c.messages);
+        if (!c.messages.isEmpty()) {
+            EXPECT_EQ(dialogs.messages()[0].type, MB_ICONWARNING);
+        }
+        EXPECT_EQ(dialogs.beepCount(), c.beeps);
+        EXPECT_EQ(LogLines(), c.log);
+        EXPECT_EQ(scale->runs, c.log.isEmpty() ? 0 : 1);
+        EXPECT_EQ(CCountedMatrix::s_destroyed, c.log.isEmpty() ? 0 : 1) << "the unshown result is deleted";
+        ASSERT_EQ(Results().size(), 2u);
+        EXPECT_EQ(Results()[0]->GetHeldItem(), nullptr);
+        EXPECT_EQ(scale->m_savedValues.size(), 0u) << "nothing remembered";
+        EXPECT_TRUE(dialog->GetRunButton()->isEnabled());
+    }
+}
+
+// The items a run is given: in/out items go to the body as temporary copies
+// that are deleted after the run; a workspace item handed back as a result is
+// neither shown nor ever deleted by the dialog.
+TEST_F(FunctionsCallTest, TemporaryCopiesGoAndWorkspaceItemsStay)
+{
+    auto* edit = new CCallTestFunction(QStringLiteral("edit"), QStringLiteral("Works on an item."));
+    edit->Declare(QStringLiteral("src"), PARAMETER_FLAG_INPUT, 0, NewDataKindMatrix, CTRL_GROUP_MATRIX_DATA);
+    edit->Declare(QStringLiteral("img"), PARAMETER_FLAG_PARAMETER | PARAMETER_FLAG_IN_OUT, 0, NewDataKindMatrix,
+                  CTRL_GROUP_MATRIX_DATA);
+    edit->Declare(QStringLiteral("echo"), PARAMETER_FLAG_RESULT, 0, NewDataKindMatrix, CTRL_GROUP_MATRIX_DATA);
+    INewData* copy = nullptr;
+    edit->body = [&copy](CCallTestFunction&, CRunContext&, NamedValues& inputs, NamedValues& parameters,
+                         NamedValues& results) {
+        copy = parameters[0].m_value.GetObjectPointer();
+        results.push_back(inputs[0]);  // the workspace item itself: a faulty body
+        auto* worked = new CCountedMatrix(QStringLiteral("img"));
+        worked->SetValue(cv::Mat(1, 1, CV_8U, cv::Scalar(9)));
+        results.emplace_back(QString(), Carrying(worked));
+        return 0;
+    };
+    second->Add(edit);
+    // Workspace items: they outlive the dialog.
+    INewData* source = workspace.AddItem(new CCountedMatrix(QStringLiteral("source")));
+    INewData* image = workspace.AddItem(new CCountedMatrix(QStringLiteral("image")));
+
+    Show(second.get(), edit);
+    dialog->GetInputsForm()->GetGroups()[0]->ShowValue(Carrying(source), 0, 0);
+    Parameters()[0]->ShowValue(Carrying(image), 0, 0);
+    Click(dialog->GetRunButton());
+    ASSERT_TRUE(LogLines().contains(QStringLiteral("Normal: function call success.")));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, image);
+    EXPECT_EQ(CCountedMatrix::s_destroyed, 1) << "the temporary copy";
+    ASSERT_EQ(Results().size(), 2u);
+    EXPECT_EQ(Results()[0]->GetHeldItem(), nullptr) << "the workspace item is not the results form's";
+    EXPECT_EQ(Results()[1]->GetTitleText(), QStringLiteral("img - copy"));
+
+    // Leaving the function releases the results: only the body's own item goes.
+    Choose(dialog->GetFunctionCombo(), 0);
+    EXPECT_EQ(CCountedMatrix::s_destroyed, 2);
+}
+
+TEST_F(FunctionsCallTest, AsynchronousRunFreezesCountsAndKeepsItsFormsAcrossFunctions)
+{
+    Show(first.get(), wait);
+    Type(Parameters()[0], QStringLiteral("7"));
+    Click(dialog->GetAsynchronousBox());
+    Click(dialog->GetRunButton());
+
+    EXPECT_EQ(wait->GetRunState(), RUN_STATE_RUNNING);
+    EXPECT_EQ(LogLines(), RunBegun);
+    EXPECT_TRUE(dialog->GetStopButton()->isVisible());
+    EXPECT_TRUE(dialog->GetRunButton()->isHidden());
+    EXPECT_TRUE(dialog->GetAsynchronousBox()->isHidden());
+    ASSERT_TRUE(dialog->GetElapsedText()->isVisible());
+    EXPECT_EQ(dialog->GetElapsedText()->GetTextColor(), QColor(0, 0, 192));
+    const std::vector<ICtrlGroupParameter*> frozen = ShownGroups();
+    ASSERT_EQ(frozen.size(), 2u);
+    for (ICtrlGroupParameter* group : frozen)
+        EXPECT_TRUE(group->IsFrozen()) << group->GetTitleText().toStdString();
+    ExpectVisibleControlsTidy(*dialog);
+    Screenshot(*dialog, "dlg_functions_call_running");
+
+    // The time counts while it runs.
+    EXPECT_TRUE(WaitFor([&] { return dialog->GetElapsedText()->text() == QStringLiteral("00:00:01"); }, 4000))
+        << dialog->GetElapsedText()->text().toStdString();
+
+    // Another function gets free forms; back again, the frozen ones return.
+    Choose(dialog->GetFunctionCombo(), 0);
+    EXPECT_EQ(dialog->GetCurrentFunction(), scale);
+    ASSERT_EQ(Parameters().size(), 3u);
+    EXPECT_FALSE(Parameters()[0]->IsFrozen());
+    EXPECT_TRUE(dialog->GetRunButton()->isVisible());
+    EXPECT_EQ(wait->deactivations, 0) << "a running function stays bound";
+    Choose(dialog->GetFunctionCombo(), 2);
+    EXPECT_EQ(ShownGroups(), frozen);
+    EXPECT_EQ(TextOf(Parameters()[0]), QStringLiteral("7"));
+    EXPECT_TRUE(dialog->GetStopButton()->isVisible());
+    EXPECT_FALSE(dialog->GetElapsedText()->text().isEmpty());
+
+    // The completion of the shown function: free forms, results, Run back.
+    release = true;
+    ASSERT_TRUE(WaitFor([&] { return wait->GetRunState() == RUN_STATE_IDLE; }));
+    EXPECT_EQ(LogLines(), RunBegun + QStringList{"Normal: function call success."});
+    for (ICtrlGroupParameter* group : ShownGroups())
+        EXPECT_FALSE(group->IsFrozen()) << group->GetTitleText().toStdString();
+    ASSERT_EQ(Results().size(), 1u);
+    EXPECT_EQ(MatrixOf(Results()[0]).at<int>(0, 0), 7);
+    EXPECT_TRUE(dialog->GetRunButton()->isVisible());
+    EXPECT_TRUE(dialog->GetAsynchronousBox()->isChecked());
+    EXPECT_EQ(wait->m_nSavedAsynchronous, 1);
+    EXPECT_EQ(wait->GetSavedValue(0).GetInt(), 7);
+}
+
+TEST_F(FunctionsCallTest, ARunThatEndsUnseenWaitsForUnfreeze)
+{
+    for (const int result : {0, -1}) {
+        SCOPED_TRACE(result);
+        log.records.clear();
+        dialogs.clear();
+        release = false;
+        waitResult = result;
+        Show(first.get(), wait);
+        dialog->GetAsynchronousBox()->setChecked(true);
+        Click(dialog->GetRunButton());
+        Choose(dialog->GetFunctionCombo(), 0);
+
+        release = true;
+        ASSERT_TRUE(WaitFor([&] { return wait->GetRunState() == RUN_STATE_ENDED; }));
+        const QString outcome = result == 0 ? QStringLiteral("Normal: function call success.")
+                                            : QStringLiteral("Error: waited in vain");
+        const QStringList expected = RunBegun + QStringList{QStringLiteral("Warning: function call completed!"), outcome};
+        EXPECT_EQ(LogLines(QStringLiteral("wait")), expected);
+        EXPECT_EQ(dialogs.messageTexts().size(), result == 0 ? 0 : 1);
+        EXPECT_TRUE(Parameters().size() == 3u && !Parameters()[0]->IsFrozen()) << "the shown function is untouched";
+
+        // Shown again: its frozen forms, Unfreeze and the run's duration.
+        Choose(dialog->GetFunctionCombo(), 2);
+        EXPECT_TRUE(dialog->GetUnfreezeButton()->isVisible());
+        EXPECT_TRUE(dialog->GetRunButton()->isHidden());
+        EXPECT_EQ(dialog->GetElapsedText()->text(),
+                  FormatRunDuration(GetSecondsBetween(wait->GetEndTime(), wait->GetStartTime())));
+        EXPECT_TRUE(Parameters()[0]->IsFrozen());
+        const int deletedBefore = CCountedMatrix::s_destroyed;
+        Click(dialog->GetUnfreezeButton());
+        EXPECT_EQ(wait->GetRunState(), RUN_STATE_IDLE);
+        EXPECT_TRUE(dialog->GetRunButton()->isVisible());
+        EXPECT_FALSE(Parameters()[0]->IsFrozen());
+        ASSERT_EQ(Results().size(), 1u);
+        EXPECT_EQ(Results()[0]->GetHeldItem() != nullptr, result == 0) << "results only of a success";
+        EXPECT_EQ(CCountedMatrix::s_destroyed, deletedBefore);
+    }
+}
+
+TEST_F(FunctionsCallTest, StopAsksThenAbandonsTheRun)
+{
+    Show(first.get(), wait);
+    dialog->GetAsynchronousBox()->setChecked(true);
+    Click(dialog->GetRunButton());
+
+    dialogs.QueueAnswer(IDNO);
+    Click(dialog->GetStopButton());
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0].text, FunctionCallStopQuestionText);
+    EXPECT_EQ(dialogs.messages()[0].type, MB_YESNO | MB_ICONWARNING);
+    EXPECT_EQ(wait->GetRunState(), RUN_STATE_RUNNING);
+    EXPECT_EQ(LogLines(), RunBegun);
+
+    dialogs.QueueAnswer(IDYES);
+    Click(dialog->GetStopButton());
+    EXPECT_EQ(LogLines(), RunBegun + QStringList{"Warning: function call terminated."});
+    EXPECT_EQ(wait->GetRunState(), RUN_STATE_IDLE);
+    EXPECT_TRUE(dialog->GetRunButton()->isVisible());
+    EXPECT_TRUE(dialog->GetStopButton()->isHidden());
+    for (ICtrlGroupParameter* group : ShownGroups())
+        EXPECT_FALSE(group->IsFrozen());
+
+    // The abandoned run ends on its own; its late results are discarded unseen.
+    ASSERT_TRUE(WaitFor([&] { return CCountedMatrix::s_destroyed == 1; }));
+    EXPECT_EQ(Results()[0]->GetHeldItem(), nullptr);
+    EXPECT_EQ(LogLines().size(), 2);
+    EXPECT_EQ(wait->m_savedValues.size(), 0u);
+
+    // It can run again at once.
+    release = true;
+    Click(dialog->GetRunButton());
+    ASSERT_TRUE(WaitFor([&] { return Results()[0]->GetHeldItem() != nullptr; }));
+}
+
+TEST_F(FunctionsCallTest, RememberedValuesAreWrittenAndShownAgainAfterARestart)
+{
+    Show(first.get(), scale);
+    Type(Parameters()[ScaleAlpha], QStringLiteral("2.5"));
+    Type(Parameters()[ScaleCount], QStringLiteral("3"));
+    Type(Parameters()[ScaleTolerance], QStringLiteral("0.0000001"));
+    Click(dialog->GetRunButton());
+    Show(second.get(), blank);
+    dialog->GetAsynchronousBox()->setChecked(true);
+    Click(dialog->GetRunButton());
+    ASSERT_TRUE(WaitFor([&] { return blank->GetRunState() == RUN_STATE_IDLE; }));
+
+    // Closing: every group writes what changed.
+    dialog.reset();
+    ASSERT_EQ(first->SaveFunctions(functionsRoot), 0);
+    ASSERT_EQ(second->SaveFunctions(functionsRoot), 0);
+    EXPECT_EQ(ReadBytes(functionsRoot + QStringLiteral("Call test functions/scale.fps")),
+              Utf16Le(QStringLiteral("Asychronous\t0\n0\talpha\t2.500000\n1\tcount\t3\n2\ttolerance\t0.0000001")));
+    EXPECT_EQ(ReadBytes(functionsRoot + QStringLiteral("Other test functions/blank.fps")),
+              Utf16Le(QStringLiteral("Asychronous\t1")))
+        << "the flag of a function without parameters";
+
+    // Starting again: new function objects read their files.
+    BuildGroups();
+    dialog = std::make_unique<CDlgFunctionsCall>();
+    Show(first.get(), scale);
+    EXPECT_EQ(TextOf(Parameters()[ScaleAlpha]), QStringLiteral("2.500000"));
+    EXPECT_EQ(TextOf(Parameters()[ScaleCount]), QStringLiteral("3"));
+    EXPECT_EQ(TextOf(Parameters()[ScaleTolerance]), QStringLiteral("0.0000001"));
+    NamedValues collected;
+    ASSERT_EQ(dialog->GetParametersForm()->CollectValues(collected), 0);
+    EXPECT_EQ(collected[ScaleTolerance].m_value.GetDouble(), 1e-7);
+    Show(second.get(), blank);
+    EXPECT_TRUE(dialog->GetAsynchronousBox()->isChecked());
+}
+
+TEST_F(FunctionsCallTest, TheFormsRequestsReachTheMainFrame)
+{
+    RecordingFormMainFrame frame;
+    RecordingNewDataHost host;
+    Show(first.get(), scale);
+    Click(dialog->GetRunButton());
+    INewData* dst = Results()[0]->GetHeldItem();
+    ASSERT_NE(dst, nullptr);
+
+    CFormParametersCollect* results = dialog->GetResultsForm();
+    results->RequestApplyToNewData(dst, 21, 1, 0);
+    results->RequestSaveImage(dst, 3);
+    results->RequestNewDataFromValue(dst, 5);
+    EXPECT_EQ(frame.calls, QStringList({"apply dst 21 1 0", "saveImage dst 3", "newData dst 5"}));
+
+    // Editing and new items go to the frame's host part, once it is given.
+    dialog->GetParametersForm()->EditNewData(nullptr, dst, nullptr);
+    EXPECT_TRUE(host.calls.isEmpty());
+    dialog->SetNewDataHost(&host);
+    dialog->GetParametersForm()->EditNewData(nullptr, dst, nullptr);
+    dialog->GetInputsForm()->RequestNewData(nullptr, 0, 21, 1, 3, 4);
+    EXPECT_EQ(host.calls, QStringList({"edit dst", "request 0 21 1 3 4"}));
+}
+
+TEST_F(FunctionsCallTest, DestroyingTheFormsLeavesNothingBehind)
+{
+    // One run waits unseen with its result; the shown function is idle.
+    Show(first.get(), wait);
+    dialog->GetAsynchronousBox()->setChecked(true);
+    Click(dialog->GetRunButton());
+    Show(first.get(), scale);
+    release = true;
+    ASSERT_TRUE(WaitFor([&] { return wait->GetRunState() == RUN_STATE_ENDED; }));
+    EXPECT_EQ(CCountedMatrix::s_destroyed, 0);
+
+    dialog->DestroyForms();
+    EXPECT_EQ(dialog->GetInputsForm(), nullptr);
+    EXPECT_EQ(CCountedMatrix::s_destroyed, 1) << "the result nobody acknowledged";
+    EXPECT_EQ(scale->deactivations, 1);
+    EXPECT_TRUE(scale->m_parameterGroups.empty());
+    EXPECT_TRUE(wait->m_parameterGroups.empty());
+    EXPECT_FALSE(dialog->GetRunButton()->isEnabled());
+    dialog->ShowFunction(first.get(), 0, 1, 2);  // nothing to show it in, and no crash
+}
