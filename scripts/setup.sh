@@ -3,12 +3,13 @@
 # skipping those already present. Uses sudo when not running as root.
 set -euo pipefail
 
+# fonts-wqy-microhei draws the few texts the program shows in Chinese.
 packages=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev libgl-dev libegl-dev
   libopencv-dev libopencv-contrib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-dejavu-core locales
+  fonts-dejavu-core fonts-wqy-microhei locales
 )
 
 missing=()

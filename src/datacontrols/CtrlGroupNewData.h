@@ -23,6 +23,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <algorithm>
+
 // The columns one row of a matrix needs to hold one value of the declared kind
 // when the declaration has the array flag: 0 for a matrix declaration, 1 for a
 // plain number (kind 0), 2 or 3 for two- and three-dimensional points (sub-kind
@@ -290,10 +292,12 @@ protected:
         m_pMainControl = m_pChip;
     }
 
-    // Puts the chip at the control rectangle's top left with the given size and
-    // answers the rest of the given rectangle below it.
+    // Puts the chip at the control rectangle's top left with the given size
+    // (narrowed to the band when the band is narrower) and answers the rest of
+    // the given rectangle below it.
     CLayoutRect PlaceChip(const CLayoutRect& rect, const CLayoutRect& controls, int width, int height)
     {
+        width = std::max(0, std::min(width, rect.right - controls.left));
         if (m_pChip)
             m_pChip->setGeometry(controls.left, controls.top, width, height);
         return CLayoutRect(rect.left, controls.top + height, rect.right, rect.bottom);

@@ -53,6 +53,11 @@ TEST_F(ValueGroups, ChipSizes)
     CCtrlGroupNewDataRect rectGroup(&parent, &owner);
     rectGroup.Layout(rect, GROUP_LAYOUT_STANDARD);
     EXPECT_EQ(rectGroup.GetChip()->size(), QSize(185, 80));
+    // A band narrower than the chip (a 240-pixel form column) narrows it, so its frame stays in view.
+    CParameterConfig matrix = Declaration(21, 1);
+    auto narrow = Make<CCtrlGroupNewDataMatrixData>(&matrix);
+    narrow->Layout(CLayoutRect(15, 40, 225, 300), GROUP_LAYOUT_TALL);
+    EXPECT_EQ(narrow->GetChip()->geometry(), QRect(15, 70, 210, 80));
 }
 
 TEST_F(ValueGroups, PromptsNameTheDeclaredType)
