@@ -5,7 +5,13 @@
 #include "data/NewData.h"
 #include "data/SharedNames.h"
 
+#include <QFontMetrics>
+#include <QLabel>
 #include <QRegularExpressionValidator>
+#include <QStyle>
+#include <QStyleOptionFrame>
+
+#include <algorithm>
 
 CCtrlGroupParameterArray::CCtrlGroupParameterArray(QWidget* parent, ICtrlGroupParent* owner)
     : ICtrlGroupParameter(parent, owner, CTRL_GROUP_ARRAY)
@@ -18,6 +24,8 @@ CCtrlGroupParameterArray::CCtrlGroupParameterArray(QWidget* parent, ICtrlGroupPa
     // Digits only, right-aligned; Enter jumps to the typed index.
     m_pPosition = new CEditArrayPosition(GROUP_COMMAND_ARRAY_POSITION, this, parent);
     m_pPosition->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // The index keeps clear of the frame, also when selected.
+    m_pPosition->setTextMargins(2, 0, 2, 0);
     m_pPosition->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_pPosition));
     m_pPosition->show();
@@ -75,16 +83,54 @@ int CCtrlGroupParameterArray::Show()
     return 0;
 }
 
+int CCtrlGroupParameterArray::PositionEditWidth() const
+{
+    if (!m_pPosition)
+        return 0;
+    // Room for the largest index of the array (at least three digits) and
+    // one more, in the edit's font, inside the edit's frame and margins.
+    const int largest = std::max(0, MatrixCount() - 1);
+    const int digits = std::max(3, static_cast<int>(QString::number(largest).size())) + 1;
+    const QFontMetrics metrics(m_pPosition->font());
+    const QMargins margins = m_pPosition->textMargins();
+    QStyleOptionFrame option;
+    option.initFrom(m_pPosition);
+    option.rect = m_pPosition->rect();
+    option.lineWidth =
+        m_pPosition->hasFrame() ? m_pPosition->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, m_pPosition)
+                                : 0;
+    option.midLineWidth = 0;
+    option.state |= QStyle::State_Sunken;
+    const int lineEditMargin = 2;  // QLineEdit keeps its text 2 pixels inside the frame on each side
+    const QSize text(metrics.horizontalAdvance(QString(digits, QLatin1Char('0'))) + 2 * lineEditMargin
+                         + margins.left() + margins.right(),
+                     metrics.height());
+    return m_pPosition->style()->sizeFromContents(QStyle::CT_LineEdit, &option, text, m_pPosition).width();
+}
+
 CLayoutRect CCtrlGroupParameterArray::Layout(const CLayoutRect& rect, int flags)
 {
     const CLayoutRect controls = ICtrlGroupParameter::Layout(rect, flags);
     const int h = GROUP_ROW_HEIGHT;
+    // "<", an index-sized position edit, ">" and the count right after it,
+    // all within the control row.
+    const int editWidth = std::min(PositionEditWidth(), std::max(0, controls.Width() - 50));
+    int x = controls.left;
     if (m_pPrevious)
-        m_pPrevious->setGeometry(controls.left, controls.top, 20, h);
+        m_pPrevious->setGeometry(x, controls.top, 20, h);
+    x += 25;
     if (m_pPosition)
-        m_pPosition->setGeometry(controls.left + 25, controls.top, std::max(0, controls.Width() - 50), h);
+        m_pPosition->setGeometry(x, controls.top, editWidth, h);
+    x += editWidth + 5;
     if (m_pNext)
-        m_pNext->setGeometry(controls.right - 20, controls.top, 20, h);
+        m_pNext->setGeometry(x, controls.top, 20, h);
+    x += 25;
+    QLabel* tail = GetTail();
+    // A layout without a tail leaves it at no width.
+    if (tail && tail->width() > 0) {
+        const int width = std::min(std::max(tail->width(), tail->sizeHint().width()), std::max(0, rect.right - x));
+        tail->setGeometry(x, tail->y(), width, tail->height());
+    }
     return CLayoutRect(rect.left, controls.top + 40, rect.right, rect.bottom);
 }
 

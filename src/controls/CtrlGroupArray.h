@@ -27,8 +27,9 @@ public:
 
     int Hide() override;
     int Show() override;
-    // "<" at the control rectangle's left, the position edit between, ">" at
-    // its right end; the used bottom is 40 below the controls' top.
+    // "<" at the control rectangle's left, a position edit as wide as the
+    // array's indices need, ">" and the tail "total:<count>" right after it;
+    // the used bottom is 40 below the controls' top.
     CLayoutRect Layout(const CLayoutRect& rect, int flags) override;
     // "<", the position edit, ">"; answers ">".
     QWidget* ChainTabOrder(QWidget* previous) override;
@@ -58,6 +59,8 @@ public:
 
 protected:
     INewDataArray* HeldArray() const;
+    // The position edit's width for the largest index of the held array.
+    int PositionEditWidth() const;
     int MatrixCount() const;
     // The form the group sits in, through which elements are switched.
     CFormParametersCollect* FindForm() const;

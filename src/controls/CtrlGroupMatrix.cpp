@@ -27,6 +27,9 @@ const QString ErrorSource = QStringLiteral("CCtrlGroupParameterMatrixEdit::OnGro
 
 ShapeRowReader g_shapeRowReader = nullptr;
 
+// Room between a channel radio's label and the next radio's indicator.
+constexpr int RadioLabelGap = 8;
+
 // The save dialog's default extension: added when the chosen name has none.
 QString WithDefaultExtension(const QString& path, const QString& extension)
 {
@@ -49,7 +52,7 @@ void ReportError(const QString& message, const QString& reason)
 
 // The fixed button widths were made for a small dialog font: texts that do
 // not fit their width are shown in one smaller font rather than cut.
-void FitButtonTexts(std::initializer_list<QAbstractButton*> buttons, int width)
+void FitButtonTexts(std::initializer_list<QPushButton*> buttons, int width)
 {
     QFont font;
     bool first = true;
@@ -61,14 +64,8 @@ void FitButtonTexts(std::initializer_list<QAbstractButton*> buttons, int width)
             first = false;
         }
         QStyle* style = button->style();
-        int chrome = 0;
-        if (qobject_cast<QRadioButton*>(button)) {
-            chrome = style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, button) +
-                     style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, button);
-        } else {
-            chrome = 2 * (style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button) +
-                          style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button));
-        }
+        const int chrome = 2 * (style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button) +
+                                style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button));
         while (font.pointSizeF() > 6 && QFontMetrics(font).horizontalAdvance(button->text()) + chrome > width)
             font.setPointSizeF(font.pointSizeF() - 0.5);
     }
@@ -88,6 +85,11 @@ QString OpenCvErrorText(const cv::Exception& e)
 void SetShapeRowReader(ShapeRowReader reader)
 {
     g_shapeRowReader = reader;
+}
+
+ShapeRowReader GetShapeRowReader()
+{
+    return g_shapeRowReader;
 }
 
 // ------------------------------------------------------------ radio button
@@ -214,11 +216,18 @@ CLayoutRect CCtrlGroupParameterMatrixEdit::Layout(const CLayoutRect& rect, int f
     CLayoutRect r = rect;
     if (m_nShowTitle)
         r = ICtrlGroupParameter::Layout(rect, flags);
+    // The radios stand 40 apart, 40 wide; a label that needs more room in
+    // the font it is drawn with widens them all, so that no label runs into
+    // the next radio's indicator.
+    int radioWidth = 40;
+    for (const auto& radio : m_channelButtons) {
+        if (radio)
+            radioWidth = std::max(radioWidth, radio->sizeHint().width() + RadioLabelGap);
+    }
     for (int k = 0; k < 4; ++k) {
         if (m_channelButtons[k])
-            m_channelButtons[k]->setGeometry(r.left + 40 * k, r.top, 40, GROUP_ROW_HEIGHT);
+            m_channelButtons[k]->setGeometry(r.left + radioWidth * k, r.top, radioWidth, GROUP_ROW_HEIGHT);
     }
-    FitButtonTexts({m_channelButtons[0], m_channelButtons[1], m_channelButtons[2], m_channelButtons[3]}, 40);
     const int buttonWidth = 66;
     FitButtonTexts({m_pToXml, m_pToImage, m_pToCvs, m_pFromCvs}, buttonWidth);
     if (m_pFromCvs)

@@ -41,6 +41,8 @@ inline const QString MatrixCvsOpenFailedText = QStringLiteral("Open CVS file fai
 // selection.
 using ShapeRowReader = bool (*)(const IShape* shape, CMatrixRowShape& row);
 void SetShapeRowReader(ShapeRowReader reader);
+// The reader installed, or null. Other shape listeners read shapes through it too.
+ShapeRowReader GetShapeRowReader();
 
 // A radio button reporting its click to its group, like CGroupButton.
 class CGroupRadioButton : public QRadioButton, public IGroupButtonNotify

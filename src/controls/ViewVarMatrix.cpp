@@ -126,11 +126,11 @@ int CViewVarMatrix::SetDimensions(int dataRows, int dataColumns, int elementType
     m_columns.size = std::max(1, m_nDefaultColumnWidth);
     m_nElementType = elementType;
     ClampStateToGrid();
-    UpdateScrollBarRanges();
-    // Only the bars go back to 0; the view keeps its place.
-    horizontalScrollBar()->setValue(0);
-    verticalScrollBar()->setValue(0);
+    // The view keeps its place as far as the new grid allows; the bars show it.
     ApplyScrollBarPolicy();
+    UpdateScrollBarRanges();
+    SettleInScrollRange();
+    SyncScrollBars();
     if (m_bEditing) {
         if (m_pEditor)
             GetEditor();  // the number format follows the new element type
@@ -153,6 +153,8 @@ int CViewVarMatrix::SetShowMode(int mode)
     // The view shows the new first visible cell, not the old scroll place.
     UpdateOrigin();
     ApplyScrollBarPolicy();
+    UpdateScrollBarRanges();
+    SyncScrollBars();
     viewport()->update();
     return 0;
 }
@@ -584,28 +586,42 @@ bool CViewVarMatrix::IsColumnVisible(int column) const
     return used <= viewport()->width();
 }
 
-qint64 CViewVarMatrix::MaxScroll(const CAxis& axis, int client, int header)
+int CViewVarMatrix::MaxFirstVisible(const CAxis& axis, int client, int header, int headerCount)
 {
-    // Cells from the last one backwards until they no longer fit beside the
-    // header; the scroll that shows them last.
+    // As many whole cells as fit beside the header end the axis; at least one
+    // cell is shown however small the view.
+    if (axis.count <= headerCount)
+        return headerCount;
+    const qint64 room = static_cast<qint64>(client) - header;
+    const qint64 fitting = std::max<qint64>(1, room > 0 ? room / axis.size : 0);
+    return static_cast<int>(std::max<qint64>(headerCount, axis.count - fitting));
+}
+
+qint64 CViewVarMatrix::MaxScroll(const CAxis& axis, int client, int header, int headerCount)
+{
     if (axis.count <= 0)
         return 0;
-    const qint64 room = static_cast<qint64>(client) - header;
-    qint64 cells = room > 0 ? (room + axis.size - 1) / axis.size : 1;
-    cells = std::max<qint64>(cells, 1);
-    if (cells > axis.count)
-        return 0;
-    return axis.Total() - cells * axis.size;
+    return std::max<qint64>(0, axis.Start(MaxFirstVisible(axis, client, header, headerCount)) - header);
+}
+
+int CViewVarMatrix::GetMaxFirstVisibleColumn() const
+{
+    return MaxFirstVisible(m_columns, viewport()->width(), HeaderWidth(), m_nHeaderColumns);
+}
+
+int CViewVarMatrix::GetMaxFirstVisibleRow() const
+{
+    return MaxFirstVisible(m_rows, viewport()->height(), HeaderHeight(), m_nHeaderRows);
 }
 
 qint64 CViewVarMatrix::GetMaxScrollX() const
 {
-    return MaxScroll(m_columns, viewport()->width(), HeaderWidth());
+    return MaxScroll(m_columns, viewport()->width(), HeaderWidth(), m_nHeaderColumns);
 }
 
 qint64 CViewVarMatrix::GetMaxScrollY() const
 {
-    return MaxScroll(m_rows, viewport()->height(), HeaderHeight());
+    return MaxScroll(m_rows, viewport()->height(), HeaderHeight(), m_nHeaderRows);
 }
 
 void CViewVarMatrix::UpdateOrigin()
@@ -632,9 +648,11 @@ int CViewVarMatrix::ScrollTo(qint64 x, qint64 y)
         b = GetMaxScrollY();
     else if (b < 0)
         b = 0;
-    // Never the header cell itself, even in a grid without data cells.
-    const int column = std::max(m_columns.IndexAt(a + headerWidth), m_nHeaderColumns);
-    const int row = std::max(m_rows.IndexAt(b + headerHeight), m_nHeaderRows);
+    // Never the header cell itself, even in a grid without data cells, and
+    // never past the place where the last cell ends the view.
+    const int column = std::min(std::max(m_columns.IndexAt(a + headerWidth), m_nHeaderColumns),
+                                GetMaxFirstVisibleColumn());
+    const int row = std::min(std::max(m_rows.IndexAt(b + headerHeight), m_nHeaderRows), GetMaxFirstVisibleRow());
     if (column == m_nFirstVisibleColumn && row == m_nFirstVisibleRow)
         return 0;
     m_nFirstVisibleColumn = column;
@@ -709,7 +727,10 @@ void CViewVarMatrix::OnScrollBarAction(Qt::Orientation orientation, int action)
     case QAbstractSlider::SliderMove: code = SB_THUMBTRACK; break;
     default: break;
     }
-    const int track = bar->sliderPosition();
+    // The bars show the origin; the thumb asks for the first visible cell's
+    // content position, which lies one header further.
+    const qint64 track = static_cast<qint64>(bar->sliderPosition())
+                         + (orientation == Qt::Horizontal ? HeaderWidth() : HeaderHeight());
     if (orientation == Qt::Horizontal)
         OnHScroll(code, track);
     else
@@ -726,17 +747,37 @@ void CViewVarMatrix::SyncScrollBars()
 
 void CViewVarMatrix::UpdateScrollBarRanges()
 {
-    horizontalScrollBar()->setRange(0, m_columns.count > 0 ? ClampToInt(m_columns.Total()) : 0);
-    verticalScrollBar()->setRange(0, m_rows.count > 0 ? ClampToInt(m_rows.Total()) : 0);
-    horizontalScrollBar()->setPageStep(std::max(1, viewport()->width()));
-    verticalScrollBar()->setPageStep(std::max(1, viewport()->height()));
+    // A bar runs from origin 0 to the origin that shows the last cell at the
+    // view's end, and pages by the data area beside the pinned header; a grid
+    // that fits has an empty range, so its bar is not shown.
+    horizontalScrollBar()->setPageStep(std::max(1, viewport()->width() - HeaderWidth()));
+    verticalScrollBar()->setPageStep(std::max(1, viewport()->height() - HeaderHeight()));
     horizontalScrollBar()->setSingleStep(std::max(1, m_columns.size));
     verticalScrollBar()->setSingleStep(std::max(1, m_rows.size));
+    horizontalScrollBar()->setRange(0, ClampToInt(GetMaxScrollX()));
+    verticalScrollBar()->setRange(0, ClampToInt(GetMaxScrollY()));
+}
+
+void CViewVarMatrix::SettleInScrollRange()
+{
+    if (m_rows.count <= 0 || m_columns.count <= 0)
+        return;
+    const int row = std::min(m_nFirstVisibleRow, GetMaxFirstVisibleRow());
+    const int column = std::min(m_nFirstVisibleColumn, GetMaxFirstVisibleColumn());
+    if (row == m_nFirstVisibleRow && column == m_nFirstVisibleColumn)
+        return;
+    m_nFirstVisibleRow = row;
+    m_nFirstVisibleColumn = column;
+    UpdateOrigin();
+    if (m_bEditing)
+        PlaceEditor();
+    viewport()->update();
 }
 
 void CViewVarMatrix::ApplyScrollBarPolicy()
 {
-    const Qt::ScrollBarPolicy policy = m_nShowMode == 0 ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+    // Show mode 0 has scroll bars, shown when the grid does not fit.
+    const Qt::ScrollBarPolicy policy = m_nShowMode == 0 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
     setHorizontalScrollBarPolicy(policy);
     setVerticalScrollBarPolicy(policy);
 }
@@ -880,7 +921,10 @@ void CViewVarMatrix::PaintHeaders(QPainter& painter)
 void CViewVarMatrix::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
+    // A larger view may hold the end of the grid from an earlier cell on.
     UpdateScrollBarRanges();
+    SettleInScrollRange();
+    SyncScrollBars();
     if (m_bEditing)
         PlaceEditor();
 }

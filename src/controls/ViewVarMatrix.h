@@ -85,12 +85,14 @@ public:
     // the old plane's selection, then shows the new plane's text of its cell.
     CMatrixBlob* SetData(CMatrixBlob* plane);
     // Rows and columns of data (headers come on top) and the element type.
-    // Every cell gets the default size; the scroll bars go back to 0. The
-    // selection, the edit cell and the first visible cell are brought inside
-    // the new grid (cleared when it has no data cell).
+    // Every cell gets the default size. The selection, the edit cell and the
+    // first visible cell are brought inside the new grid (cleared when it has
+    // no data cell); the scroll bars span what does not fit and show where
+    // the view is.
     int SetDimensions(int dataRows, int dataColumns, int elementType);
-    // 0: header row and column, scroll bars; 1: neither; other values: neither,
-    // and no editing by double click. Call it before SetDimensions.
+    // 0: header row and column, scroll bars where the grid does not fit;
+    // 1: neither; other values: neither, and no editing by double click.
+    // Call it before SetDimensions.
     int SetShowMode(int mode);
     // Defaults for the next SetDimensions (below 1 counts as 1) → 0.
     int SetCellWidth(int pixels);
@@ -229,13 +231,20 @@ private:
     bool IsDataCell(int gridRow, int gridColumn) const;
     bool IsRowVisible(int row) const;
     bool IsColumnVisible(int column) const;
+    // The furthest scrolled place: the first visible cell from which the
+    // last cells fill the view beside the header, and its origin.
+    int GetMaxFirstVisibleRow() const;
+    int GetMaxFirstVisibleColumn() const;
     qint64 GetMaxScrollX() const;
     qint64 GetMaxScrollY() const;
-    static qint64 MaxScroll(const CAxis& axis, int client, int header);
+    static int MaxFirstVisible(const CAxis& axis, int client, int header, int headerCount);
+    static qint64 MaxScroll(const CAxis& axis, int client, int header, int headerCount);
     // Origin from the first visible cell (never left of or above content 0).
     void UpdateOrigin();
     void SyncScrollBars();
     void UpdateScrollBarRanges();
+    // Brings the first visible cell back within the scrolling range.
+    void SettleInScrollRange();
     void ApplyScrollBarPolicy();
     void OnScrollBarAction(Qt::Orientation orientation, int action);
     // Over the edit cell when it is in sight, else far out of sight (still open).

@@ -11,6 +11,7 @@
 #include "support/RecordingDialogService.h"
 #include "support/TestData.h"
 
+#include <QLabel>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -131,9 +132,32 @@ TEST_F(ArrayGroup, the_first_element_is_shown_below_as_a_matrix_group_sharing_it
     const QRect previous = Array().GetPreviousButton()->geometry();
     EXPECT_EQ(previous.size(), QSize(20, 20));
     EXPECT_EQ(Array().GetPositionEdit()->x(), previous.x() + 25);
-    EXPECT_EQ(Array().GetNextButton()->geometry().right(), Array().GetPositionEdit()->geometry().right() + 25);
+    EXPECT_EQ(Array().GetNextButton()->x(), Array().GetPositionEdit()->geometry().right() + 1 + 5);
     EXPECT_EQ(Element()->GetChannelButton(0)->y(), previous.y() + 40 + 10);
     EXPECT_TRUE(Element()->GetGrid()->isVisible());
+}
+
+TEST_F(ArrayGroup, the_position_edit_fits_the_largest_index_and_the_count_follows_the_buttons)
+{
+    const int count = 12345;
+    Build(count);
+    const CEditArrayPosition* edit = Array().GetPositionEdit();
+    const QRect name = form->GetGroups().at(0)->GetMainControl()->geometry();
+    EXPECT_EQ(edit->alignment(), Qt::AlignRight | Qt::AlignVCenter);
+    EXPECT_EQ(edit->height(), 20);
+    // The largest index inside frame and text margins; compact beside a
+    // full-width field such as the name above.
+    const int largest = edit->fontMetrics().horizontalAdvance(QString::number(count - 1));
+    EXPECT_GE(edit->width(), largest + 8);
+    EXPECT_LE(edit->width(), std::max(largest + 40, name.width() / 4));
+
+    const QRect next = Array().GetNextButton()->geometry();
+    const QLabel* tail = Array().GetTail();
+    EXPECT_EQ(next.x(), edit->geometry().right() + 1 + 5);
+    EXPECT_EQ(tail->x(), next.right() + 1 + 5);
+    EXPECT_EQ(tail->y(), next.y());
+    EXPECT_GE(tail->width(), tail->sizeHint().width());
+    EXPECT_LE(tail->geometry().right(), form->width());
 }
 
 TEST_F(ArrayGroup, previous_next_and_enter_move_within_the_array)

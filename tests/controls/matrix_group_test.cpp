@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFont>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -261,12 +262,35 @@ TEST_F(MatrixGroup, full_mode_layout_puts_radios_and_buttons_on_the_top_row)
 {
     Bind(MakeTestImage(3, 4, CV_32FC2));
     const CLayoutRect used = group->Layout(CLayoutRect(15, 10, 415, 310), GROUP_LAYOUT_STANDARD);
-    EXPECT_EQ(group->GetChannelButton(1)->geometry(), QRect(55, 10, 40, 20));
+    EXPECT_EQ(group->GetChannelButton(0)->geometry().topLeft(), QPoint(15, 10));
     EXPECT_EQ(group->GetFromCvsButton()->geometry(), QRect(415 - 66, 10, 66, 20));
     EXPECT_EQ(group->GetToXmlButton()->geometry(), QRect(415 - 279, 10, 66, 20));
     EXPECT_EQ(Grid().geometry(), QRect(15, 40, 405, 270));
     EXPECT_EQ(used, CLayoutRect(15, 310, 415, 310));
     EXPECT_FALSE(group->GetCaption()->isVisible());
+}
+
+TEST_F(MatrixGroup, channel_radios_leave_room_after_their_labels_in_the_font_drawn)
+{
+    // The form's font as a dialog gives it; a larger one must widen the row, not squeeze it.
+    for (const int points : {8, 9, 14}) {
+        SCOPED_TRACE(points);
+        QFont font = form.font();
+        font.setPointSize(points);
+        form.setFont(font);
+        Bind(MakeTestImage(3, 4, CV_32FC2));
+        for (int k = 0; k < 4; ++k) {
+            const CGroupRadioButton* radio = group->GetChannelButton(k);
+            EXPECT_EQ(radio->font().pointSize(), points);
+            EXPECT_EQ(radio->y(), 10);
+            EXPECT_GE(radio->width(), radio->sizeHint().width());
+            EXPECT_GE(radio->width(), 40);
+            if (k < 3) {
+                // The next indicator starts clear of this label.
+                EXPECT_GE(group->GetChannelButton(k + 1)->x() - (radio->x() + radio->sizeHint().width()), 4);
+            }
+        }
+    }
 }
 
 // --------------------------------------------------------------- .cvs files

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QImage>
@@ -439,6 +440,77 @@ TEST_F(MatrixGrid, ScrollsByWholeCellsUnderPinnedHeaders)
     EXPECT_LE(grid.GetFirstVisibleRow(), 100);
 }
 
+TEST_F(MatrixGrid, ScrollBarsAppearOnlyForAGridThatDoesNotFit)
+{
+    Show(5, 4, VARIANT_TYPE_FLOAT, 70, 20, QSize(400, 300));
+    QCoreApplication::processEvents();
+    for (QScrollBar* bar : {grid.horizontalScrollBar(), grid.verticalScrollBar()}) {
+        EXPECT_FALSE(bar->isVisible());
+        EXPECT_EQ(bar->maximum(), 0);
+    }
+    grid.OnVScroll(SB_LINEDOWN);
+    grid.OnHScroll(SB_PAGERIGHT);
+    EXPECT_EQ(grid.GetFirstVisibleRow(), 1);
+    EXPECT_EQ(grid.GetFirstVisibleColumn(), 1);
+
+    // Only the axis that does not fit gets its bar.
+    Show(40, 4, VARIANT_TYPE_FLOAT, 70, 20, QSize(400, 300));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(grid.verticalScrollBar()->isVisible());
+    EXPECT_FALSE(grid.horizontalScrollBar()->isVisible());
+
+    // Growing the view until everything fits takes the bar away and the
+    // view back to the first row.
+    grid.OnVScroll(SB_PAGEDOWN);
+    ASSERT_GT(grid.GetFirstVisibleRow(), 1);
+    grid.resize(400, 41 * 20 + 10);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(grid.verticalScrollBar()->isVisible());
+    EXPECT_EQ(grid.GetFirstVisibleRow(), 1);
+    EXPECT_EQ(grid.GetOriginY(), 0);
+}
+
+TEST_F(MatrixGrid, DraggingAThumbToItsEndShowsTheLastCellsWithoutABlankOne)
+{
+    Show(100, 30, VARIANT_TYPE_INT, 50, 20, QSize(300, 200));
+    QCoreApplication::processEvents();
+    // Data areas that hold whole cells exactly, and with a part of one to spare.
+    const QSize client = grid.viewport()->size();
+    const QSize exact((client.width() - 50) / 50 * 50 + 50, (client.height() - 20) / 20 * 20 + 20);
+    for (const int spare : {0, 7, 19}) {
+        SCOPED_TRACE(spare);
+        grid.resize(grid.size() + exact + QSize(spare, spare) - grid.viewport()->size());
+        QCoreApplication::processEvents();
+        ASSERT_EQ(grid.viewport()->size(), exact + QSize(spare, spare));
+
+        QScrollBar* bar = grid.verticalScrollBar();
+        bar->setSliderPosition(bar->maximum());
+        const qint64 lastBottom = grid.GetCellRect(100, 1).bottom() + 1;
+        const qint64 viewBottom = grid.GetOriginY() + grid.viewport()->height();
+        EXPECT_GE(viewBottom, lastBottom);
+        EXPECT_LT(viewBottom - lastBottom, 20);
+        EXPECT_EQ(bar->value(), bar->maximum());
+        EXPECT_EQ(bar->maximum(), grid.GetOriginY());
+        // Further down there is nothing.
+        const int first = grid.GetFirstVisibleRow();
+        grid.OnVScroll(SB_LINEDOWN);
+        EXPECT_EQ(grid.GetFirstVisibleRow(), first);
+
+        bar = grid.horizontalScrollBar();
+        bar->setSliderPosition(bar->maximum());
+        const qint64 lastRight = grid.GetCellRect(1, 30).right() + 1;
+        const qint64 viewRight = grid.GetOriginX() + grid.viewport()->width();
+        EXPECT_GE(viewRight, lastRight);
+        EXPECT_LT(viewRight - lastRight, 50);
+        EXPECT_EQ(bar->maximum(), grid.GetOriginX());
+
+        // Dragging a thumb halfway shows the cell at that place.
+        bar->setSliderPosition(bar->maximum() / 2 / 50 * 50);
+        EXPECT_EQ(grid.GetOriginX(), bar->maximum() / 2 / 50 * 50);
+        grid.ScrollTo(0, 0);
+    }
+}
+
 TEST_F(MatrixGrid, DraggingBelowTheEdgeScrollsOneRowPerMove)
 {
     Show(100, 3, VARIANT_TYPE_INT, 50, 20, QSize(300, 200));
@@ -639,6 +711,23 @@ TEST_F(MatrixGrid, TreeNodeDropsGoToTheRedirectHandlerOnly)
     ASSERT_EQ(chip.dropped.size(), 1u);
     EXPECT_EQ(chip.dropped[0], &matrix);
     EXPECT_TRUE(grid.AcceptsData(&matrix));
+}
+
+// Opt-in: IMAGISCOPIA_SCREENSHOT_DIR=<folder> keeps what a person sees of a
+// grid larger than its view, at the start and scrolled to its far end.
+TEST_F(MatrixGrid, ScreenshotsWhenAskedFor)
+{
+    const QString folder = qEnvironmentVariable("IMAGISCOPIA_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "set IMAGISCOPIA_SCREENSHOT_DIR to a folder to get the pictures";
+    QDir().mkpath(folder);
+    Show(40, 12, VARIANT_TYPE_INT, 50, 20, QSize(400, 260));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(grid.grab().save(folder + QStringLiteral("/matrix_grid_start.png")));
+    grid.verticalScrollBar()->setSliderPosition(grid.verticalScrollBar()->maximum());
+    grid.horizontalScrollBar()->setSliderPosition(grid.horizontalScrollBar()->maximum());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(grid.grab().save(folder + QStringLiteral("/matrix_grid_end.png")));
 }
 
 } // namespace
