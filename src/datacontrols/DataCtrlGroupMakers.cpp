@@ -1,6 +1,7 @@
 #include "datacontrols/DataCtrlGroupMakers.h"
 
 #include "controls/CtrlGroupFactory.h"
+#include "datacontrols/CtrlGroupNewDataCompose.h"
 #include "datacontrols/CtrlGroupNewDataObjects.h"
 #include "datacontrols/CtrlGroupNewDataValues.h"
 
@@ -27,5 +28,7 @@ int RegisterDataCtrlGroupMakers()
     RegisterMaker<CCtrlGroupNewDataClassifier>(CTRL_GROUP_STAT_MODEL);
     RegisterMaker<CCtrlGroupNewDataObjectDetector>(CTRL_GROUP_OBJECT_DETECTOR);
     RegisterMaker<CCtrlGroupNewDataDetectorSample>(CTRL_GROUP_DETECTOR_SAMPLE);
+    RegisterMaker<CCtrlGroupNewDataComposeRect>(CTRL_GROUP_COMPOSE_RECT);
+    RegisterMaker<CCtrlGroupNewDataComposePoint>(CTRL_GROUP_COMPOSE_POINT);
     return 0;
 }
