@@ -452,7 +452,9 @@ void CViewTreeFunction::OnBeginDrag(QTreeWidgetItem* node)
         COleDataSourceEx source(this);
         source.CacheTreeNode(record);
         source.InitializeFromWindow(this, GetNodeText(node));
-        constexpr DROPEFFECT allowed = DROPEFFECT_COPY | DROPEFFECT_MOVE;
+        // Link too, so that over a chip (which refers to the item) the cursor
+        // does not promise a move; only the tree's own drops move.
+        constexpr DROPEFFECT allowed = DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK;
         effect = m_dragRunner ? m_dragRunner(source, allowed) : source.DoDragDropEx(allowed);
     }
     // A move has put a new node where it was dropped; the old one goes. The

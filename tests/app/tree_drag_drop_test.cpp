@@ -41,7 +41,7 @@ protected:
         runs = 0;
         tree->SetDragRunner([&](COleDataSourceEx& source, DROPEFFECT allowed) -> DROPEFFECT {
             ++runs;
-            EXPECT_EQ(allowed, DROPEFFECT_COPY | DROPEFFECT_MOVE);
+            EXPECT_EQ(allowed, DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK);
             EXPECT_TRUE(tree->IsDragging());
             if (!target)
                 return DROPEFFECT_NONE;

@@ -180,8 +180,8 @@ TEST_F(ChipDrop, LinkDropBindsTheTreesItemAndTheTreeKeepsItsNode)
     const DragOutcome outcome = DragAndDrop(chip(), drag.Data());
     EXPECT_TRUE(outcome.moveAccepted);
     EXPECT_TRUE(outcome.dropAccepted);
-    // Never a move: the tree removes a node only on a move.
-    EXPECT_EQ(outcome.dropAction, Qt::CopyAction);
+    // A link, never a move: the tree removes a node only on a move.
+    EXPECT_EQ(outcome.dropAction, Qt::LinkAction);
     EXPECT_EQ(group->GetHeldItem(), &point);
     EXPECT_EQ(chip()->GetItem(), &point);
     EXPECT_EQ(point.GetChangeListenerCount(), 1);

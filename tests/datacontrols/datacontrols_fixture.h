@@ -134,8 +134,8 @@ inline CParameterConfig Declaration(int kind, int subKind, unsigned flags = PARA
     return CParameterConfig(QStringLiteral("value"), flags, valueType, kind, subKind, matrixFlag, 0, QString(), 1);
 }
 
-// The workspace tree allows copy and move and names no preferred effect.
-inline constexpr Qt::DropActions TreeDragActions = Qt::CopyAction | Qt::MoveAction;
+// The workspace tree allows copy, move and link and names no preferred effect.
+inline constexpr Qt::DropActions TreeDragActions = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
 
 // A drag of one tree node as the tree starts it; the payload names the node
 // while the drag lives.
