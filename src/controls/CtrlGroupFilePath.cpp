@@ -2,6 +2,7 @@
 
 #include "data/SharedNames.h"
 #include "platform/DialogService.h"
+#include "controls/SmallControls.h"
 
 #include <QLineEdit>
 
@@ -9,7 +10,7 @@ CCtrlGroupParameterFilePath::CCtrlGroupParameterFilePath(QWidget* parent, ICtrlG
     : TCtrlGroupSingleControl(parent, owner, 8)
 {
     // Only the dialogs and ShowValue change the path.
-    m_pControl->setReadOnly(true);
+    SetEditReadOnly(m_pControl, true);
     m_pControl->setFrame(true);
 
     m_pBrowse = new CGroupButton(GROUP_COMMAND_BROWSE_PATH, this, parent);

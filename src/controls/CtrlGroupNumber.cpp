@@ -3,6 +3,7 @@
 #include "calls/ParameterConfig.h"
 #include "common/TextHelpers.h"
 #include "data/SharedNames.h"
+#include "controls/SmallControls.h"
 
 #include <QKeyEvent>
 
@@ -101,7 +102,7 @@ int CCtrlGroupParameterNumberEdit::Reset()
     ICtrlGroupParameter::Reset();
     if (m_pControl) {
         m_pControl->clear();
-        m_pControl->setReadOnly(false);
+        SetEditReadOnly(m_pControl, false);
         m_pControl->setFocusPolicy(Qt::StrongFocus);
     }
     m_nMaxDecimals = -1;
@@ -226,7 +227,7 @@ int CCtrlGroupParameterNumberEdit::SetFocus()
 int CCtrlGroupParameterNumberEdit::SetReadOnly()
 {
     if (m_pControl) {
-        m_pControl->setReadOnly(true);
+        SetEditReadOnly(m_pControl, true);
         m_pControl->setFocusPolicy(Qt::ClickFocus);
     }
     return 0;

@@ -1,6 +1,7 @@
 #include "controls/CtrlGroupText.h"
 
 #include "data/SharedNames.h"
+#include "controls/SmallControls.h"
 
 #include <QLineEdit>
 #include <QValidator>
@@ -35,7 +36,7 @@ int CCtrlGroupParameterTextEdit::Reset()
     ICtrlGroupParameter::Reset();
     if (m_pControl) {
         m_pControl->clear();
-        m_pControl->setReadOnly(false);
+        SetEditReadOnly(m_pControl, false);
         m_pControl->setFocusPolicy(Qt::StrongFocus);
     }
     m_nMaxLength = -1;
@@ -69,7 +70,7 @@ int CCtrlGroupParameterTextEdit::ApplyConfig()
     }
     if (const CNamedValue* readOnly = FindOption(TEXT_READONLY); readOnly && readOnly->ToInt() != 0) {
         if (m_pControl)
-            m_pControl->setReadOnly(true);
+            SetEditReadOnly(m_pControl, true);
     }
     ShowValue(CVariantValue(InitialText()), 0, 0);
     return 0;
@@ -102,7 +103,7 @@ CVariantValue& CCtrlGroupParameterTextEdit::GetValue(CVariantValue& out, int cop
 int CCtrlGroupParameterTextEdit::SetReadOnly()
 {
     if (m_pControl) {
-        m_pControl->setReadOnly(true);
+        SetEditReadOnly(m_pControl, true);
         m_pControl->setFocusPolicy(Qt::ClickFocus);
     }
     return 0;

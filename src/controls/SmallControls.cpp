@@ -1,6 +1,7 @@
 #include "controls/SmallControls.h"
 
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPalette>
@@ -263,4 +264,15 @@ void CMyAutoScrollListCtrl::EnsureLastItemVisible()
     QScrollBar* bar = verticalScrollBar();
     const int step = verticalScrollMode() == QAbstractItemView::ScrollPerPixel ? RowHeight() : 1;
     bar->setValue(bar->value() + rows * step);
+}
+
+void SetEditReadOnly(QLineEdit* edit, bool readOnly)
+{
+    if (!edit)
+        return;
+    edit->setReadOnly(readOnly);
+    QPalette palette;  // no role set: everything inherited
+    if (readOnly)
+        palette.setColor(QPalette::Base, edit->palette().color(QPalette::Window));
+    edit->setPalette(palette);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Small windows the control groups and dialogs reuse: the separator row and its
 // etched line, the video group's position slider, a transparent coloured text
-// and a report list that follows its last row.
+// and a report list that follows its last row; and the look of a read-only edit.
 
 #include "controls/CtrlGroupParameter.h"
 
@@ -13,7 +13,13 @@
 #include <QStringList>
 #include <QTreeWidget>
 
+class QLineEdit;
 class QPainter;
+
+// Makes the edit read-only or writable. A read-only edit takes the window's
+// colour behind its text, so it does not look like a field to type in; a
+// writable one inherits its colours again.
+void SetEditReadOnly(QLineEdit* edit, bool readOnly);
 
 // ------------------------------------------------------------------ separator
 

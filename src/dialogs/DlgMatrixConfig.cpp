@@ -7,6 +7,7 @@
 #include "dialogs/DialogUnits.h"
 #include "platform/DialogService.h"
 #include "platform/XmlFileCheck.h"
+#include "controls/SmallControls.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -108,7 +109,7 @@ CDlgMatrixConfig::CDlgMatrixConfig(QWidget* parent)
     m_pFromXml = new QCheckBox(QStringLiteral("From XML"), this);
     Place(m_pFromXml, units.Rect(7, 145, 87, 10));
     m_pXmlPathEdit = new QLineEdit(this);
-    m_pXmlPathEdit->setReadOnly(true);
+    SetEditReadOnly(m_pXmlPathEdit, true);
     Place(m_pXmlPathEdit, units.Rect(46, 164, 213, 14));
     // The path row: label, edit and "..." share the edit's middle.
     m_pBrowseButton->move(m_pBrowseButton->x(), m_pXmlPathEdit->geometry().center().y() - m_pBrowseButton->height() / 2);

@@ -2,6 +2,7 @@
 
 #include "dialogs/DialogUnits.h"
 #include "platform/DialogService.h"
+#include "controls/SmallControls.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -24,7 +25,7 @@ CDlgSelectSampleFolder::CDlgSelectSampleFolder(QWidget* parent)
     m_pCancelButton = new QPushButton(QStringLiteral("Cancel"), this);
 
     // Only the picker sets the path; the text can still be selected and copied.
-    m_pPathEdit->setReadOnly(true);
+    SetEditReadOnly(m_pPathEdit, true);
     m_pPathEdit->setGeometry(units.Rect(69, 18, 299, 14));
     // The label and the button keep their columns but share the edit's row.
     const QRect label = units.Rect(22, 19, 45, 14);

@@ -5,6 +5,7 @@
 #include "support/WaitFor.h"
 
 #include <QImage>
+#include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTest>
@@ -283,3 +284,26 @@ TEST_F(AutoScrollList, insert_answers_the_row_index)
 }
 
 } // namespace
+
+TEST(EditReadOnly, a_read_only_edit_takes_the_window_colour_and_a_writable_one_inherits_again)
+{
+    QWidget parent;
+    QPalette own = parent.palette();
+    own.setColor(QPalette::Window, QColor(210, 200, 190));
+    own.setColor(QPalette::Base, QColor(255, 255, 250));
+    parent.setPalette(own);
+    auto* edit = new QLineEdit(&parent);
+
+    SetEditReadOnly(edit, true);
+    EXPECT_TRUE(edit->isReadOnly());
+    EXPECT_EQ(edit->palette().color(QPalette::Base), QColor(210, 200, 190));
+    EXPECT_EQ(edit->palette().color(QPalette::Text), own.color(QPalette::Text));
+
+    SetEditReadOnly(edit, false);
+    EXPECT_FALSE(edit->isReadOnly());
+    EXPECT_EQ(edit->palette().color(QPalette::Base), QColor(255, 255, 250));
+    // A later change of the parent's colours still reaches it.
+    own.setColor(QPalette::Base, QColor(240, 250, 255));
+    parent.setPalette(own);
+    EXPECT_EQ(edit->palette().color(QPalette::Base), QColor(240, 250, 255));
+}
