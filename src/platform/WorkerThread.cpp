@@ -1,5 +1,7 @@
 #include "platform/WorkerThread.h"
 
+#include "platform/CrashDumpWriter.h"
+
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -23,6 +25,8 @@ std::shared_ptr<CWorkerThread> CWorkerThread::Start(std::function<int()> body)
         // A fresh thread per run (no pool): the random-number functions rely on
         // each run starting from the same generator state.
         std::thread([worker, body = std::move(body)]() mutable {
+            // So that a stack overflow in the run still writes the crash dump.
+            const CCrashDumpWriter::CThreadSignalStack signalStack;
             int code = -1;
             {
                 // The body and what it captured are gone before the end is announced.
