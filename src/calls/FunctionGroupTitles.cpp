@@ -1,38 +1,42 @@
 #include "calls/FunctionGroupTitles.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 struct GroupTitle
 {
     int id;
-    const char16_t* text;
+    const char* text;
 };
 
-// The string table's group titles, exactly as the program has always shown them.
+// The string table's group titles in English, exactly as the program has
+// always shown them; the Chinese ones come from the installed translator.
+// The title also names the group's folder, so that follows the language too.
 constexpr GroupTitle GroupTitles[] = {
-    {112, u"Image drawing functions"},
-    {113, u"Matrix operation functions"},
-    {114, u"PCA functions"},
-    {115, u"SVD functions"},
-    {116, u"RNG functions"},
-    {117, u"Filter and Convolution functions"},
-    {118, u"Image transform functions"},
-    {119, u"Image analysis functions"},
-    {120, u"Image histograms and templates functions"},
-    {121, u"Image contour functions"},
-    {126, u"Image background subtraction functions"},
-    {129, u"Image keypoints functions"},
-    {132, u"Image tracing functions"},
-    {133, u"Camera models functions"},
-    {134, u"Help functions"},
-    {135, u"Image projects and 3D vision functions"},
-    {136, u"Basic machine learning functions"},
-    {138, u"Statistical model machine learning functions"},
-    {140, u"Object detection functions"},
-    {141, u"Object detection functions"},
-    {145, u"Ceate matrix functions"},
-    {146, u"Tool functions"},
-    {147, u"Apps"},
+    {112, QT_TRANSLATE_NOOP("FunctionGroupTitles", "Image drawing functions")},
+    {113, QT_TRANSLATE_NOOP("FunctionGroupTitles", "Matrix operation functions")},
+    {114, QT_TRANSLATE_NOOP("FunctionGroupTitles", "PCA functions")},
+    {115, QT_TRANSLATE_NOOP("FunctionGroupTitles", "SVD functions")},
+    {116, QT_TRANSLATE_NOOP("FunctionGroupTitles", "RNG functions")},
+    {117, QT_TRANSLATE_NOOP("FunctionGroupTitles", "Filter and Convolution functions")},
+    {118, QT_TRANSLATE_NOOP("FunctionGroupTitles", "Image transform functions")},
+    {119, QT_TRANSLATE_NOOP("FunctionGroupTitles", "Image analysis functions")},
+    {120, QT_TRANSLATE_NOOP("FunctionGroupTitles", "Image histograms and templates functions")},
+    {121, QT_TRANSLATE_NOOP("FunctionGroupTitles", "Image contour functions")},
+    {126, QT_TRANSLATE_NOOP("FunctionGroupTitles", "Image background subtraction functions")},
+    {129, QT_TRANSLATE_NOOP("FunctionGroupTitles", "Image keypoints functions")},
+    {132, QT_TRANSLATE_NOOP("FunctionGroupTitles", "Image tracing functions")},
+    {133, QT_TRANSLATE_NOOP("FunctionGroupTitles", "Camera models functions")},
+    {134, QT_TRANSLATE_NOOP("FunctionGroupTitles", "Help functions")},
+    {135, QT_TRANSLATE_NOOP("FunctionGroupTitles", "Image projects and 3D vision functions")},
+    {136, QT_TRANSLATE_NOOP("FunctionGroupTitles", "Basic machine learning functions")},
+    {138, QT_TRANSLATE_NOOP("FunctionGroupTitles", "Statistical model machine learning functions")},
+    {140, QT_TRANSLATE_NOOP("FunctionGroupTitles", "Object detection functions")},
+    {141, QT_TRANSLATE_NOOP("FunctionGroupTitles", "Object detection functions")},
+    {145, QT_TRANSLATE_NOOP("FunctionGroupTitles", "Ceate matrix functions")},
+    {146, QT_TRANSLATE_NOOP("FunctionGroupTitles", "Tool functions")},
+    {147, QT_TRANSLATE_NOOP("FunctionGroupTitles", "Apps")},
 };
 
 }  // namespace
@@ -41,7 +45,7 @@ QString LoadGroupTitle(int titleId)
 {
     for (const GroupTitle& title : GroupTitles) {
         if (title.id == titleId)
-            return QString::fromUtf16(title.text);
+            return QCoreApplication::translate("FunctionGroupTitles", title.text);
     }
     return QString();
 }

@@ -185,7 +185,7 @@ CDlgFunctionsCall::CDlgFunctionsCall(QWidget* parent)
     m_pFunctionCombo = new QComboBox(this);
     SetCtrlId(m_pFunctionCombo, IDC_FUNCTIONS_CALL_FUNCTION_COMBO);
     m_pRunButton = button(QStringLiteral("Run >>"), IDC_FUNCTIONS_CALL_RUN);
-    m_pAsynchronousBox = new QCheckBox(QStringLiteral("Asychronize"), this);
+    m_pAsynchronousBox = new QCheckBox(tr("Asychronize"), this);
     SetCtrlId(m_pAsynchronousBox, IDC_FUNCTIONS_CALL_ASYNCHRONOUS);
     m_pStopButton = button(QStringLiteral("Stop"), IDC_FUNCTIONS_CALL_STOP);
     m_pUnfreezeButton = button(QStringLiteral("Unfreeze"), IDC_FUNCTIONS_CALL_UNFREEZE);
