@@ -212,6 +212,9 @@ void CPaneFunctionTree::LoadDataTypes(QTreeWidgetItem* dataZone, const QString& 
     const QString dataFolder = root + QStringLiteral("data/");
     CreateDirectoryTree(dataFolder);
     const CNewDataTypeNode& registry = GetNewDataTypeRoot();
+    // Selecting every restored item would lay the tree out once per item.
+    m_bLoadingStores = true;
+    m_pLastRestoredNode = nullptr;
     for (int i = 0; i < registry.GetChildCount(); ++i) {
         const CNewDataTypeNode* family = registry.GetChild(i);
         QTreeWidgetItem* typeNode = m_pTree->InsertNode(
@@ -225,6 +228,10 @@ void CPaneFunctionTree::LoadDataTypes(QTreeWidgetItem* dataZone, const QString& 
         m_pendingGroups.clear();
         typeNode->setExpanded(false);
     }
+    m_bLoadingStores = false;
+    if (m_pLastRestoredNode)
+        m_pTree->setCurrentItem(m_pLastRestoredNode);
+    m_pLastRestoredNode = nullptr;
 }
 
 int CPaneFunctionTree::SaveDataType(QTreeWidgetItem* typeNode)
@@ -311,7 +318,9 @@ int CPaneFunctionTree::AddNewData(int kind, INewDataCreate* creator, INewData* i
     }
     QTreeWidgetItem* node =
         m_pTree->InsertDataNode(place, creator, item, STreeInsertPosition::AtLast(), restoring ? 0 : 1);
-    if (place == typeNode)
+    if (place == typeNode && m_bLoadingStores)
+        m_pLastRestoredNode = node;
+    else if (place == typeNode)
         m_pTree->SelectNode(node);
     else
         place->setExpanded(false);

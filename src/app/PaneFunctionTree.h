@@ -9,6 +9,7 @@
 // Everything here runs on the user-interface thread.
 
 #include "app/ViewTree.h"
+#include "calls/MatrixArrayRequest.h"
 #include "data/NewData.h"
 
 #include <QDockWidget>
@@ -45,12 +46,6 @@ enum ETreeCommand : int {
     ID_SAVE_ALL_IMAGES = 33969,
 };
 
-// The split results a function asks to keep as a new group of matrix items.
-struct SMatrixArrayRequest
-{
-    QString groupName;
-    std::vector<cv::Mat> matrices;
-};
 
 // Texts of the pane.
 inline const QString PaneFunctionTreeTitle = QStringLiteral("Functions tree");
@@ -206,6 +201,10 @@ private:
     QTreeWidgetItem* m_pVideoZone = nullptr;
     QTreeWidgetItem* m_pMethodZone = nullptr;
     std::vector<SPendingGroup> m_pendingGroups;
+    // While the stores load, the last item restored directly under its type:
+    // selected once at the end.
+    bool m_bLoadingStores = false;
+    QTreeWidgetItem* m_pLastRestoredNode = nullptr;
     std::unique_ptr<CWorkspaceTreeHost> m_pHost;
     IWorkspaceFrame* m_pFrame = nullptr;
     GroupNameAsker m_askGroupName;
