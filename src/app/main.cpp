@@ -1,21 +1,18 @@
-#include "controls/QtDialogService.h"
+#include "app/PixmorantApp.h"
 
 #include <QApplication>
 #include <QFont>
-#include <QMainWindow>
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("Imagiscopia"));
+    QApplication application(argc, argv);
     // Forms are laid out in fixed pixel rows sized for an 8-point dialog font.
     QFont font = QApplication::font();
     font.setPointSize(8);
     QApplication::setFont(font);
-    InstallQtDialogService();
-    QMainWindow frame;
-    frame.setWindowTitle(QStringLiteral("Imagiscopia"));
-    frame.resize(1280, 800);
-    frame.show();
-    return app.exec();
+
+    CPixmorantApp app;
+    if (!app.InitInstance(QApplication::arguments()))
+        return 0;
+    return app.ExitInstance(QApplication::exec());
 }

@@ -79,8 +79,9 @@ TEST_F(TreeLook, AFilledTreeRenders)
     EXPECT_GT(colours.size(), 20u);
 
     const QString folder = qEnvironmentVariable("IMAGISCOPIA_SCREENSHOT_DIR");
-    if (!folder.isEmpty())
+    if (!folder.isEmpty()) {
         EXPECT_TRUE(shot.save(QDir(folder).filePath(QStringLiteral("functions_tree.png"))));
+    }
 }
 
 } // namespace

@@ -380,7 +380,7 @@ TEST_F(FunctionForms, screenshots_of_a_parameters_and_a_results_form)
     parameters->BuildGroups(first.GetDeclaredConfigs(), 0x1, 0x108, 1, &first);
     ASSERT_EQ(parameters->GetGroups().size(), 8u);
     // Pictures for a person to look at, written only on request.
-    const QString folder = qEnvironmentVariable("FORMS_SCREENSHOT_DIR");
+    const QString folder = qEnvironmentVariable("IMAGISCOPIA_SCREENSHOT_DIR");
     if (!folder.isEmpty()) {
         EXPECT_TRUE(parameters->grab().save(folder + QStringLiteral("/parameters_form.png")));
     }

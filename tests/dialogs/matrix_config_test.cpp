@@ -196,8 +196,9 @@ TEST_F(MatrixConfigDialog, ok_refuses_with_the_message_of_the_first_bad_field_an
                                       dialog.GetChannelsCombo()};
             const QWidget* focused = QApplication::focusWidget();
             EXPECT_TRUE(focused == focus[c.focus] || focused->parentWidget() == focus[c.focus]);
-            if (c.focus == 0)
+            if (c.focus == 0) {
                 EXPECT_EQ(dialog.GetNameEdit()->selectedText(), c.name);
+            }
         });
         EXPECT_TRUE(run.stayedOpen);
         EXPECT_EQ(run.answer, IDCANCEL);

@@ -1,0 +1,977 @@
+#include "app/MainFrame.h"
+
+#include "app/AboutDlg.h"
+#include "app/AppIcon.h"
+#include "app/AppLook.h"
+#include "app/ChildFrame.h"
+#include "app/OutputWnd.h"
+#include "app/PaneFunctionTree.h"
+#include "app/PropertiesWnd.h"
+#include "app/StartUp.h"
+#include "app/ToolIcons.h"
+#include "calls/FunctionCall.h"
+#include "calls/FunctionGroup.h"
+#include "calls/MatrixArrayRequest.h"
+#include "common/TextHelpers.h"
+#include "controls/NotifyListeners.h"
+#include "data/MatrixData.h"
+#include "data/NewDataRegistry.h"
+#include "data/SharedNames.h"
+#include "data/WorkspaceHost.h"
+#include "dialogs/DlgFunctionsCall.h"
+#include "dialogs/DlgMatrixConfig.h"
+#include "dialogs/DlgParametersCollect.h"
+#include "platform/DialogService.h"
+#include "platform/Profile.h"
+#include "platform/RunningInfo.h"
+#include "platform/TextFile.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTimer>
+#include <QToolBar>
+#include <opencv2/core.hpp>
+#include <opencv2/imgcodecs.hpp>
+
+CMainFrame* g_pMainFrame = nullptr;
+
+namespace {
+
+inline const QString RecentFilesKey = QStringLiteral("Recent File List/File%1");
+
+// The data menu: popups of the families with their sub-type commands.
+struct SNewDataMenuEntry
+{
+    int command;  // 0: a separator
+    const char* text;
+};
+struct SNewDataMenuPopup
+{
+    const char* title;  // null: a separator between popups
+    std::vector<SNewDataMenuEntry> entries;
+};
+
+const std::vector<SNewDataMenuPopup>& NewDataMenu()
+{
+    static const std::vector<SNewDataMenuPopup> menu = {
+        {"cv::Point",
+         {{32778, "cv::Point2i..."},
+          {32779, "cv::Point2f..."},
+          {32780, "cv::Point2d..."},
+          {32781, "cv::Point3i..."},
+          {32782, "cv::Point3f..."},
+          {32783, "cv::Point3d..."}}},
+        {"cv::Scalar", {{32784, "cv::Scalar4i"}, {32785, "cv::Scalar4f"}, {32786, "cv::Scalar4d"}}},
+        {"cv::Size", {{32787, "cv::Size2i"}, {32788, "cv::Size2f"}, {32789, "cv::Size2d"}}},
+        {"cv::Rect", {{32790, "cv::Rect2i"}, {32791, "cv::Rect2f"}, {32792, "cv::Rect2d"}, {0, nullptr},
+                      {32793, "cv::RotatedRect"}}},
+        {"cv::Mat", {{32794, "cv::Mat[i,j]"}}},
+        {nullptr, {}},
+        {"cv::ml",
+         {{32795, "cv::ml::NormalBayes"},
+          {32796, "cv::ml::DTrees"},
+          {32797, "cv::ml::Boost"},
+          {32798, "cv::ml::RTrees"},
+          {32799, "cv::ml::EM"},
+          {32800, "cv::ml::KNearest"},
+          {32801, "cv::ml::ANN_MLP"},
+          {32802, "cv::ml::SVM"}}},
+        {"object_detector", {{32803, "cv::CascadeClassifier"}, {32804, "cv::dpm::DPMDetector"}}},
+        {"detector sample", {{32805, "sample data"}}},
+    };
+    return menu;
+}
+
+struct SLookEntry
+{
+    int id;
+    const char* text;
+};
+
+constexpr SLookEntry LookEntries[] = {
+    {ID_APP_LOOK_WIN_2000, "Windows 2000(&2)"},  {ID_APP_LOOK_OFF_XP, "Office XP(&X)"},
+    {ID_APP_LOOK_WIN_XP, "Windows XP(&W)"},      {ID_APP_LOOK_OFF_2003, "Office 2003(&3)"},
+    {ID_APP_LOOK_VS_2005, "Visual Studio 200&5"}, {ID_APP_LOOK_VS_2008, "Visual Studio 200&8"},
+};
+
+constexpr SLookEntry Office2007Entries[] = {
+    {ID_APP_LOOK_OFF_2007_BLUE, "Blue style(&B)"},
+    {ID_APP_LOOK_OFF_2007_BLACK, "Black style(&L)"},
+    {ID_APP_LOOK_OFF_2007_SILVER, "Silver style(&S)"},
+    {ID_APP_LOOK_OFF_2007_AQUA, "Aqua style(&A)"},
+};
+
+QString ProgramFolder()
+{
+    return GetModuleDirectory();
+}
+
+}  // namespace
+
+// ===================================================================== life
+
+CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("MainFrame"));
+    setWindowTitle(QStringLiteral("Imagiscopia"));
+    setWindowIcon(ApplicationIcon());
+    m_nApplicationLook = GetProfileInt(ApplicationLookKey, DefaultApplicationLook);
+    g_pMainFrame = this;
+}
+
+CMainFrame::~CMainFrame()
+{
+    ReleaseWorkspace();
+    if (g_pMainFrame == this)
+        g_pMainFrame = nullptr;
+}
+
+int CMainFrame::OnCreate()
+{
+    if (m_bCreated)
+        return 0;
+    m_bCreated = true;
+
+    // The document area: tabbed image windows, closable and movable.
+    m_pDocumentArea = new QMdiArea(this);
+    m_pDocumentArea->setViewMode(QMdiArea::TabbedView);
+    m_pDocumentArea->setTabsClosable(true);
+    m_pDocumentArea->setTabsMovable(true);
+    m_pDocumentArea->setDocumentMode(true);
+    setCentralWidget(m_pDocumentArea);
+    connect(m_pDocumentArea, &QMdiArea::subWindowActivated, this, &CMainFrame::OnSubWindowActivated);
+
+    CreateMenus();
+    CreateToolBars();
+    m_pStatusMessage = new QLabel(this);
+    statusBar()->addWidget(m_pStatusMessage, 1);
+    if (!CreateDockingWindows())
+        return -1;
+    setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks | QMainWindow::AllowNestedDocks);
+    OnApplicationLook(m_nApplicationLook);
+
+    // Every store, parameter file and log lies under the program folder.
+    m_strRootFolder = ProgramFolder();
+    // One library worker thread: runs on worker threads must not fan out.
+    cv::setNumThreads(1);
+
+    SetRunningInfoReceiver(this);
+    SetMatrixArrayReceiver(this);
+    SetNotifyRegistry(&m_registry);
+    SetFormMainFrame(this);
+
+    // Data types first, then the function groups: the function-call dialog
+    // lists the groups when it is made, the tree both registries when filled.
+    RegisterApplicationDataTypes();
+    CreateDialogs();
+    m_pTreePane->SetFrame(this);
+    m_pTreePane->FillWorkspaceTree(m_strRootFolder);
+
+    // Save all follows the tree's marks.
+    QAbstractItemModel* model = m_pTreePane->GetTree()->model();
+    auto later = [this] { QTimer::singleShot(0, this, &CMainFrame::UpdateCommandStates); };
+    connect(model, &QAbstractItemModel::dataChanged, this, later);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, later);
+    connect(model, &QAbstractItemModel::rowsInserted, this, later);
+    UpdateCommandStates();
+    return 0;
+}
+
+void CMainFrame::CreateDialogs()
+{
+    m_pParametersDialog = std::make_unique<CDlgParametersCollect>(1, this);
+    m_pMatrixConfigDialog = std::make_unique<CDlgMatrixConfig>(this);
+    SetMatrixConfigDialog(m_pMatrixConfigDialog.get());
+    LoadFunctionGroups(m_strRootFolder + QStringLiteral("functions/"));
+    m_pFunctionsCallDialog = std::make_unique<CDlgFunctionsCall>(this);
+    m_pFunctionsCallDialog->SetNewDataHost(this);
+}
+
+QAction* CMainFrame::AddCommand(QMenu* menu, int id, const QString& text, const QKeySequence& shortcut)
+{
+    auto* action = new QAction(text, this);
+    action->setData(id);
+    if (!shortcut.isEmpty())
+        action->setShortcut(shortcut);
+    if (menu)
+        menu->addAction(action);
+    m_commands[id] = action;
+    return action;
+}
+
+QAction* CMainFrame::GetCommand(int id) const
+{
+    const auto found = m_commands.find(id);
+    return found == m_commands.end() ? nullptr : found->second;
+}
+
+void CMainFrame::CreateMenus()
+{
+    QMenuBar* bar = menuBar();
+
+    QMenu* file = bar->addMenu(QStringLiteral("File(&F)"));
+    QAction* open = AddCommand(file, ID_FILE_OPEN, QStringLiteral("Open(&O)..."), QKeySequence::Open);
+    open->setStatusTip(QStringLiteral("Open an image file"));
+    open->setToolTip(QStringLiteral("Open"));
+    open->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
+    connect(open, &QAction::triggered, this, &CMainFrame::OnFileOpen);
+    QAction* close = AddCommand(file, ID_FILE_CLOSE, QStringLiteral("Close(&C)"));
+    connect(close, &QAction::triggered, this, [this] {
+        if (IImageDocument* document = GetActiveDocument())
+            document->Close();
+    });
+    QAction* save = AddCommand(nullptr, ID_FILE_SAVE, QStringLiteral("Save(&S)"), QKeySequence::Save);
+    save->setStatusTip(QStringLiteral("Save the image file"));
+    save->setToolTip(QStringLiteral("Save"));
+    save->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    connect(save, &QAction::triggered, this, [this] {
+        if (IImageDocument* document = GetActiveDocument())
+            document->Save();
+    });
+    addAction(save);
+    QAction* saveAll =
+        AddCommand(file, ID_SAVE_ALL, QStringLiteral("Save all(&L)"), QKeySequence(Qt::CTRL | Qt::Key_L));
+    saveAll->setStatusTip(QStringLiteral("Save all image files"));
+    saveAll->setToolTip(QStringLiteral("Save all image files"));
+    saveAll->setIcon(MakeToolIcon(ID_SAVE_ALL));
+    connect(saveAll, &QAction::triggered, this, &CMainFrame::OnSaveAll);
+    file->addSeparator();
+    m_pRecentFilesMenu = file->addMenu(QStringLiteral("Recent files"));
+    file->addSeparator();
+    QAction* exit = AddCommand(file, ID_APP_EXIT, QStringLiteral("Exit(&X)"));
+    connect(exit, &QAction::triggered, this, &QWidget::close);
+
+    m_pNewDataMenu = bar->addMenu(QStringLiteral("NEW_DATA"));
+    for (const SNewDataMenuPopup& popup : NewDataMenu()) {
+        if (!popup.title) {
+            m_pNewDataMenu->addSeparator();
+            continue;
+        }
+        QMenu* family = m_pNewDataMenu->addMenu(QString::fromLatin1(popup.title));
+        for (const SNewDataMenuEntry& entry : popup.entries) {
+            if (!entry.command) {
+                family->addSeparator();
+                continue;
+            }
+            QAction* action = AddCommand(family, entry.command, QString::fromLatin1(entry.text));
+            connect(action, &QAction::triggered, this, [this, id = entry.command] { OnNewDataCommand(id); });
+        }
+    }
+
+    QMenu* views = bar->addMenu(QStringLiteral("Views(&V)"));
+    QMenu* panes = views->addMenu(QStringLiteral("Tool bar and docked windows(&T)"));
+    connect(panes, &QMenu::aboutToShow, this, [this, panes] {
+        panes->clear();
+        QMenu* standard = createPopupMenu();
+        if (!standard)
+            return;
+        for (QAction* action : standard->actions())
+            panes->addAction(action);
+        standard->setParent(panes);  // keeps the actions alive while shown
+    });
+    QAction* statusBarCommand = AddCommand(views, ID_VIEW_STATUS_BAR, QStringLiteral("Status bar(&S)"));
+    statusBarCommand->setCheckable(true);
+    statusBarCommand->setChecked(true);
+    connect(statusBarCommand, &QAction::toggled, this, [this](bool on) { statusBar()->setVisible(on); });
+    QMenu* looks = views->addMenu(QStringLiteral("The application appearance(&A)"));
+    m_pLookGroup = new QActionGroup(this);
+    auto addLook = [this](QMenu* menu, const SLookEntry& entry) {
+        QAction* action = AddCommand(menu, entry.id, QString::fromLatin1(entry.text));
+        action->setCheckable(true);
+        m_pLookGroup->addAction(action);
+        connect(action, &QAction::triggered, this, [this, id = entry.id] { OnApplicationLook(id); });
+    };
+    for (const SLookEntry& entry : LookEntries)
+        addLook(looks, entry);
+    QMenu* office2007 = looks->addMenu(QStringLiteral("Office 2007(&7)"));
+    for (const SLookEntry& entry : Office2007Entries)
+        addLook(office2007, entry);
+
+    QMenu* help = bar->addMenu(QStringLiteral("Help(&H)"));
+    QAction* about = AddCommand(help, ID_APP_ABOUT, QStringLiteral("About Imagiscopia(&A)..."));
+    about->setStatusTip(QStringLiteral("Show the application info"));
+    about->setToolTip(QStringLiteral("About"));
+    about->setIcon(MakeToolIcon(ID_APP_ABOUT));
+    connect(about, &QAction::triggered, this, &CMainFrame::OnAppAbout);
+
+    // Ctrl+N asks for a new document, which the workbench does not have.
+    QAction* fileNew = AddCommand(nullptr, ID_FILE_NEW, QStringLiteral("New"), QKeySequence::New);
+    addAction(fileNew);
+
+    for (int i = 0; i < RecentFileCount; ++i) {
+        QAction* recent = AddCommand(m_pRecentFilesMenu, ID_FILE_MRU_FIRST + i, QString());
+        connect(recent, &QAction::triggered, this, [this, i] { OpenRecentFile(i); });
+    }
+    m_recentFiles.clear();
+    {
+        const auto profile = OpenProfile();
+        for (int i = 1; i <= RecentFileCount; ++i) {
+            const QString path = profile->value(RecentFilesKey.arg(i)).toString();
+            if (!path.isEmpty())
+                m_recentFiles << path;
+        }
+    }
+    RefreshRecentFilesMenu();
+    for (auto& [id, action] : m_commands)
+        if (action->statusTip().isEmpty() && !action->text().isEmpty())
+            action->setStatusTip(QString(action->text()).remove(u'&'));
+}
+
+void CMainFrame::CreateToolBars()
+{
+    m_pStandardToolBar = addToolBar(StandardToolBarTitle);
+    m_pStandardToolBar->setObjectName(QStringLiteral("StandardToolBar"));
+    m_pStandardToolBar->setIconSize(QSize(16, 16));
+    m_pStandardToolBar->addAction(GetCommand(ID_FILE_OPEN));
+    m_pStandardToolBar->addAction(GetCommand(ID_FILE_SAVE));
+    m_pStandardToolBar->addAction(GetCommand(ID_SAVE_ALL));
+    m_pStandardToolBar->addSeparator();
+    m_pStandardToolBar->addAction(GetCommand(ID_APP_ABOUT));
+
+    m_pImageToolBar = addToolBar(ImageToolBarTitle);
+    m_pImageToolBar->setObjectName(QStringLiteral("ImageToolBar"));
+    m_pImageToolBar->setIconSize(QSize(16, 16));
+    struct STool
+    {
+        int id;
+        const char* tip;
+    };
+    const STool tools[] = {
+        {ID_SELECT_RECTANGLE_TOOL, "Rectangle tool"},
+        {ID_SELECT_POINT_TOOL, "Point tool"},
+        {0, nullptr},
+        {ID_FIT_MODE_STRETCH, "Stretch the image to the window"},
+        {ID_FIT_MODE_KEEP_ASPECT, "Fit the image to the window, keeping its aspect ratio"},
+        {ID_FIT_MODE_ORIGINAL, "Show the image in its own size"},
+    };
+    for (const STool& tool : tools) {
+        if (!tool.id) {
+            m_pImageToolBar->addSeparator();
+            continue;
+        }
+        QAction* action = AddCommand(nullptr, tool.id, QString::fromLatin1(tool.tip));
+        action->setIcon(MakeToolIcon(tool.id));
+        action->setStatusTip(QString::fromLatin1(tool.tip));
+        m_pImageToolBar->addAction(action);
+        if (tool.id != ID_SELECT_POINT_TOOL)
+            action->setCheckable(true);
+    }
+    connect(GetCommand(ID_SELECT_RECTANGLE_TOOL), &QAction::triggered, this, &CMainFrame::OnSelectRectangleTool);
+    // The point tool is chosen by the document itself when points are put on
+    // an image; the button has nothing of its own to do.
+    connect(GetCommand(ID_FIT_MODE_STRETCH), &QAction::triggered, this, [this] { OnFitMode(IMAGE_FIT_STRETCH); });
+    connect(GetCommand(ID_FIT_MODE_KEEP_ASPECT), &QAction::triggered, this,
+            [this] { OnFitMode(IMAGE_FIT_KEEP_ASPECT); });
+    connect(GetCommand(ID_FIT_MODE_ORIGINAL), &QAction::triggered, this, [this] { OnFitMode(IMAGE_FIT_ORIGINAL); });
+}
+
+bool CMainFrame::CreateDockingWindows()
+{
+    m_pTreePane = new CPaneFunctionTree(this);
+    m_pTreePane->setObjectName(QStringLiteral("FunctionsTreePane"));
+    m_pOutputPane = new COutputWnd(this);
+    m_pOutputPane->setObjectName(QStringLiteral("OutputPane"));
+    m_pPropertiesPane = new CPropertiesWnd(this);
+    m_pPropertiesPane->setObjectName(QStringLiteral("PropertiesPane"));
+    for (QDockWidget* pane : {static_cast<QDockWidget*>(m_pTreePane), static_cast<QDockWidget*>(m_pOutputPane),
+                              static_cast<QDockWidget*>(m_pPropertiesPane)})
+        pane->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
+                          QDockWidget::DockWidgetFloatable);
+    addDockWidget(Qt::LeftDockWidgetArea, m_pTreePane);
+    addDockWidget(Qt::BottomDockWidgetArea, m_pOutputPane);
+    addDockWidget(Qt::RightDockWidgetArea, m_pPropertiesPane);
+    resizeDocks({m_pTreePane, m_pPropertiesPane}, {260, 220}, Qt::Horizontal);
+    resizeDocks({m_pOutputPane}, {150}, Qt::Vertical);
+    return true;
+}
+
+// ================================================================ data host
+
+int CMainFrame::OnCtrlGroupValueChanged(ICtrlGroupParameter*, INewData*, INewData*)
+{
+    return 0;
+}
+
+void CMainFrame::EditNewData(INewDataChangeListener*, INewData* item, INewData* templateItem)
+{
+    if (!item || !m_pTreePane)
+        return;
+    INewDataCreate* creator = m_pTreePane->GetCreatorOfNewData(item);
+    if (!creator && item->GetKind() == NewDataKindMatrix) {
+        if (CNewDataTypeNode* node = FindNewDataType(NewDataKindMatrix, 1))
+            creator = node->GetCreator();
+    }
+    if (creator)
+        EditNewDataBy(creator, item, templateItem, 0);
+}
+
+void CMainFrame::RequestNewData(INewDataChangeListener* callback, int valueType, int kind, int subKind, int rows,
+                                int columns)
+{
+    CNewDataTypeNode* node = FindNewDataType(kind, subKind);
+    INewDataCreate* creator = node ? node->GetCreator() : nullptr;
+    if (!creator || CheckEditing() != 0)
+        return;
+    m_nEditing = 1;
+    creator->CreateNewData(this, 0, nullptr, nullptr, 0, valueType, rows, columns, callback);
+}
+
+int CMainFrame::ShowNewDataParameters(INewDataCreate* creator, const QString& description,
+                                      const std::vector<CParameterValue>& records, int modify)
+{
+    if (!m_pParametersDialog)
+        return -1;
+    return m_pParametersDialog->OpenParameters(creator, description, records, modify);
+}
+
+int CMainFrame::OnNewDataCreated(int kind, INewDataCreate* creator, INewData* item, int modify)
+{
+    // A refused new item goes back to its creator, which deletes it.
+    const int result = CommitNewData(kind, creator, item, modify, 0);
+    return result < 0 ? result : 0;
+}
+
+int CMainFrame::SetNewDataEditing(int editing)
+{
+    const int previous = m_nEditing;
+    m_nEditing = editing;
+    return previous;
+}
+
+int CMainFrame::EditNewDataBy(INewDataCreate* creator, INewData* item, INewData* templateItem, int focusBypass)
+{
+    if (!creator || CheckEditing() != 0)
+        return -1;
+    m_nFocusBypass = focusBypass;
+    m_nEditing = 1;
+    const int result = creator->CreateNewData(this, 1, item, templateItem, 0, 0, -1, -1, nullptr);
+    if (focusBypass)
+        KeepDialogInFront(m_pParametersDialog.get());
+    return result;
+}
+
+int CMainFrame::CheckEditing()
+{
+    if (!m_nEditing)
+        return 0;
+    const int bypass = m_nFocusBypass;
+    ShowMessageBox(ParameterEditingText, MB_ICONWARNING);
+    m_nFocusBypass = bypass;
+    BringParametersDialogForward();
+    return -1;
+}
+
+int CMainFrame::CommitNewData(int kind, INewDataCreate* creator, INewData* item, int modify, int restoring)
+{
+    m_nEditing = 0;
+    return WorkspaceCommitNewData(kind, creator, item, modify, restoring);
+}
+
+void CMainFrame::OnNewDataCommand(int command)
+{
+    CNewDataTypeNode* node = GetNewDataTypeByCommand(command);
+    INewDataCreate* creator = node ? node->GetCreator() : nullptr;
+    if (!creator || CheckEditing() != 0)
+        return;
+    m_nEditing = 1;
+    creator->CreateNewData(this, 0, nullptr, nullptr, 0, 0, -1, -1, nullptr);
+}
+
+void CMainFrame::NewDataSameStyle(INewDataCreate* creator, INewData* item)
+{
+    if (!creator || CheckEditing() != 0)
+        return;
+    m_nEditing = 1;
+    creator->CreateNewData(this, 0, item, nullptr, NewDataCreateReferName, 0, -1, -1, nullptr);
+}
+
+void CMainFrame::CreateNewDataFromResult(INewData* item, int flags)
+{
+    if (!item)
+        return;
+    // Any matrix result, an image too, is kept as matrix data.
+    const int subKind = item->GetKind() == NewDataKindMatrix ? 1 : item->GetSubKind();
+    CNewDataTypeNode* node = FindNewDataType(item->GetKind(), subKind);
+    INewDataCreate* creator = node ? node->GetCreator() : nullptr;
+    if (!creator || CheckEditing() != 0)
+        return;
+    m_nEditing = 1;
+    creator->CreateNewData(this, 0, item, nullptr, flags, 0, -1, -1, nullptr);
+}
+
+void CMainFrame::ApplyResultToNewData(INewData* item, int kind, int subKind, int imageFlag)
+{
+    if (!item || !m_pTreePane)
+        return;
+    INewData* target = nullptr;
+    if (imageFlag) {
+        target = m_pTreePane->FindImageDataByName(item->GetName());
+    } else if (CNewDataTypeNode* node = FindNewDataType(kind, subKind); node && node->GetCreator()) {
+        target = m_pTreePane->FindNewDataByCreatorAndName(node->GetCreator(), item->GetName());
+    }
+    if (!target) {
+        ShowMessageBox(InvalidateDataText, MB_ICONWARNING);
+        return;
+    }
+    if (target->QueryListeners(1) != 0) {
+        ShowMessageBox(DataEditingText, MB_ICONWARNING);
+        BringParametersDialogForward();
+        return;
+    }
+    item->CopyNewDataTo(target);
+    target->NotifyChanged(1);
+}
+
+void CMainFrame::SaveImageAs(INewData* item, int flags)
+{
+    if (!item)
+        return;
+    QString name = item->GetName();
+    if (flags & 1)
+        name += QStringLiteral("_copy");
+    QString path;
+    if (!GetDialogService().GetSaveFilePath(path, ImageFileFilter, QDir::currentPath() + u'/' + name))
+        return;
+    // The default extension: the format follows the extension.
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".jpg");
+    SaveImageFile(path, item);
+}
+
+int CMainFrame::SaveImageFile(const QString& path, INewData* item)
+{
+    auto* matrix = dynamic_cast<INewDataMatrix*>(item);
+    const QString failed = SaveImageFailedText.arg(path);
+    try {
+        if (matrix && cv::imwrite(path.toStdString(), matrix->GetValue()))
+            return 0;
+        ShowMessageBox(failed, MB_ICONWARNING);
+    } catch (const cv::Exception& error) {
+        ShowMessageBox(failed, MB_ICONWARNING);
+        SendRunningInfo(RUNNING_INFO_ERROR, QStringLiteral("CMainFrame::SaveImageFile"),
+                        QString::fromStdString(error.err));
+    }
+    return -1;
+}
+
+INewData* CMainFrame::FindNewDataByName(const QString& name) const
+{
+    return m_pTreePane ? m_pTreePane->FindNewDataByName(name) : nullptr;
+}
+
+int CMainFrame::IsNewDataNameFree(const QString& name)
+{
+    return WorkspaceIsNewDataNameFree(name);
+}
+
+int CMainFrame::IsGroupNameFree(void* node, const QString& name)
+{
+    return WorkspaceIsGroupNameFree(node, name);
+}
+
+int CMainFrame::AddNewDataGroup(INewDataHelper* helper, const QString& groupName, int memberCount)
+{
+    WorkspaceAddNewDataGroup(helper, groupName, memberCount);
+    return 0;
+}
+
+void CMainFrame::ShowFunctionCall(IFunctionGroup* group, IFunctionCall* function, int focusBypass)
+{
+    if (!group || !m_pFunctionsCallDialog)
+        return;
+    m_nFocusBypass = focusBypass;
+    const int index = function ? group->IndexOfFunction(function) : -1;
+    m_pFunctionsCallDialog->ShowFunction(group, index, 1, 2);
+    if (focusBypass)
+        KeepDialogInFront(m_pFunctionsCallDialog.get());
+}
+
+void CMainFrame::BringToForeground()
+{
+    raise();
+    activateWindow();
+}
+
+void CMainFrame::BringParametersDialogForward()
+{
+    CDlgParametersCollect* dialog = m_pParametersDialog.get();
+    // The innermost dialog that collects is the one the user must finish.
+    while (dialog && dialog->GetNestedDialog() && dialog->GetNestedDialog()->IsCollecting())
+        dialog = dialog->GetNestedDialog();
+    if (dialog && dialog->isVisible()) {
+        dialog->raise();
+        dialog->activateWindow();
+    }
+}
+
+void CMainFrame::KeepDialogInFront(QWidget* dialog)
+{
+    if (!dialog)
+        return;
+    QPointer<QWidget> target(dialog);
+    QTimer::singleShot(0, this, [this, target] {
+        m_nFocusBypass = 0;
+        if (target && target->isVisible()) {
+            target->raise();
+            target->activateWindow();
+        }
+    });
+}
+
+// ================================================================ documents
+
+IImageDocument* CMainFrame::FindDocumentByPath(const QString& path) const
+{
+    for (IImageDocument* document : m_documents)
+        if (document->GetPathName() == path)
+            return document;
+    return nullptr;
+}
+
+IImageDocument* CMainFrame::OpenDocumentFile(const QString& path, bool addToRecentFiles)
+{
+    if (IImageDocument* open = FindDocumentByPath(path)) {
+        for (QMdiSubWindow* window : m_pDocumentArea->subWindowList()) {
+            if (auto* child = qobject_cast<CChildFrame*>(window); child && child->GetDocument() == open) {
+                m_pDocumentArea->setActiveSubWindow(window);
+                break;
+            }
+        }
+        return open;
+    }
+    if (!m_documentOpener)
+        return nullptr;
+    IImageDocument* document = m_documentOpener(*this, path);
+    if (document && addToRecentFiles)
+        AddToRecentFiles(path);
+    return document;
+}
+
+void CMainFrame::OpenImageDocument(const QString& path)
+{
+    OpenDocumentFile(path, false);
+}
+
+void CMainFrame::SaveImageDocument(const QString& path)
+{
+    if (IImageDocument* document = FindDocumentByPath(path); document && document->IsModified())
+        document->Save();
+}
+
+void CMainFrame::CloseDocumentByPath(const QString& path)
+{
+    if (IImageDocument* document = FindDocumentByPath(path))
+        document->Close();
+}
+
+void CMainFrame::RegisterDocument(IImageDocument* document)
+{
+    if (document && std::find(m_documents.begin(), m_documents.end(), document) == m_documents.end())
+        m_documents.push_back(document);
+}
+
+void CMainFrame::UnregisterDocument(IImageDocument* document)
+{
+    std::erase(m_documents, document);
+    UpdateCommandStates();
+}
+
+CChildFrame* CMainFrame::AddDocumentWindow(IImageDocument* document, QWidget* view)
+{
+    auto* child = new CChildFrame(document, view);
+    m_pDocumentArea->addSubWindow(child);
+    child->show();
+    m_pDocumentArea->setActiveSubWindow(child);
+    return child;
+}
+
+IImageDocument* CMainFrame::GetActiveDocument() const
+{
+    if (!m_pDocumentArea)
+        return nullptr;
+    auto* child = qobject_cast<CChildFrame*>(m_pDocumentArea->activeSubWindow());
+    return child ? child->GetDocument() : nullptr;
+}
+
+int CMainFrame::AddImageItem(INewData* item, const QString& path)
+{
+    return m_pTreePane ? m_pTreePane->AddImageItem(item, path) : -1;
+}
+
+int CMainFrame::RemoveImageItem(const QString& path)
+{
+    return m_pTreePane ? m_pTreePane->RemoveImageItem(path) : -1;
+}
+
+void CMainFrame::UpdatePropertiesPane(IImageDocument* document)
+{
+    if (m_pPropertiesPane && document)
+        m_pPropertiesPane->ShowImageProperties(document->GetImageItem(), document->GetPathName());
+}
+
+void CMainFrame::OnSubWindowActivated(QMdiSubWindow* window)
+{
+    // Closing the last window keeps the last image's values in the pane.
+    if (auto* child = qobject_cast<CChildFrame*>(window))
+        UpdatePropertiesPane(child->GetDocument());
+    UpdateCommandStates();
+}
+
+// ================================================================= commands
+
+void CMainFrame::OnApplicationLook(int id)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_nApplicationLook = id;
+    ApplyApplicationLook(id);
+    if (m_pOutputPane)
+        m_pOutputPane->ApplyListFont();
+    update();
+    QApplication::restoreOverrideCursor();
+    WriteProfileInt(ApplicationLookKey, id);
+    UpdateCommandStates();
+}
+
+void CMainFrame::OnSelectRectangleTool()
+{
+    if (IImageDocument* document = GetActiveDocument())
+        document->SelectTool(IMAGE_TOOL_RECTANGLE);
+    UpdateCommandStates();
+}
+
+void CMainFrame::OnFitMode(int mode)
+{
+    if (IImageDocument* document = GetActiveDocument())
+        document->SetFitMode(mode);
+    UpdateCommandStates();
+}
+
+void CMainFrame::OnSaveAll()
+{
+    if (m_pTreePane)
+        m_pTreePane->SaveAll();
+    UpdateCommandStates();
+}
+
+void CMainFrame::OnFileOpen()
+{
+    QString path;
+    if (!GetDialogService().GetOpenFilePath(path, ImageFileFilter, QString()))
+        return;
+    OpenDocumentFile(path, true);
+}
+
+void CMainFrame::OnAppAbout()
+{
+    CAboutDlg about(this);
+    about.exec();
+}
+
+void CMainFrame::OpenRecentFile(int index)
+{
+    if (index < 0 || index >= m_recentFiles.size())
+        return;
+    const QString path = m_recentFiles.at(index);
+    if (!OpenDocumentFile(path, true)) {
+        // A file that no longer opens leaves the list.
+        m_recentFiles.removeAt(index);
+        SaveRecentFiles();
+        RefreshRecentFilesMenu();
+    }
+}
+
+void CMainFrame::AddToRecentFiles(const QString& path)
+{
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    m_recentFiles.removeAll(absolute);
+    m_recentFiles.prepend(absolute);
+    while (m_recentFiles.size() > RecentFileCount)
+        m_recentFiles.removeLast();
+    SaveRecentFiles();
+    RefreshRecentFilesMenu();
+}
+
+void CMainFrame::SaveRecentFiles() const
+{
+    const auto profile = OpenProfile();
+    for (int i = 0; i < RecentFileCount; ++i) {
+        const QString key = RecentFilesKey.arg(i + 1);
+        if (i < m_recentFiles.size())
+            profile->setValue(key, m_recentFiles.at(i));
+        else
+            profile->remove(key);
+    }
+}
+
+void CMainFrame::RefreshRecentFilesMenu()
+{
+    for (int i = 0; i < RecentFileCount; ++i) {
+        QAction* action = GetCommand(ID_FILE_MRU_FIRST + i);
+        if (!action)
+            continue;
+        const bool used = i < m_recentFiles.size();
+        action->setVisible(used || i == 0);
+        action->setEnabled(used);
+        action->setText(used ? QStringLiteral("&%1 %2").arg(i + 1).arg(QDir::toNativeSeparators(m_recentFiles.at(i)))
+                             : QStringLiteral("Recent files"));
+    }
+}
+
+void CMainFrame::UpdateCommandStates()
+{
+    if (QAction* look = GetCommand(m_nApplicationLook))
+        look->setChecked(true);
+    else if (m_pLookGroup && m_pLookGroup->checkedAction())
+        m_pLookGroup->checkedAction()->setChecked(false);
+    IImageDocument* document = GetActiveDocument();
+    const int fitMode = document ? document->GetFitMode() : 0;
+    const int tool = document ? document->GetToolType() : IMAGE_TOOL_NONE;
+    if (QAction* action = GetCommand(ID_SELECT_RECTANGLE_TOOL))
+        action->setChecked(tool == IMAGE_TOOL_RECTANGLE);
+    const std::pair<int, int> fits[] = {{ID_FIT_MODE_STRETCH, IMAGE_FIT_STRETCH},
+                                        {ID_FIT_MODE_KEEP_ASPECT, IMAGE_FIT_KEEP_ASPECT},
+                                        {ID_FIT_MODE_ORIGINAL, IMAGE_FIT_ORIGINAL}};
+    for (const auto& [id, mode] : fits)
+        if (QAction* action = GetCommand(id))
+            action->setChecked(fitMode == mode);
+    if (QAction* saveAll = GetCommand(ID_SAVE_ALL))
+        saveAll->setEnabled(m_pTreePane && !m_bReleased && m_pTreePane->IsAnythingModified());
+    for (int id : {ID_FILE_CLOSE, ID_FILE_SAVE})
+        if (QAction* action = GetCommand(id))
+            action->setEnabled(document != nullptr);
+}
+
+// ================================================================== closing
+
+void CMainFrame::closeEvent(QCloseEvent* event)
+{
+    if (OnClose())
+        event->accept();
+    else
+        event->ignore();
+}
+
+bool CMainFrame::OnClose()
+{
+    if (m_bReleased)
+        return true;
+    if (m_pTreePane) {
+        const bool data = m_pTreePane->IsDataZoneModified();
+        const bool images = m_pTreePane->IsImageZoneModified();
+        if (data || images) {
+            const QString& question = data && images ? DataOrImageModifiedText : data ? DataModifiedText
+                                                                                      : ImageModifiedText;
+            const int answer = ShowMessageBox(question, MB_YESNOCANCEL | MB_ICONQUESTION);
+            if (answer == IDCANCEL)
+                return false;
+            if (answer == IDYES)
+                m_pTreePane->SaveAll();
+        }
+    }
+    if (StopRunningFunctions(m_strRootFolder.isEmpty() ? ProgramFolder() : m_strRootFolder) < 0)
+        return false;
+    ReleaseWorkspace();
+    return true;
+}
+
+int CMainFrame::StopRunningFunctions(const QString& rootFolder)
+{
+    const QString folder = rootFolder + QStringLiteral("functions/");
+    CreateDirectoryTree(folder);
+    int stopped = 0;
+    for (IFunctionGroup* group : FunctionGroupRegistry) {
+        for (IFunctionCall* function : group->GetFunctions()) {
+            if (function->GetRunState() != RUN_STATE_RUNNING)
+                continue;
+            if (ShowMessageBox(FunctionRunningText.arg(function->GetName()), MB_YESNO | MB_ICONQUESTION) != IDYES) {
+                ShowFunctionCall(group, function, 0);
+                return -1;
+            }
+            function->StopThread();
+            ++stopped;
+        }
+        group->SaveFunctions(folder);
+    }
+    return stopped;
+}
+
+void CMainFrame::CloseAllDocuments()
+{
+    // Each document leaves the list as it closes.
+    const std::vector<IImageDocument*> documents = m_documents;
+    for (IImageDocument* document : documents) {
+        std::erase(m_documents, document);
+        document->CloseWithoutVeto();
+    }
+    m_documents.clear();
+}
+
+void CMainFrame::ReleaseWorkspace()
+{
+    if (m_bReleased || !m_bCreated)
+        return;
+    m_bReleased = true;
+    CloseAllDocuments();
+    // The forms go before the items their groups may still refer to.
+    if (m_pFunctionsCallDialog)
+        m_pFunctionsCallDialog->DestroyForms();
+    if (m_pParametersDialog && m_pParametersDialog->IsCollecting())
+        m_pParametersDialog->reject();
+    if (m_pTreePane)
+        m_pTreePane->ReleaseAll();
+    ReleaseDataTypes();
+    if (GetMatrixConfigDialog() == m_pMatrixConfigDialog.get())
+        SetMatrixConfigDialog(nullptr);
+    if (GetNotifyRegistry() == &m_registry)
+        SetNotifyRegistry(nullptr);
+    if (GetFormMainFrame() == this)
+        SetFormMainFrame(nullptr);
+    if (GetMatrixArrayReceiver() == this)
+        SetMatrixArrayReceiver(nullptr);
+    if (GetRunningInfoReceiver() == this)
+        SetRunningInfoReceiver(nullptr);
+    // Files a save has replaced are removed in the background: let them go.
+    WaitForFileRemovals();
+}
+
+// ================================================================= messages
+
+LRESULT CMainFrame::OnMessage(unsigned message, WPARAM, LPARAM lParam)
+{
+    switch (message) {
+    case WM_RUNNING_INFO: {
+        auto* record = reinterpret_cast<CRunningInfoRecord*>(lParam);
+        if (m_pOutputPane && record)
+            return m_pOutputPane->AddRunningInfo(record);
+        delete record;
+        return 0;
+    }
+    case WM_ADD_RESULT_GROUP: {
+        std::unique_ptr<SMatrixArrayRequest> request(reinterpret_cast<SMatrixArrayRequest*>(lParam));
+        if (request && m_pTreePane && !m_bReleased)
+            m_pTreePane->AddMatrixArray(std::move(*request));
+        return 0;
+    }
+    default:
+        return 0;
+    }
+}
+
+void CMainFrame::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ApplicationFontChange && m_pOutputPane)
+        m_pOutputPane->ApplyListFont();
+}

@@ -1,0 +1,52 @@
+#include "app/PixmorantApp.h"
+
+#include "app/MainFrame.h"
+#include "app/Translations.h"
+#include "controls/QtDialogService.h"
+#include "platform/CrashDumpWriter.h"
+#include "platform/Profile.h"
+#include "platform/TextFile.h"
+
+#include <QApplication>
+#include <QLocale>
+
+CPixmorantApp::CPixmorantApp() = default;
+
+CPixmorantApp::~CPixmorantApp() = default;
+
+bool CPixmorantApp::InitInstance(const QStringList& arguments)
+{
+    // Before anything else can fail: every crash from here on leaves a dump.
+    CCrashDumpWriter::GetInstance().Install(CrashDumpPrefix);
+
+    QCoreApplication::setOrganizationName(ProfileOrganization);
+    QCoreApplication::setApplicationName(ProfileApplication);
+    InstallTranslations(QLocale::system());
+    InstallQtDialogService();
+
+    m_pMainFrame = std::make_unique<CMainFrame>();
+    if (m_pMainFrame->OnCreate() != 0) {
+        m_pMainFrame.reset();
+        return false;
+    }
+    m_pMainFrame->resize(1280, 800);
+    m_pMainFrame->restoreState(OpenProfile()->value(QStringLiteral("Workspace/WindowState")).toByteArray());
+
+    // A file on the command line opens as an image; without one the
+    // workbench starts with no document.
+    if (arguments.size() > 1 && !m_pMainFrame->OpenDocumentFile(arguments.at(1), true)) {
+        m_pMainFrame.reset();
+        return false;
+    }
+    m_pMainFrame->show();
+    return true;
+}
+
+int CPixmorantApp::ExitInstance(int exitCode)
+{
+    if (m_pMainFrame)
+        OpenProfile()->setValue(QStringLiteral("Workspace/WindowState"), m_pMainFrame->saveState());
+    m_pMainFrame.reset();
+    WaitForFileRemovals();
+    return exitCode;
+}
