@@ -724,8 +724,12 @@ void CMainFrame::UpdatePropertiesPane(IImageDocument* document)
 void CMainFrame::OnSubWindowActivated(QMdiSubWindow* window)
 {
     // Closing the last window keeps the last image's values in the pane.
-    if (auto* child = qobject_cast<CChildFrame*>(window))
+    auto* child = qobject_cast<CChildFrame*>(window);
+    if (child)
         UpdatePropertiesPane(child->GetDocument());
+    // The active image's name comes before the program's in the title.
+    const QString document = child ? child->windowTitle() : QString();
+    setWindowTitle(document.isEmpty() ? QStringLiteral("Imagiscopia") : document + QStringLiteral(" - Imagiscopia"));
     UpdateCommandStates();
 }
 

@@ -82,7 +82,6 @@ inline const QString DataOrImageModifiedText = QStringLiteral("Data or image is 
 inline const QString DataModifiedText = QStringLiteral("Data is modified, save or not?");
 inline const QString ImageModifiedText = QStringLiteral("Image is modified, save or not？");
 inline const QString FunctionRunningText = QStringLiteral("Function %1 is running，be sure to terminate it(Y/N)？");
-inline const QString PropertiesPaneTitle = QStringLiteral("Properties");
 inline const QString StandardToolBarTitle = QStringLiteral("Standard");
 inline const QString ImageToolBarTitle = QStringLiteral("Image tools");
 
@@ -143,6 +142,7 @@ public:
 
     // ---- image documents
     void SetImageDocumentOpener(ImageDocumentOpener opener) { m_documentOpener = std::move(opener); }
+    bool CanOpenDocuments() const { return static_cast<bool>(m_documentOpener); }
     // The open document of that path (exact comparison), or null.
     IImageDocument* FindDocumentByPath(const QString& path) const;
     // Opens the file as a document (brings an open one forward); null when it

@@ -32,9 +32,12 @@ bool CPixmorantApp::InitInstance(const QStringList& arguments)
     m_pMainFrame->resize(1280, 800);
     m_pMainFrame->restoreState(OpenProfile()->value(QStringLiteral("Workspace/WindowState")).toByteArray());
 
-    // A file on the command line opens as an image; without one the
-    // workbench starts with no document.
-    if (arguments.size() > 1 && !m_pMainFrame->OpenDocumentFile(arguments.at(1), true)) {
+    // A file on the command line opens as an image (a file that cannot be
+    // opened is reported by the document and ends the program); without one,
+    // or before image documents can be opened, the workbench starts with no
+    // document.
+    if (arguments.size() > 1 && m_pMainFrame->CanOpenDocuments() &&
+        !m_pMainFrame->OpenDocumentFile(arguments.at(1), true)) {
         m_pMainFrame.reset();
         return false;
     }

@@ -2,6 +2,7 @@
 // the data menu through the real dialogs, results applied to items, the
 // questions of closing, and a workspace that comes back after a restart.
 
+#include "app/ChildFrame.h"
 #include "app/MainFrame.h"
 #include "app/OutputWnd.h"
 #include "app/PaneFunctionTree.h"
@@ -25,8 +26,10 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMdiArea>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
@@ -75,6 +78,35 @@ public:
         for (IFunctionCall* function : m_functions)
             function->Release();
     }
+};
+
+// An open image as the frame sees it.
+class CFakeDocument : public IImageDocument
+{
+public:
+    CFakeDocument(const QString& path, cv::Mat image) : m_path(path)
+    {
+        m_image.SetName(QFileInfo(path).baseName());
+        m_image.SetValue(image);
+    }
+    QString GetPathName() const override { return m_path; }
+    INewData* GetImageItem() const override { return const_cast<CNewDataMatrixImage*>(&m_image); }
+    bool IsModified() const override { return false; }
+    bool Save() override { return true; }
+    bool Close() override { return true; }
+    void CloseWithoutVeto() override { ++closedWithoutVeto; }
+    int GetFitMode() const override { return fitMode; }
+    void SetFitMode(int mode) override { fitMode = mode; }
+    int GetToolType() const override { return tool; }
+    void SelectTool(int type) override { tool = type; }
+
+    int fitMode = IMAGE_FIT_KEEP_ASPECT;
+    int tool = IMAGE_TOOL_NONE;
+    int closedWithoutVeto = 0;
+
+private:
+    QString m_path;
+    CNewDataMatrixImage m_image;
 };
 
 template <class T>
@@ -395,6 +427,59 @@ TEST_F(MainFrameTest, ARunningFunctionKeepsTheProgramOpenWhenTheUserSaysNo)
     EXPECT_TRUE(Close());
     EXPECT_TRUE(dialogs.messageTexts().isEmpty()) << dialogs.messageTexts().join(u'|').toStdString();
     EXPECT_TRUE(QFile::exists(Root() + QStringLiteral("functions/Second group/second.fps")));
+}
+
+TEST_F(MainFrameTest, TheActiveImageWindowDrivesThePropertiesTheTitleAndTheImageTools)
+{
+    Start();
+    CFakeDocument colour(QStringLiteral("/images/colour.png"), cv::Mat(30, 40, CV_8UC3));
+    CFakeDocument gray(QStringLiteral("/images/gray.png"), cv::Mat(10, 20, CV_8UC1));
+    const auto open = [this](CFakeDocument& document) {
+        frame->RegisterDocument(&document);
+        auto* view = new QWidget;
+        CChildFrame* window = frame->AddDocumentWindow(&document, view);
+        window->setWindowTitle(document.GetImageItem()->GetName());
+        return window;
+    };
+    CChildFrame* first = open(colour);
+    CChildFrame* second = open(gray);
+    EXPECT_EQ(frame->FindDocumentByPath(QStringLiteral("/images/gray.png")), &gray);
+    EXPECT_EQ(frame->FindDocumentByPath(QStringLiteral("/images/Gray.png")), nullptr);
+
+    const auto shown = [this](int property) { return frame->GetPropertiesPane()->GetPropertyValue(property); };
+    frame->GetDocumentArea()->setActiveSubWindow(first);
+    EXPECT_EQ(shown(PROP_CHANNELS), QStringLiteral("3"));
+    EXPECT_EQ(shown(PROP_TYPE), QStringLiteral("16"));
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("colour - Imagiscopia"));
+    frame->GetDocumentArea()->setActiveSubWindow(second);
+    EXPECT_EQ(shown(PROP_FILE_PATH), QStringLiteral("/images/gray.png"));
+    EXPECT_EQ(shown(PROP_TYPE), QStringLiteral("0"));
+
+    // The tools and fit modes act on the active document and show its state.
+    frame->GetCommand(ID_SELECT_RECTANGLE_TOOL)->trigger();
+    frame->GetCommand(ID_FIT_MODE_ORIGINAL)->trigger();
+    EXPECT_EQ(gray.tool, IMAGE_TOOL_RECTANGLE);
+    EXPECT_EQ(gray.fitMode, IMAGE_FIT_ORIGINAL);
+    EXPECT_EQ(colour.fitMode, IMAGE_FIT_KEEP_ASPECT);
+    EXPECT_TRUE(frame->GetCommand(ID_SELECT_RECTANGLE_TOOL)->isChecked());
+    EXPECT_TRUE(frame->GetCommand(ID_FIT_MODE_ORIGINAL)->isChecked());
+    frame->GetDocumentArea()->setActiveSubWindow(first);
+    EXPECT_FALSE(frame->GetCommand(ID_SELECT_RECTANGLE_TOOL)->isChecked());
+    EXPECT_TRUE(frame->GetCommand(ID_FIT_MODE_KEEP_ASPECT)->isChecked());
+
+    // After the last window goes the pane keeps the values of the image
+    // activated last (closing the first window activated the second).
+    frame->GetDocumentArea()->closeAllSubWindows();
+    EXPECT_EQ(frame->GetActiveDocument(), nullptr);
+    EXPECT_EQ(shown(PROP_MATRIX_NAME), QStringLiteral("gray"));
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("Imagiscopia"));
+    frame->GetCommand(ID_FIT_MODE_STRETCH)->trigger();
+    EXPECT_EQ(colour.fitMode, IMAGE_FIT_KEEP_ASPECT);
+
+    // Closing the program closes the documents without asking them.
+    EXPECT_TRUE(Close());
+    EXPECT_EQ(colour.closedWithoutVeto, 1);
+    EXPECT_EQ(gray.closedWithoutVeto, 1);
 }
 
 TEST_F(MainFrameTest, AMatrixMadeFromTheDataMenuIsThereAfterARestart)
