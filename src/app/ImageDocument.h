@@ -4,6 +4,8 @@
 // the frame keeps the open ones and opens new ones through its document
 // template.
 
+#include "controls/ImageDrawing.h"
+
 #include <QString>
 #include <functional>
 
@@ -11,14 +13,11 @@ class CMainFrame;
 class INewData;
 class QMdiSubWindow;
 
-// Fit modes of a document's views: 1 stretch, 2 keep the aspect ratio, 3 the
-// image's own size, 4 keep the aspect ratio without enlarging.
-enum EImageFitMode : int {
-    IMAGE_FIT_STRETCH = 1,
-    IMAGE_FIT_KEEP_ASPECT = 2,
-    IMAGE_FIT_ORIGINAL = 3,
-    IMAGE_FIT_KEEP_ASPECT_NO_ENLARGE = 4,
-};
+// The open and save-as dialogs of image documents: the document template's
+// filter, with the framework's "All Files" entry after it.
+inline const QString ImageDocumentFilter = QStringLiteral(
+    "Image files(*.jpg;*.jpeg;*.tif;*.tiff;*.png;*.bmp; *.ppm;*.pgm)|"
+    "*.jpg;*.jpeg;*.tif;*.tiff;*.png;*.bmp;*.ppm;*.pgm|All Files (*.*)|*.*||");
 
 // Tool types of a document's drawing tools.
 enum EImageToolType : int {
@@ -50,6 +49,15 @@ public:
     // Type of the current tool (EImageToolType).
     virtual int GetToolType() const = 0;
     virtual void SelectTool(int toolType) = 0;
+
+    // The Close command (57602): asks whether to save a modified image, then
+    // closes as Close does; false when the user or the document kept it open.
+    virtual bool OnFileClose() { return Close(); }
+    // Save as (57604): writes the image under a path the user chooses, which
+    // becomes the document's; false when cancelled or not written.
+    virtual bool SaveAs() { return false; }
+    // New window (57648): one more window on the document.
+    virtual void OpenNewWindow() {}
 };
 
 // Opens the image file as a new document whose windows the frame shows; null

@@ -35,10 +35,10 @@ inline const QString MatrixCvsFilter = QStringLiteral("cvs file(*.cvs)|*.cvs||")
 inline const QString MatrixCvsCreateFailedText = QStringLiteral("Create CVS file failed!");
 inline const QString MatrixCvsOpenFailedText = QStringLiteral("Open CVS file failed!");
 
-// Shapes are defined by the image side, above this layer: it installs how a
-// shape reads as a grid row (a rectangle as type 1 with x, y, width, height,
-// a point as type 2 with x, y). Without a reader shape events only move the
-// selection.
+// How a shape reads as a grid row (a rectangle as type 1 with x, y, width,
+// height, a point as type 2 with x, y): the overlay shapes install it
+// (RegisterShapeRowReader in OverlayShapes.h, at start-up). Without a reader
+// shape events only move the selection.
 using ShapeRowReader = bool (*)(const IShape* shape, CMatrixRowShape& row);
 void SetShapeRowReader(ShapeRowReader reader);
 // The reader installed, or null. Other shape listeners read shapes through it too.

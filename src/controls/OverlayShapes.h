@@ -1,0 +1,99 @@
+#pragma once
+// Overlay shapes: points and rectangles shown on an image and edited with the
+// mouse. Shapes hold image pixel coordinates; a window converts with the
+// origin (top-left corner of the drawn image) and the scales (image pixels per
+// target pixel) of its last image drawing.
+
+#include <QPoint>
+
+class ITool;
+class QPainter;
+
+// Shape types, also the types of the tools that draw them.
+enum EShapeType : int {
+    SHAPE_TYPE_RECTANGLE = 1,
+    SHAPE_TYPE_POINT = 2,
+};
+
+// Target to image: the difference in integers, times the scale, truncated.
+QPoint ViewPointToImage(QPoint point, QPoint origin, float scaleX, float scaleY);
+// Image to target: divided by the scale, plus the origin, truncated.
+QPoint ImagePointToView(QPoint point, QPoint origin, float scaleX, float scaleY);
+
+class IShape
+{
+public:
+    virtual ~IShape() = default;
+
+    // Drawn by the tool of its type (inverting: drawing twice erases).
+    virtual void Draw(QPainter& painter, QPoint origin, float scaleX, float scaleY, bool highlighted);
+    // The point is in image coordinates.
+    virtual bool HitTest(QPoint point) const = 0;
+    // The point itself, or a rectangle's top-left corner.
+    virtual QPoint GetPosition() const = 0;
+    // The tool singleton of the shape's type.
+    virtual ITool* GetTool() const = 0;
+    // Moves the shape; a rectangle keeps its size.
+    virtual void SetPosition(QPoint point) = 0;
+    // Converts a shape held in target coordinates into image coordinates.
+    virtual void MapViewToImage(QPoint origin, float scaleX, float scaleY) = 0;
+    virtual bool IsValid() const = 0;
+
+    int GetShapeType() const { return m_nShapeType; }
+
+protected:
+    explicit IShape(int type) : m_nShapeType(type) {}
+    IShape(const IShape&) = default;
+    IShape& operator=(const IShape&) = default;
+
+private:
+    int m_nShapeType;
+};
+
+class CShapePoint : public IShape
+{
+public:
+    CShapePoint(int px = 0, int py = 0) : IShape(SHAPE_TYPE_POINT), x(px), y(py) {}
+
+    // Within 5 image pixels on both axes.
+    bool HitTest(QPoint point) const override;
+    QPoint GetPosition() const override { return {x, y}; }
+    ITool* GetTool() const override;
+    void SetPosition(QPoint point) override;
+    void MapViewToImage(QPoint origin, float scaleX, float scaleY) override;
+    // x > 0 and y > 0.
+    bool IsValid() const override;
+
+    int x;
+    int y;
+};
+
+class CShapeRectangle : public IShape
+{
+public:
+    CShapeRectangle(int px = 0, int py = 0, int w = 0, int h = 0)
+        : IShape(SHAPE_TYPE_RECTANGLE), x(px), y(py), width(w), height(h)
+    {
+    }
+
+    // Edges inside: x <= p.x <= x + width, likewise y.
+    bool HitTest(QPoint point) const override;
+    QPoint GetPosition() const override { return {x, y}; }
+    ITool* GetTool() const override;
+    void SetPosition(QPoint point) override;
+    // A negative size (drawn right to left or bottom to top) becomes positive
+    // with the corner moved accordingly.
+    void MapViewToImage(QPoint origin, float scaleX, float scaleY) override;
+    // Width and height not 0.
+    bool IsValid() const override;
+
+    int x;
+    int y;
+    int width;
+    int height;
+};
+
+// Installs the reader through which the matrix grids and the composed groups
+// turn a shape into a grid row (SetShapeRowReader). The application calls it
+// once at start-up.
+void RegisterShapeRowReader();
