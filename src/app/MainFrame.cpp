@@ -14,6 +14,7 @@
 #include "calls/MatrixArrayRequest.h"
 #include "common/TextHelpers.h"
 #include "controls/NotifyListeners.h"
+#include "controls/ShapeTools.h"
 #include "data/MatrixData.h"
 #include "data/NewDataRegistry.h"
 #include "data/SharedNames.h"
@@ -230,8 +231,9 @@ void CMainFrame::CreateMenus()
     QAction* close = AddCommand(file, ID_FILE_CLOSE, QStringLiteral("Close(&C)"));
     connect(close, &QAction::triggered, this, [this] {
         if (IImageDocument* document = GetActiveDocument())
-            document->Close();
+            document->OnFileClose();
     });
+    m_pFileMenu = file;
     QAction* save = AddCommand(nullptr, ID_FILE_SAVE, QStringLiteral("Save(&S)"), QKeySequence::Save);
     save->setStatusTip(QStringLiteral("Save the image file"));
     save->setToolTip(QStringLiteral("Save"));
@@ -241,6 +243,11 @@ void CMainFrame::CreateMenus()
             document->Save();
     });
     addAction(save);
+    QAction* saveAs = AddCommand(nullptr, ID_FILE_SAVE_AS, QStringLiteral("Save as(&A)..."));
+    connect(saveAs, &QAction::triggered, this, [this] {
+        if (IImageDocument* document = GetActiveDocument())
+            document->SaveAs();
+    });
     QAction* saveAll =
         AddCommand(file, ID_SAVE_ALL, QStringLiteral("Save all(&L)"), QKeySequence(Qt::CTRL | Qt::Key_L));
     saveAll->setStatusTip(QStringLiteral("Save all image files"));
@@ -299,7 +306,17 @@ void CMainFrame::CreateMenus()
     for (const SLookEntry& entry : Office2007Entries)
         addLook(office2007, entry);
 
+    // The image menu's "Windows(&W)", in the bar only while an image is active.
+    auto* windows = new QMenu(QStringLiteral("Windows(&W)"), this);
+    m_pWindowsMenuAction = windows->menuAction();
+    QAction* newWindow = AddCommand(windows, ID_WINDOW_NEW, QStringLiteral("New window(&N)"));
+    connect(newWindow, &QAction::triggered, this, [this] {
+        if (IImageDocument* document = GetActiveDocument())
+            document->OpenNewWindow();
+    });
+
     QMenu* help = bar->addMenu(QStringLiteral("Help(&H)"));
+    m_pHelpMenuAction = help->menuAction();
     QAction* about = AddCommand(help, ID_APP_ABOUT, QStringLiteral("About Imagiscopia(&A)..."));
     about->setStatusTip(QStringLiteral("Show the application info"));
     about->setToolTip(QStringLiteral("About"));
@@ -555,7 +572,13 @@ int CMainFrame::SaveImageFile(const QString& path, INewData* item)
     auto* matrix = dynamic_cast<INewDataMatrix*>(item);
     const QString failed = SaveImageFailedText.arg(path);
     try {
-        if (matrix && cv::imwrite(path.toStdString(), matrix->GetValue()))
+        // Encoded by the extension as imwrite does, then written atomically:
+        // imwrite does not see a write that fails (a full disk) and would
+        // report it as saved.
+        std::vector<uchar> bytes;
+        const std::string extension = (u'.' + QFileInfo(path).suffix()).toStdString();
+        if (matrix && cv::imencode(extension, matrix->GetValue(), bytes) &&
+            WriteBinaryFile(path, QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()))))
             return 0;
         ShowMessageBox(failed, MB_ICONWARNING);
     } catch (const cv::Exception& error) {
@@ -640,8 +663,10 @@ IImageDocument* CMainFrame::FindDocumentByPath(const QString& path) const
     return nullptr;
 }
 
-IImageDocument* CMainFrame::OpenDocumentFile(const QString& path, bool addToRecentFiles)
+IImageDocument* CMainFrame::OpenDocumentFile(const QString& file, bool addToRecentFiles)
 {
+    // Documents keep absolute paths: a relative one must find its open document.
+    const QString path = file.isEmpty() ? file : QDir::cleanPath(QFileInfo(file).absoluteFilePath());
     if (IImageDocument* open = FindDocumentByPath(path)) {
         for (QMdiSubWindow* window : m_pDocumentArea->subWindowList()) {
             if (auto* child = qobject_cast<CChildFrame*>(window); child && child->GetDocument() == open) {
@@ -691,6 +716,11 @@ void CMainFrame::UnregisterDocument(IImageDocument* document)
 CChildFrame* CMainFrame::AddDocumentWindow(IImageDocument* document, QWidget* view)
 {
     auto* child = new CChildFrame(document, view);
+    // A document's title changes (the modified mark): the frame's follows.
+    connect(child, &QWidget::windowTitleChanged, this, [this, child] {
+        if (m_pDocumentArea->activeSubWindow() == child)
+            OnSubWindowActivated(child);
+    });
     m_pDocumentArea->addSubWindow(child);
     child->show();
     m_pDocumentArea->setActiveSubWindow(child);
@@ -772,7 +802,7 @@ void CMainFrame::OnSaveAll()
 void CMainFrame::OnFileOpen()
 {
     QString path;
-    if (!GetDialogService().GetOpenFilePath(path, ImageFileFilter, QString()))
+    if (!GetDialogService().GetOpenFilePath(path, ImageDocumentFilter, QString()))
         return;
     OpenDocumentFile(path, true);
 }
@@ -852,9 +882,30 @@ void CMainFrame::UpdateCommandStates()
             action->setChecked(fitMode == mode);
     if (QAction* saveAll = GetCommand(ID_SAVE_ALL))
         saveAll->setEnabled(m_pTreePane && !m_bReleased && m_pTreePane->IsAnythingModified());
-    for (int id : {ID_FILE_CLOSE, ID_FILE_SAVE})
+    for (int id : {ID_FILE_CLOSE, ID_FILE_SAVE_AS, ID_WINDOW_NEW})
         if (QAction* action = GetCommand(id))
             action->setEnabled(document != nullptr);
+    if (QAction* save = GetCommand(ID_FILE_SAVE))
+        save->setEnabled(document && document->IsModified());
+    ShowImageMenu(document != nullptr);
+}
+
+void CMainFrame::ShowImageMenu(bool shown)
+{
+    if (!m_pFileMenu || !m_pWindowsMenuAction)
+        return;
+    QAction* saveAll = GetCommand(ID_SAVE_ALL);
+    const bool present = m_pFileMenu->actions().contains(GetCommand(ID_FILE_SAVE_AS));
+    if (shown == present)
+        return;
+    if (shown) {
+        m_pFileMenu->insertActions(saveAll, {GetCommand(ID_FILE_SAVE), GetCommand(ID_FILE_SAVE_AS)});
+        menuBar()->insertAction(m_pHelpMenuAction, m_pWindowsMenuAction);
+    } else {
+        m_pFileMenu->removeAction(GetCommand(ID_FILE_SAVE));
+        m_pFileMenu->removeAction(GetCommand(ID_FILE_SAVE_AS));
+        menuBar()->removeAction(m_pWindowsMenuAction);
+    }
 }
 
 // ================================================================== closing
@@ -922,6 +973,12 @@ void CMainFrame::CloseAllDocuments()
     m_documents.clear();
 }
 
+void CMainFrame::ReleaseTools()
+{
+    CToolRectangle::GetInstance()->ReleaseInstance();
+    CToolPoint::GetInstance()->ReleaseInstance();
+}
+
 void CMainFrame::ReleaseWorkspace()
 {
     if (m_bReleased || !m_bCreated)
@@ -936,6 +993,7 @@ void CMainFrame::ReleaseWorkspace()
     if (m_pTreePane)
         m_pTreePane->ReleaseAll();
     ReleaseDataTypes();
+    ReleaseTools();
     if (GetMatrixConfigDialog() == m_pMatrixConfigDialog.get())
         SetMatrixConfigDialog(nullptr);
     if (GetNotifyRegistry() == &m_registry)

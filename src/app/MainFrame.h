@@ -180,6 +180,8 @@ public:
     // -1 when the user kept a running function, else the number stopped.
     int StopRunningFunctions(const QString& rootFolder);
     void CloseAllDocuments();
+    // The rectangle tool's singleton, then the point tool's.
+    void ReleaseTools();
 
     // WM_RUNNING_INFO and WM_ADD_RESULT_GROUP.
     LRESULT OnMessage(unsigned message, WPARAM wParam, LPARAM lParam) override;
@@ -219,6 +221,8 @@ private:
     // Steps after the questions of closing: documents, forms, tree, registry.
     void ReleaseWorkspace();
     void OnSubWindowActivated(QMdiSubWindow* window);
+    // The image menu (Save, Save as, Windows) while an image is active.
+    void ShowImageMenu(bool shown);
 
     QString m_strRootFolder;
     int m_nApplicationLook = DefaultApplicationLook;
@@ -233,6 +237,9 @@ private:
     QToolBar* m_pImageToolBar = nullptr;
     QMenu* m_pNewDataMenu = nullptr;
     QMenu* m_pRecentFilesMenu = nullptr;
+    QMenu* m_pFileMenu = nullptr;
+    QAction* m_pWindowsMenuAction = nullptr;
+    QAction* m_pHelpMenuAction = nullptr;
     QLabel* m_pStatusMessage = nullptr;
     QActionGroup* m_pLookGroup = nullptr;
     std::map<int, QAction*> m_commands;

@@ -1,6 +1,7 @@
 #include "app/PixmorantApp.h"
 
 #include "app/MainFrame.h"
+#include "app/PixmorantDoc.h"
 #include "app/Translations.h"
 #include "controls/QtDialogService.h"
 #include "platform/CrashDumpWriter.h"
@@ -29,6 +30,7 @@ bool CPixmorantApp::InitInstance(const QStringList& arguments)
         m_pMainFrame.reset();
         return false;
     }
+    InstallImageDocuments(*m_pMainFrame);
     m_pMainFrame->resize(1280, 800);
     m_pMainFrame->restoreState(OpenProfile()->value(QStringLiteral("Workspace/WindowState")).toByteArray());
 

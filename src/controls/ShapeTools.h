@@ -4,6 +4,8 @@
 // picture, so editing never repaints the image) and builds a new shape while
 // the mouse drags.
 
+#include "controls/OverlayShapes.h"
+
 #include <QCursor>
 #include <QPainter>
 #include <QPen>
@@ -11,7 +13,6 @@
 
 #include <memory>
 
-class IShape;
 
 class ITool
 {

@@ -1,0 +1,493 @@
+#include "app/PixmorantDoc.h"
+
+#include "app/ChildFrame.h"
+#include "app/MainFrame.h"
+#include "app/PixmorantView.h"
+#include "common/TextHelpers.h"
+#include "controls/OverlayShapes.h"
+#include "controls/ShapeTools.h"
+#include "controls/ViewVarMatrix.h"
+#include "data/MatrixConversions.h"
+#include "platform/DialogService.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <opencv2/imgcodecs.hpp>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+// Paths are compared exactly, so every document path is absolute and clean.
+QString FullPath(const QString& path)
+{
+    return path.isEmpty() ? path : QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+QString FileName(const QString& path, bool keepExtension)
+{
+    QString extension;
+    return GetFileNamePart(path, keepExtension, extension);
+}
+
+}  // namespace
+
+// ================================================================== life
+
+CPixmorantDoc* CPixmorantDoc::OpenDocument(CMainFrame& frame, const QString& path)
+{
+    auto document = std::make_unique<CPixmorantDoc>(frame);
+    if (!document->OnOpenDocument(FullPath(path)))
+        return nullptr;
+    CPixmorantDoc* opened = document.release();
+    frame.RegisterDocument(opened);
+    opened->AddView();
+    return opened;
+}
+
+CPixmorantDoc::CPixmorantDoc(CMainFrame& frame) : m_frame(frame)
+{
+}
+
+CPixmorantDoc::~CPixmorantDoc()
+{
+    Detach();
+    DeleteShapes();
+}
+
+void CPixmorantDoc::Detach()
+{
+    if (m_bDetached)
+        return;
+    m_bDetached = true;
+    RemoveRegistrations();
+    if (m_pImage) {
+        m_pImage->RemoveChangeListener(this);
+        m_pImage = nullptr;
+    }
+    // The active window closes last: closing it activates another window,
+    // which must not be one of this document's.
+    std::vector<CPixmorantView*> views = m_views;
+    m_views.clear();
+    QMdiArea* area = views.empty() || !FrameOf(views.front()) ? nullptr : FrameOf(views.front())->mdiArea();
+    std::stable_partition(views.begin(), views.end(), [this, area](CPixmorantView* view) {
+        return !area || area->activeSubWindow() != FrameOf(view);
+    });
+    for (CPixmorantView* view : views) {
+        CChildFrame* child = FrameOf(view);
+        view->DetachDocument();
+        if (child && child != m_pClosingFrame)
+            child->close();
+    }
+    m_frame.UnregisterDocument(this);
+}
+
+void CPixmorantDoc::RemoveRegistrations()
+{
+    INotifyRegistry* registry = GetNotifyRegistry();
+    if (!registry)
+        return;
+    registry->RemoveMatrixViewListener(this);
+    registry->RemoveShapeRegionListener(this);
+    registry->RemoveShapeChangedSource(this);
+    registry->RemoveShapeRegionSource(this);
+    // Listener pairs keyed by other sources would outlive the document.
+    registry->RemoveShapeChangedListener(this);
+}
+
+void CPixmorantDoc::DeleteShapes()
+{
+    for (IShape* shape : m_vecShapes)
+        delete shape;
+    m_vecShapes.clear();
+}
+
+// ============================================================ open, save, close
+
+bool CPixmorantDoc::OnOpenDocument(const QString& path)
+{
+    cv::Mat image;
+    try {
+        image = cv::imread(path.toStdString(), cv::IMREAD_ANYCOLOR);
+    } catch (const cv::Exception&) {
+        image.release();
+    }
+    if (image.empty()) {
+        ShowMessageBox(OpenFileFailedText, MB_ICONWARNING);
+        return false;
+    }
+    if (!RegisterImage(image, path))
+        return false;
+    SetPathName(path);
+    return true;
+}
+
+bool CPixmorantDoc::RegisterImage(const cv::Mat& image, const QString& path)
+{
+    auto* item = new CNewDataMatrixImage;
+    item->SetValue(image);
+    item->SetName(FileName(path, false));
+    item->AddChangeListener(this);
+    if (m_frame.AddImageItem(item, path) != 0) {
+        delete item;
+        return false;
+    }
+    m_pImage = item;
+    return true;
+}
+
+bool CPixmorantDoc::OnSaveDocument(const QString& path)
+{
+    return !m_bModified || WriteImage(path);
+}
+
+bool CPixmorantDoc::WriteImage(const QString& path)
+{
+    if (!m_pImage || m_frame.SaveImageFile(path, m_pImage) != 0)
+        return false;
+    SetModifiedFlag(false);
+    m_pImage->SetDirtyFlag(0);
+    m_pImage->NotifyChanged(NewDataEventImageSaved);
+    return true;
+}
+
+bool CPixmorantDoc::SaveAs()
+{
+    QString path;
+    if (!GetDialogService().GetSaveFilePath(path, ImageDocumentFilter, m_strPathName))
+        return false;
+    // The template's first extension when none was typed: the format follows it.
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".jpg");
+    path = FullPath(path);
+    if (path != m_strPathName) {
+        if (IImageDocument* other = m_frame.FindDocumentByPath(path); other && other != this) {
+            ShowMessageBox(FileOpenElsewhereText.arg(QDir::toNativeSeparators(path)), MB_ICONWARNING);
+            return false;
+        }
+    }
+    // Written even when not modified: the user asked for the file.
+    if (!m_pImage || m_frame.SaveImageFile(path, m_pImage) != 0)
+        return false;
+    if (path != m_strPathName && !MoveToPath(path))
+        return false;
+    SetModifiedFlag(false);
+    m_pImage->SetDirtyFlag(0);
+    m_pImage->NotifyChanged(NewDataEventImageSaved);
+    m_frame.AddToRecentFiles(path);
+    return true;
+}
+
+bool CPixmorantDoc::MoveToPath(const QString& path)
+{
+    // The Image zone knows an image by its path: the document's image leaves
+    // the old node and comes back as the new file's, as when that file opens.
+    const cv::Mat image = m_pImage->GetValue();
+    if (m_frame.RemoveImageItem(m_strPathName) != 0)
+        return false;
+    if (!RegisterImage(image, path))
+        return false;
+    SetPathName(path);
+    if (m_frame.GetActiveDocument() == this)
+        m_frame.UpdatePropertiesPane(this);
+    UpdateAllViews();
+    return true;
+}
+
+bool CPixmorantDoc::SaveModified()
+{
+    if (!m_bModified)
+        return true;
+    switch (ShowMessageBox(SaveChangesText.arg(FileName(m_strPathName, true)), MB_YESNOCANCEL | MB_ICONWARNING)) {
+    case IDYES:
+        return OnSaveDocument(m_strPathName);
+    case IDNO:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CPixmorantDoc::OnFileClose()
+{
+    return SaveModified() && OnCloseDocument();
+}
+
+bool CPixmorantDoc::OnCloseDocument()
+{
+    if (!CloseDocument())
+        return false;
+    delete this;
+    return true;
+}
+
+bool CPixmorantDoc::CloseDocument()
+{
+    if (m_frame.RemoveImageItem(m_strPathName) != 0)
+        return false;
+    Detach();
+    return true;
+}
+
+void CPixmorantDoc::CloseWithoutVeto()
+{
+    Detach();
+    delete this;
+}
+
+bool CPixmorantDoc::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::Close || m_bDetached)
+        return false;
+    const auto found = std::find_if(m_views.begin(), m_views.end(),
+                                    [this, watched](CPixmorantView* view) { return FrameOf(view) == watched; });
+    if (found == m_views.end())
+        return false;
+    if (m_views.size() > 1) {
+        CPixmorantView* view = *found;
+        RemoveView(view);
+        view->DetachDocument();
+        return false;
+    }
+    // The last window: the document closes with it, or the window stays.
+    m_pClosingFrame = watched;
+    if (!SaveModified() || !CloseDocument()) {
+        m_pClosingFrame = nullptr;
+        event->ignore();
+        return true;
+    }
+    // The window's close is still under way and its frame may still ask it
+    // for its document: the document goes once that is over.
+    deleteLater();
+    return false;
+}
+
+// ================================================================ title
+
+void CPixmorantDoc::SetPathName(const QString& path)
+{
+    m_strPathName = path;
+    SetTitle(FileName(path, true) + (m_bModified ? DocumentModifiedMark : QString()));
+}
+
+void CPixmorantDoc::SetModifiedFlag(bool modified)
+{
+    if (modified == m_bModified)
+        return;
+    m_bModified = modified;
+    SetTitle(FileName(m_strPathName, true) + (modified ? DocumentModifiedMark : QString()));
+    m_frame.UpdateCommandStates();
+}
+
+void CPixmorantDoc::SetTitle(const QString& title)
+{
+    m_strTitle = title;
+    UpdateFrameTitles();
+}
+
+void CPixmorantDoc::UpdateFrameTitles()
+{
+    const bool numbered = m_views.size() > 1;
+    for (std::size_t i = 0; i < m_views.size(); ++i) {
+        const QString title = numbered ? QStringLiteral("%1:%2").arg(m_strTitle).arg(i + 1) : m_strTitle;
+        m_views[i]->setWindowTitle(title);
+        if (CChildFrame* child = FrameOf(m_views[i]))
+            child->setWindowTitle(title);
+    }
+}
+
+// ================================================================ views
+
+CPixmorantView* CPixmorantDoc::AddView()
+{
+    auto* view = new CPixmorantView(this);
+    m_views.push_back(view);
+    // Titled before the frame shows it: the window's activation names the frame.
+    UpdateFrameTitles();
+    CChildFrame* child = m_frame.AddDocumentWindow(this, view);
+    child->installEventFilter(this);
+    UpdateFrameTitles();
+    view->OnInitialUpdate();
+    return view;
+}
+
+void CPixmorantDoc::OpenNewWindow()
+{
+    AddView();
+}
+
+void CPixmorantDoc::RemoveView(CPixmorantView* view)
+{
+    std::erase(m_views, view);
+    UpdateFrameTitles();
+}
+
+CChildFrame* CPixmorantDoc::FrameOf(const CPixmorantView* view) const
+{
+    return view ? qobject_cast<CChildFrame*>(view->parentWidget()) : nullptr;
+}
+
+void CPixmorantDoc::UpdateAllViews()
+{
+    for (CPixmorantView* view : m_views)
+        view->OnUpdate();
+}
+
+int CPixmorantDoc::GetSelectedShapeIndex() const
+{
+    return m_views.empty() ? -1 : m_views.front()->GetSelectedShape();
+}
+
+void CPixmorantDoc::SetSelectedShapeIndex(int index)
+{
+    for (CPixmorantView* view : m_views)
+        view->SetSelectedShape(index);
+}
+
+void CPixmorantDoc::ActivateFirstView()
+{
+    if (m_views.empty())
+        return;
+    if (CChildFrame* child = FrameOf(m_views.front()); child && child->mdiArea())
+        child->mdiArea()->setActiveSubWindow(child);
+}
+
+bool CPixmorantDoc::IsImageView(const QWidget* window)
+{
+    return dynamic_cast<const CPixmorantView*>(window) != nullptr;
+}
+
+void CPixmorantDoc::SetFitMode(int mode)
+{
+    if (mode == m_nFitMode)
+        return;
+    m_nFitMode = mode;
+    UpdateAllViews();
+}
+
+// ================================================================ shapes
+
+int CPixmorantDoc::GetToolType() const
+{
+    return m_pCurrentTool ? m_pCurrentTool->GetToolType() : IMAGE_TOOL_NONE;
+}
+
+void CPixmorantDoc::SelectTool(int toolType)
+{
+    if (toolType == GetToolType())
+        return;
+    if (toolType == IMAGE_TOOL_RECTANGLE)
+        m_pCurrentTool = CToolRectangle::GetInstance();
+    else if (toolType == IMAGE_TOOL_POINT)
+        m_pCurrentTool = CToolPoint::GetInstance();
+    else
+        m_pCurrentTool = nullptr;
+    for (CPixmorantView* view : m_views)
+        view->RefreshCursor();
+    m_frame.UpdateCommandStates();
+}
+
+int CPixmorantDoc::SetShapes(int shapeType, const cv::Mat& values, int shapeCount)
+{
+    m_nShapeCount = shapeCount;
+    if (shapeType == SHAPE_TYPE_RECTANGLE) {
+        SelectTool(IMAGE_TOOL_RECTANGLE);
+        std::vector<cv::Rect> rects;
+        MatToRects(values, rects);
+        for (const cv::Rect& rect : rects)
+            m_vecShapes.push_back(new CShapeRectangle(rect.x, rect.y, rect.width, rect.height));
+    } else if (shapeType == SHAPE_TYPE_POINT) {
+        SelectTool(IMAGE_TOOL_POINT);
+        std::vector<cv::Point> points;
+        MatToPoints(values, points);
+        for (const cv::Point& point : points)
+            m_vecShapes.push_back(new CShapePoint(point.x, point.y));
+    }
+    UpdateAllViews();
+    NotifyShapesReset();
+    return 0;
+}
+
+void CPixmorantDoc::ClearShapes()
+{
+    DeleteShapes();
+    m_nShapeCount = 0;
+    SelectTool(IMAGE_TOOL_NONE);
+    UpdateAllViews();
+    NotifyShapesReset();
+}
+
+void CPixmorantDoc::NotifyShapesReset()
+{
+    RaiseShapeChanged(nullptr, -1, SHAPE_EVENT_RESET, nullptr);
+}
+
+// ========================================================== listener parts
+
+int CPixmorantDoc::OnNewDataChanged(int code, INewData* item)
+{
+    if (item != m_pImage)
+        return 0;
+    if (code == NewDataEventChanged) {
+        UpdateAllViews();
+        SetModifiedFlag(true);
+    } else if (code == NewDataEventDeleting) {
+        // Deleted by its Image-zone node right after this: never touch it again.
+        m_pImage = nullptr;
+        UpdateAllViews();
+    }
+    return 0;
+}
+
+int CPixmorantDoc::OnMatrixViewNotify(INotifySourceMatrixView*, int event, LPARAM argument, CViewVarMatrix* grid)
+{
+    for (CPixmorantView* view : m_views) {
+        if (event == MATRIX_VIEW_ROW_HEADER)
+            view->SelectShape(static_cast<int>(argument));
+        else if (event == MATRIX_VIEW_CELL_WRITTEN)
+            view->UpdateShapeFromMatrix(static_cast<int>((argument >> 16) & 0xFFFF), grid);
+    }
+    ActivateFirstView();
+    return 0;
+}
+
+int CPixmorantDoc::OnShapeChanged(INotifySourceShapeChanged*, QWidget* sender, int shapeIndex, int event, IShape*)
+{
+    // Edits made in an image view have been drawn there already.
+    if (IsImageView(sender))
+        return 0;
+    int selected = GetSelectedShapeIndex();
+    if (event == SHAPE_EVENT_REMOVED) {
+        if (selected == shapeIndex)
+            selected = -1;
+        else if (selected > shapeIndex)
+            --selected;
+    } else if (event == SHAPE_EVENT_RESET) {
+        selected = -1;
+    }
+    SetSelectedShapeIndex(selected);
+    ActivateFirstView();
+    UpdateAllViews();
+    return 0;
+}
+
+int CPixmorantDoc::OnShapeRegion(INotifySourceShapeRegion*, QWidget* sender, int, int, int, int, IShape*)
+{
+    if (!IsImageView(sender)) {
+        ActivateFirstView();
+        UpdateAllViews();
+    }
+    return 0;
+}
+
+// ================================================================ start-up
+
+void InstallImageDocuments(CMainFrame& frame)
+{
+    frame.SetImageDocumentOpener(
+        [](CMainFrame& owner, const QString& path) -> IImageDocument* { return CPixmorantDoc::OpenDocument(owner, path); });
+    RegisterShapeRowReader();
+}
