@@ -166,9 +166,9 @@ protected:
     std::unique_ptr<CMainFrame> frame;
 };
 
-// Closes the next modal dialog of that class once it shows (tries for a
-// up to half a minute: a slow machine must not leave it open), noting
-// that it came.
+// Closes the next modal dialog of that class once it shows (tries for up
+// to half a minute, so a slow machine does not leave it open), noting that
+// it came.
 template <class T>
 std::shared_ptr<bool> RejectNextModal(std::shared_ptr<bool> seen = std::make_shared<bool>(false), int tries = 3000)
 {
