@@ -2,8 +2,10 @@
 
 #include "controls/CtrlGroupFactory.h"
 #include "datacontrols/CtrlGroupNewDataCompose.h"
+#include "datacontrols/CtrlGroupNewDataMatrixImage.h"
 #include "datacontrols/CtrlGroupNewDataObjects.h"
 #include "datacontrols/CtrlGroupNewDataValues.h"
+#include "datacontrols/CtrlGroupNewDataVideo.h"
 
 namespace {
 
@@ -23,7 +25,9 @@ int RegisterDataCtrlGroupMakers()
     RegisterMaker<CCtrlGroupNewDataScalar>(CTRL_GROUP_SCALAR);
     RegisterMaker<CCtrlGroupNewDataSize>(CTRL_GROUP_SIZE);
     RegisterMaker<CCtrlGroupNewDataRect>(CTRL_GROUP_RECT);
+    RegisterMaker<CCtrlGroupNewDataMatrixImage>(CTRL_GROUP_IMAGE);
     RegisterMaker<CCtrlGroupNewDataMatrixData>(CTRL_GROUP_MATRIX_DATA);
+    RegisterMaker<CCtrlGroupNewDataVideo>(CTRL_GROUP_VIDEO);
     RegisterMaker<CCtrlGroupNewDataArray>(CTRL_GROUP_ARRAY_DATA);
     RegisterMaker<CCtrlGroupNewDataClassifier>(CTRL_GROUP_STAT_MODEL);
     RegisterMaker<CCtrlGroupNewDataObjectDetector>(CTRL_GROUP_OBJECT_DETECTOR);
