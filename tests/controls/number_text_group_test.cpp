@@ -5,6 +5,7 @@
 #include "controls/GroupButton.h"
 #include "controls_fixture.h"
 
+#include <QDir>
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
@@ -433,8 +434,8 @@ TEST_F(NumberGroup, rendered_group_has_no_overlapping_controls)
 
     const QPixmap picture = form.grab();
     EXPECT_FALSE(picture.isNull());
-    if (const QString path = qEnvironmentVariable("CONTROLS_SCREENSHOT"); !path.isEmpty()) {
-        EXPECT_TRUE(picture.save(path));
+    if (const QString folder = qEnvironmentVariable("IMAGISCOPIA_SCREENSHOT_DIR"); !folder.isEmpty()) {
+        EXPECT_TRUE(picture.save(QDir(folder).filePath(QStringLiteral("number_text_groups.png"))));
     }
 }
 

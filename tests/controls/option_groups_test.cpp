@@ -4,6 +4,7 @@
 #include "calls/ParameterConfig.h"
 #include "controls_fixture.h"
 
+#include <QDir>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -487,8 +488,8 @@ TEST(OptionGroupsPicture, a_form_with_every_option_group_lays_out_cleanly)
 
     const QPixmap picture = form.grab();
     EXPECT_FALSE(picture.isNull());
-    if (const QString out = qEnvironmentVariable("OPTION_GROUPS_SCREENSHOT"); !out.isEmpty()) {
-        EXPECT_TRUE(picture.save(out));
+    if (const QString folder = qEnvironmentVariable("IMAGISCOPIA_SCREENSHOT_DIR"); !folder.isEmpty()) {
+        EXPECT_TRUE(picture.save(QDir(folder).filePath(QStringLiteral("option_groups.png"))));
     }
 }
 

@@ -15,6 +15,7 @@
 #include "datacontrols/DataCtrlGroupMakers.h"
 #include "support/RecordingDialogService.h"
 
+#include <QDir>
 #include <QApplication>
 #include <QTest>
 
@@ -792,9 +793,10 @@ TEST_F(ComposeGroups, CreationDialogFormShowsTheItemAndCollectsTheOwnItem)
 // IMAGISCOPIA_COMPOSE_SCREENSHOT names the PNG to write.
 TEST_F(ComposeGroups, ScreenshotOnRequest)
 {
-    const QString path = qEnvironmentVariable("IMAGISCOPIA_COMPOSE_SCREENSHOT");
-    if (path.isEmpty())
-        GTEST_SKIP() << "set IMAGISCOPIA_COMPOSE_SCREENSHOT to a PNG path";
+    const QString folder = qEnvironmentVariable("IMAGISCOPIA_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "set IMAGISCOPIA_SCREENSHOT_DIR to a folder for the picture";
+    const QString path = QDir(folder).filePath(QStringLiteral("compose_groups.png"));
     RegisterDataCtrlGroupMakers();
     ParameterConfigList configs{
         Declare(QStringLiteral("roi"), NewDataKindRect, CTRL_GROUP_COMPOSE_RECT, 0),

@@ -124,9 +124,10 @@ TEST_F(DataGroupMakers, FormsBuildDataGroupsForTheirDeclarations)
 // person to look at: IMAGISCOPIA_CHIPS_SCREENSHOT names the PNG to write.
 TEST_F(DataGroupMakers, ScreenshotOnRequest)
 {
-    const QString path = qEnvironmentVariable("IMAGISCOPIA_CHIPS_SCREENSHOT");
-    if (path.isEmpty())
-        GTEST_SKIP() << "set IMAGISCOPIA_CHIPS_SCREENSHOT to a PNG path";
+    const QString folder = qEnvironmentVariable("IMAGISCOPIA_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "set IMAGISCOPIA_SCREENSHOT_DIR to a folder for the picture";
+    const QString path = QDir(folder).filePath(QStringLiteral("data_chips.png"));
 
     CNewDataPoint2i point;
     point.SetName(QStringLiteral("corner"));
