@@ -718,12 +718,17 @@ CChildFrame* CMainFrame::AddDocumentWindow(IImageDocument* document, QWidget* vi
     auto* child = new CChildFrame(document, view);
     // A document's title changes (the modified mark): the frame's follows.
     connect(child, &QWidget::windowTitleChanged, this, [this, child] {
-        if (m_pDocumentArea->activeSubWindow() == child)
+        if (m_pDocumentArea->currentSubWindow() == child)
             OnSubWindowActivated(child);
     });
     m_pDocumentArea->addSubWindow(child);
-    child->show();
+    // A tab shows its window whole, also when the frame is not shown yet (a
+    // file given on the command line).
+    child->showMaximized();
     m_pDocumentArea->setActiveSubWindow(child);
+    // The area tells activations only while the frame is active: the new
+    // window is the active one in any case.
+    OnSubWindowActivated(child);
     return child;
 }
 
@@ -731,7 +736,9 @@ IImageDocument* CMainFrame::GetActiveDocument() const
 {
     if (!m_pDocumentArea)
         return nullptr;
-    auto* child = qobject_cast<CChildFrame*>(m_pDocumentArea->activeSubWindow());
+    // The current window stays current while the frame itself is not active
+    // (a floating pane or a dialog has the focus).
+    auto* child = qobject_cast<CChildFrame*>(m_pDocumentArea->currentSubWindow());
     return child ? child->GetDocument() : nullptr;
 }
 

@@ -74,7 +74,7 @@ void CPixmorantDoc::Detach()
     m_views.clear();
     QMdiArea* area = views.empty() || !FrameOf(views.front()) ? nullptr : FrameOf(views.front())->mdiArea();
     std::stable_partition(views.begin(), views.end(), [this, area](CPixmorantView* view) {
-        return !area || area->activeSubWindow() != FrameOf(view);
+        return !area || area->currentSubWindow() != FrameOf(view);
     });
     for (CPixmorantView* view : views) {
         CChildFrame* child = FrameOf(view);

@@ -467,6 +467,17 @@ TEST_F(MainFrameTest, TheActiveImageWindowDrivesThePropertiesTheTitleAndTheImage
     EXPECT_FALSE(frame->GetCommand(ID_SELECT_RECTANGLE_TOOL)->isChecked());
     EXPECT_TRUE(frame->GetCommand(ID_FIT_MODE_KEEP_ASPECT)->isChecked());
 
+    // Another window has the focus (a floating pane, a dialog): the commands
+    // still reach the image the frame shows.
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    frame->GetCommand(ID_FIT_MODE_STRETCH)->trigger();
+    EXPECT_EQ(colour.fitMode, IMAGE_FIT_STRETCH);
+    frame->GetCommand(ID_FIT_MODE_KEEP_ASPECT)->trigger();
+    other.hide();
+
     // After the last window goes the pane keeps the values of the image
     // activated last (closing the first window activated the second).
     frame->GetDocumentArea()->closeAllSubWindows();
