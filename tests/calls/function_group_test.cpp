@@ -137,7 +137,7 @@ TEST_F(FunctionGroups, GroupsOfOneTitleShareAFolderWithoutSharingFiles)
 
     ASSERT_TRUE(QDir().mkpath(m_functionsRoot + title));
     ASSERT_TRUE(WriteBytes(FileOf(title, "detect"), Utf16Le(QStringLiteral("Asychronous\t1\n1\tksize\t3"))));
-    CRunningInfoRecorder recorder;
+    RunningInfoRecorder recorder;
     RecordingDialogService dialogs;
     detection.LoadFromRoot(m_functionsRoot);
     FunctionGroupRegistry.push_back(&detection);
@@ -151,8 +151,8 @@ TEST_F(FunctionGroups, GroupsOfOneTitleShareAFolderWithoutSharingFiles)
     EXPECT_TRUE(twin->m_savedValues.empty());
     EXPECT_EQ(twin->m_nAsynchronous, 0);
     ASSERT_EQ(recorder.ErrorCount(), 1);
-    EXPECT_EQ(recorder.records[0]->m_strSource, QStringLiteral("IFunctionGroup::LoadFunctions"));
-    EXPECT_TRUE(recorder.records[0]->m_strContent.contains(FileOf(title, "detect")));
+    EXPECT_EQ(recorder.records[0].m_strSource, QStringLiteral("IFunctionGroup::LoadFunctions"));
+    EXPECT_TRUE(recorder.records[0].m_strContent.contains(FileOf(title, "detect")));
 
     detect->SetSavedValue(1, CVariantValue(4));
     collect->SetSavedValue(1, CVariantValue(6));
@@ -176,7 +176,7 @@ TEST_F(FunctionGroups, AFailedSaveKeepsTheValuesAndIsReported)
     // A folder where blur's file should be: its write fails, sobel's does not.
     ASSERT_TRUE(QDir().mkpath(FileOf("Test group", "blur")));
 
-    CRunningInfoRecorder recorder;
+    RunningInfoRecorder recorder;
     RecordingDialogService dialogs;
     EXPECT_EQ(group.SaveFunctions(m_functionsRoot), -1);
     EXPECT_EQ(blur->m_nDirty, 1);

@@ -3,6 +3,7 @@
 // function with one declaration of each remembered kind, a group the test
 // fills itself, and a recorder of running-information records.
 
+#include "support/RunningInfoRecorder.h"
 #include "support/FileBytes.h"
 #include "calls/FunctionCall.h"
 #include "calls/FunctionGroup.h"
@@ -77,34 +78,4 @@ private:
     std::vector<IFunctionGroup*> m_saved;
 };
 
-// Receives the running-information records while it lives.
-class CRunningInfoRecorder : public QObject, public IMessageHandler
-{
-public:
-    CRunningInfoRecorder() { SetRunningInfoReceiver(this); }
-    ~CRunningInfoRecorder() override { SetRunningInfoReceiver(nullptr); }
-
-    LRESULT OnMessage(unsigned message, WPARAM, LPARAM lParam) override
-    {
-        if (message == WM_RUNNING_INFO)
-            records.emplace_back(reinterpret_cast<CRunningInfoRecord*>(lParam));
-        return 0;
-    }
-    int ErrorCount() const
-    {
-        int count = 0;
-        for (const auto& record : records)
-            count += record->m_nInfoType == RUNNING_INFO_ERROR;
-        return count;
-    }
-    QString AllContents() const
-    {
-        QStringList contents;
-        for (const auto& record : records)
-            contents << record->m_strContent;
-        return contents.join(QLatin1Char('\n'));
-    }
-
-    std::vector<std::unique_ptr<CRunningInfoRecord>> records;
-};
 

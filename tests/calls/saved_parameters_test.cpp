@@ -43,7 +43,7 @@ protected:
     {
         function.m_nDirty = 1;
         EXPECT_EQ(function.SaveToFile(m_folder), 0);
-        CRunningInfoRecorder recorder;
+        RunningInfoRecorder recorder;
         auto restored = std::make_unique<CSavedParamsFunction>(function.GetName());
         EXPECT_EQ(restored->LoadFromFile(m_folder), 0);
         EXPECT_EQ(recorder.ErrorCount(), 0) << recorder.AllContents().toStdString();
@@ -243,7 +243,7 @@ TEST_F(SavedParameters, FilesLongerThan4094BytesAreReadWhole)
     ASSERT_EQ(function.SaveToFile(m_folder), 0);
     ASSERT_GT(ReadBytes(FilePath()).size(), 6000);
 
-    CRunningInfoRecorder recorder;
+    RunningInfoRecorder recorder;
     CSavedParamsFunction restored(QStringLiteral("blur"));
     ASSERT_EQ(restored.LoadFromFile(m_folder), 0);
     EXPECT_EQ(recorder.ErrorCount(), 0);
@@ -268,7 +268,7 @@ TEST_F(SavedParameters, TabsAndLineEndsInValuesCannotBreakTheFile)
         function.SetSavedValue(1, CVariantValue(5));  // a line after the escaped one
         ASSERT_EQ(function.SaveToFile(m_folder), 0);
 
-        CRunningInfoRecorder recorder;
+        RunningInfoRecorder recorder;
         CSavedParamsFunction restored(QStringLiteral("blur"));
         ASSERT_EQ(restored.LoadFromFile(m_folder), 0) << value.toStdString();
         EXPECT_EQ(recorder.ErrorCount(), 0) << recorder.AllContents().toStdString();
@@ -326,7 +326,7 @@ TEST_F(SavedParameters, QuotesApostrophesAndBackslashesInTextsAndNamesSurviveSav
 
 TEST_F(SavedParameters, AnUnbalancedQuoteInAFileReadsAsData)
 {
-    CRunningInfoRecorder recorder;
+    RunningInfoRecorder recorder;
     const auto function = LoadText(QStringLiteral(
         "Asychronous\t1\n4\tla\"bel\tsay \"hi\n8\tcap'tion\tit's\n1\tksize\t7\n2\tsigma\t0.5"));
     EXPECT_EQ(recorder.ErrorCount(), 0) << recorder.AllContents().toStdString();
@@ -351,7 +351,7 @@ TEST_F(SavedParameters, CrLfLineEndsReadAsPlainLineEnds)
     // As an editor on Windows leaves it, a final line end included.
     const QString text = SavedText(function).replace(QStringLiteral("\n"), QStringLiteral("\r\n")) + "\r\n";
 
-    CRunningInfoRecorder recorder;
+    RunningInfoRecorder recorder;
     const auto restored = LoadText(text);  // its own default flag is 0
     EXPECT_EQ(recorder.ErrorCount(), 0) << recorder.AllContents().toStdString();
     EXPECT_EQ(restored->m_nAsynchronous, 1);
@@ -381,7 +381,7 @@ TEST_F(SavedParameters, NumberFieldsReadTheNumberTheyStartWith)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        CRunningInfoRecorder recorder;
+        RunningInfoRecorder recorder;
         const auto function = LoadText(QString::fromUtf8(c.text));
         EXPECT_EQ(recorder.ErrorCount(), 0) << recorder.AllContents().toStdString();
         EXPECT_EQ(function->m_nAsynchronous, c.asynchronous);
@@ -425,7 +425,7 @@ TEST_F(SavedParameters, ReadingKeepsTheFilesOwnRules)
     EXPECT_EQ(function.GetSavedValue(1).GetInt(), 2);
     EXPECT_EQ(function.m_savedValues.size(), 3u);
     // A missing file changes nothing and reports nothing.
-    CRunningInfoRecorder recorder;
+    RunningInfoRecorder recorder;
     CSavedParamsFunction missing(QStringLiteral("missing"), 1);
     EXPECT_EQ(missing.LoadFromFile(m_folder), 0);
     EXPECT_EQ(missing.m_nAsynchronous, 1);
@@ -478,16 +478,16 @@ TEST_F(SavedParameters, BadFilesReportAnErrorAndLoadWhatIsSound)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(WriteBytes(FilePath(), c.bytes));
-        CRunningInfoRecorder recorder;
+        RunningInfoRecorder recorder;
         CSavedParamsFunction function(QStringLiteral("blur"));
         const int result = function.LoadFromFile(m_folder);
         if (c.error) {
             EXPECT_EQ(result, -1);
             ASSERT_EQ(recorder.ErrorCount(), 1);
-            EXPECT_EQ(recorder.records[0]->m_strSource, QStringLiteral("IFunctionCallConfig::LoadFromFile"));
-            EXPECT_TRUE(recorder.records[0]->m_strContent.contains(FilePath()));
-            EXPECT_TRUE(recorder.records[0]->m_strContent.contains(QString::fromUtf8(c.error)))
-                << recorder.records[0]->m_strContent.toStdString();
+            EXPECT_EQ(recorder.records[0].m_strSource, QStringLiteral("IFunctionCallConfig::LoadFromFile"));
+            EXPECT_TRUE(recorder.records[0].m_strContent.contains(FilePath()));
+            EXPECT_TRUE(recorder.records[0].m_strContent.contains(QString::fromUtf8(c.error)))
+                << recorder.records[0].m_strContent.toStdString();
         } else {
             EXPECT_EQ(result, 0);
             EXPECT_TRUE(recorder.records.empty()) << recorder.AllContents().toStdString();
@@ -506,7 +506,7 @@ TEST_F(SavedParameters, BadFilesReportAnErrorAndLoadWhatIsSound)
 TEST_F(SavedParameters, AFolderInPlaceOfTheFileIsReportedOnLoadAndOnSave)
 {
     ASSERT_TRUE(QDir().mkpath(FilePath()));
-    CRunningInfoRecorder recorder;
+    RunningInfoRecorder recorder;
     CSavedParamsFunction function(QStringLiteral("blur"));
     EXPECT_EQ(function.LoadFromFile(m_folder), -1);
     EXPECT_EQ(recorder.ErrorCount(), 1);
@@ -515,7 +515,7 @@ TEST_F(SavedParameters, AFolderInPlaceOfTheFileIsReportedOnLoadAndOnSave)
     EXPECT_EQ(function.SaveToFile(m_folder), -1);
     EXPECT_EQ(function.m_nDirty, 1);  // still to be saved
     ASSERT_EQ(recorder.ErrorCount(), 2);
-    EXPECT_EQ(recorder.records[1]->m_strSource, QStringLiteral("IFunctionCallConfig::SaveToFile"));
+    EXPECT_EQ(recorder.records[1].m_strSource, QStringLiteral("IFunctionCallConfig::SaveToFile"));
     EXPECT_TRUE(QFileInfo(FilePath()).isDir());
 }
 

@@ -166,9 +166,9 @@ TEST(ImageDrawing, RegionOfALargerMatrixIsDrawnRowByRowWithANote)
             ASSERT_EQ(canvas.pixel(x, y), PatternColour(y + 5, x + 7)) << x << ',' << y;
 
     ASSERT_EQ(recorder.records.size(), 1u);
-    EXPECT_EQ(recorder.records[0]->m_nInfoType, RUNNING_INFO_NORMAL);
-    EXPECT_EQ(recorder.records[0]->m_strSource, QStringLiteral("CPixmorantView::DrawImageInRect"));
-    EXPECT_EQ(recorder.records[0]->m_strContent, QStringLiteral("Try to draw not continued matrix image."));
+    EXPECT_EQ(recorder.records[0].m_nInfoType, RUNNING_INFO_NORMAL);
+    EXPECT_EQ(recorder.records[0].m_strSource, QStringLiteral("CPixmorantView::DrawImageInRect"));
+    EXPECT_EQ(recorder.records[0].m_strContent, QStringLiteral("Try to draw not continued matrix image."));
 
     // A grey region is right too.
     cv::Mat grey(20, 30, CV_8UC1);

@@ -4,6 +4,7 @@
 // main frame's, a shape source owning its shapes, and a running-information
 // recorder.
 
+#include "support/RunningInfoRecorder.h"
 #include "controls/NotifyListeners.h"
 #include "controls/OverlayShapes.h"
 #include "controls/ShapeSource.h"
@@ -162,19 +163,3 @@ public:
     void SetTool(ITool* tool) { m_pCurrentTool = tool; }
 };
 
-// Receives the running-information records while it lives.
-class RunningInfoRecorder : public QObject, public IMessageHandler
-{
-public:
-    RunningInfoRecorder() { SetRunningInfoReceiver(this); }
-    ~RunningInfoRecorder() override { SetRunningInfoReceiver(nullptr); }
-
-    LRESULT OnMessage(unsigned message, WPARAM, LPARAM lParam) override
-    {
-        if (message == WM_RUNNING_INFO)
-            records.emplace_back(reinterpret_cast<CRunningInfoRecord*>(lParam));
-        return 0;
-    }
-
-    std::vector<std::unique_ptr<CRunningInfoRecord>> records;
-};

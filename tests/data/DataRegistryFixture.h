@@ -3,6 +3,7 @@
 // per test, the fake workspace, recorded message boxes and running-information
 // records, and a temporary program folder with its "data" folder.
 
+#include "support/RunningInfoRecorder.h"
 #include "data/NewDataRegistry.h"
 #include "platform/Messages.h"
 #include "platform/RunningInfo.h"
@@ -16,32 +17,6 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-// Receives the running-information records in place of the main frame.
-class RunningInfoRecorder : public QObject, public IMessageHandler
-{
-public:
-    RunningInfoRecorder() { SetRunningInfoReceiver(this); }
-    ~RunningInfoRecorder() override { SetRunningInfoReceiver(nullptr); }
-
-    LRESULT OnMessage(unsigned message, WPARAM, LPARAM lParam) override
-    {
-        if (message == WM_RUNNING_INFO) {
-            auto* record = reinterpret_cast<CRunningInfoRecord*>(lParam);
-            records.push_back(*record);
-            delete record;
-        }
-        return 0;
-    }
-    int CountOfType(int type) const
-    {
-        int n = 0;
-        for (const CRunningInfoRecord& record : records)
-            n += record.m_nInfoType == type ? 1 : 0;
-        return n;
-    }
-
-    std::vector<CRunningInfoRecord> records;
-};
 
 class DataRegistryFixture : public ::testing::Test
 {

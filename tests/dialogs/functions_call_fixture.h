@@ -326,8 +326,8 @@ protected:
     {
         QStringList lines;
         for (const auto& record : log.records) {
-            if (source.isEmpty() || record->m_strSource == source)
-                lines << GetRunningInfoTypeName(record->m_nInfoType) + QStringLiteral(": ") + record->m_strContent;
+            if (source.isEmpty() || record.m_strSource == source)
+                lines << GetRunningInfoTypeName(record.m_nInfoType) + QStringLiteral(": ") + record.m_strContent;
         }
         return lines;
     }
@@ -348,7 +348,7 @@ protected:
     TempProgramFolder folder;
     QString functionsRoot;
     RecordingDialogService dialogs;
-    CRunningInfoRecorder log;
+    RunningInfoRecorder log;
     FakeWorkspaceHost workspace;
     CRegistryGuard registry;
     std::unique_ptr<CCallTestGroup> first;
