@@ -110,6 +110,7 @@ INewData* CNewDataMatrixImage::CloneNewData() const
 CNewDataVideo::~CNewDataVideo()
 {
     // Copies share the backend: this releases only this item's hold on it.
+    const std::lock_guard<std::mutex> hold(VideoCaptureLock());
     if (m_value.isOpened())
         m_value.release();
 }
@@ -118,4 +119,11 @@ QString CNewDataVideo::GetNewDataText(QString& out, int type) const
 {
     out = FormatNewDataText("video(%s)", qUtf8Printable(GetName()));
     return out;
+}
+
+std::mutex& VideoCaptureLock()
+{
+    // Never destroyed: an item released during static destruction still locks it.
+    static std::mutex* const lock = new std::mutex;
+    return *lock;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <mutex>
 #include <vector>
 
 #include <opencv2/core.hpp>
@@ -210,6 +211,12 @@ public:
     // "video(<name>)" for every text type.
     QString GetNewDataText(QString& out, int type) const override;
 };
+
+// Held by whoever opens, reads, positions or releases a video item's capture,
+// so the player on the user-interface thread and a run on a worker thread
+// never use one capture at the same time. One lock for every capture: copies
+// share a capture, and clones (of the base class) have no room for a lock.
+std::mutex& VideoCaptureLock();
 
 // Items that are lists of matrices.
 class INewDataArray : public INewData {

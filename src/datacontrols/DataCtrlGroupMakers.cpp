@@ -6,6 +6,7 @@
 #include "datacontrols/CtrlGroupNewDataObjects.h"
 #include "datacontrols/CtrlGroupNewDataPoly.h"
 #include "datacontrols/CtrlGroupNewDataValues.h"
+#include "datacontrols/CtrlGroupNewDataVideo.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ int RegisterDataCtrlGroupMakers()
     RegisterMaker<CCtrlGroupNewDataRect>(CTRL_GROUP_RECT);
     RegisterMaker<CCtrlGroupNewDataMatrixImage>(CTRL_GROUP_IMAGE);
     RegisterMaker<CCtrlGroupNewDataMatrixData>(CTRL_GROUP_MATRIX_DATA);
+    RegisterMaker<CCtrlGroupNewDataVideo>(CTRL_GROUP_VIDEO);
     RegisterMaker<CCtrlGroupNewDataArray>(CTRL_GROUP_ARRAY_DATA);
     RegisterMaker<CCtrlGroupNewDataClassifier>(CTRL_GROUP_STAT_MODEL);
     RegisterMaker<CCtrlGroupNewDataObjectDetector>(CTRL_GROUP_OBJECT_DETECTOR);
