@@ -1,10 +1,10 @@
 // Cost of running a trivial function through the function object, against
 // calling its body directly, and the round trip of an asynchronous run.
+#include "BenchMain.h"
 #include "calls/FunctionCall.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <benchmark/benchmark.h>
 
 namespace {
 
@@ -77,9 +77,5 @@ BENCHMARK(BM_AsynchronousRoundTrip)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks<QCoreApplication>(argc, argv);
 }

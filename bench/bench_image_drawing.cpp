@@ -3,12 +3,12 @@
 // Each paint should stay under 16 ms: the drawing wraps the matrix without
 // copying it, samples only the target pixels when it shrinks, and at its own
 // size paints only the part inside the clip.
+#include "BenchMain.h"
 #include "controls/ImageDrawing.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
-#include <benchmark/benchmark.h>
 
 #include <opencv2/core.hpp>
 
@@ -75,10 +75,5 @@ BENCHMARK(BM_DrawOwnSizePanned)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks<QApplication>(argc, argv);
 }

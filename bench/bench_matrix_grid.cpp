@@ -1,11 +1,11 @@
 // Painting the matrix grid: a 4096 x 4096 double plane against a 16 x 16 one,
 // at a fixed scroll place and after scrolling by a page. The grid paints only
 // the cells in sight, so both sizes should cost the same.
+#include "BenchMain.h"
 #include "controls/ViewVarMatrix.h"
 
 #include <QApplication>
 #include <QImage>
-#include <benchmark/benchmark.h>
 
 namespace {
 
@@ -67,10 +67,5 @@ BENCHMARK(BM_PageDownThenPaint)->Arg(16)->Arg(4096)->Unit(benchmark::kMillisecon
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks<QApplication>(argc, argv);
 }

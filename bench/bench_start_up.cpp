@@ -9,6 +9,7 @@
 // the application object). Target: the workbench under 1.5 times the bare
 // window's time. The in-process pair shows what the window itself costs once
 // the libraries are loaded and warm.
+#include "BenchMain.h"
 #include "BareWindow.h"
 #include "app/MainFrame.h"
 #include "app/PixmorantApp.h"
@@ -29,7 +30,6 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QToolBar>
-#include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -226,18 +226,13 @@ int RunWorkbenchChild(int argc, char** argv, const QString& folder)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (argc == 3 && std::string(argv[1]) == "--child-workbench")
+    if (argc == 3 && std::string(argv[1]) == "--child-workbench") {
+        UseOffscreenPlatform();
         return RunWorkbenchChild(argc, argv, QString::fromLocal8Bit(argv[2]));
-    if (argc == 3 && std::string(argv[1]) == "--child-bare")
+    }
+    if (argc == 3 && std::string(argv[1]) == "--child-bare") {
+        UseOffscreenPlatform();
         return RunBareChild(argc, argv);
-    QApplication app(argc, argv);
-    QFont font = QApplication::font();
-    font.setPointSize(8);
-    QApplication::setFont(font);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    }
+    return RunBenchmarks<QApplication>(argc, argv);
 }

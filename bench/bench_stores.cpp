@@ -6,6 +6,7 @@
 // written and read at no less than half the speed of cp; a matrix family save
 // of 20 dirty 4 MB matrices takes at most 1.25 times cp + sync of the same
 // bytes (BM_CopyAndSyncSameBytes / BM_SaveBigMatrices >= 0.8).
+#include "BenchMain.h"
 #include "common/TextHelpers.h"
 #include "data/MatrixData.h"
 #include "data/MatrixStore.h"
@@ -19,7 +20,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <memory>
@@ -337,9 +337,5 @@ BENCHMARK(BM_CopyAndSyncSameBytes)->Unit(benchmark::kMillisecond)->UseRealTime()
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks<QCoreApplication>(argc, argv);
 }

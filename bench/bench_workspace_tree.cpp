@@ -4,6 +4,7 @@
 //
 // Target: the tree adds under 150 ms to the store load, and the whole load
 // into a shown tree stays under 250 ms.
+#include "BenchMain.h"
 #include "app/PaneFunctionTree.h"
 #include "data/NewDataRegistry.h"
 #include "data/PointData.h"
@@ -14,7 +15,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -107,7 +107,7 @@ void BM_LoadIntoShownTree(benchmark::State& state)
         QApplication::processEvents();
         pane->GetTree()->viewport()->repaint();
         state.PauseTiming();
-        QTreeWidgetItem* points = pane->FindNodeByKind(TREE_NODE_DATA_TYPE + NewDataKindPoint);
+        QTreeWidgetItem* points = pane->FindNodeByKind(TREE_NODE_DATA_TYPE + static_cast<int>(NewDataKindPoint));
         if (!points || points->childCount() != GroupCount || points->child(GroupCount - 1)->childCount() != GroupSize)
             state.SkipWithError("the tree does not hold the workspace");
         pane.reset();
@@ -122,18 +122,5 @@ BENCHMARK(BM_LoadIntoShownTree)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->
 
 int main(int argc, char** argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The offscreen platform warns about size hints on every shown dock.
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-        if (!text.contains(QLatin1String("propagateSizeHints")))
-            fprintf(stderr, "%s\n", qPrintable(text));
-        if (type == QtFatalMsg)
-            std::abort();
-    });
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks<QApplication>(argc, argv);
 }
