@@ -12,6 +12,9 @@
 #include "controls/OverlayShapes.h"
 #include "controls/ShapeTools.h"
 #include "controls/ViewVarMatrix.h"
+#include "data/PointData.h"
+#include "data/RectData.h"
+#include "datacontrols/CtrlGroupNewDataCompose.h"
 #include "platform/Profile.h"
 #include "support/FileSizeLimit.h"
 #include "support/RecordingDialogService.h"
@@ -784,6 +787,61 @@ TEST_F(ImageDocumentTest, Screenshot)
     frame->GetDocumentArea()->tileSubWindows();
     QApplication::processEvents();
     EXPECT_TRUE(frame->grab().save(QDir(shots).filePath(QStringLiteral("image_documents_tiled.png"))));
+}
+
+}  // namespace
+
+namespace {
+
+// A function's composed point and rectangle parameters follow the shapes the
+// user drags in the image window, through the frame's registry and the grid
+// row reader the image documents install.
+TEST_F(ImageDocumentTest, ComposedGroupsFollowTheShapesDraggedInTheWindow)
+{
+    Start();
+    CPixmorantDoc* document = Open(WriteImage(QStringLiteral("follow/board.png")));
+    ASSERT_NE(document, nullptr);
+    CPixmorantView* view = ViewOf(document);
+    QWidget form;
+    CCtrlGroupNewDataComposePoint point(&form, frame.get());
+    CCtrlGroupNewDataComposeRect roi(&form, frame.get());
+    point.ApplyConfig();
+    roi.ApplyConfig();
+    // The point follows shape changes, the rectangle the region of interest.
+    CListenerRegistry& registry = frame->GetListenerRegistry();
+    registry.AddShapeChangedListener(document, &point);
+    registry.AddShapeRegionListener(document, &roi);
+    registry.AddShapeChangedSource(document);
+    registry.AddShapeRegionSource(document);
+
+    const auto drag = [view](QPoint from, QPoint to) {
+        QTest::mousePress(view->viewport(), Qt::LeftButton, {}, from);
+        QTest::mouseMove(view->viewport(), (from + to) / 2);
+        QTest::mouseMove(view->viewport(), to);
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, to);
+    };
+    const auto valueOf = [](ICtrlGroupParameter& group) {
+        CVariantValue value;
+        group.GetValue(value, 0);
+        return value.GetObjectPointer();
+    };
+
+    document->SetShapes(SHAPE_TYPE_POINT, (cv::Mat_<int>(1, 2) << 40, 30), 1);
+    drag(QPoint(40, 30), QPoint(70, 90));
+    auto* followed = dynamic_cast<CNewDataPoint2i*>(valueOf(point));
+    ASSERT_NE(followed, nullptr);
+    EXPECT_EQ(followed->GetValue(), cv::Point(70, 90));
+
+    document->SetShapes(SHAPE_TYPE_RECTANGLE, (cv::Mat_<int>(1, 4) << 10, 10, 30, 20), 1);
+    drag(QPoint(20, 15), QPoint(60, 45));
+    auto* region = dynamic_cast<CNewDataRect2i*>(valueOf(roi));
+    ASSERT_NE(region, nullptr);
+    EXPECT_EQ(region->GetValue(), cv::Rect(50, 40, 30, 20));
+    // The point group follows the top-left corner of a rectangle too.
+    EXPECT_EQ(dynamic_cast<CNewDataPoint2i*>(valueOf(point))->GetValue(), cv::Point(50, 40));
+
+    registry.RemoveShapeChangedListener(&point);
+    registry.RemoveShapeRegionListener(&roi);
 }
 
 }  // namespace
