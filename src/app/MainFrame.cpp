@@ -439,10 +439,7 @@ void CMainFrame::RequestNewData(INewDataChangeListener* callback, int valueType,
 {
     CNewDataTypeNode* node = FindNewDataType(kind, subKind);
     INewDataCreate* creator = node ? node->GetCreator() : nullptr;
-    if (!creator || CheckEditing() != 0)
-        return;
-    m_nEditing = 1;
-    creator->CreateNewData(this, 0, nullptr, nullptr, 0, valueType, rows, columns, callback);
+    StartCreation(creator, nullptr, 0, valueType, rows, columns, callback);
 }
 
 int CMainFrame::ShowNewDataParameters(INewDataCreate* creator, const QString& description,
@@ -479,6 +476,15 @@ int CMainFrame::EditNewDataBy(INewDataCreate* creator, INewData* item, INewData*
     return result;
 }
 
+void CMainFrame::StartCreation(INewDataCreate* creator, INewData* item, int flags, int valueType, int rows,
+                               int columns, INewDataChangeListener* callback)
+{
+    if (!creator || CheckEditing() != 0)
+        return;
+    m_nEditing = 1;
+    creator->CreateNewData(this, 0, item, nullptr, flags, valueType, rows, columns, callback);
+}
+
 int CMainFrame::CheckEditing()
 {
     if (!m_nEditing)
@@ -500,18 +506,12 @@ void CMainFrame::OnNewDataCommand(int command)
 {
     CNewDataTypeNode* node = GetNewDataTypeByCommand(command);
     INewDataCreate* creator = node ? node->GetCreator() : nullptr;
-    if (!creator || CheckEditing() != 0)
-        return;
-    m_nEditing = 1;
-    creator->CreateNewData(this, 0, nullptr, nullptr, 0, 0, -1, -1, nullptr);
+    StartCreation(creator, nullptr, 0, 0, -1, -1, nullptr);
 }
 
 void CMainFrame::NewDataSameStyle(INewDataCreate* creator, INewData* item)
 {
-    if (!creator || CheckEditing() != 0)
-        return;
-    m_nEditing = 1;
-    creator->CreateNewData(this, 0, item, nullptr, NewDataCreateReferName, 0, -1, -1, nullptr);
+    StartCreation(creator, item, NewDataCreateReferName, 0, -1, -1, nullptr);
 }
 
 void CMainFrame::CreateNewDataFromResult(INewData* item, int flags)
@@ -522,10 +522,7 @@ void CMainFrame::CreateNewDataFromResult(INewData* item, int flags)
     const int subKind = item->GetKind() == NewDataKindMatrix ? 1 : item->GetSubKind();
     CNewDataTypeNode* node = FindNewDataType(item->GetKind(), subKind);
     INewDataCreate* creator = node ? node->GetCreator() : nullptr;
-    if (!creator || CheckEditing() != 0)
-        return;
-    m_nEditing = 1;
-    creator->CreateNewData(this, 0, item, nullptr, flags, 0, -1, -1, nullptr);
+    StartCreation(creator, item, flags, 0, -1, -1, nullptr);
 }
 
 void CMainFrame::ApplyResultToNewData(INewData* item, int kind, int subKind, int imageFlag)

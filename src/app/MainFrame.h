@@ -221,6 +221,10 @@ private:
     // Steps after the questions of closing: documents, forms, tree, registry.
     void ReleaseWorkspace();
     void OnSubWindowActivated(QMdiSubWindow* window);
+    // A new item through the creator (the item as the model, when given), once
+    // no other edit is open.
+    void StartCreation(INewDataCreate* creator, INewData* item, int flags, int valueType, int rows, int columns,
+                       INewDataChangeListener* callback);
     // The image menu (Save, Save as, Windows) while an image is active.
     void ShowImageMenu(bool shown);
 

@@ -246,16 +246,7 @@ int CPaneFunctionTree::SaveDataType(QTreeWidgetItem* typeNode)
     auto* helper = static_cast<INewDataHelper*>(record->ref);
     // A file that cannot be made is reported by the helper, and the close then fails.
     helper->OpenDataFileForSave(dataFolder);
-    for (int i = 0; i < typeNode->childCount(); ++i) {
-        QTreeWidgetItem* child = typeNode->child(i);
-        const CFunctionTreeNode* own = CViewTreeFunction::GetNodeRecord(child);
-        if (!own)
-            continue;
-        if (own->kind == TREE_NODE_DATA_ITEM)
-            helper->WriteNewDataRecord(static_cast<INewDataCreate*>(own->ref), own->item);
-        else if (own->kind == TREE_NODE_DATA_GROUP)
-            WriteGroup(child, m_pTree->GetNodeText(child), helper);
-    }
+    WriteChildren(typeNode, helper);
     return helper->CloseDataFile() < 0 ? -1 : 0;
 }
 
@@ -264,8 +255,14 @@ int CPaneFunctionTree::WriteGroup(QTreeWidgetItem* group, const QString& name, I
     if (!group || !helper)
         return -1;
     helper->WriteGroupRecord(name, group->childCount());
-    for (int i = 0; i < group->childCount(); ++i) {
-        QTreeWidgetItem* child = group->child(i);
+    WriteChildren(group, helper);
+    return 0;
+}
+
+void CPaneFunctionTree::WriteChildren(QTreeWidgetItem* parent, INewDataHelper* helper)
+{
+    for (int i = 0; i < parent->childCount(); ++i) {
+        QTreeWidgetItem* child = parent->child(i);
         const CFunctionTreeNode* own = CViewTreeFunction::GetNodeRecord(child);
         if (!own)
             continue;
@@ -274,7 +271,6 @@ int CPaneFunctionTree::WriteGroup(QTreeWidgetItem* group, const QString& name, I
         else if (own->kind == TREE_NODE_DATA_GROUP)
             WriteGroup(child, m_pTree->GetNodeText(child), helper);
     }
-    return 0;
 }
 
 int CPaneFunctionTree::AddNewDataGroup(INewDataHelper* helper, const QString& groupName, int memberCount)

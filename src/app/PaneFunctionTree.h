@@ -94,6 +94,8 @@ public:
     // (reported by the family's helper): then the marks stay.
     int SaveDataType(QTreeWidgetItem* typeNode);
     int WriteGroup(QTreeWidgetItem* group, const QString& name, INewDataHelper* helper);
+    // The records of the items and groups directly under the node, in order.
+    void WriteChildren(QTreeWidgetItem* parent, INewDataHelper* helper);
     void LoadDataTypes(QTreeWidgetItem* dataZone, const QString& rootFolder);
     // A group record read from a store: under the family's node, or inside the
     // group still waiting for members. -1 when the family has no node.
