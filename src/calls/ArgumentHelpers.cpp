@@ -2,6 +2,7 @@
 
 #include "data/NewData.h"
 #include "data/PointData.h"
+#include "data/RectData.h"
 #include "data/ScalarData.h"
 #include "data/SizeData.h"
 
@@ -143,6 +144,31 @@ cv::Scalar GetNewDataScalar(const CNamedValue& value, int* hasItem)
     return read ? scalar : cv::Scalar(0, 0, 0, 0);
 }
 
+namespace {
+template <class... Items>
+bool ReadRectOf(INewData* item, cv::Rect& rect)
+{
+    return ([&] {
+        if (auto* typed = dynamic_cast<Items*>(item)) {
+            const auto& value = typed->GetValue();
+            rect = cv::Rect(TruncatedInt(value.x), TruncatedInt(value.y), TruncatedInt(value.width),
+                            TruncatedInt(value.height));
+            return true;
+        }
+        return false;
+    }() || ...);
+}
+}  // namespace
+
+cv::Rect GetNewDataRect(const CNamedValue& value, int* hasItem)
+{
+    cv::Rect rect(0, 0, 0, 0);
+    INewData* item = CarriedItem(value);
+    const bool read = item && ReadRectOf<CNewDataRect2i, CNewDataRect2f, CNewDataRect2d>(item, rect);
+    SetFlag(hasItem, read);
+    return read ? rect : cv::Rect(0, 0, 0, 0);
+}
+
 // ---------------------------------------------------------- small arrays
 
 int IntArrayToMat(cv::Mat& matrix, const int* values, int count)
@@ -182,6 +208,11 @@ void AddMatrixImageResult(const cv::Mat& matrix, std::vector<CNamedValue>& resul
 void AddPointResult(const cv::Point& point, std::vector<CNamedValue>& results, const QString& name)
 {
     AppendItemResult<CNewDataPoint2i>(point, results, name);
+}
+
+void AddRectResult(const cv::Rect& rect, std::vector<CNamedValue>& results, const QString& name)
+{
+    AppendItemResult<CNewDataRect2i>(rect, results, name);
 }
 
 void AddScalarResult(const cv::Scalar& scalar, std::vector<CNamedValue>& results, const QString& name)

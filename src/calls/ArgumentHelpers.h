@@ -38,6 +38,10 @@ CNewDataPairValue GetNewDataPairValue(const CNamedValue& value, int* hasItem = n
 // scalar without one.
 cv::Scalar GetNewDataScalar(const CNamedValue& value, int* hasItem = nullptr);
 
+// The rectangle of a rectangle item (cv::Rect2i, or the other rectangle types
+// truncated toward zero); (0, 0, 0, 0) without one.
+cv::Rect GetNewDataRect(const CNamedValue& value, int* hasItem = nullptr);
+
 // ---------------------------------------------------------- small arrays
 
 // The matrix becomes count x 1 CV_32S holding the values. Returns count; a
@@ -57,6 +61,7 @@ void AddMatrixDataResult(const cv::Mat& matrix, std::vector<CNamedValue>& result
 void AddMatrixImageResult(const cv::Mat& matrix, std::vector<CNamedValue>& results,
                           const QString& name = QString());
 void AddPointResult(const cv::Point& point, std::vector<CNamedValue>& results, const QString& name = QString());
+void AddRectResult(const cv::Rect& rect, std::vector<CNamedValue>& results, const QString& name = QString());
 void AddScalarResult(const cv::Scalar& scalar, std::vector<CNamedValue>& results, const QString& name = QString());
 
 // The matrices of a list result (a result declared with kind 21 and the matrix

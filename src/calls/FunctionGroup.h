@@ -8,6 +8,7 @@
 #include <vector>
 
 class IFunctionCall;
+class CCatalogueRegistrar;
 
 class IFunctionGroup
 {
@@ -49,6 +50,8 @@ public:
     bool IsFunctionFileless(const IFunctionCall* function) const;
 
 protected:
+    friend class CCatalogueRegistrar;
+
     // A catalogue's first steps: the title becomes the group name and the
     // group's folder is created (a failure shows later, when saving). Returns
     // the folder, ending in '/'.

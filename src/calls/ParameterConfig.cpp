@@ -26,5 +26,11 @@ bool DeclarationAcceptsItem(const CParameterConfig& config, const INewData& item
 {
     if (config.m_nMatrixFlag)
         return item.GetKind() == NewDataKindMatrix;
+    // The matrix-data and polymorphic matrix groups take images too; the
+    // matrix-or-array group takes both families.
+    if ((config.m_nControlCode == 22 || config.m_nControlCode == 512) && config.m_nDataKind == NewDataKindMatrix)
+        return item.GetKind() == NewDataKindMatrix;
+    if (config.m_nControlCode == 514)
+        return item.GetKind() == NewDataKindMatrix || item.GetKind() == NewDataKindArray;
     return item.GetKind() == config.m_nDataKind && (config.m_nSubKind == 0 || config.m_nSubKind == item.GetSubKind());
 }

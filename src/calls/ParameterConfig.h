@@ -53,5 +53,6 @@ inline bool IsSavedConfigFlags(unsigned flags) { return (flags & 0x1) && !(flags
 
 // Whether an item fits a data declaration, by the rule of the data groups: the
 // declared kind, and the declared sub-kind unless that is 0; a declaration with
-// the matrix flag takes matrix items of any sub-kind.
+// the matrix flag takes matrix items of any sub-kind, and so do the matrix
+// groups (controls 22, 512); control 514 takes matrices and arrays.
 bool DeclarationAcceptsItem(const CParameterConfig& config, const INewData& item);

@@ -1,6 +1,8 @@
 #include "calls/RunArguments.h"
 
+#include "calls/ArgumentHelpers.h"
 #include "data/NewData.h"
+#include "data/RectData.h"
 
 namespace {
 
@@ -144,4 +146,64 @@ cv::Mat CRunArguments::Matrix()
     if (!matrix)
         Fail(m_slots[m_nNext - 1], QStringLiteral("holds an item that is not a matrix."));
     return matrix->GetValue();
+}
+
+QString CRunArguments::SItemMatrix::Name() const
+{
+    return item ? item->GetName() : QString();
+}
+
+CRunArguments::SItemMatrix CRunArguments::ItemMatrix()
+{
+    const cv::Mat matrix = Matrix();
+    return {m_slots[m_nNext - 1].value->GetObjectPointer(), matrix};
+}
+
+namespace {
+CNamedValue Carrying(INewData* item)
+{
+    CVariantValue value;
+    value.SetObjectPointer(item);
+    return CNamedValue(QString(), value);
+}
+}  // namespace
+
+cv::Point CRunArguments::Point()
+{
+    return GetNewDataPairValue(Carrying(Item())).ToPoint();
+}
+
+cv::Point2f CRunArguments::Point2f()
+{
+    return GetNewDataPairValue(Carrying(Item())).ToPoint2f();
+}
+
+cv::Size CRunArguments::Size()
+{
+    return GetNewDataPairValue(Carrying(Item())).ToSize();
+}
+
+cv::Size2f CRunArguments::Size2f()
+{
+    return GetNewDataPairValue(Carrying(Item())).ToSize2f();
+}
+
+cv::Scalar CRunArguments::Scalar()
+{
+    return GetNewDataScalar(Carrying(Item()));
+}
+
+cv::Rect CRunArguments::Rect()
+{
+    return GetNewDataRect(Carrying(Item()));
+}
+
+void CRunArguments::Skip()
+{
+    if (m_nNext >= m_slots.size()) {
+        throw CRunArgumentError(QStringLiteral("%1: the run reads more values than the function declares (%2).")
+                                    .arg(m_strFunction)
+                                    .arg(m_slots.size()));
+    }
+    ++m_nNext;
 }

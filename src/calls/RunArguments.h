@@ -48,6 +48,26 @@ public:
     // The matrix of a matrix declaration (kind 21, or the matrix flag), a header
     // sharing the item's data; empty for an optional one left empty.
     cv::Mat Matrix();
+    // An in/out matrix: the item handed to the run (the form's temporary copy
+    // of the user's item) and a header of its matrix, which the body changes
+    // in place and returns under the item's name.
+    struct SItemMatrix
+    {
+        INewData* item = nullptr;
+        cv::Mat matrix;
+        QString Name() const;
+    };
+    SItemMatrix ItemMatrix();
+    // Items of the value families, by their first fields, any element type.
+    // An optional one left empty gives zeros.
+    cv::Point Point();
+    cv::Point2f Point2f();
+    cv::Size Size();
+    cv::Size2f Size2f();
+    cv::Scalar Scalar();
+    cv::Rect Rect();
+    // Passes over a declaration whose value the body does not use (a separator).
+    void Skip();
 
     // The declaration the next read takes; null when all were read.
     const CParameterConfig* Next() const;

@@ -1,6 +1,16 @@
 #pragma once
-// The matrix operations.
+// The matrix operations: 71 wrappers of the core matrix calls. Eight of them
+// are kept in shared slots for the groups that list them again.
 
 #include "calls/CatalogueGroup.h"
 
-class CMatrixOperationFunctions : public TFunctionGroup<CMatrixOperationFunctions, 113> {};
+class CMatrixOperationFunctions : public TFunctionGroup<CMatrixOperationFunctions, 113>
+{
+public:
+    void RegisterFunctions(CCatalogueRegistrar& registrar);
+};
+
+// The registrations in the group's order, by range of indexes.
+void RegisterMatrixOperations0To23(CCatalogueRegistrar& registrar);
+void RegisterMatrixOperations24To47(CCatalogueRegistrar& registrar);
+void RegisterMatrixOperations48To70(CCatalogueRegistrar& registrar);

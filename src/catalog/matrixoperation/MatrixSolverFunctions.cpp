@@ -1,0 +1,3 @@
+#include "catalog/matrixoperation/MatrixOperationFunctions.h"
+
+void RegisterMatrixOperations48To70(CCatalogueRegistrar&) {}

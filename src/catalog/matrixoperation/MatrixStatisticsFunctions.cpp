@@ -1,0 +1,3 @@
+#include "catalog/matrixoperation/MatrixOperationFunctions.h"
+
+void RegisterMatrixOperations24To47(CCatalogueRegistrar&) {}
