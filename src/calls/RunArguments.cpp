@@ -207,3 +207,29 @@ void CRunArguments::Skip()
     }
     ++m_nNext;
 }
+
+namespace {
+[[noreturn]] void FailEmpty(const CParameterConfig* config)
+{
+    throw CRunArgumentError(QStringLiteral("The matrix \"%1\" is empty: it holds no elements.")
+                                .arg(config ? config->m_strName : QString()));
+}
+}  // namespace
+
+cv::Mat CRunArguments::FilledMatrix()
+{
+    const CParameterConfig* config = Next();
+    cv::Mat matrix = Matrix();
+    if (matrix.empty())
+        FailEmpty(config);
+    return matrix;
+}
+
+CRunArguments::SItemMatrix CRunArguments::FilledItemMatrix()
+{
+    const CParameterConfig* config = Next();
+    SItemMatrix inOut = ItemMatrix();
+    if (inOut.matrix.empty())
+        FailEmpty(config);
+    return inOut;
+}

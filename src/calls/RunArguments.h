@@ -58,6 +58,11 @@ public:
         QString Name() const;
     };
     SItemMatrix ItemMatrix();
+    // As Matrix and ItemMatrix, for a body that has nothing to compute on an
+    // empty matrix: one without elements fails the run with a text naming
+    // the declaration.
+    cv::Mat FilledMatrix();
+    SItemMatrix FilledItemMatrix();
     // Items of the value families, by their first fields, any element type.
     // An optional one left empty gives zeros.
     cv::Point Point();

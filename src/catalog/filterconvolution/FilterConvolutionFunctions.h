@@ -3,4 +3,8 @@
 
 #include "calls/CatalogueGroup.h"
 
-class CFilterConvolutionFunctions : public TFunctionGroup<CFilterConvolutionFunctions, 117> {};
+class CFilterConvolutionFunctions : public TFunctionGroup<CFilterConvolutionFunctions, 117>
+{
+public:
+    void RegisterFunctions(CCatalogueRegistrar& registrar);
+};

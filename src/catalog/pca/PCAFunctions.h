@@ -3,4 +3,8 @@
 
 #include "calls/CatalogueGroup.h"
 
-class CPCAFunctions : public TFunctionGroup<CPCAFunctions, 114> {};
+class CPCAFunctions : public TFunctionGroup<CPCAFunctions, 114>
+{
+public:
+    void RegisterFunctions(CCatalogueRegistrar& registrar);
+};

@@ -3,4 +3,8 @@
 
 #include "calls/CatalogueGroup.h"
 
-class CRNGFunctions : public TFunctionGroup<CRNGFunctions, 116> {};
+class CRNGFunctions : public TFunctionGroup<CRNGFunctions, 116>
+{
+public:
+    void RegisterFunctions(CCatalogueRegistrar& registrar);
+};

@@ -3,4 +3,8 @@
 
 #include "calls/CatalogueGroup.h"
 
-class CSVDFunctions : public TFunctionGroup<CSVDFunctions, 115> {};
+class CSVDFunctions : public TFunctionGroup<CSVDFunctions, 115>
+{
+public:
+    void RegisterFunctions(CCatalogueRegistrar& registrar);
+};

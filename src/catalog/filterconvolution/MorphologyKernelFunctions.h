@@ -1,0 +1,121 @@
+#pragma once
+// Morphology and kernel generators.
+
+#include "calls/CatalogueFunction.h"
+#include "catalog/filterconvolution/FilterOptionTables.h"
+
+#include <array>
+
+// Erosion and dilation declare the same rows; only their results' names differ.
+inline std::array<SDeclaration, 7> ErodeDilateDeclarations(const QString& result)
+{
+    return {ImageInput("src"),
+            MatrixParameter("kernel"),
+            PointParameter("anchor", "0"),
+            IntNumber("iterations", "1"),
+            BorderTypeOption(0),
+            ScalarParameter("scalar", VARIANT_TYPE_DOUBLE, "0"),
+            ImageResult(result)};
+}
+
+class CFilterConvolutionErode final : public TCatalogueFunction<CFilterConvolutionErode>
+{
+public:
+    using TCatalogueFunction::TCatalogueFunction;
+    static constexpr const char16_t* Name = u"erode";
+    static constexpr const char16_t* Description =
+        u"The function erodes the source image using the specified structuring element that determines the "
+        u"shape of a pixel neighborhood over which the minimum is taken.\n"
+        u"The function supports the in-place mode. Erosion can be applied several (iterations) times. In case of "
+        u"multi-channel images, each channel is processed independently.";
+    static inline const auto Declarations = ErodeDilateDeclarations("dst_erode");
+    int Run(CRunArguments& in, CRunResults& out);
+};
+
+class CFilterConvolutionDilate final : public TCatalogueFunction<CFilterConvolutionDilate>
+{
+public:
+    using TCatalogueFunction::TCatalogueFunction;
+    static constexpr const char16_t* Name = u"dilate";
+    static constexpr const char16_t* Description =
+        u"The function dilates the source image using the specified structuring element that determines the "
+        u"shape of a pixel neighborhood over which the maximum is taken.\n"
+        u"The function supports the in-place mode. Dilation can be applied several (iterations) times. In case "
+        u"of multi-channel images, each channel is processed independently.";
+    static inline const auto Declarations = ErodeDilateDeclarations("dst_dilate");
+    int Run(CRunArguments& in, CRunResults& out);
+};
+
+class CFilterConvolutionMorphologyEx final : public TCatalogueFunction<CFilterConvolutionMorphologyEx>
+{
+public:
+    using TCatalogueFunction::TCatalogueFunction;
+    static constexpr const char16_t* Name = u"morphologyex";
+    static constexpr const char16_t* Description =
+        u"The function cv::morphologyEx can perform advanced morphological transformations using an erosion and "
+        u"dilation as basic operations.\n"
+        u"Any of the operations can be done in-place. In case of multi-channel images, each channel is processed "
+        u"independently.";
+    static inline const SDeclaration Declarations[] = {
+        ImageInput("src"),
+        Option("op", MorphOperationRows, 0),
+        MatrixParameter("kernel"),
+        PointParameter("anchor", "0"),
+        IntNumber("iterations", "1"),
+        BorderTypeOption(0),
+        ScalarParameter("scalar", VARIANT_TYPE_DOUBLE, "0"),
+        ImageResult("dst_morphologyex")};
+    int Run(CRunArguments& in, CRunResults& out);
+};
+
+class CFilterConvolutionGetStructuringElement final
+    : public TCatalogueFunction<CFilterConvolutionGetStructuringElement>
+{
+public:
+    using TCatalogueFunction::TCatalogueFunction;
+    static constexpr const char16_t* Name = u"getstructuringelement";
+    static constexpr const char16_t* Description =
+        u"The function constructs and returns the structuring element that can be further passed to #erode, "
+        u"#dilate or #morphologyEx. But you can also construct an arbitrary binary mask yourself and use it as "
+        u"the structuring element.";
+    static inline const SDeclaration Declarations[] = {
+        Option("shape", MorphShapeRows, 0),
+        SizeParameter("ksize", 0),
+        PointParameter("anchor", "0"),
+        MatrixResult("dst_getstructuringelement")};
+    int Run(CRunArguments& in, CRunResults& out);
+};
+
+class CFilterConvolutionGetDerivKernels final : public TCatalogueFunction<CFilterConvolutionGetDerivKernels>
+{
+public:
+    using TCatalogueFunction::TCatalogueFunction;
+    static constexpr const char16_t* Name = u"getderivkernels";
+    static constexpr const char16_t* Description =
+        u"The function computes and returns the filter coefficients for spatial image derivatives. When "
+        u"ksize=FILTER_SCHARR, the Scharr 3 x 3 kernels are generated; otherwise, Sobel kernels are generated.";
+    static inline const SDeclaration Declarations[] = {
+        IntNumber("dx", "1"),
+        IntNumber("dy", "1"),
+        IntNumber("ksize", "1"),
+        CheckBox("normalize", "0"),
+        Option("ktype", DepthRows, 5),
+        MatrixResult("dst_deriv_kx"),
+        MatrixResult("dst_deriv_ky")};
+    int Run(CRunArguments& in, CRunResults& out);
+};
+
+class CFilterConvolutionGetGaussianKernel final : public TCatalogueFunction<CFilterConvolutionGetGaussianKernel>
+{
+public:
+    using TCatalogueFunction::TCatalogueFunction;
+    static constexpr const char16_t* Name = u"getgaussiankernel";
+    static constexpr const char16_t* Description =
+        u"The function computes and returns the ksize*1 matrix of Gaussian filter coefficients.";
+    static inline const SDeclaration Declarations[] = {
+        IntNumber("ksize", "1"),
+        DoubleNumber("sigma", "0"),
+        Option("ktype", DepthRows, 6),
+        MatrixResult("dst_gaussian_kernel")};
+    int Run(CRunArguments& in, CRunResults& out);
+};

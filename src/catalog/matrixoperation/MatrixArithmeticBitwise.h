@@ -1,0 +1,93 @@
+#pragma once
+// Matrix bitwise operations, range checks, comparisons and counts.
+
+#include "calls/CatalogueFunction.h"
+
+// The comparison operators, as the library numbers them.
+inline constexpr SOptionRow CompareOperators[] = {{u"CMP_EQ", 0}, {u"CMP_GT", 1}, {u"CMP_GE", 2},
+                                                  {u"CMP_LT", 3}, {u"CMP_LE", 4}, {u"CMP_NE", 5}};
+
+class CMatrixBitwiseAnd final : public TCatalogueFunction<CMatrixBitwiseAnd>
+{
+public:
+    using TCatalogueFunction::TCatalogueFunction;
+    static constexpr const char16_t* Name = u"bitwiseand";
+    static constexpr const char16_t* Description = u"";
+    static inline const SDeclaration Declarations[] = {MatrixParameter("src1"), MatrixParameter("src2"),
+                                                       OptionalMatrixParameter("mask"),
+                                                       MatrixResult("dst_bitwise_and")};
+    int Run(CRunArguments& in, CRunResults& out);
+};
+
+class CMatrixBitwiseNot final : public TCatalogueFunction<CMatrixBitwiseNot>
+{
+public:
+    using TCatalogueFunction::TCatalogueFunction;
+    static constexpr const char16_t* Name = u"bitwisenot";
+    static constexpr const char16_t* Description = u"";
+    static inline const SDeclaration Declarations[] = {MatrixParameter("src1"), OptionalMatrixParameter("mask"),
+                                                       MatrixResult("dst_bitwise_not")};
+    int Run(CRunArguments& in, CRunResults& out);
+};
+
+class CMatrixBitwiseOr final : public TCatalogueFunction<CMatrixBitwiseOr>
+{
+public:
+    using TCatalogueFunction::TCatalogueFunction;
+    static constexpr const char16_t* Name = u"bitwiseor";
+    static constexpr const char16_t* Description = u"";
+    static inline const SDeclaration Declarations[] = {MatrixParameter("src1"), MatrixParameter("src2"),
+                                                       OptionalMatrixParameter("mask"),
+                                                       MatrixResult("dst_bitwise_or")};
+    int Run(CRunArguments& in, CRunResults& out);
+};
+
+class CMatrixBitwiseXor final : public TCatalogueFunction<CMatrixBitwiseXor>
+{
+public:
+    using TCatalogueFunction::TCatalogueFunction;
+    static constexpr const char16_t* Name = u"bitwisexor";
+    static constexpr const char16_t* Description = u"";
+    static inline const SDeclaration Declarations[] = {MatrixParameter("src1"), MatrixParameter("src2"),
+                                                       OptionalMatrixParameter("mask"),
+                                                       MatrixResult("dst_bitwise_xor")};
+    int Run(CRunArguments& in, CRunResults& out);
+};
+
+class CMatrixCheckRange final : public TCatalogueFunction<CMatrixCheckRange>
+{
+public:
+    using TCatalogueFunction::TCatalogueFunction;
+    static constexpr const char16_t* Name = u"checkrange";
+    static constexpr const char16_t* Description = u"";
+    // The bounds have empty defaults, not numbers.
+    static inline const SDeclaration Declarations[] = {MatrixParameter("src"), DoubleNumber("minval", ""),
+                                                       DoubleNumber("maxval", ""), IntResult("be_out_of_range", 5),
+                                                       PointResult("dst_first_pos")};
+    int Run(CRunArguments& in, CRunResults& out);
+};
+
+class CMatrixCompare final : public TCatalogueFunction<CMatrixCompare>
+{
+public:
+    using TCatalogueFunction::TCatalogueFunction;
+    static constexpr const char16_t* Name = u"compare";
+    static constexpr const char16_t* Description =
+        u"Performs the per-element comparison of two arrays or an array and scalar value.\n"
+        u"Customized info::If src2 is not as same size as src1 and is not 1*1 matrix, src2 is changed as "
+        u"cv::Scalar innerly.";
+    static inline const SDeclaration Declarations[] = {MatrixParameter("src1"), MatrixParameter("src2"),
+                                                       Option("compop", CompareOperators, 0),
+                                                       MatrixResult("dst_compare")};
+    int Run(CRunArguments& in, CRunResults& out);
+};
+
+class CMatrixCountNonZero final : public TCatalogueFunction<CMatrixCountNonZero>
+{
+public:
+    using TCatalogueFunction::TCatalogueFunction;
+    static constexpr const char16_t* Name = u"countnonzero";
+    static constexpr const char16_t* Description = u"";
+    static inline const SDeclaration Declarations[] = {MatrixParameter("src"), IntResult("count")};
+    int Run(CRunArguments& in, CRunResults& out);
+};

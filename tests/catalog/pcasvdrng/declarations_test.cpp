@@ -1,0 +1,145 @@
+#include "catalog/pcasvdrng/PcaSvdRngFixture.h"
+
+#include <QStringList>
+
+namespace {
+// A declaration as one line: name, flags, value type, kind/sub-kind, control
+// and default, the columns of the declaration tables.
+QString RowText(const CParameterConfig& config)
+{
+    return QStringLiteral("%1 0x%2 %3 %4/%5 %6 '%7'")
+        .arg(config.m_strName)
+        .arg(config.m_nFlags, 0, 16)
+        .arg(config.m_nValueType)
+        .arg(config.m_nDataKind)
+        .arg(config.m_nSubKind)
+        .arg(config.m_nControlCode)
+        .arg(config.m_strDefault);
+}
+
+// Every declaration in registration order: the declared list, then the
+// declared results (in/out rows come back at the end of the result list and
+// are not counted twice). Each row's id must be its position.
+QStringList Rows(const IFunctionCall& function)
+{
+    QStringList rows;
+    int id = 0;
+    auto add = [&](const CParameterConfig& config) {
+        EXPECT_EQ(config.m_nId, id++) << config.m_strName.toStdString();
+        rows << RowText(config);
+    };
+    for (const ParameterConfigPtr& config : function.GetDeclaredConfigs())
+        add(*config);
+    for (const ParameterConfigPtr& config : function.GetResultConfigs())
+        if (!(config->m_nFlags & PARAMETER_FLAG_IN_OUT))
+            add(*config);
+    return rows;
+}
+
+QStringList Names(const ParameterConfigList& configs)
+{
+    QStringList names;
+    for (const ParameterConfigPtr& config : configs)
+        names << config->m_strName;
+    return names;
+}
+}  // namespace
+
+TEST_F(PcaSvdRngTest, GroupsListTheirFunctionsInOrder)
+{
+    const std::vector<std::pair<QString, QStringList>> groups = {
+        {QStringLiteral("PCA functions"), {"project", "backproject"}},
+        {QStringLiteral("SVD functions"), {"compute", "backsubst", "solvez"}},
+        {QStringLiteral("RNG functions"), {"uniform", "gaussian", "fill"}},
+    };
+    for (const auto& [title, names] : groups) {
+        const IFunctionGroup& group = Group(title);
+        ASSERT_EQ(static_cast<int>(group.GetFunctions().size()), names.size()) << title.toStdString();
+        for (int i = 0; i < names.size(); ++i) {
+            const IFunctionCall* function = group.GetFunctions()[static_cast<size_t>(i)];
+            EXPECT_EQ(function->GetName(), names[i]);
+            EXPECT_EQ(function->GetIndex(), i);
+            EXPECT_TRUE(function->GetInputConfigs().empty()) << "no declaration of these groups is an input";
+        }
+    }
+}
+
+TEST_F(PcaSvdRngTest, DeclarationTablesInRegistrationOrder)
+{
+    const std::vector<std::pair<QString, QStringList>> tables = {
+        {"project",
+         {"PCA_data 0x1 0 21/1 22 ''", "PCA_mean 0x1 0 21/1 22 ''", "PCA_flags 0x1 1 0/0 4 '0'",
+          "PCA_retainedVariance 0x1 5 0/0 2 '0.001'", "seperator 0x1 0 0/0 15 '0'", "project_vec 0x1 0 21/1 22 ''",
+          "dst_pca_project 0x500 0 21/1 22 ''"}},
+        {"backproject",
+         {"PCA_data 0x1 0 21/1 22 ''", "PCA_mean 0x1 0 21/1 22 ''", "PCA_flags 0x1 1 0/0 4 '0'",
+          "PCA_retainedVariance 0x1 5 0/0 2 '0.0001'", "seperator 0x1 0 0/0 15 '0'",
+          "backproject_vec 0x1 0 21/1 22 ''", "dst_pca_backproject 0x500 0 21/1 22 ''"}},
+        {"compute",
+         {"src 0x1 0 21/1 22 ''", "flags 0x1 1 0/0 4 '0'", "SVD_MODIFY_A 0x1 1 0/0 5 '0'",
+          "dst_svd_w 0x500 0 21/1 22 ''", "dst_svd_u 0x500 0 21/1 22 ''", "dst_svd_vt 0x500 0 21/1 22 ''"}},
+        {"backsubst",
+         {"w 0x1 0 21/1 22 ''", "u 0x1 0 21/1 22 ''", "vt 0x1 0 21/1 22 ''", "rhs 0x1 0 21/1 22 ''",
+          "dst_backsubst 0x500 0 21/1 22 ''"}},
+        {"solvez", {"src 0x1 0 21/1 22 ''", "dst_solvez 0x500 0 21/1 22 ''"}},
+        {"uniform",
+         {"a 0x1 5 0/0 2 '0'", "b 0x1 5 0/0 2 '1'", "int_rng 0x100 1 0/0 2 ''", "float_rng 0x100 2 0/0 2 ''",
+          "double_rng 0x100 5 0/0 2 ''"}},
+        {"gaussian", {"sigma 0x1 5 0/0 2 ''", "gaussian 0x100 5 0/0 2 ''"}},
+        {"fill",
+         {"mat 0x603 0 21/1 22 ''", "distType 0x1 1 0/0 4 '0'", "a 0x1 0 21/1 22 ''", "b 0x1 0 21/1 22 ''",
+          "be_saturaterange 0x1 1 0/0 5 '0'"}},
+    };
+    for (const auto& [name, rows] : tables)
+        EXPECT_EQ(Rows(Function(name)), rows) << name.toStdString();
+}
+
+TEST_F(PcaSvdRngTest, OptionTextsAreTheLiteralTexts)
+{
+    auto options = [](const QString& function, int row) {
+        return Function(function).GetDeclaredConfigs().at(static_cast<size_t>(row))->m_strOptions;
+    };
+    const QString pcaFlags = QStringLiteral("COMBO_OPTION_NAME_VALUES=PCA_DATA_AS_ROW:0|PCA_DATA_AS_COL:1");
+    EXPECT_EQ(options("project", 2), pcaFlags);
+    EXPECT_EQ(options("backproject", 2), pcaFlags);
+    EXPECT_EQ(options("compute", 1), QStringLiteral("COMBO_OPTION_NAME_VALUES=SVD_NULL:0|SVD_NO_UV:2|SVD_FULL_UV:4"));
+    EXPECT_EQ(options("fill", 1), QStringLiteral("COMBO_OPTION_NAME_VALUES=RNG_UNIFORM:0|RNG_NORMAL:1"));
+    EXPECT_EQ(options("compute", 2), QString()) << "the check box carries no options";
+}
+
+TEST_F(PcaSvdRngTest, ResultListsEndWithTheInOutMatrix)
+{
+    EXPECT_EQ(Names(Function("fill").GetResultConfigs()), QStringList{"mat"});
+    EXPECT_EQ(Names(Function("uniform").GetResultConfigs()), (QStringList{"int_rng", "float_rng", "double_rng"}));
+    EXPECT_EQ(Names(Function("compute").GetResultConfigs()), (QStringList{"dst_svd_w", "dst_svd_u", "dst_svd_vt"}));
+}
+
+TEST_F(PcaSvdRngTest, DescriptionTexts)
+{
+    EXPECT_EQ(Function("project").GetDescription(),
+              QStringLiteral("The methods project one or more vectors to the principal component subspace, where "
+                             "each vector projection is represented by coefficients in the principal component "
+                             "basis."));
+    EXPECT_EQ(Function("backsubst").GetDescription(), QStringLiteral("Perform back substitution for SVD."));
+    EXPECT_EQ(Function("fill").GetDescription(), QStringLiteral("Fills arrays with random numbers."));
+    EXPECT_EQ(Function("solvez").GetDescription(),
+              QStringLiteral("The method finds a unit-length solution x of a singular linear system A*x = 0. "
+                             "Depending on the rank of A, there can be no solutions, a single solution or an "
+                             "infinite number of solutions."));
+    EXPECT_EQ(Function("uniform").GetDescription(),
+              QStringLiteral("The methods transform the state using the MWC algorithm and return the next "
+                             "uniformly-distributed random number of the specified type, deduced from the input "
+                             "parameter type, from the range[a, b).\nCustomized Info:Call uniform 3 times for each "
+                             "value type,int float double."));
+    // Texts that continue in the implementer's words: their fixed parts.
+    EXPECT_TRUE(Function("backproject").GetDescription().startsWith("The methods are inverse operations to "
+                                                                    "PCA::project. \n"));
+    EXPECT_TRUE(Function("gaussian").GetDescription().startsWith("The method transforms the state using the MWC "
+                                                                 "algorithm and returns the\t"));
+    const QString compute = Function("compute").GetDescription();
+    EXPECT_TRUE(compute.startsWith("The operator performs the singular value decomposition of the supplied matrix."));
+    EXPECT_TRUE(compute.endsWith(
+        "\nCustomized Info:The flags is splitted into 2 parts, as documented, 'The flags can be any one of "
+        "cv::SVD::MODIFY_A, cv::SVD::NO_UV, or cv::SVD::FULL_UV.The latter two are mutually exclusive, but either "
+        "can be combined with the first.'"));
+}
