@@ -44,7 +44,9 @@ int CMatrixBitwiseXor::Run(CRunArguments& in, CRunResults& out)
 
 int CMatrixCheckRange::Run(CRunArguments& in, CRunResults& out)
 {
-    const cv::Mat src = in.Matrix();
+    // The library reports an element out of range at (0, 0) of a matrix that
+    // has no elements.
+    const cv::Mat src = in.FilledMatrix();
     const double minval = in.Double();
     const double maxval = in.Double();
     // Quiet: an element out of range is a result, not an error. The library

@@ -222,6 +222,13 @@ TEST_F(MatrixOperationTest, CheckRangeGivesAFlagAndThePositionOfTheFirstElementO
         ASSERT_NE(point, nullptr);
         EXPECT_EQ(point->GetValue(), entry.position);
     }
+    {
+        SCOPED_TRACE("a matrix without elements has no position to report");
+        const SCatalogueRun run = CCatalogueRunner(Function("checkrange")).Matrix("src", cv::Mat()).Run();
+        EXPECT_EQ(run.result, -1);
+        EXPECT_EQ(run.Count(), 0);
+        EXPECT_TRUE(run.error.contains("\"src\" is empty")) << run.error.toStdString();
+    }
 }
 
 TEST_F(MatrixOperationTest, DivideWithoutSrc1DividesTheScaleByEachElement)
