@@ -3,4 +3,8 @@
 
 #include "calls/CatalogueGroup.h"
 
-class CImageAnalysisFunctions : public TFunctionGroup<CImageAnalysisFunctions, 119> {};
+class CImageAnalysisFunctions : public TFunctionGroup<CImageAnalysisFunctions, 119>
+{
+public:
+    void RegisterFunctions(CCatalogueRegistrar& registrar);
+};

@@ -1,0 +1,120 @@
+#pragma once
+// Distance transform, flood fill, watershed, GrabCut and mean-shift filtering.
+
+#include "calls/CatalogueFunction.h"
+#include "data/NewData.h"
+
+class CImageAnalysisDistanceTransform final : public TCatalogueFunction<CImageAnalysisDistanceTransform>
+{
+public:
+    using TCatalogueFunction::TCatalogueFunction;
+    static constexpr const char16_t* Name = u"distancetransform";
+    static constexpr const char16_t* Description =
+        u"The function cv::distanceTransform calculates the approximate or precise distance from every binary "
+        u"image pixel to the nearest zero pixel. For zero image pixels the distance is zero. The label map holds, "
+        u"for every pixel, the label of the nearest zero pixel or of the connected component of zeros it "
+        u"belongs to.\n"
+        u"Customized Info: The image should be gray-image, and it'll be converted to be innerly if it's not.";
+    static constexpr SOptionRow DistanceTypeRows[] = {{u"DIST_L1", 1}, {u"DIST_L2", 2}, {u"DIST_C", 3}};
+    static constexpr SOptionRow MaskSizeRows[] = {
+        {u"DIST_MASK_PRECISE", 0}, {u"DIST_MASK_3", 3}, {u"DIST_MASK_5", 5}};
+    static constexpr SOptionRow LabelTypeRows[] = {{u"DIST_LABEL_CCOMP", 0}, {u"DIST_LABEL_PIXEL", 1}};
+    static inline const SDeclaration Declarations[] = {
+        ImageInput("src"),
+        Option("distancetype", DistanceTypeRows, 1),
+        Option("masksize", MaskSizeRows, 3),
+        Option("labeltype", LabelTypeRows, 0),
+        MatrixResult("dst_distancetransform"),
+        MatrixResult("dst_distancetransform_labels")};
+    int Run(CRunArguments& in, CRunResults& out);
+};
+
+class CImageAnalysisFloodFill final : public TCatalogueFunction<CImageAnalysisFloodFill>
+{
+public:
+    using TCatalogueFunction::TCatalogueFunction;
+    static constexpr const char16_t* Name = u"floodfill";
+    static constexpr const char16_t* Description =
+        u"The function cv::floodFill fills a connected component starting from the seed point with the "
+        u"specified color. The connectivity is determined by the color/brightness closeness of the neighbor "
+        u"pixels.\n"
+        u"Tips: Operation mask that should be a single-channel 8-bit image, 2 pixels wider and 2 pixels taller "
+        u"than image. ";
+    static constexpr SOptionRow FloodFlagRows[] = {{u"FLOODFILL_FIXED_RANGE", 65536}, {u"FLOODFILL_MASK_ONLY", 131072}};
+    static inline const SDeclaration Declarations[] = {
+        // Returned among the results and applied back to the image item.
+        Declaration("image", 0xe0b, 0, NewDataKindMatrix, 2, 0, 21, QString()),
+        OptionalMatrixParameter("mask"),
+        Declaration("seedpoint", 0x1, 0, NewDataKindPoint, 1, 0, 17, QString()),
+        Declaration("newval", 0x1, 0, NewDataKindScalar, 3, 0, 18, QString()),
+        Declaration("lodiff", 0x1, 0, NewDataKindScalar, 3, 0, 18, QString()),
+        Declaration("updiff", 0x1, 0, NewDataKindScalar, 3, 0, 18, QString()),
+        IntNumber("neighbor", "4"),
+        IntNumber("maskvalue", "0"),
+        Flags("floodflag", FloodFlagRows, 0, 2, 180),
+        // Not asked for: they show the filled mask and the filled region's bounds among the results.
+        Declaration("mask", 0x402, 0, NewDataKindMatrix, 1, 0, 22, QString()),
+        Declaration("rect", 0x402, 0, NewDataKindRect, 1, 0, 20, QString())};
+    int Run(CRunArguments& in, CRunResults& out);
+};
+
+class CImageAnalysisWatershed final : public TCatalogueFunction<CImageAnalysisWatershed>
+{
+public:
+    using TCatalogueFunction::TCatalogueFunction;
+    static constexpr const char16_t* Name = u"watershed";
+    static constexpr const char16_t* Description =
+        u"The function implements one of the variants of watershed, non-parametric marker-based segmentation "
+        u"algorithm, described in F. Meyer, Color Image Segmentation, ICIP92, 1992.\n"
+        u"Before the call, outline the desired regions in markers (a CV_32SC1 matrix of the image's size) with "
+        u"positive indices, one per region, and leave the unknown pixels 0. On return each pixel holds the index "
+        u"of its region and the boundaries between regions hold -1.";
+    static inline const SDeclaration Declarations[] = {ImageInput("image"), InOutMatrix("markers").WithFlags(0x403)};
+    int Run(CRunArguments& in, CRunResults& out);
+};
+
+class CImageAnalysisGrabCut final : public TCatalogueFunction<CImageAnalysisGrabCut>
+{
+public:
+    using TCatalogueFunction::TCatalogueFunction;
+    static constexpr const char16_t* Name = u"grabcut";
+    static constexpr const char16_t* Description =
+        u"The function implements the GrabCut (see the encyclopedia article \"GrabCut\") image segmentation "
+        u"algorithm.";
+    static constexpr SOptionRow ModeRows[] = {
+        {u"GC_INIT_WITH_RECT", 0}, {u"GC_INIT_WITH_MASK", 1}, {u"GC_EVAL", 2}, {u"GC_EVAL_FREEZE_MODEL", 3}};
+    static inline const SDeclaration Declarations[] = {
+        ImageInput("image"),
+        InOutMatrix("mask").WithFlags(0x1403),
+        Declaration("rect", 0x1, 0, NewDataKindRect, 1, 0, 20, QString()),
+        InOutMatrix("bgdmodel").WithFlags(0x1403),
+        InOutMatrix("fgdmodel").WithFlags(0x1403),
+        IntNumber("itercount", "10"),
+        Option("mode", ModeRows, 0)};
+    int Run(CRunArguments& in, CRunResults& out);
+};
+
+class CImageAnalysisPyrMeanShiftFiltering final : public TCatalogueFunction<CImageAnalysisPyrMeanShiftFiltering>
+{
+public:
+    using TCatalogueFunction::TCatalogueFunction;
+    static constexpr const char16_t* Name = u"pyrmeanshift";
+    static constexpr const char16_t* Description =
+        u"The function implements the filtering stage of meanshift segmentation, that is, the output of the "
+        u"function is the filtered 'posterized' image with color gradients and fine-grain texture flattened.\n"
+        u"At every pixel the function runs mean-shift iterations over the joint space-colour neighbourhood of "
+        u"spatial radius sp and colour radius sr, and the pixel takes the colour where the iterations converge; "
+        u"with maxlevel above 0 this runs on a Gaussian pyramid, from the smallest layer up.";
+    static constexpr SOptionRow TermCriteriaRows[] = {
+        {u"TERM_CRITER_MAX", 1}, {u"TERM_CRITER_EPS", 2}, {u"TERM_CRITER_MAX_EPS", 3}};
+    static inline const SDeclaration Declarations[] = {
+        ImageInput("src"),
+        DoubleNumber("sp", "20"),
+        DoubleNumber("sr", "40"),
+        IntNumber("maxlevel", "2"),
+        Option("termcri_type", TermCriteriaRows, 3),
+        IntNumber("termcri_max", "20"),
+        DoubleNumber("termcri_epsi", "0.03"),
+        ImageResult("dst_pyrmeanshift")};
+    int Run(CRunArguments& in, CRunResults& out);
+};
