@@ -147,7 +147,9 @@ public:
             (input ? inputs : parameters).emplace_back(config->m_strName, value);
         }
         run.result = m_function.RunFunction(inputs, parameters, run.results, 0, nullptr);
-        run.error = m_function.GetErrorText();
+        // The function keeps an earlier run's text until a run sets its own.
+        if (run.result != 0)
+            run.error = m_function.GetErrorText();
         // A result may be the temporary copy itself: it then stays with the results.
         for (auto& temporary : temporaries) {
             const bool returned = std::any_of(run.results.begin(), run.results.end(), [&](const CNamedValue& value) {

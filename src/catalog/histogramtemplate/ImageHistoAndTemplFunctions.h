@@ -3,4 +3,8 @@
 
 #include "calls/CatalogueGroup.h"
 
-class CImageHistoAndTemplFunctions : public TFunctionGroup<CImageHistoAndTemplFunctions, 120> {};
+class CImageHistoAndTemplFunctions : public TFunctionGroup<CImageHistoAndTemplFunctions, 120>
+{
+public:
+    void RegisterFunctions(CCatalogueRegistrar& registrar);
+};

@@ -1,0 +1,52 @@
+#pragma once
+// Earth mover's distance between two signatures and template matching.
+
+#include "calls/CatalogueFunction.h"
+
+#include "common/VariantValue.h"
+
+// DIST_USER selects the cost matrix.
+inline constexpr SOptionRow EmdDistanceTypes[] = {{u"DIST_USER", -1}, {u"DIST_L1", 1}, {u"DIST_L2", 2}, {u"DIST_C", 3}};
+inline constexpr SOptionRow TemplateMatchMethods[] = {{u"TM_SQDIFF", 0}, {u"TM_SQDIFF_NORMED", 1},
+                                                      {u"TM_CCORR", 2},  {u"TM_CCORR_NORMED", 3},
+                                                      {u"TM_CCOEFF", 4}, {u"TM_CCOEFF_NORMED", 5}};
+
+class CImageHistoAndTemplEMD final : public TCatalogueFunction<CImageHistoAndTemplEMD>
+{
+public:
+    using TCatalogueFunction::TCatalogueFunction;
+    static constexpr const char16_t* Name = u"emd";
+    static constexpr const char16_t* Description =
+        u"The function computes the earth mover distance and/or a lower boundary of the distance between the "
+        u"two weighted point configurations.\n"
+        u"A signature is a 32-bit float matrix with one row per point: its weight, then its coordinates. EMD "
+        u"is a transportation problem solved with a modified simplex algorithm. With a real metric the distance "
+        u"between the mass centres is a lower boundary: when it reaches lowerbound (if given) the function "
+        u"returns it without computing EMD; lowbound gives it back. No lower boundary comes with a cost matrix.";
+    static inline const SDeclaration Declarations[] = {
+        MatrixParameter("signature1"),
+        MatrixParameter("signature2"),
+        Option("disttype", EmdDistanceTypes, 1),
+        OptionalMatrixParameter("cost"),
+        FloatNumber("lowerbound", "0"),
+        Declaration("emd_result", 0x100, VARIANT_TYPE_FLOAT, 0, 0, 0, 2, QString()),
+        Declaration("lowbound", 0x100, VARIANT_TYPE_FLOAT, 0, 0, 0, 2, QString()),
+        MatrixResult("dst_emd_flow")};
+    int Run(CRunArguments& in, CRunResults& out);
+};
+
+class CImageHistoAndTemplMatchTemplate final : public TCatalogueFunction<CImageHistoAndTemplMatchTemplate>
+{
+public:
+    using TCatalogueFunction::TCatalogueFunction;
+    static constexpr const char16_t* Name = u"matchtemplate";
+    static constexpr const char16_t* Description =
+        u"The function slides through image, compares the overlapped patches of size w*h against templ using "
+        u"the specified method and stores the comparison results in result.\n"
+        u"The best matches are then the global minima (TM_SQDIFF) or maxima (the other methods) of the result, "
+        u"of size (W-w+1) x (H-h+1). The optional mask, of templ's size, weighs the template's pixels.";
+    static inline const SDeclaration Declarations[] = {
+        ImageInput("image"), ImageInput("templ").WithFlags(0x808), Option("method", TemplateMatchMethods, 0),
+        OptionalMatrixParameter("mask"), MatrixResult("dst_matchtemplate")};
+    int Run(CRunArguments& in, CRunResults& out);
+};
