@@ -3,4 +3,8 @@
 
 #include "calls/CatalogueGroup.h"
 
-class CImageTransformFunctions : public TFunctionGroup<CImageTransformFunctions, 118> {};
+class CImageTransformFunctions : public TFunctionGroup<CImageTransformFunctions, 118>
+{
+public:
+    void RegisterFunctions(CCatalogueRegistrar& registrar);
+};

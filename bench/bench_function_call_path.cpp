@@ -1,0 +1,242 @@
+// What the function-call path (values collected as the dialog does, the
+// checked argument cursor, the run boundary, result items) adds to a library
+// call on a large image, against the same call made directly.
+#include "BenchMain.h"
+#include "calls/FunctionCall.h"
+#include "calls/FunctionGroup.h"
+#include "catalog/filterconvolution/FilterConvolutionFunctions.h"
+#include "catalog/imagetransform/ImageTransformFunctions.h"
+#include "catalog/matrixoperation/MatrixOperationFunctions.h"
+#include "data/MatrixData.h"
+#include "data/ScalarData.h"
+#include "data/SizeData.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <opencv2/imgproc.hpp>
+
+#include <map>
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+const cv::Mat& SourceImage()
+{
+    static const cv::Mat image = [] {
+        cv::Mat m(4096, 4096, CV_8UC3);
+        cv::randu(m, 0, 256);
+        return m;
+    }();
+    return image;
+}
+
+const cv::Mat& Rotation()
+{
+    static const cv::Mat M = cv::getRotationMatrix2D(cv::Point2f(2048, 2048), 17, 0.9);
+    return M;
+}
+
+// The groups as the application registers them, under a temporary folder.
+IFunctionCall& RegisteredFunction(IFunctionGroup& group, const QString& name)
+{
+    static QTemporaryDir root;
+    static const bool registered = [] {
+        const QString functions = root.path() + QStringLiteral("/functions/");
+        CMatrixOperationFunctions::GetInstance()->LoadFunctions(functions);
+        CFilterConvolutionFunctions::GetInstance()->LoadFunctions(functions);
+        CImageTransformFunctions::GetInstance()->LoadFunctions(functions);
+        return true;
+    }();
+    (void)registered;
+    for (IFunctionCall* function : group.GetFunctions())
+        if (function->GetName() == name)
+            return *function;
+    throw std::runtime_error("no function " + name.toStdString());
+}
+
+// The inputs and parameters of a run, collected in declaration order as the
+// dialog's forms collect them; items are held here as the workspace holds them.
+class CDialogValues
+{
+public:
+    CDialogValues& Item(const QString& name, std::unique_ptr<INewData> item)
+    {
+        CVariantValue value;
+        value.SetObjectPointer(item.get());
+        m_items.push_back(std::move(item));
+        m_values[name] = value;
+        return *this;
+    }
+    CDialogValues& Value(const QString& name, const CVariantValue& value)
+    {
+        m_values[name] = value;
+        return *this;
+    }
+    void Collect(const IFunctionCall& function, NamedValues& inputs, NamedValues& parameters) const
+    {
+        for (const ParameterConfigPtr& config : function.GetDeclaredConfigs()) {
+            const bool input = config->m_nFlags & PARAMETER_FLAG_INPUT;
+            if (!input && !IsSavedConfigFlags(config->m_nFlags))
+                continue;
+            const auto it = m_values.find(config->m_strName);
+            (input ? inputs : parameters).emplace_back(config->m_strName,
+                                                      it == m_values.end() ? CVariantValue() : it->second);
+        }
+    }
+
+private:
+    std::vector<std::unique_ptr<INewData>> m_items;
+    std::map<QString, CVariantValue> m_values;
+};
+
+std::unique_ptr<INewData> Image(const cv::Mat& matrix)
+{
+    auto item = std::make_unique<CNewDataMatrixImage>();
+    item->SetValue(matrix);
+    return item;
+}
+std::unique_ptr<INewData> Matrix(const cv::Mat& matrix)
+{
+    auto item = std::make_unique<CNewDataMatrixData>();
+    item->SetValue(matrix);
+    return item;
+}
+std::unique_ptr<INewData> Size(int width, int height)
+{
+    auto item = std::make_unique<CNewDataSize2i>();
+    item->SetValue(cv::Size(width, height));
+    return item;
+}
+std::unique_ptr<INewData> Scalar(const cv::Scalar& value)
+{
+    auto item = std::make_unique<CNewDataScalar4d>();
+    item->SetValue(value);
+    return item;
+}
+
+// One run per iteration; the result items are freed as the results form frees
+// them, inside the timing.
+void RunThroughPath(benchmark::State& state, IFunctionCall& function, const CDialogValues& values)
+{
+    cv::setNumThreads(1);  // the workbench runs the library on one thread
+    NamedValues inputs, parameters;
+    values.Collect(function, inputs, parameters);
+    for (auto _ : state) {
+        NamedValues results;
+        if (function.RunFunction(inputs, parameters, results, 0, nullptr) != 0) {
+            state.SkipWithError(function.GetErrorText().toStdString().c_str());
+            break;
+        }
+        for (CNamedValue& result : results)
+            delete result.m_value.GetObjectPointer();
+    }
+}
+
+void BM_ResizeDirect(benchmark::State& state)
+{
+    cv::setNumThreads(1);
+    const cv::Mat& src = SourceImage();  // made before the timing
+    for (auto _ : state) {
+        cv::Mat dst;
+        cv::resize(src, dst, cv::Size(2048, 2048), 0, 0, cv::INTER_LINEAR);
+        benchmark::DoNotOptimize(dst.data);
+    }
+}
+BENCHMARK(BM_ResizeDirect)->Unit(benchmark::kMillisecond);
+
+void BM_ResizeThroughPath(benchmark::State& state)
+{
+    CDialogValues values;
+    values.Item("src", Image(SourceImage()))
+        .Item("dsize", Size(2048, 2048))
+        .Value("fx", CVariantValue(0.0))
+        .Value("fy", CVariantValue(0.0))
+        .Value("interpolation", CVariantValue(static_cast<int>(cv::INTER_LINEAR)));
+    RunThroughPath(state, RegisteredFunction(*CImageTransformFunctions::GetInstance(), "resize"), values);
+}
+BENCHMARK(BM_ResizeThroughPath)->Unit(benchmark::kMillisecond);
+
+// The path's own cost per call, measured where the library's is negligible:
+// the same resize on a 4 x 4 image.
+void BM_TinyResizeDirect(benchmark::State& state)
+{
+    const cv::Mat src = SourceImage()(cv::Rect(0, 0, 4, 4)).clone();
+    for (auto _ : state) {
+        cv::Mat dst;
+        cv::resize(src, dst, cv::Size(2, 2), 0, 0, cv::INTER_LINEAR);
+        benchmark::DoNotOptimize(dst.data);
+    }
+}
+BENCHMARK(BM_TinyResizeDirect)->Unit(benchmark::kMicrosecond);
+
+void BM_TinyResizeThroughPath(benchmark::State& state)
+{
+    CDialogValues values;
+    values.Item("src", Image(SourceImage()(cv::Rect(0, 0, 4, 4)).clone()))
+        .Item("dsize", Size(2, 2))
+        .Value("fx", CVariantValue(0.0))
+        .Value("fy", CVariantValue(0.0))
+        .Value("interpolation", CVariantValue(static_cast<int>(cv::INTER_LINEAR)));
+    RunThroughPath(state, RegisteredFunction(*CImageTransformFunctions::GetInstance(), "resize"), values);
+}
+BENCHMARK(BM_TinyResizeThroughPath)->Unit(benchmark::kMicrosecond);
+
+void BM_WarpAffineDirect(benchmark::State& state)
+{
+    cv::setNumThreads(1);
+    const cv::Mat& src = SourceImage();
+    const cv::Mat& M = Rotation();
+    for (auto _ : state) {
+        cv::Mat dst;
+        cv::warpAffine(src, dst, M, cv::Size(4096, 4096), cv::INTER_LINEAR, cv::BORDER_CONSTANT,
+                       cv::Scalar());
+        benchmark::DoNotOptimize(dst.data);
+    }
+}
+BENCHMARK(BM_WarpAffineDirect)->Unit(benchmark::kMillisecond);
+
+void BM_WarpAffineThroughPath(benchmark::State& state)
+{
+    CDialogValues values;
+    values.Item("src", Image(SourceImage()))
+        .Item("M", Matrix(Rotation()))
+        .Item("dsize", Size(4096, 4096))
+        .Value("interpolation", CVariantValue(static_cast<int>(cv::INTER_LINEAR)))
+        .Value("be_inverse_map", CVariantValue(0))
+        .Value("borderMode", CVariantValue(static_cast<int>(cv::BORDER_CONSTANT)))
+        .Item("borderValue", Scalar(cv::Scalar()));
+    RunThroughPath(state, RegisteredFunction(*CImageTransformFunctions::GetInstance(), "warpaffine"), values);
+}
+BENCHMARK(BM_WarpAffineThroughPath)->Unit(benchmark::kMillisecond);
+
+void BM_GaussianBlurDirect(benchmark::State& state)
+{
+    cv::setNumThreads(1);
+    const cv::Mat& src = SourceImage();
+    for (auto _ : state) {
+        cv::Mat dst;
+        cv::GaussianBlur(src, dst, cv::Size(5, 5), 0, 0, cv::BORDER_DEFAULT);
+        benchmark::DoNotOptimize(dst.data);
+    }
+}
+BENCHMARK(BM_GaussianBlurDirect)->Unit(benchmark::kMillisecond);
+
+void BM_GaussianBlurThroughPath(benchmark::State& state)
+{
+    CDialogValues values;
+    values.Item("src", Image(SourceImage()))
+        .Item("ksize", Size(5, 5))
+        .Value("sigmaX", CVariantValue(0.0))
+        .Value("sigmaY", CVariantValue(0.0))
+        .Value("borderType", CVariantValue(static_cast<int>(cv::BORDER_DEFAULT)));
+    RunThroughPath(state, RegisteredFunction(*CFilterConvolutionFunctions::GetInstance(), "gaussianblur"), values);
+}
+BENCHMARK(BM_GaussianBlurThroughPath)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    return RunBenchmarks<QCoreApplication>(argc, argv);
+}

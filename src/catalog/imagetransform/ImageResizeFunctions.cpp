@@ -1,0 +1,53 @@
+#include "catalog/imagetransform/ImageResizeFunctions.h"
+
+#include <opencv2/imgproc.hpp>
+
+int CImageTransformResize::Run(CRunArguments& in, CRunResults& out)
+{
+    const cv::Mat src = in.Matrix();
+    const cv::Size dsize = in.Size();
+    const double fx = in.Double();
+    const double fy = in.Double();
+    const int interpolation = in.Int();
+    cv::Mat dst;
+    cv::resize(src, dst, dsize, fx, fy, interpolation);
+    return ImageTransform::ImageOrError(out, dst, Name);
+}
+
+int CImageTransformPyrDown::Run(CRunArguments& in, CRunResults& out)
+{
+    const cv::Mat src = in.Matrix();
+    const cv::Size dstsize = in.Size();
+    const int borderType = in.Int();
+    cv::Mat dst;
+    cv::pyrDown(src, dst, dstsize, borderType);
+    return ImageTransform::ImageOrError(out, dst, Name);
+}
+
+int CImageTransformBuildPyramid::Run(CRunArguments& in, CRunResults& out)
+{
+    const cv::Mat src = in.Matrix();
+    const int maxlevel = in.Int();
+    const int borderType = in.Int();
+    // The form bounds the level; a saved or scripted value outside it would
+    // make the library allocate one matrix per level before failing.
+    if (maxlevel < 0 || maxlevel > MaxLevel)
+        return out.Error(QStringLiteral("buildpyramid: maxlevel %1 is outside 0 to %2.").arg(maxlevel).arg(MaxLevel));
+    std::vector<cv::Mat> levels;
+    cv::buildPyramid(src, levels, maxlevel, borderType);
+    // Level 0 is the source's own header: the result item gets its own copy,
+    // so that changing it never changes the user's source item.
+    if (!levels.empty())
+        levels.front() = levels.front().clone();
+    return out.MatrixList(std::move(levels));
+}
+
+int CImageTransformPyrUp::Run(CRunArguments& in, CRunResults& out)
+{
+    const cv::Mat src = in.Matrix();
+    const cv::Size dstsize = in.Size();
+    const int borderType = in.Int();
+    cv::Mat dst;
+    cv::pyrUp(src, dst, dstsize, borderType);
+    return ImageTransform::ImageOrError(out, dst, Name);
+}
