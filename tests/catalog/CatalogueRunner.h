@@ -202,3 +202,22 @@ inline IFunctionCall* FindGroupFunction(const IFunctionGroup& group, const QStri
             return function;
     return nullptr;
 }
+
+// Every declaration of a function once, by id: the declared list and the
+// declared results (in/out rows stand in both and count once). A gap in the
+// ids shows as a null entry at its place.
+inline std::vector<const CParameterConfig*> DeclarationsById(const IFunctionCall& function)
+{
+    std::map<int, const CParameterConfig*> byId;
+    for (const ParameterConfigPtr& config : function.GetDeclaredConfigs())
+        byId[config->m_nId] = config.get();
+    for (const ParameterConfigPtr& config : function.GetResultConfigs())
+        byId.emplace(config->m_nId, config.get());
+    std::vector<const CParameterConfig*> rows;
+    for (const auto& [id, config] : byId) {
+        while (static_cast<int>(rows.size()) < id)
+            rows.push_back(nullptr);
+        rows.push_back(config);
+    }
+    return rows;
+}

@@ -10,16 +10,12 @@ namespace {
 // Every declaration once, by id: "name flags(hex) valuetype kind/sub control default".
 QString DeclarationRows(const IFunctionCall& function)
 {
-    std::map<int, const CParameterConfig*> byId;
-    for (const ParameterConfigPtr& config : function.GetDeclaredConfigs())
-        byId[config->m_nId] = config.get();
-    for (const ParameterConfigPtr& config : function.GetResultConfigs())
-        byId.emplace(config->m_nId, config.get());
     QStringList rows;
-    int expectedId = 0;
-    for (const auto& [id, config] : byId) {
-        if (id != expectedId++)
-            rows << QStringLiteral("gap before id %1").arg(id);
+    for (const CParameterConfig* config : DeclarationsById(function)) {
+        if (!config) {
+            rows << QStringLiteral("gap");
+            continue;
+        }
         rows << QStringLiteral("%1 %2 %3 %4/%5 %6 %7")
                     .arg(config->m_strName)
                     .arg(config->m_nFlags, 0, 16)
