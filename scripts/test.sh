@@ -3,8 +3,8 @@
 # whole suite with CTest; exits non-zero on any failure.
 #   scripts/test.sh              Release build in build/
 #   scripts/test.sh --sanitize   AddressSanitizer + UndefinedBehaviorSanitizer
-#                                build in build-asan/, running the tests of the
-#                                layers below the application
+#                                build in build-asan/, running the tests of
+#                                every layer and catalogue group
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/setup.sh"
@@ -14,7 +14,7 @@ if [ "${1:-}" = "--sanitize" ]; then
   layers="common platform data calls controls datacontrols catalog dialogs app"
   BUILD_TARGETS="$(printf 'test_%s ' $layers)" \
   "$root/scripts/build.sh" "$dir" -DIMAGISCOPIA_SANITIZE=ON -DIMAGISCOPIA_BENCH=OFF -DCMAKE_BUILD_TYPE=Release
-  ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" -R "^test_($(echo $layers | tr ' ' '|'))\$"
+  ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" -R "^test_($(echo $layers | tr ' ' '|'))(_[a-z0-9]+)?\$"
 else
   dir="$root/build"
   "$root/scripts/build.sh" "$dir"

@@ -6,6 +6,7 @@
 #include "app/ChildFrame.h"
 #include "app/OutputWnd.h"
 #include "app/PaneFunctionTree.h"
+#include "app/PixmorantDoc.h"
 #include "app/PropertiesWnd.h"
 #include "app/StartUp.h"
 #include "app/ToolIcons.h"
@@ -172,6 +173,7 @@ int CMainFrame::OnCreate()
     SetMatrixArrayReceiver(this);
     SetNotifyRegistry(&m_registry);
     SetFormMainFrame(this);
+    SetImageShapeDocuments(this);
 
     // Data types first, then the function groups: the function-call dialog
     // lists the groups when it is made, the tree both registries when filled.
@@ -660,6 +662,52 @@ IImageDocument* CMainFrame::FindDocumentByPath(const QString& path) const
     return nullptr;
 }
 
+namespace {
+// The open image document behind a hook's handle, or null.
+CPixmorantDoc* OpenShapeDocument(const std::vector<IImageDocument*>& documents, const IShapeSource* handle)
+{
+    for (IImageDocument* document : documents)
+        if (auto* image = dynamic_cast<CPixmorantDoc*>(document); image && static_cast<IShapeSource*>(image) == handle)
+            return image;
+    return nullptr;
+}
+}  // namespace
+
+IShapeSource* CMainFrame::FindImageShapeSource(const QString& imageName) const
+{
+    const QString path = m_pTreePane ? m_pTreePane->GetImagePathByName(imageName) : QString();
+    return path.isEmpty() ? nullptr : dynamic_cast<CPixmorantDoc*>(FindDocumentByPath(path));
+}
+
+IShapeRegionListener* CMainFrame::GetShapeRegionListener(IShapeSource* document) const
+{
+    return OpenShapeDocument(m_documents, document);
+}
+
+bool CMainFrame::SetDocumentShapes(IShapeSource* document, int shapeType, const cv::Mat& values, int count)
+{
+    CPixmorantDoc* open = OpenShapeDocument(m_documents, document);
+    if (open)
+        open->SetShapes(shapeType, values, count);
+    return open != nullptr;
+}
+
+bool CMainFrame::ClearDocumentShapes(IShapeSource* document)
+{
+    CPixmorantDoc* open = OpenShapeDocument(m_documents, document);
+    if (open)
+        open->ClearShapes();
+    return open != nullptr;
+}
+
+bool CMainFrame::ActivateDocumentView(IShapeSource* document)
+{
+    CPixmorantDoc* open = OpenShapeDocument(m_documents, document);
+    if (open)
+        open->ActivateFirstView();
+    return open != nullptr;
+}
+
 IImageDocument* CMainFrame::OpenDocumentFile(const QString& file, bool addToRecentFiles)
 {
     // Documents keep absolute paths: a relative one must find its open document.
@@ -1004,6 +1052,8 @@ void CMainFrame::ReleaseWorkspace()
         SetNotifyRegistry(nullptr);
     if (GetFormMainFrame() == this)
         SetFormMainFrame(nullptr);
+    if (GetImageShapeDocuments() == this)
+        SetImageShapeDocuments(nullptr);
     if (GetMatrixArrayReceiver() == this)
         SetMatrixArrayReceiver(nullptr);
     if (GetRunningInfoReceiver() == this)

@@ -13,6 +13,7 @@
 #include "app/ListenerRegistry.h"
 #include "app/WorkspaceFrame.h"
 #include "controls/FormParametersCollect.h"
+#include "controls/ImageShapeDocuments.h"
 #include "data/NewDataConfigManage.h"
 #include "platform/Messages.h"
 
@@ -89,6 +90,7 @@ class CMainFrame : public QMainWindow,
                    public INewDataConfigManage,
                    public IWorkspaceFrame,
                    public IFormMainFrame,
+                   public IImageShapeDocuments,
                    public IMessageHandler
 {
     Q_OBJECT
@@ -158,6 +160,13 @@ public:
     int AddImageItem(INewData* item, const QString& path);
     int RemoveImageItem(const QString& path);
     void UpdatePropertiesPane(IImageDocument* document);
+    // Function hooks reach the documents' shapes through these; a handle that
+    // is no open document is refused.
+    IShapeSource* FindImageShapeSource(const QString& imageName) const override;
+    IShapeRegionListener* GetShapeRegionListener(IShapeSource* document) const override;
+    bool SetDocumentShapes(IShapeSource* document, int shapeType, const cv::Mat& values, int count) override;
+    bool ClearDocumentShapes(IShapeSource* document) override;
+    bool ActivateDocumentView(IShapeSource* document) override;
 
     // ---- commands
     void OnApplicationLook(int id);

@@ -13,33 +13,7 @@ int RegisterApplicationDataTypes()
 
 int LoadFunctionGroups(const QString& functionsRoot)
 {
-    // The order is an interface: the dialog's group list, the tree and the
-    // close sequence follow it, and sharing groups come after the owners.
-    IFunctionGroup* const groups[] = {
-        CMatrixMakeFunctions::GetInstance(),
-        CMatrixOperationFunctions::GetInstance(),
-        CImageDrawingFunctions::GetInstance(),
-        CPCAFunctions::GetInstance(),
-        CSVDFunctions::GetInstance(),
-        CRNGFunctions::GetInstance(),
-        CFilterConvolutionFunctions::GetInstance(),
-        CImageTransformFunctions::GetInstance(),
-        CImageAnalysisFunctions::GetInstance(),
-        CImageHistoAndTemplFunctions::GetInstance(),
-        CImageContourFunctions::GetInstance(),
-        CImageBackgroundSubtractionFunctions::GetInstance(),
-        CImageKeypointsFunctions::GetInstance(),
-        CImageTrackingFunctions::GetInstance(),
-        CImageCameraModelsFunctions::GetInstance(),
-        CImageProjectionAndStereoFunctions::GetInstance(),
-        CBasicMachineLearningFunctions::GetInstance(),
-        CStatModelMachineLearningFunctions::GetInstance(),
-        CObjectDetectionFunctions::GetInstance(),
-        CDetectorSampleFunctions::GetInstance(),
-        CHelperFunctions::GetInstance(),
-        CToolFunctions::GetInstance(),
-        CAppsFunctions::GetInstance(),
-    };
+    const std::vector<IFunctionGroup*> groups = CatalogueGroupsInOrder();
     QString root = functionsRoot;
     if (!root.isEmpty() && !root.endsWith(QLatin1Char('/')))
         root += QLatin1Char('/');

@@ -1,5 +1,5 @@
 #pragma once
-// Every function group of the catalogue.
+// Every function group of the catalogue, and their order.
 
 #include "catalog/apps/AppsFunctions.h"
 #include "catalog/backgroundsubtraction/ImageBackgroundSubtractionFunctions.h"
@@ -24,3 +24,37 @@
 #include "catalog/svd/SVDFunctions.h"
 #include "catalog/tool/ToolFunctions.h"
 #include "catalog/tracking/ImageTrackingFunctions.h"
+
+#include <vector>
+
+// The groups in the order the program creates them. The order is an
+// interface: the dialog's group list, the tree and the close sequence follow
+// it, and groups that list shared functions come after their owners.
+inline std::vector<IFunctionGroup*> CatalogueGroupsInOrder()
+{
+    return {
+        CMatrixMakeFunctions::GetInstance(),
+        CMatrixOperationFunctions::GetInstance(),
+        CImageDrawingFunctions::GetInstance(),
+        CPCAFunctions::GetInstance(),
+        CSVDFunctions::GetInstance(),
+        CRNGFunctions::GetInstance(),
+        CFilterConvolutionFunctions::GetInstance(),
+        CImageTransformFunctions::GetInstance(),
+        CImageAnalysisFunctions::GetInstance(),
+        CImageHistoAndTemplFunctions::GetInstance(),
+        CImageContourFunctions::GetInstance(),
+        CImageBackgroundSubtractionFunctions::GetInstance(),
+        CImageKeypointsFunctions::GetInstance(),
+        CImageTrackingFunctions::GetInstance(),
+        CImageCameraModelsFunctions::GetInstance(),
+        CImageProjectionAndStereoFunctions::GetInstance(),
+        CBasicMachineLearningFunctions::GetInstance(),
+        CStatModelMachineLearningFunctions::GetInstance(),
+        CObjectDetectionFunctions::GetInstance(),
+        CDetectorSampleFunctions::GetInstance(),
+        CHelperFunctions::GetInstance(),
+        CToolFunctions::GetInstance(),
+        CAppsFunctions::GetInstance(),
+    };
+}

@@ -3,4 +3,8 @@
 
 #include "calls/CatalogueGroup.h"
 
-class CMatrixMakeFunctions : public TFunctionGroup<CMatrixMakeFunctions, 145> {};
+class CMatrixMakeFunctions : public TFunctionGroup<CMatrixMakeFunctions, 145>
+{
+public:
+    void RegisterFunctions(CCatalogueRegistrar& registrar);
+};

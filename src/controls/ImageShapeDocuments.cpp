@@ -1,0 +1,15 @@
+#include "controls/ImageShapeDocuments.h"
+
+namespace {
+IImageShapeDocuments* g_pImageShapeDocuments = nullptr;
+}
+
+void SetImageShapeDocuments(IImageShapeDocuments* documents)
+{
+    g_pImageShapeDocuments = documents;
+}
+
+IImageShapeDocuments* GetImageShapeDocuments()
+{
+    return g_pImageShapeDocuments;
+}

@@ -1,0 +1,38 @@
+#pragma once
+// The open image documents as a function's hooks reach them: a function that
+// ties a parameter to shapes on its source image finds the image's document
+// by the image item's name, puts shapes on it and registers its parts with
+// the listener registry. The main frame sits above this layer, so it installs
+// itself here; without it the hooks find no document.
+
+#include <QString>
+#include <opencv2/core.hpp>
+
+class IShapeRegionListener;
+class IShapeSource;
+
+class IImageShapeDocuments
+{
+public:
+    virtual ~IImageShapeDocuments() = default;
+
+    // The shape list of the open document of the image item with that name
+    // (the item's node in the Image zone names the file), or null. Its address
+    // is the document's key in the registry and the handle of the calls below.
+    virtual IShapeSource* FindImageShapeSource(const QString& imageName) const = 0;
+    // The document's listener part for regions; null for a handle that is no
+    // open document.
+    virtual IShapeRegionListener* GetShapeRegionListener(IShapeSource* document) const = 0;
+    // Appends one shape per row of `values` (type 1 rectangles as x, y, width,
+    // height; 2 points), selects the matching tool and announces the reset.
+    // False, with nothing done, for a handle that is no open document.
+    virtual bool SetDocumentShapes(IShapeSource* document, int shapeType, const cv::Mat& values, int count) = 0;
+    // Deletes the document's shapes; false as above.
+    virtual bool ClearDocumentShapes(IShapeSource* document) = 0;
+    // Brings the document's first window to the front; false as above.
+    virtual bool ActivateDocumentView(IShapeSource* document) = 0;
+};
+
+// Installs the documents' host (not owned); null detaches it.
+void SetImageShapeDocuments(IImageShapeDocuments* documents);
+IImageShapeDocuments* GetImageShapeDocuments();
