@@ -1,0 +1,468 @@
+// A person's tour with one picture: the real main frame opens a PNG through
+// File > Open, the function-call dialog blurs, thresholds, resizes and warps it
+// with items dragged out of the workspace tree onto the chips, the results are
+// looked at as images, a rotation matrix is kept as a new item, and one result
+// is saved to a file.
+//
+// IMAGISCOPIA_SCREENSHOT_DIR, when set, names the folder that receives a
+// picture of the dialog after each run and of the image window.
+
+#include "app/MainFrame.h"
+#include "app/PaneFunctionTree.h"
+#include "app/PixmorantDoc.h"
+#include "app/PixmorantView.h"
+#include "app/ViewTree.h"
+#include "calls/FunctionGroup.h"
+#include "controls/DragDrop.h"
+#include "controls/FunctionForms.h"
+#include "controls/OleDataSource.h"
+#include "data/MatrixData.h"
+#include "datacontrols/CtrlGroupNewDataMatrixImage.h"
+#include "datacontrols/CtrlGroupNewDataPoly.h"
+#include "datacontrols/StaticNewData.h"
+#include "dialogs/DlgFunctionsCall.h"
+#include "dialogs/DlgMatrixConfig.h"
+#include "dialogs/DlgParametersCollect.h"
+#include "platform/Profile.h"
+#include "support/FileBytes.h"
+#include "support/RecordingDialogService.h"
+#include "support/TempProgramFolder.h"
+#include "support/TestData.h"
+#include "support/WaitFor.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+const QString FilterGroup = QStringLiteral("Filter and Convolution functions");
+const QString TransformGroup = QStringLiteral("Image transform functions");
+
+// The values the chips take, as a workspace saved earlier holds them.
+const QString SizeStore = QStringLiteral("0\tkernel\t5\t5\r\n"
+                                         "0\thalf\t100\t75\r\n"
+                                         "0\tfull\t200\t150\r\n");
+const QString PointStore = QStringLiteral("1\tcentre\t100\t75\r\n");
+const QString ScalarStore = QStringLiteral("2\tblack\t0\t0\t0\t0\r\n");
+
+// Answers the next modal dialog of type T once it is shown.
+template <class T>
+void OnNextModal(std::function<void(T&)> act)
+{
+    QTimer::singleShot(0, [act = std::move(act)] {
+        T* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            OnNextModal<T>(act);
+            return;
+        }
+        act(*dialog);
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+}
+
+void Click(QWidget* button)
+{
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isVisible() && button->isEnabled()) << button->objectName().toStdString();
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+}
+
+// Picks the entry of the combo box from its open list, as with the mouse.
+void Choose(QComboBox* combo, const QString& text)
+{
+    const int index = combo->findText(text);
+    ASSERT_GE(index, 0) << text.toStdString();
+    combo->showPopup();
+    QAbstractItemView* list = combo->view();
+    ASSERT_TRUE(WaitFor([list] { return list->isVisible(); }));
+    const QModelIndex entry = list->model()->index(index, combo->modelColumn(), combo->rootModelIndex());
+    list->scrollTo(entry);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(entry).center());
+    EXPECT_TRUE(WaitFor([list] { return !list->isVisible(); }));
+    EXPECT_EQ(combo->currentText(), text);
+}
+
+cv::Mat MatrixOf(INewData* item)
+{
+    auto* matrix = dynamic_cast<INewDataMatrix*>(item);
+    return matrix ? matrix->GetValue() : cv::Mat();
+}
+
+double Difference(const cv::Mat& a, const cv::Mat& b)
+{
+    if (a.size() != b.size() || a.type() != b.type())
+        return -1;
+    return cv::norm(a, b, cv::NORM_INF);
+}
+
+class ImageTour : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(pictures.isValid());
+        SetProfileFile(folder.filePath(QStringLiteral("profile.ini")));
+        ASSERT_TRUE(QDir().mkpath(folder.filePath(QStringLiteral("data"))));
+        WriteStore(QStringLiteral("size_data.dat"), SizeStore);
+        WriteStore(QStringLiteral("point_data.dat"), PointStore);
+        WriteStore(QStringLiteral("scalar_data.dat"), ScalarStore);
+
+        frame = std::make_unique<CMainFrame>();
+        ASSERT_EQ(frame->OnCreate(), 0);
+        InstallImageDocuments(*frame);
+        frame->resize(1280, 800);
+        frame->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+        tree = frame->GetTreePane()->GetTree();
+        ASSERT_NE(tree, nullptr);
+        for (const char* name : {"kernel", "half", "full", "centre", "black"})
+            ASSERT_NE(frame->FindNewDataByName(QString::fromLatin1(name)), nullptr) << name;
+    }
+    void TearDown() override
+    {
+        frame.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        SetProfileFile(QString());
+    }
+
+    void WriteStore(const QString& name, const QString& text)
+    {
+        ASSERT_TRUE(WriteBytes(folder.filePath(QStringLiteral("data/") + name), Utf16Le(text)));
+    }
+
+    CDlgFunctionsCall& Dialog() { return *frame->GetFunctionsCallDialog(); }
+
+    // A tree item by name: workspace data first, then the Image zone.
+    INewData* ItemNamed(const QString& name) const
+    {
+        CPaneFunctionTree* pane = frame->GetTreePane();
+        INewData* item = pane->FindNewDataByName(name);
+        return item ? item : pane->FindImageDataByName(name);
+    }
+    QTreeWidgetItem* NodeOf(const QString& name) const
+    {
+        INewData* item = ItemNamed(name);
+        return item ? frame->GetTreePane()->FindNodeOfItem(item) : nullptr;
+    }
+    // The function's node below its group's node in the Method zone.
+    QTreeWidgetItem* FunctionNode(const QString& group, const QString& function) const
+    {
+        QTreeWidgetItem* zone = frame->GetTreePane()->GetMethodZone();
+        for (int g = 0; g < zone->childCount(); ++g) {
+            QTreeWidgetItem* groupNode = zone->child(g);
+            if (tree->GetNodeText(groupNode) != group)
+                continue;
+            for (int f = 0; f < groupNode->childCount(); ++f)
+                if (tree->GetNodeText(groupNode->child(f)) == function)
+                    return groupNode->child(f);
+        }
+        return nullptr;
+    }
+
+    // The group of the form declared under `name` (captions change with the items shown).
+    static ICtrlGroupParameter* GroupNamed(CFormParametersCollect* form, const QString& name)
+    {
+        for (ICtrlGroupParameter* group : form->GetGroups())
+            if (group->GetConfig() && group->GetConfig()->m_strName == name)
+                return group;
+        ADD_FAILURE() << "no group " << name.toStdString();
+        return nullptr;
+    }
+    ICtrlGroupParameter* Input(const char* name) { return GroupNamed(Dialog().GetInputsForm(), QString::fromLatin1(name)); }
+    ICtrlGroupParameter* Parameter(const char* name)
+    {
+        return GroupNamed(Dialog().GetParametersForm(), QString::fromLatin1(name));
+    }
+    ICtrlGroupParameter* Result(int index)
+    {
+        const auto& groups = Dialog().GetResultsForm()->GetGroups();
+        return index < int(groups.size()) ? groups[index] : nullptr;
+    }
+
+    // Presses on the tree node and moves away as a person starts a drag; the
+    // drag's own payload then enters, moves over and drops on the centre of
+    // the chip. True when the chip took it.
+    bool Drag(const QString& name, ICtrlGroupParameter* group)
+    {
+        QTreeWidgetItem* node = NodeOf(name);
+        if (!node || !group) {
+            ADD_FAILURE() << "nothing to drag " << name.toStdString() << " onto";
+            return false;
+        }
+        QWidget* chip = group->GetMainControl();
+        bool dropped = false;
+        tree->SetDragRunner([&](COleDataSourceEx& source, DROPEFFECT allowed) -> DROPEFFECT {
+            const QPoint at = chip->rect().center();
+            // Nothing of the dialog covers the chip where the cursor rests.
+            EXPECT_EQ(chip->window()->childAt(chip->mapTo(chip->window(), at)), chip) << name.toStdString();
+            const Qt::DropActions actions = ToDropActions(allowed);
+            QDragEnterEvent enter(at, actions, source.GetMimeData(), Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(chip, &enter);
+            QDragMoveEvent move(at, actions, source.GetMimeData(), Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(chip, &move);
+            if (!move.isAccepted()) {
+                QDragLeaveEvent leave;
+                QCoreApplication::sendEvent(chip, &leave);
+                return DROPEFFECT_NONE;
+            }
+            QDropEvent drop(at, actions, source.GetMimeData(), Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(chip, &drop);
+            dropped = drop.isAccepted();
+            return dropped ? FromDropActions(drop.dropAction()) : DROPEFFECT_NONE;
+        });
+        tree->scrollToItem(node);
+        QWidget* viewport = tree->viewport();
+        const QPoint from = tree->visualItemRect(node).center();
+        const QPoint step(QApplication::startDragDistance() + 4, 0);
+        QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, from);
+        QTest::mouseMove(viewport, from + step);
+        QTest::mouseMove(viewport, from + 2 * step);
+        QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, from + 2 * step);
+        tree->SetDragRunner({});
+        EXPECT_EQ(group->GetHeldItem(), dropped ? ItemNamed(name) : nullptr) << name.toStdString();
+        return dropped;
+    }
+
+    // Types into a number field of the parameters form.
+    void Type(const char* parameter, const QString& text)
+    {
+        ICtrlGroupParameter* group = Parameter(parameter);
+        ASSERT_NE(group, nullptr);
+        auto* edit = qobject_cast<QLineEdit*>(group->GetMainControl());
+        ASSERT_NE(edit, nullptr) << parameter;
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, text);
+        EXPECT_EQ(edit->text(), text);
+    }
+
+    // Run, then the results form holds the results (a worker run too).
+    void Run()
+    {
+        const size_t messages = dialogs.messages().size();
+        Click(Dialog().GetRunButton());
+        ASSERT_TRUE(WaitFor([this] {
+            return Dialog().GetCurrentFunction()->GetRunState() == RUN_STATE_IDLE && Result(0) &&
+                   Result(0)->GetHeldItem();
+        })) << dialogs.messageTexts().join(u'|').toStdString();
+        EXPECT_EQ(dialogs.messages().size(), messages) << dialogs.messageTexts().join(u'|').toStdString();
+    }
+
+    // The result's chip draws the result itself: grabbed where the chip says
+    // the picture lies and brought back to the result's size, it matches the
+    // result's pixels (a chip showing a line of text would not).
+    void ExpectShownAsImage(ICtrlGroupParameter* result)
+    {
+        ASSERT_NE(result, nullptr);
+        const std::string what = result->GetTitleText().toStdString();
+        CStaticNewDataMatrixImage* chip = dynamic_cast<CStaticNewDataMatrixImage*>(result->GetMainControl());
+        if (auto* poly = dynamic_cast<CCtrlGroupNewDataPolyMatrix*>(result))
+            chip = poly->GetImageGroup() ? poly->GetImageGroup()->GetChip() : nullptr;
+        ASSERT_NE(chip, nullptr) << what;
+        EXPECT_TRUE(chip->isVisible()) << what;
+        const QImage shot = chip->grab().toImage().convertToFormat(QImage::Format_RGB888);
+        const QRect picture = chip->GetImageRect();
+        ASSERT_FALSE(picture.isEmpty()) << what;
+        EXPECT_TRUE(chip->rect().contains(picture)) << what;
+        const cv::Mat expected = MatrixOf(result->GetHeldItem());
+        ASSERT_EQ(expected.type(), CV_8UC3) << what;
+        const QImage shown = shot.copy(picture);
+        const cv::Mat rgb(shown.height(), shown.width(), CV_8UC3, const_cast<uchar*>(shown.constBits()),
+                          size_t(shown.bytesPerLine()));
+        cv::Mat bgr, back;
+        cv::cvtColor(rgb, bgr, cv::COLOR_RGB2BGR);
+        cv::resize(bgr, back, expected.size(), 0, 0, cv::INTER_AREA);
+        cv::Mat difference;
+        cv::absdiff(back, expected, difference);
+        EXPECT_LT(cv::mean(difference)[0], 24) << what << " drawn at " << picture.width() << "x" << picture.height();
+    }
+
+    void Screenshot(QWidget* widget, const QString& name)
+    {
+        const QString shots = qEnvironmentVariable("IMAGISCOPIA_SCREENSHOT_DIR");
+        if (shots.isEmpty())
+            return;
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(QDir().mkpath(shots));
+        EXPECT_TRUE(widget->grab().save(QDir(shots).filePath(name + QStringLiteral(".png")))) << name.toStdString();
+    }
+
+    TempProgramFolder folder;
+    QTemporaryDir pictures;
+    RecordingDialogService dialogs;
+    std::unique_ptr<CMainFrame> frame;
+    CViewTreeFunction* tree = nullptr;
+};
+
+TEST_F(ImageTour, APictureIsBlurredThresholdedResizedWarpedAndSaved)
+{
+    // ---- File > Open: the picture lands in the Image zone and in its window.
+    const cv::Mat picture = MakeTestImage(150, 200, CV_8UC3);
+    const QString path = QDir(pictures.path()).filePath(QStringLiteral("photo.png"));
+    ASSERT_TRUE(cv::imwrite(path.toStdString(), picture));
+    dialogs.QueuePath(path);
+    frame->GetCommand(ID_FILE_OPEN)->trigger();
+    ASSERT_EQ(frame->GetDocuments().size(), 1u) << dialogs.messageTexts().join(u'|').toStdString();
+    auto* document = dynamic_cast<CPixmorantDoc*>(frame->GetDocuments().front());
+    ASSERT_NE(document, nullptr);
+    ASSERT_EQ(frame->GetActiveDocument(), document);
+    INewData* photo = frame->GetTreePane()->FindImageDataByName(QStringLiteral("photo"));
+    ASSERT_NE(photo, nullptr);
+    EXPECT_EQ(photo, document->GetImage());
+    EXPECT_EQ(Difference(MatrixOf(photo), picture), 0);
+    ASSERT_NE(NodeOf(QStringLiteral("photo")), nullptr);
+    EXPECT_EQ(NodeOf(QStringLiteral("photo"))->parent(), frame->GetTreePane()->GetImageZone());
+    ASSERT_EQ(document->GetViews().size(), 1u);
+    EXPECT_TRUE(document->GetViews().front()->isVisible());
+    EXPECT_TRUE(frame->windowTitle().startsWith(QStringLiteral("photo")));
+    EXPECT_EQ(frame->GetRecentFiles().value(0), path);
+    Screenshot(frame.get(), QStringLiteral("01_frame_with_photo"));
+
+    // ---- gaussianblur, chosen from its group in the Method zone.
+    tree->expandAll();
+    QTreeWidgetItem* blurNode = FunctionNode(FilterGroup, QStringLiteral("gaussianblur"));
+    ASSERT_NE(blurNode, nullptr);
+    tree->scrollToItem(blurNode);
+    const QPoint blurAt = tree->visualItemRect(blurNode).center();
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, blurAt);
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, blurAt);
+    ASSERT_TRUE(WaitFor([this] { return Dialog().isVisible(); }));
+    ASSERT_NE(Dialog().GetCurrentFunction(), nullptr);
+    EXPECT_EQ(Dialog().GetCurrentFunction()->GetName(), QStringLiteral("gaussianblur"));
+    EXPECT_EQ(Dialog().GetGroupCombo()->currentText(), FilterGroup);
+    EXPECT_EQ(Dialog().GetFunctionCombo()->currentText(), QStringLiteral("gaussianblur"));
+
+    ASSERT_TRUE(Drag(QStringLiteral("photo"), Input("src")));
+    ASSERT_TRUE(Drag(QStringLiteral("kernel"), Parameter("ksize")));
+    Type("sigmaX", QStringLiteral("1.5"));
+    Run();
+    cv::Mat blurred;
+    cv::GaussianBlur(picture, blurred, cv::Size(5, 5), 1.5, 0, cv::BORDER_DEFAULT);
+    ExpectShownAsImage(Result(0));
+    EXPECT_EQ(Result(0)->GetHeldItem()->GetName(), QStringLiteral("dst_gaussianblur"));
+    EXPECT_EQ(Difference(MatrixOf(Result(0)->GetHeldItem()), blurred), 0);
+    // The source is untouched by the run.
+    EXPECT_EQ(Difference(MatrixOf(photo), picture), 0);
+    Screenshot(&Dialog(), QStringLiteral("02_gaussianblur"));
+
+    // ---- threshold, from the dialog's own function list.
+    Choose(Dialog().GetFunctionCombo(), QStringLiteral("threshold"));
+    ASSERT_EQ(Dialog().GetCurrentFunction()->GetName(), QStringLiteral("threshold"));
+    ASSERT_TRUE(Drag(QStringLiteral("photo"), Input("src")));
+    Type("thresh", QStringLiteral("120"));
+    Type("maxval", QStringLiteral("255"));
+    Run();
+    cv::Mat thresholded;
+    cv::threshold(picture, thresholded, 120, 255, cv::THRESH_BINARY);
+    INewData* thresholdResult = Result(0)->GetHeldItem();
+    EXPECT_EQ(thresholdResult->GetName(), QStringLiteral("threshold_of_photo"));
+    EXPECT_NE(dynamic_cast<CNewDataMatrixImage*>(thresholdResult), nullptr);
+    ExpectShownAsImage(Result(0));
+    EXPECT_EQ(Difference(MatrixOf(thresholdResult), thresholded), 0);
+    Screenshot(&Dialog(), QStringLiteral("03_threshold"));
+
+    // ---- resize to the half size, in the image transform group.
+    Choose(Dialog().GetGroupCombo(), TransformGroup);
+    Choose(Dialog().GetFunctionCombo(), QStringLiteral("resize"));
+    ASSERT_EQ(Dialog().GetCurrentFunction()->GetName(), QStringLiteral("resize"));
+    ASSERT_TRUE(Drag(QStringLiteral("photo"), Input("src")));
+    ASSERT_TRUE(Drag(QStringLiteral("half"), Parameter("dsize")));
+    Run();
+    cv::Mat halved;
+    cv::resize(picture, halved, cv::Size(100, 75), 0, 0, cv::INTER_LINEAR);
+    ExpectShownAsImage(Result(0));
+    EXPECT_EQ(MatrixOf(Result(0)->GetHeldItem()).size(), cv::Size(100, 75));
+    EXPECT_EQ(Difference(MatrixOf(Result(0)->GetHeldItem()), halved), 0);
+    Screenshot(&Dialog(), QStringLiteral("04_resize"));
+
+    // ---- getrotationmatrix2d, its matrix kept as a new matrix item.
+    Choose(Dialog().GetFunctionCombo(), QStringLiteral("getrotationmatrix2d"));
+    ASSERT_EQ(Dialog().GetCurrentFunction()->GetName(), QStringLiteral("getrotationmatrix2d"));
+    ASSERT_TRUE(Drag(QStringLiteral("centre"), Parameter("center")));
+    Type("angle", QStringLiteral("30"));
+    Run();
+    const cv::Mat rotation = cv::getRotationMatrix2D(cv::Point2f(100, 75), 30, 1);
+    EXPECT_EQ(Difference(MatrixOf(Result(0)->GetHeldItem()), rotation), 0);
+    Screenshot(&Dialog(), QStringLiteral("05_getrotationmatrix2d"));
+
+    QString kept;
+    OnNextModal<CDlgMatrixConfig>([&kept](CDlgMatrixConfig& config) {
+        kept = config.GetNameEdit()->text();
+        Click(config.GetOkButton());
+    });
+    Click(Result(0)->GetSaveButton());
+    EXPECT_FALSE(kept.isEmpty());
+    CDlgParametersCollect* creation = frame->GetParametersDialog();
+    ASSERT_TRUE(creation->isVisible()) << dialogs.messageTexts().join(u'|').toStdString();
+    Screenshot(creation, QStringLiteral("06_save_matrix_as_item"));
+    Click(creation->GetOkButton());
+    EXPECT_FALSE(creation->isVisible()) << dialogs.messageTexts().join(u'|').toStdString();
+    INewData* matrixItem = frame->FindNewDataByName(kept);
+    ASSERT_NE(matrixItem, nullptr) << kept.toStdString();
+    EXPECT_EQ(Difference(MatrixOf(matrixItem), rotation), 0);
+    ASSERT_NE(NodeOf(kept), nullptr);
+
+    // ---- warpaffine with the picture and the kept matrix.
+    Choose(Dialog().GetFunctionCombo(), QStringLiteral("warpaffine"));
+    ASSERT_EQ(Dialog().GetCurrentFunction()->GetName(), QStringLiteral("warpaffine"));
+    ASSERT_TRUE(Drag(QStringLiteral("photo"), Input("src")));
+    ASSERT_TRUE(Drag(kept, Parameter("M")));
+    ASSERT_TRUE(Drag(QStringLiteral("full"), Parameter("dsize")));
+    ASSERT_TRUE(Drag(QStringLiteral("black"), Parameter("borderValue")));
+    Run();
+    cv::Mat warped;
+    cv::warpAffine(picture, warped, rotation, cv::Size(200, 150), cv::INTER_LINEAR, cv::BORDER_CONSTANT,
+                   cv::Scalar());
+    ICtrlGroupParameter* warpResult = Result(0);
+    ExpectShownAsImage(warpResult);
+    EXPECT_EQ(Difference(MatrixOf(warpResult->GetHeldItem()), warped), 0);
+    Screenshot(&Dialog(), QStringLiteral("07_warpaffine"));
+
+    // ---- "save..." writes the warped picture as a PNG of the answered path.
+    const QString saved = QDir(pictures.path()).filePath(QStringLiteral("warped.png"));
+    dialogs.QueuePath(saved);
+    const size_t fileDialogs = dialogs.fileDialogs().size();
+    Click(warpResult->GetSaveButton());
+    ASSERT_EQ(dialogs.fileDialogs().size(), fileDialogs + 1);
+    EXPECT_EQ(dialogs.fileDialogs().back().kind, RecordingDialogService::DialogKind::Save);
+    EXPECT_TRUE(dialogs.fileDialogs().back().initial.endsWith(QStringLiteral("/dst_warpaffine")))
+        << dialogs.fileDialogs().back().initial.toStdString();
+    ASSERT_TRUE(QFile::exists(saved)) << dialogs.messageTexts().join(u'|').toStdString();
+    const cv::Mat reread = cv::imread(saved.toStdString(), cv::IMREAD_UNCHANGED);
+    EXPECT_EQ(Difference(reread, MatrixOf(warpResult->GetHeldItem())), 0);
+    EXPECT_EQ(Difference(reread, warped), 0);
+
+    // The image window still shows the untouched picture.
+    CPixmorantView* view = document->GetViews().front();
+    frame->GetDocumentArea()->setActiveSubWindow(frame->GetDocumentArea()->subWindowList().value(0));
+    EXPECT_EQ(Difference(MatrixOf(document->GetImage()), picture), 0);
+    EXPECT_TRUE(view->isVisible());
+    Screenshot(view, QStringLiteral("08_image_window"));
+    Screenshot(frame.get(), QStringLiteral("09_frame_at_the_end"));
+    EXPECT_TRUE(dialogs.messages().empty()) << dialogs.messageTexts().join(u'|').toStdString();
+}
+
+}  // namespace
