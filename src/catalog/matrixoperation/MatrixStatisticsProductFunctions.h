@@ -31,10 +31,7 @@ public:
     static constexpr const char16_t* Name = u"invert";
     static constexpr const char16_t* Description =
         u"The function cv::invert inverts the matrix src and stores the result in dst."
-        u"\nWhen src is singular or not square, DECOMP_SVD gives the pseudo-inverse, the matrix dst for which "
-        u"norm(src*dst - I) is least."
-        u"\nDECOMP_LU and DECOMP_CHOLESKY give zeros for a matrix they cannot invert; a singular src is reported "
-        u"as a warning.";
+        u"\nFor a singular or non-square src, DECOMP_SVD gives the pseudo-inverse.";
     static inline const SDeclaration Declarations[] = {
         MatrixParameter("src"), Option("flag", InvertMethodRows, 0), MatrixResult("dst_invert")};
     int Run(CRunArguments& in, CRunResults& out);
