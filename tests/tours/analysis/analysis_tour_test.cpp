@@ -7,18 +7,10 @@
 // "<<apply" and "save..." clicked. IMAGISCOPIA_SCREENSHOT_DIR, when set, names
 // the folder that receives what the person sees at each step.
 
-#include "app/MainFrame.h"
 #include "app/OutputWnd.h"
-#include "app/PaneFunctionTree.h"
-#include "app/PixmorantDoc.h"
 #include "app/PixmorantView.h"
 #include "app/RunningInfoList.h"
-#include "app/ViewTree.h"
 #include "calls/FunctionGroup.h"
-#include "controls/CtrlGroupParameter.h"
-#include "controls/DragDrop.h"
-#include "controls/FunctionForms.h"
-#include "controls/OleDataSource.h"
 #include "controls/OverlayShapes.h"
 #include "data/MatrixData.h"
 #include "data/PointData.h"
@@ -26,34 +18,17 @@
 #include "datacontrols/CtrlGroupNewDataCompose.h"
 #include "datacontrols/CtrlGroupNewDataMatrixImage.h"
 #include "datacontrols/CtrlGroupNewDataPoly.h"
-#include "dialogs/DlgFunctionsCall.h"
 #include "dialogs/DlgMatrixConfig.h"
 #include "dialogs/DlgParametersCollect.h"
-#include "platform/Profile.h"
-#include "support/FileBytes.h"
-#include "support/RecordingDialogService.h"
-#include "support/TempProgramFolder.h"
 #include "support/WaitFor.h"
+#include "tours/TourSupport.h"
 
-#include <QApplication>
 #include <QComboBox>
-#include <QDir>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QFile>
-#include <QLineEdit>
-#include <QMimeData>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QTest>
-#include <QTimer>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
-
-#include <gtest/gtest.h>
-
-#include <functional>
-#include <memory>
 
 namespace {
 
@@ -90,87 +65,35 @@ cv::Rect CircleBounds()
 // The template: the left part of the circle, so that it fits nowhere else.
 const cv::Rect TemplateRegion(118, 48, 40, 36);
 
-// Runs `act` on the next modal dialog of type T once it shows.
-template <class T>
-void OnNextModal(std::function<void(T&)> act)
-{
-    QTimer::singleShot(0, [act = std::move(act)] {
-        T* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!dialog) {
-            OnNextModal<T>(act);
-            return;
-        }
-        act(*dialog);
-        if (dialog->isVisible())
-            dialog->reject();
-    });
-}
-
-void Click(QWidget* button)
-{
-    ASSERT_NE(button, nullptr);
-    ASSERT_TRUE(button->isVisible() && button->isEnabled()) << "the button is hidden or disabled";
-    QTest::mouseClick(button, Qt::LeftButton);
-}
-
-void Type(QLineEdit* edit, const QString& text)
-{
-    ASSERT_NE(edit, nullptr);
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, text);
-    EXPECT_EQ(edit->text(), text);
-}
-
-class AnalysisTour : public ::testing::Test
+class AnalysisTour : public TourTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(folder.isValid());
-        SetProfileFile(folder.filePath(QStringLiteral("profile.ini")));
+        ASSERT_NO_FATAL_FAILURE(TourTest::SetUp());
         // The workspace the person saved earlier: the small items the functions
         // take besides images (bin counts and ranges, a seed point, colours, a
         // kernel size, the default anchor).
-        ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("data")));
-        WriteStore("matrix_data.dat", "0\tbins\t1\t1\t1\t1\t0\t32\r\n"
-                                      "0\tranges\t1\t2\t1\t1\t0\t0\t256\r\n");
-        WriteStore("point_data.dat", QStringLiteral("0\tseed\t%1\t%2\r\n0\tanchor\t-1\t-1\r\n")
-                                         .arg(CircleCentre.x)
-                                         .arg(CircleCentre.y));
-        WriteStore("scalar_data.dat", "2\tgrey\t128.000000\t128.000000\t128.000000\t0.000000\r\n"
-                                      "2\texact\t0.000000\t0.000000\t0.000000\t0.000000\r\n");
-        WriteStore("size_data.dat", "0\tk5\t5\t5\r\n");
+        ASSERT_NO_FATAL_FAILURE(WriteStore("matrix_data.dat", "0\tbins\t1\t1\t1\t1\t0\t32\r\n"
+                                                              "0\tranges\t1\t2\t1\t1\t0\t0\t256\r\n"));
+        ASSERT_NO_FATAL_FAILURE(WriteStore("point_data.dat",
+                                           QStringLiteral("0\tseed\t%1\t%2\r\n0\tanchor\t-1\t-1\r\n")
+                                               .arg(CircleCentre.x)
+                                               .arg(CircleCentre.y)));
+        ASSERT_NO_FATAL_FAILURE(
+            WriteStore("scalar_data.dat", "2\tgrey\t128.000000\t128.000000\t128.000000\t0.000000\r\n"
+                                          "2\texact\t0.000000\t0.000000\t0.000000\t0.000000\r\n"));
+        ASSERT_NO_FATAL_FAILURE(WriteStore("size_data.dat", "0\tk5\t5\t5\r\n"));
 
-        frame = std::make_unique<CMainFrame>();
-        ASSERT_EQ(frame->OnCreate(), 0);
-        InstallImageDocuments(*frame);
-        frame->resize(1280, 800);
-        frame->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+        ASSERT_NO_FATAL_FAILURE(ShowFrame(true));
         ASSERT_EQ(dialogs.messages().size(), 0u) << dialogs.messageTexts().join(u'|').toStdString();
         pane = frame->GetTreePane();
-        tree = pane->GetTree();
-        dialog = frame->GetFunctionsCallDialog();
         for (const char* name : {"bins", "ranges", "seed", "anchor", "grey", "exact", "k5"})
             ASSERT_NE(pane->FindNewDataByName(QString::fromLatin1(name)), nullptr) << name;
 
         scenePath = folder.filePath(QStringLiteral("scene.png"));
         ASSERT_TRUE(cv::imwrite(scenePath.toStdString(), MakeScene()));
     }
-    void TearDown() override
-    {
-        frame.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        SetProfileFile(QString());
-    }
-
-    void WriteStore(const char* name, const QString& text)
-    {
-        ASSERT_TRUE(WriteBytes(folder.filePath(QStringLiteral("data/") + QString::fromLatin1(name)), Utf16Le(text)));
-    }
-
     // File Open, answered with the path: the image window opens and the image
     // zone of the tree gets the picture under the file's base name.
     CPixmorantDoc* Open(const QString& path)
@@ -205,10 +128,7 @@ protected:
         if (!function || !node)
             return nullptr;
         tree->expandItem(node->parent());
-        tree->scrollToItem(node);
-        const QPoint at = tree->visualItemRect(node).center();
-        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
+        DoubleClickNode(node);
         EXPECT_TRUE(dialog->isVisible());
         EXPECT_EQ(dialog->GetCurrentFunction(), function);
         EXPECT_EQ(dialog->GetGroupCombo()->currentText(), groupTitle);
@@ -227,18 +147,9 @@ protected:
         return nullptr;
     }
 
-    // The group of the declaration in the form; a failure when there is none.
-    static ICtrlGroupParameter* Group(CFormParametersCollect* form, const QString& name)
-    {
-        for (ICtrlGroupParameter* group : form->GetGroups())
-            if (group->GetConfig() && group->GetConfig()->m_strName == name)
-                return group;
-        ADD_FAILURE() << "no group " << name.toStdString();
-        return nullptr;
-    }
-    ICtrlGroupParameter* Input(const QString& name) { return Group(dialog->GetInputsForm(), name); }
-    ICtrlGroupParameter* Parameter(const QString& name) { return Group(dialog->GetParametersForm(), name); }
-    ICtrlGroupParameter* Result(const QString& name) { return Group(dialog->GetResultsForm(), name); }
+    ICtrlGroupParameter* Input(const QString& name) { return GroupNamed(dialog->GetInputsForm(), name); }
+    ICtrlGroupParameter* Parameter(const QString& name) { return GroupNamed(dialog->GetParametersForm(), name); }
+    ICtrlGroupParameter* Result(const QString& name) { return GroupNamed(dialog->GetResultsForm(), name); }
     QStringList ResultNames() const
     {
         QStringList names;
@@ -291,9 +202,7 @@ protected:
         return pane->FindImageDataByName(name);
     }
 
-    // Presses on the item's node and moves the mouse as a person starts a
-    // drag; the tree's own drag payload reaches the group's chip as real
-    // drag-enter, drag-move and drop events. True when the chip took it.
+    // The named item dragged from the tree onto the group's chip; true when the chip took it.
     bool Drag(const QString& name, ICtrlGroupParameter* group)
     {
         INewData* item = TreeItem(name);
@@ -304,50 +213,15 @@ protected:
             return false;
         }
         SCOPED_TRACE(name.toStdString() + " on " + group->GetConfig()->m_strName.toStdString());
-        QTreeWidgetItem* node = pane->FindNodeOfItem(item);
-        bool dropped = false;
-        bool started = false;
-        tree->SetDragRunner([&](COleDataSourceEx& source, DROPEFFECT allowed) -> DROPEFFECT {
-            started = true;
-            return Deliver(source.GetMimeData(), allowed, target, dropped);
+        const bool dropped = DragNode(pane->FindNodeOfItem(item), target, [target] {
+            ScrollTo(target);
+            // A wide chip may reach past its column: the cursor rests on the middle of what shows of it.
+            const QRect shown = target->visibleRegion().boundingRect();
+            EXPECT_FALSE(shown.isEmpty());
+            return shown.center();
         });
-        tree->scrollToItem(node);
-        QWidget* viewport = tree->viewport();
-        const QPoint from = tree->visualItemRect(node).center();
-        const QPoint step(QApplication::startDragDistance() + 4, 0);
-        QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, from);
-        QTest::mouseMove(viewport, from + step);
-        QTest::mouseMove(viewport, from + 2 * step);
-        QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, from + 2 * step);
-        tree->SetDragRunner({});
-        EXPECT_TRUE(started) << name.toStdString();
         EXPECT_TRUE(dropped) << name.toStdString() << " on " << group->GetConfig()->m_strName.toStdString();
         return dropped;
-    }
-    static DROPEFFECT Deliver(const QMimeData* data, DROPEFFECT allowed, QWidget* target, bool& dropped)
-    {
-        ScrollTo(target);
-        // A wide chip may reach past its column: the cursor rests on the middle of what shows of it.
-        const QRect shown = target->visibleRegion().boundingRect();
-        EXPECT_FALSE(shown.isEmpty());
-        const QPoint point = shown.center();
-        // Nothing is drawn over the chip there.
-        QWidget* window = target->window();
-        EXPECT_EQ(window->childAt(target->mapTo(window, point)), target);
-        const Qt::DropActions actions = ToDropActions(allowed);
-        QDragEnterEvent enter(point, actions, data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(target, &enter);
-        QDragMoveEvent move(point, actions, data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(target, &move);
-        if (!move.isAccepted()) {
-            QDragLeaveEvent leave;
-            QCoreApplication::sendEvent(target, &leave);
-            return DROPEFFECT_NONE;
-        }
-        QDropEvent drop(point, actions, data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(target, &drop);
-        dropped = drop.isAccepted();
-        return dropped ? FromDropActions(drop.dropAction()) : DROPEFFECT_NONE;
     }
 
     // Run, as the button; the run is synchronous unless "Asychronize" is ticked.
@@ -408,24 +282,13 @@ protected:
         return row < 0 ? QString() : model->index(row, CRunningInfoList::COLUMN_CONTENT).data().toString();
     }
 
-    // What the person sees, saved when IMAGISCOPIA_SCREENSHOT_DIR names a folder.
+    // What the person sees, named for this tour.
     static void Shot(QWidget* widget, const QString& name)
     {
-        const QString target = qEnvironmentVariable("IMAGISCOPIA_SCREENSHOT_DIR");
-        if (target.isEmpty())
-            return;
-        QCoreApplication::processEvents();
-        ASSERT_TRUE(QDir().mkpath(target));
-        EXPECT_TRUE(widget->grab().save(QDir(target).filePath(QStringLiteral("analysis_%1.png").arg(name))))
-            << name.toStdString();
+        SaveScreenshot(widget, QStringLiteral("analysis_%1.png").arg(name));
     }
 
-    TempProgramFolder folder;
-    RecordingDialogService dialogs;
-    std::unique_ptr<CMainFrame> frame;
     CPaneFunctionTree* pane = nullptr;
-    CViewTreeFunction* tree = nullptr;
-    CDlgFunctionsCall* dialog = nullptr;
     QString scenePath;
 };
 

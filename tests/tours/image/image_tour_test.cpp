@@ -7,52 +7,28 @@
 // IMAGISCOPIA_SCREENSHOT_DIR, when set, names the folder that receives a
 // picture of the dialog after each run and of the image window.
 
-#include "app/MainFrame.h"
-#include "app/PaneFunctionTree.h"
-#include "app/PixmorantDoc.h"
 #include "app/PixmorantView.h"
-#include "app/ViewTree.h"
 #include "calls/FunctionGroup.h"
-#include "controls/DragDrop.h"
-#include "controls/FunctionForms.h"
-#include "controls/OleDataSource.h"
 #include "data/MatrixData.h"
 #include "datacontrols/CtrlGroupNewDataMatrixImage.h"
 #include "datacontrols/CtrlGroupNewDataPoly.h"
 #include "datacontrols/StaticNewData.h"
-#include "dialogs/DlgFunctionsCall.h"
 #include "dialogs/DlgMatrixConfig.h"
 #include "dialogs/DlgParametersCollect.h"
-#include "platform/Profile.h"
-#include "support/FileBytes.h"
-#include "support/RecordingDialogService.h"
-#include "support/TempProgramFolder.h"
 #include "support/TestData.h"
 #include "support/WaitFor.h"
+#include "tours/TourSupport.h"
 
 #include <QAbstractItemView>
 #include <QAction>
-#include <QApplication>
 #include <QComboBox>
-#include <QDir>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QFile>
-#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QMimeData>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTest>
-#include <QTimer>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
-
-#include <gtest/gtest.h>
-
-#include <functional>
-#include <memory>
 
 namespace {
 
@@ -65,29 +41,6 @@ const QString SizeStore = QStringLiteral("0\tkernel\t5\t5\r\n"
                                          "0\tfull\t200\t150\r\n");
 const QString PointStore = QStringLiteral("1\tcentre\t100\t75\r\n");
 const QString ScalarStore = QStringLiteral("2\tblack\t0\t0\t0\t0\r\n");
-
-// Answers the next modal dialog of type T once it is shown.
-template <class T>
-void OnNextModal(std::function<void(T&)> act)
-{
-    QTimer::singleShot(0, [act = std::move(act)] {
-        T* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!dialog) {
-            OnNextModal<T>(act);
-            return;
-        }
-        act(*dialog);
-        if (dialog->isVisible())
-            dialog->reject();
-    });
-}
-
-void Click(QWidget* button)
-{
-    ASSERT_NE(button, nullptr);
-    ASSERT_TRUE(button->isVisible() && button->isEnabled()) << button->objectName().toStdString();
-    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
-}
 
 // Picks the entry of the combo box from its open list, as with the mouse.
 void Choose(QComboBox* combo, const QString& text)
@@ -117,42 +70,21 @@ double Difference(const cv::Mat& a, const cv::Mat& b)
     return cv::norm(a, b, cv::NORM_INF);
 }
 
-class ImageTour : public ::testing::Test
+class ImageTour : public TourTest
 {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(pictures.isValid());
-        SetProfileFile(folder.filePath(QStringLiteral("profile.ini")));
-        ASSERT_TRUE(QDir().mkpath(folder.filePath(QStringLiteral("data"))));
-        WriteStore(QStringLiteral("size_data.dat"), SizeStore);
-        WriteStore(QStringLiteral("point_data.dat"), PointStore);
-        WriteStore(QStringLiteral("scalar_data.dat"), ScalarStore);
-
-        frame = std::make_unique<CMainFrame>();
-        ASSERT_EQ(frame->OnCreate(), 0);
-        InstallImageDocuments(*frame);
-        frame->resize(1280, 800);
-        frame->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
-        tree = frame->GetTreePane()->GetTree();
-        ASSERT_NE(tree, nullptr);
+        ASSERT_NO_FATAL_FAILURE(TourTest::SetUp());
+        ASSERT_NO_FATAL_FAILURE(WriteStore(QStringLiteral("size_data.dat"), SizeStore));
+        ASSERT_NO_FATAL_FAILURE(WriteStore(QStringLiteral("point_data.dat"), PointStore));
+        ASSERT_NO_FATAL_FAILURE(WriteStore(QStringLiteral("scalar_data.dat"), ScalarStore));
+        ASSERT_NO_FATAL_FAILURE(ShowFrame(true));
         for (const char* name : {"kernel", "half", "full", "centre", "black"})
             ASSERT_NE(frame->FindNewDataByName(QString::fromLatin1(name)), nullptr) << name;
     }
-    void TearDown() override
-    {
-        frame.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        SetProfileFile(QString());
-    }
-
-    void WriteStore(const QString& name, const QString& text)
-    {
-        ASSERT_TRUE(WriteBytes(folder.filePath(QStringLiteral("data/") + name), Utf16Le(text)));
-    }
-
-    CDlgFunctionsCall& Dialog() { return *frame->GetFunctionsCallDialog(); }
+    CDlgFunctionsCall& Dialog() { return *dialog; }
 
     // A tree item by name: workspace data first, then the Image zone.
     INewData* ItemNamed(const QString& name) const
@@ -181,15 +113,6 @@ protected:
         return nullptr;
     }
 
-    // The group of the form declared under `name` (captions change with the items shown).
-    static ICtrlGroupParameter* GroupNamed(CFormParametersCollect* form, const QString& name)
-    {
-        for (ICtrlGroupParameter* group : form->GetGroups())
-            if (group->GetConfig() && group->GetConfig()->m_strName == name)
-                return group;
-        ADD_FAILURE() << "no group " << name.toStdString();
-        return nullptr;
-    }
     ICtrlGroupParameter* Input(const char* name) { return GroupNamed(Dialog().GetInputsForm(), QString::fromLatin1(name)); }
     ICtrlGroupParameter* Parameter(const char* name)
     {
@@ -201,9 +124,7 @@ protected:
         return index < int(groups.size()) ? groups[index] : nullptr;
     }
 
-    // Presses on the tree node and moves away as a person starts a drag; the
-    // drag's own payload then enters, moves over and drops on the centre of
-    // the chip. True when the chip took it.
+    // The named item dragged from the tree onto the group's chip; true when the chip took it.
     bool Drag(const QString& name, ICtrlGroupParameter* group)
     {
         QTreeWidgetItem* node = NodeOf(name);
@@ -211,36 +132,8 @@ protected:
             ADD_FAILURE() << "nothing to drag " << name.toStdString() << " onto";
             return false;
         }
-        QWidget* chip = group->GetMainControl();
-        bool dropped = false;
-        tree->SetDragRunner([&](COleDataSourceEx& source, DROPEFFECT allowed) -> DROPEFFECT {
-            const QPoint at = chip->rect().center();
-            // Nothing of the dialog covers the chip where the cursor rests.
-            EXPECT_EQ(chip->window()->childAt(chip->mapTo(chip->window(), at)), chip) << name.toStdString();
-            const Qt::DropActions actions = ToDropActions(allowed);
-            QDragEnterEvent enter(at, actions, source.GetMimeData(), Qt::LeftButton, Qt::NoModifier);
-            QCoreApplication::sendEvent(chip, &enter);
-            QDragMoveEvent move(at, actions, source.GetMimeData(), Qt::LeftButton, Qt::NoModifier);
-            QCoreApplication::sendEvent(chip, &move);
-            if (!move.isAccepted()) {
-                QDragLeaveEvent leave;
-                QCoreApplication::sendEvent(chip, &leave);
-                return DROPEFFECT_NONE;
-            }
-            QDropEvent drop(at, actions, source.GetMimeData(), Qt::LeftButton, Qt::NoModifier);
-            QCoreApplication::sendEvent(chip, &drop);
-            dropped = drop.isAccepted();
-            return dropped ? FromDropActions(drop.dropAction()) : DROPEFFECT_NONE;
-        });
-        tree->scrollToItem(node);
-        QWidget* viewport = tree->viewport();
-        const QPoint from = tree->visualItemRect(node).center();
-        const QPoint step(QApplication::startDragDistance() + 4, 0);
-        QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, from);
-        QTest::mouseMove(viewport, from + step);
-        QTest::mouseMove(viewport, from + 2 * step);
-        QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, from + 2 * step);
-        tree->SetDragRunner({});
+        SCOPED_TRACE(name.toStdString());
+        const bool dropped = DragNode(node, group->GetMainControl());
         EXPECT_EQ(group->GetHeldItem(), dropped ? ItemNamed(name) : nullptr) << name.toStdString();
         return dropped;
     }
@@ -252,11 +145,7 @@ protected:
         ASSERT_NE(group, nullptr);
         auto* edit = qobject_cast<QLineEdit*>(group->GetMainControl());
         ASSERT_NE(edit, nullptr) << parameter;
-        edit->setFocus();
-        edit->selectAll();
-        QTest::keyClick(edit, Qt::Key_Delete);
-        QTest::keyClicks(edit, text);
-        EXPECT_EQ(edit->text(), text);
+        ::Type(edit, text);
     }
 
     // Run, then the results form holds the results (a worker run too).
@@ -300,21 +189,7 @@ protected:
         EXPECT_LT(cv::mean(difference)[0], 24) << what << " drawn at " << picture.width() << "x" << picture.height();
     }
 
-    void Screenshot(QWidget* widget, const QString& name)
-    {
-        const QString shots = qEnvironmentVariable("IMAGISCOPIA_SCREENSHOT_DIR");
-        if (shots.isEmpty())
-            return;
-        QCoreApplication::processEvents();
-        ASSERT_TRUE(QDir().mkpath(shots));
-        EXPECT_TRUE(widget->grab().save(QDir(shots).filePath(name + QStringLiteral(".png")))) << name.toStdString();
-    }
-
-    TempProgramFolder folder;
     QTemporaryDir pictures;
-    RecordingDialogService dialogs;
-    std::unique_ptr<CMainFrame> frame;
-    CViewTreeFunction* tree = nullptr;
 };
 
 TEST_F(ImageTour, APictureIsBlurredThresholdedResizedWarpedAndSaved)
@@ -339,16 +214,13 @@ TEST_F(ImageTour, APictureIsBlurredThresholdedResizedWarpedAndSaved)
     EXPECT_TRUE(document->GetViews().front()->isVisible());
     EXPECT_TRUE(frame->windowTitle().startsWith(QStringLiteral("photo")));
     EXPECT_EQ(frame->GetRecentFiles().value(0), path);
-    Screenshot(frame.get(), QStringLiteral("01_frame_with_photo"));
+    SaveScreenshot(frame.get(), QStringLiteral("01_frame_with_photo.png"));
 
     // ---- gaussianblur, chosen from its group in the Method zone.
     tree->expandAll();
     QTreeWidgetItem* blurNode = FunctionNode(FilterGroup, QStringLiteral("gaussianblur"));
     ASSERT_NE(blurNode, nullptr);
-    tree->scrollToItem(blurNode);
-    const QPoint blurAt = tree->visualItemRect(blurNode).center();
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, blurAt);
-    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, blurAt);
+    DoubleClickNode(blurNode);
     ASSERT_TRUE(WaitFor([this] { return Dialog().isVisible(); }));
     ASSERT_NE(Dialog().GetCurrentFunction(), nullptr);
     EXPECT_EQ(Dialog().GetCurrentFunction()->GetName(), QStringLiteral("gaussianblur"));
@@ -366,7 +238,7 @@ TEST_F(ImageTour, APictureIsBlurredThresholdedResizedWarpedAndSaved)
     EXPECT_EQ(Difference(MatrixOf(Result(0)->GetHeldItem()), blurred), 0);
     // The source is untouched by the run.
     EXPECT_EQ(Difference(MatrixOf(photo), picture), 0);
-    Screenshot(&Dialog(), QStringLiteral("02_gaussianblur"));
+    SaveScreenshot(&Dialog(), QStringLiteral("02_gaussianblur.png"));
 
     // ---- threshold, from the dialog's own function list.
     Choose(Dialog().GetFunctionCombo(), QStringLiteral("threshold"));
@@ -382,7 +254,7 @@ TEST_F(ImageTour, APictureIsBlurredThresholdedResizedWarpedAndSaved)
     EXPECT_NE(dynamic_cast<CNewDataMatrixImage*>(thresholdResult), nullptr);
     ExpectShownAsImage(Result(0));
     EXPECT_EQ(Difference(MatrixOf(thresholdResult), thresholded), 0);
-    Screenshot(&Dialog(), QStringLiteral("03_threshold"));
+    SaveScreenshot(&Dialog(), QStringLiteral("03_threshold.png"));
 
     // ---- resize to the half size, in the image transform group.
     Choose(Dialog().GetGroupCombo(), TransformGroup);
@@ -396,7 +268,7 @@ TEST_F(ImageTour, APictureIsBlurredThresholdedResizedWarpedAndSaved)
     ExpectShownAsImage(Result(0));
     EXPECT_EQ(MatrixOf(Result(0)->GetHeldItem()).size(), cv::Size(100, 75));
     EXPECT_EQ(Difference(MatrixOf(Result(0)->GetHeldItem()), halved), 0);
-    Screenshot(&Dialog(), QStringLiteral("04_resize"));
+    SaveScreenshot(&Dialog(), QStringLiteral("04_resize.png"));
 
     // ---- getrotationmatrix2d, its matrix kept as a new matrix item.
     Choose(Dialog().GetFunctionCombo(), QStringLiteral("getrotationmatrix2d"));
@@ -406,7 +278,7 @@ TEST_F(ImageTour, APictureIsBlurredThresholdedResizedWarpedAndSaved)
     Run();
     const cv::Mat rotation = cv::getRotationMatrix2D(cv::Point2f(100, 75), 30, 1);
     EXPECT_EQ(Difference(MatrixOf(Result(0)->GetHeldItem()), rotation), 0);
-    Screenshot(&Dialog(), QStringLiteral("05_getrotationmatrix2d"));
+    SaveScreenshot(&Dialog(), QStringLiteral("05_getrotationmatrix2d.png"));
 
     QString kept;
     OnNextModal<CDlgMatrixConfig>([&kept](CDlgMatrixConfig& config) {
@@ -417,7 +289,7 @@ TEST_F(ImageTour, APictureIsBlurredThresholdedResizedWarpedAndSaved)
     EXPECT_FALSE(kept.isEmpty());
     CDlgParametersCollect* creation = frame->GetParametersDialog();
     ASSERT_TRUE(creation->isVisible()) << dialogs.messageTexts().join(u'|').toStdString();
-    Screenshot(creation, QStringLiteral("06_save_matrix_as_item"));
+    SaveScreenshot(creation, QStringLiteral("06_save_matrix_as_item.png"));
     Click(creation->GetOkButton());
     EXPECT_FALSE(creation->isVisible()) << dialogs.messageTexts().join(u'|').toStdString();
     INewData* matrixItem = frame->FindNewDataByName(kept);
@@ -439,7 +311,7 @@ TEST_F(ImageTour, APictureIsBlurredThresholdedResizedWarpedAndSaved)
     ICtrlGroupParameter* warpResult = Result(0);
     ExpectShownAsImage(warpResult);
     EXPECT_EQ(Difference(MatrixOf(warpResult->GetHeldItem()), warped), 0);
-    Screenshot(&Dialog(), QStringLiteral("07_warpaffine"));
+    SaveScreenshot(&Dialog(), QStringLiteral("07_warpaffine.png"));
 
     // ---- "save..." writes the warped picture as a PNG of the answered path.
     const QString saved = QDir(pictures.path()).filePath(QStringLiteral("warped.png"));
@@ -460,8 +332,8 @@ TEST_F(ImageTour, APictureIsBlurredThresholdedResizedWarpedAndSaved)
     frame->GetDocumentArea()->setActiveSubWindow(frame->GetDocumentArea()->subWindowList().value(0));
     EXPECT_EQ(Difference(MatrixOf(document->GetImage()), picture), 0);
     EXPECT_TRUE(view->isVisible());
-    Screenshot(view, QStringLiteral("08_image_window"));
-    Screenshot(frame.get(), QStringLiteral("09_frame_at_the_end"));
+    SaveScreenshot(view, QStringLiteral("08_image_window.png"));
+    SaveScreenshot(frame.get(), QStringLiteral("09_frame_at_the_end.png"));
     EXPECT_TRUE(dialogs.messages().empty()) << dialogs.messageTexts().join(u'|').toStdString();
 }
 

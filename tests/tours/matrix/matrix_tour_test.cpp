@@ -5,85 +5,32 @@
 // IMAGISCOPIA_SCREENSHOT_DIR, when set, names the folder the steps are
 // pictured in.
 
-#include "app/MainFrame.h"
 #include "app/OutputWnd.h"
-#include "app/PaneFunctionTree.h"
 #include "app/RunningInfoList.h"
-#include "app/ViewTree.h"
 #include "calls/FunctionCall.h"
 #include "calls/FunctionGroup.h"
 #include "controls/CtrlGroupMatrix.h"
 #include "controls/CtrlGroupNumber.h"
-#include "controls/DragDrop.h"
-#include "controls/FunctionForms.h"
-#include "controls/OleDataSource.h"
 #include "controls/ViewVarMatrix.h"
 #include "data/MatrixData.h"
 #include "data/NewDataRegistry.h"
 #include "data/ScalarData.h"
 #include "datacontrols/StaticNewData.h"
-#include "dialogs/DlgFunctionsCall.h"
 #include "dialogs/DlgMatrixConfig.h"
 #include "dialogs/DlgParametersCollect.h"
-#include "platform/Profile.h"
-#include "support/RecordingDialogService.h"
-#include "support/TempProgramFolder.h"
+#include "tours/TourSupport.h"
 
 #include <QAbstractButton>
 #include <QAction>
-#include <QApplication>
 #include <QComboBox>
-#include <QDir>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QLabel>
-#include <QLineEdit>
-#include <QMimeData>
 #include <QPushButton>
-#include <QTest>
-#include <QTimer>
 
-#include <gtest/gtest.h>
-
-#include <functional>
-#include <memory>
 #include <sstream>
 
 namespace {
 
 const QString MatrixGroupTitle = QStringLiteral("Matrix operation functions");
-
-// Answers the next modal dialog of that class once it is up.
-template <class T>
-void OnNextModal(std::function<void(T&)> act)
-{
-    QTimer::singleShot(0, [act = std::move(act)] {
-        T* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!dialog) {
-            OnNextModal<T>(act);
-            return;
-        }
-        act(*dialog);
-        if (dialog->isVisible())
-            dialog->reject();
-    });
-}
-
-void Click(QWidget* button)
-{
-    ASSERT_NE(button, nullptr);
-    ASSERT_TRUE(button->isVisible() && button->isEnabled()) << button->objectName().toStdString();
-    QTest::mouseClick(button, Qt::LeftButton);
-}
-
-void Type(QLineEdit* edit, const QString& text)
-{
-    ASSERT_NE(edit, nullptr);
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, text);
-}
 
 // A FLOAT matrix of the values, row by row.
 cv::Mat Floats(int rows, std::initializer_list<float> values)
@@ -103,25 +50,13 @@ std::string Dump(const cv::Mat& m)
     return out.str();
 }
 
-class MatrixTour : public ::testing::Test
+class MatrixTour : public TourTest
 {
 protected:
     void SetUp() override
     {
-        SetProfileFile(folder.filePath(QStringLiteral("profile.ini")));
-        frame = std::make_unique<CMainFrame>();
-        ASSERT_EQ(frame->OnCreate(), 0);
-        frame->resize(1280, 800);
-        frame->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
-        tree = frame->GetTreePane()->GetTree();
-        dialog = frame->GetFunctionsCallDialog();
-    }
-    void TearDown() override
-    {
-        frame.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        SetProfileFile(QString());
+        ASSERT_NO_FATAL_FAILURE(TourTest::SetUp());
+        ASSERT_NO_FATAL_FAILURE(ShowFrame(false));
     }
 
     CPaneFunctionTree& Pane() const { return *frame->GetTreePane(); }
@@ -167,7 +102,7 @@ protected:
             for (int c = 0; c < values.cols; ++c)
                 if (const float value = values.at<float>(r, c); value != 0)
                     TypeIntoCell(grid, r, c, QString::number(double(value)));
-        Shoot(QStringLiteral("create_%1.png").arg(name), &Parameters());
+        SaveScreenshot(&Parameters(), QStringLiteral("create_%1.png").arg(name));
         Click(Parameters().GetOkButton());
         EXPECT_FALSE(Parameters().isVisible()) << dialogs.messageTexts().join(u'|').toStdString();
         return dynamic_cast<CNewDataMatrixData*>(Pane().FindNewDataByName(name));
@@ -187,7 +122,7 @@ protected:
         if (!grid)
             return nullptr;
         TypeIntoCell(grid, 0, 0, QString::number(first));
-        Shoot(QStringLiteral("create_scalar.png"), &Parameters());
+        SaveScreenshot(&Parameters(), QStringLiteral("create_scalar.png"));
         Click(Parameters().GetOkButton());
         EXPECT_FALSE(Parameters().isVisible()) << dialogs.messageTexts().join(u'|').toStdString();
         return Pane().FindNewDataByName(QStringLiteral("Scalar_0"));
@@ -240,9 +175,7 @@ protected:
         ASSERT_TRUE(tree->viewport()->rect().contains(tree->visualItemRect(groupNode).center()));
         // The events of a real double click: press, release, double click, release
         // (QTest's double click on a widget sends only the third).
-        const QPoint at = tree->visualItemRect(groupNode).center();
-        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-        QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        const QPoint at = DoubleClickNode(groupNode);
         QTest::mouseRelease(tree->viewport(), Qt::LeftButton, Qt::NoModifier, at);
         ASSERT_TRUE(dialog->isVisible());
         ASSERT_NE(dialog->GetCurrentGroup(), nullptr);
@@ -256,13 +189,6 @@ protected:
         ASSERT_EQ(functions->currentText(), name);
     }
 
-    static ICtrlGroupParameter* GroupNamed(CFormParametersCollect* form, const QString& name)
-    {
-        for (ICtrlGroupParameter* group : form->GetGroups())
-            if (group->GetConfig() && group->GetConfig()->m_strName == name)
-                return group;
-        return nullptr;
-    }
     ICtrlGroupParameter* Parameter(const QString& name) const
     {
         return GroupNamed(dialog->GetParametersForm(), name);
@@ -283,9 +209,7 @@ protected:
         return matrix ? matrix->GetValue() : cv::Mat();
     }
 
-    // The item's node pressed and dragged by the mouse; the tree's own drag
-    // payload reaches the chip as the drag-enter, drag-move and drop events
-    // Qt sends the widget under the cursor. True when the chip took it.
+    // The item's node dragged by the mouse onto the group's chip; true when the chip took it.
     bool DragOnto(INewData* item, ICtrlGroupParameter* group)
     {
         QWidget* chip = Chip(group);
@@ -293,40 +217,7 @@ protected:
         EXPECT_TRUE(chip && node);
         if (!chip || !node)
             return false;
-        bool dropped = false;
-        bool started = false;
-        tree->SetDragRunner([&](COleDataSourceEx& source, DROPEFFECT allowed) -> DROPEFFECT {
-            started = true;
-            const QPoint at = chip->rect().center();
-            // Nothing covers the chip where the cursor rests.
-            EXPECT_EQ(dialog->childAt(chip->mapTo(dialog, at)), chip);
-            const Qt::DropActions actions = ToDropActions(allowed);
-            const QMimeData* data = source.GetMimeData();
-            QDragEnterEvent enter(at, actions, data, Qt::LeftButton, Qt::NoModifier);
-            QCoreApplication::sendEvent(chip, &enter);
-            QDragMoveEvent move(at, actions, data, Qt::LeftButton, Qt::NoModifier);
-            QCoreApplication::sendEvent(chip, &move);
-            if (!move.isAccepted()) {
-                QDragLeaveEvent leave;
-                QCoreApplication::sendEvent(chip, &leave);
-                return DROPEFFECT_NONE;
-            }
-            QDropEvent drop(at, actions, data, Qt::LeftButton, Qt::NoModifier);
-            QCoreApplication::sendEvent(chip, &drop);
-            dropped = drop.isAccepted();
-            return dropped ? FromDropActions(drop.dropAction()) : DROPEFFECT_NONE;
-        });
-        tree->scrollToItem(node);
-        QWidget* viewport = tree->viewport();
-        const QPoint from = tree->visualItemRect(node).center();
-        const QPoint step(QApplication::startDragDistance() + 4, 0);
-        QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, from);
-        QTest::mouseMove(viewport, from + step);
-        QTest::mouseMove(viewport, from + 2 * step);
-        QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, from + 2 * step);
-        tree->SetDragRunner({});
-        EXPECT_TRUE(started) << "no drag from " << item->GetName().toStdString();
-        return dropped;
+        return DragNode(node, chip);
     }
 
     void Run()
@@ -346,20 +237,6 @@ protected:
         return records;
     }
 
-    void Shoot(const QString& name, QWidget* widget) const
-    {
-        const QString shots = qEnvironmentVariable("IMAGISCOPIA_SCREENSHOT_DIR");
-        if (shots.isEmpty())
-            return;
-        QDir().mkpath(shots);
-        EXPECT_TRUE(widget->grab().save(QDir(shots).filePath(name))) << name.toStdString();
-    }
-
-    TempProgramFolder folder;
-    RecordingDialogService dialogs;
-    std::unique_ptr<CMainFrame> frame;
-    CViewTreeFunction* tree = nullptr;
-    CDlgFunctionsCall* dialog = nullptr;
     int rowsBeforeRun = 0;
 };
 
@@ -395,7 +272,7 @@ TEST_F(MatrixTour, AMenuMadeMatrixIsTransposedAndItsResultKeptAsANewItem)
     // A plain result offers "save..." but no "<<apply".
     EXPECT_TRUE(Offered(dst->GetSaveButton(), QStringLiteral("save...")));
     EXPECT_FALSE(Offered(dst->GetApplyButton(), QStringLiteral("<<apply")));
-    Shoot(QStringLiteral("transpose_results.png"), dialog);
+    SaveScreenshot(dialog, QStringLiteral("transpose_results.png"));
 
     // "save...": the Matrix Config dialog names the copy, the data-parameters
     // dialog shows its values, Ok puts it in the tree.
@@ -409,7 +286,7 @@ TEST_F(MatrixTour, AMenuMadeMatrixIsTransposedAndItsResultKeptAsANewItem)
     Click(dst->GetSaveButton());
     EXPECT_EQ(proposed, QStringLiteral("dst_transpose"));
     ASSERT_TRUE(Parameters().isVisible()) << dialogs.messageTexts().join(u'|').toStdString();
-    Shoot(QStringLiteral("transpose_save.png"), &Parameters());
+    SaveScreenshot(&Parameters(), QStringLiteral("transpose_save.png"));
     Click(Parameters().GetOkButton());
     auto* saved = dynamic_cast<CNewDataMatrixData*>(Pane().FindNewDataByName(QStringLiteral("m_t")));
     ASSERT_NE(saved, nullptr);
@@ -422,7 +299,7 @@ TEST_F(MatrixTour, AMenuMadeMatrixIsTransposedAndItsResultKeptAsANewItem)
     EXPECT_TRUE(dialogs.messageTexts().isEmpty()) << dialogs.messageTexts().join(u'|').toStdString();
 
     tree->expandAll();
-    Shoot(QStringLiteral("transpose_tree.png"), frame.get());
+    SaveScreenshot(frame.get(), QStringLiteral("transpose_tree.png"));
 }
 
 TEST_F(MatrixTour, AddWeightedOfTheMatrixWithItselfUsesTheDefaultWeights)
@@ -444,7 +321,7 @@ TEST_F(MatrixTour, AddWeightedOfTheMatrixWithItselfUsesTheDefaultWeights)
     EXPECT_TRUE(Same(Held(Result(QStringLiteral("dst_addweighted"))), expected))
         << Dump(Held(Result(QStringLiteral("dst_addweighted"))));
     EXPECT_TRUE(Same(m->GetValue(), Values));
-    Shoot(QStringLiteral("addweighted_results.png"), dialog);
+    SaveScreenshot(dialog, QStringLiteral("addweighted_results.png"));
 
     // A weight typed in counts: src1 * 0.5 + src2 * 1 + 1.
     Type(dynamic_cast<CCtrlGroupParameterNumberEdit*>(Parameter(QStringLiteral("alpha")))->GetEdit(),
@@ -476,7 +353,7 @@ TEST_F(MatrixTour, SetIdentityChangesTheUsersItemOnlyWhenApplied)
     EXPECT_TRUE(Same(Held(result), identity)) << Dump(Held(result));
     EXPECT_TRUE(Offered(result->GetApplyButton(), QStringLiteral("<<apply")));
     EXPECT_TRUE(Offered(result->GetSaveButton(), QStringLiteral("save...")));
-    Shoot(QStringLiteral("setidentity_results.png"), dialog);
+    SaveScreenshot(dialog, QStringLiteral("setidentity_results.png"));
 
     Click(result->GetApplyButton());
     EXPECT_TRUE(dialogs.messageTexts().isEmpty()) << dialogs.messageTexts().join(u'|').toStdString();
@@ -504,8 +381,8 @@ TEST_F(MatrixTour, AddOfMatricesOfDifferentSizesFailsWithTheLibrarysText)
     EXPECT_EQ(dst->GetHeldItem(), nullptr);
     EXPECT_TRUE(Same(m->GetValue(), Values));
     EXPECT_TRUE(Same(n->GetValue(), Values.t()));
-    Shoot(QStringLiteral("add_failed.png"), dialog);
-    Shoot(QStringLiteral("add_failed_frame.png"), frame.get());
+    SaveScreenshot(dialog, QStringLiteral("add_failed.png"));
+    SaveScreenshot(frame.get(), QStringLiteral("add_failed_frame.png"));
 }
 
 // A positive result is a warning: a beep and a Warning record, no message box
@@ -527,7 +404,7 @@ TEST_F(MatrixTour, InvertOfASingularMatrixWarns)
     ASSERT_NE(dst, nullptr);
     EXPECT_EQ(dst->GetHeldItem(), nullptr);
     EXPECT_TRUE(Same(s->GetValue(), singular));
-    Shoot(QStringLiteral("invert_warning.png"), dialog);
+    SaveScreenshot(dialog, QStringLiteral("invert_warning.png"));
 
     // The description fits its box, which keeps the dialog's template height.
     QLabel* description = dialog->GetDescription();
@@ -535,7 +412,7 @@ TEST_F(MatrixTour, InvertOfASingularMatrixWarns)
         QRect(0, 0, description->width(), 10000), Qt::TextWordWrap | int(description->alignment()),
         description->text());
     EXPECT_GE(description->height(), needed.height());
-    Shoot(QStringLiteral("invert_warning_frame.png"), frame.get());
+    SaveScreenshot(frame.get(), QStringLiteral("invert_warning_frame.png"));
 }
 
 }  // namespace
