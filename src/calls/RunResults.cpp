@@ -60,6 +60,13 @@ int CRunResults::Image(const cv::Mat& matrix, const QString& name)
     return Item(MakeItem<CNewDataMatrixImage>(matrix, name));
 }
 
+int CRunResults::FilledImage(const cv::Mat& matrix, const QString& function)
+{
+    if (matrix.empty())
+        return Error(QStringLiteral("%1: the result is empty; is the source image empty?").arg(function));
+    return Image(matrix);
+}
+
 int CRunResults::MatrixLike(const INewData* like, const cv::Mat& matrix, const QString& name)
 {
     if (like && like->GetKind() == NewDataKindMatrix && like->GetSubKind() == 2)

@@ -27,6 +27,10 @@ public:
     // (empty: the results form names them after the declaration).
     int Matrix(const cv::Mat& matrix, const QString& name = QString());  // matrix data item, sharing the data
     int Image(const cv::Mat& matrix, const QString& name = QString());   // image item, sharing the data
+    // An image result that must hold pixels: some library calls return an
+    // empty image quietly for an empty source, which would be a success
+    // without a result. Empty, it fails the run with a text naming `function`.
+    int FilledImage(const cv::Mat& matrix, const QString& function);
     // An item of the class of `like` (image or matrix data), as a run that
     // keeps the kind of its source does.
     int MatrixLike(const INewData* like, const cv::Mat& matrix, const QString& name = QString());

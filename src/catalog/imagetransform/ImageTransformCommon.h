@@ -51,14 +51,4 @@ inline int WarpFlags(int interpolation, int inverseMap)
     return inverseMap != 0 ? (interpolation | inverseMapFlag) : interpolation;
 }
 
-// The image result; an empty one (the library returns quietly on an empty
-// source) is a failure, so that no run succeeds without a result.
-inline int ImageOrError(CRunResults& out, const cv::Mat& dst, const char16_t* function)
-{
-    if (dst.empty())
-        return out.Error(QStringLiteral("%1: the result is empty; is the source image empty?")
-                             .arg(QString::fromUtf16(function)));
-    return out.Image(dst);
-}
-
 }  // namespace ImageTransform

@@ -18,7 +18,7 @@ int RunWarp(CRunArguments& in, CRunResults& out, const char16_t* name, Warp warp
     const cv::Scalar borderValue = in.Scalar();
     cv::Mat dst;
     warp(src, dst, M, dsize, ImageTransform::WarpFlags(interpolation, inverseMap), border, borderValue);
-    return ImageTransform::ImageOrError(out, dst, name);
+    return out.FilledImage(dst, QString::fromUtf16(name));
 }
 
 }  // namespace
@@ -73,7 +73,7 @@ int CImageTransformLogPolar::Run(CRunArguments& in, CRunResults& out)
     const int warpmode = in.Int();
     cv::Mat dst;
     cv::logPolar(src, dst, center, M, interpolation | warpmode);
-    return ImageTransform::ImageOrError(out, dst, Name);
+    return out.FilledImage(dst, QString::fromUtf16(Name));
 }
 
 int CImageTransformRemap::Run(CRunArguments& in, CRunResults& out)
@@ -86,5 +86,5 @@ int CImageTransformRemap::Run(CRunArguments& in, CRunResults& out)
     const cv::Scalar borderValue = in.Scalar();
     cv::Mat dst;
     cv::remap(src, dst, map1, map2, interpolation, borderType, borderValue);
-    return ImageTransform::ImageOrError(out, dst, Name);
+    return out.FilledImage(dst, QString::fromUtf16(Name));
 }
