@@ -4,6 +4,7 @@
 
 #include "catalog/CatalogueGroups.h"
 #include "catalog/CatalogueRunner.h"
+#include "catalog/LoadedCatalogue.h"
 #include "calls/CatalogueRegistrar.h"
 #include "data/PointData.h"
 #include "data/RectData.h"
@@ -24,21 +25,9 @@
 
 namespace {
 
-// All groups registered once, in the program's order, under one folder.
 const std::vector<IFunctionGroup*>& LoadedGroups(const QString& root = QString())
 {
-    static std::vector<IFunctionGroup*> groups = [&root] {
-        static TempProgramFolder folder;
-        const QString functions = root.isEmpty() ? folder.path() + QStringLiteral("/functions/") : root;
-        std::vector<IFunctionGroup*> all = CatalogueGroupsInOrder();
-        FunctionGroupRegistry.clear();
-        for (IFunctionGroup* group : all) {
-            group->LoadFunctions(functions);
-            FunctionGroupRegistry.push_back(group);
-        }
-        return all;
-    }();
-    return groups;
+    return LoadedCatalogueGroups(root);
 }
 
 struct SInput
