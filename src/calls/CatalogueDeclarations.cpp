@@ -3,6 +3,7 @@
 #include "common/TextHelpers.h"
 #include "common/VariantValue.h"
 #include "data/NewData.h"
+#include "data/ParameterValue.h"
 
 // The key texts are written out rather than taken from the shared constants:
 // declarations are built during static initialisation, when another file's
@@ -34,6 +35,45 @@ SDeclaration SDeclaration::WithDefault(const QString& text) const
     SDeclaration row = *this;
     row.defaultText = text;
     return row;
+}
+
+SDeclaration SDeclaration::WithValueType(EVariantType type) const
+{
+    SDeclaration row = *this;
+    row.valueType = type;
+    return row;
+}
+
+SDeclaration SDeclaration::WithControl(ECtrlGroupCode code) const
+{
+    SDeclaration row = *this;
+    row.control = code;
+    return row;
+}
+
+SDeclaration SDeclaration::WithRange(const QString& minimum, const QString& maximum) const
+{
+    SDeclaration row = *this;
+    const QString range = NumberRangeText(minimum, maximum);
+    if (!row.options.isEmpty() && !range.isEmpty())
+        row.options += QLatin1Char(',');
+    row.options += range;
+    return row;
+}
+
+SDeclaration SDeclaration::Optional() const
+{
+    return WithFlags(flags | PARAMETER_FLAG_OPTIONAL);
+}
+
+SDeclaration SDeclaration::AsInput() const
+{
+    return WithFlags(flags | PARAMETER_FLAG_INPUT);
+}
+
+SDeclaration SDeclaration::WithoutApply() const
+{
+    return WithFlags(flags & ~unsigned{PARAMETER_FLAG_APPLY});
 }
 
 // ------------------------------------------------------------ option texts
@@ -92,33 +132,183 @@ QString NumberRangeText(const QString& minimum, const QString& maximum)
 
 // ------------------------------------------------------------- row builders
 
-SDeclaration Declaration(const QString& name, unsigned flags, int valueType, int kind, int subKind, int arrayFlag,
-                         int control, const QString& defaultText, const QString& options)
+namespace {
+
+SDeclaration Row(const QString& name, unsigned flags, int valueType, int kind, int subKind, int arrayFlag,
+                 ECtrlGroupCode control, const QString& defaultText = QString(), const QString& options = QString())
 {
     return SDeclaration{name, flags, valueType, kind, subKind, arrayFlag, control, defaultText, options};
 }
 
-namespace {
+// Sub-kinds of the families, as the data items number them.
+constexpr int MatrixDataSubKind = 1;
+constexpr int ImageSubKind = 2;
+constexpr int IntPairSubKind = 1;     // cv::Point, cv::Size, cv::Rect
+constexpr int FloatPairSubKind = 2;   // cv::Point2f, cv::Size2f
+constexpr int DoubleScalarSubKind = 3;
+constexpr int RotatedRectSubKind = 4;
+constexpr int MatrixFlag = 1;
+
 SDeclaration MatrixRow(const QString& name, unsigned flags)
 {
-    return Declaration(name, flags, 0, NewDataKindMatrix, 1, 0, 22, QString());
+    return Row(name, flags, VARIANT_TYPE_NULL, NewDataKindMatrix, MatrixDataSubKind, 0, CTRL_GROUP_MATRIX_DATA);
 }
 SDeclaration ImageRow(const QString& name, unsigned flags)
 {
-    return Declaration(name, flags, 0, NewDataKindMatrix, 2, 0, 21, QString());
+    return Row(name, flags, VARIANT_TYPE_NULL, NewDataKindMatrix, ImageSubKind, 0, CTRL_GROUP_IMAGE);
 }
 SDeclaration NumberRow(const QString& name, int valueType, const QString& defaultText, const QString& options)
 {
-    return Declaration(name, 0x1, valueType, 0, 0, 0, 2, defaultText, options);
+    return Row(name, FLAGS_PARAMETER, valueType, 0, 0, 0, CTRL_GROUP_NUMBER, defaultText, options);
 }
+SDeclaration ValueRow(const QString& name, unsigned flags, int valueType, int kind, int subKind, ECtrlGroupCode control)
+{
+    return Row(name, flags, valueType, kind, subKind, 0, control);
+}
+
 }  // namespace
 
-SDeclaration MatrixParameter(const QString& name) { return MatrixRow(name, 0x1); }
-SDeclaration OptionalMatrixParameter(const QString& name) { return MatrixRow(name, 0x1001); }
-SDeclaration InOutMatrix(const QString& name) { return MatrixRow(name, 0x603); }
-SDeclaration MatrixResult(const QString& name) { return MatrixRow(name, 0x500); }
-SDeclaration ImageInput(const QString& name) { return ImageRow(name, 0x809); }
-SDeclaration ImageResult(const QString& name) { return ImageRow(name, 0xd00); }
+SDeclaration MatrixParameter(const QString& name) { return MatrixRow(name, FLAGS_PARAMETER); }
+SDeclaration OptionalMatrixParameter(const QString& name) { return MatrixRow(name, FLAGS_OPTIONAL_PARAMETER); }
+SDeclaration MatrixInput(const QString& name) { return MatrixRow(name, FLAGS_INPUT); }
+SDeclaration InOutMatrix(const QString& name) { return MatrixRow(name, FLAGS_IN_OUT); }
+SDeclaration MatrixResult(const QString& name) { return MatrixRow(name, FLAGS_RESULT); }
+SDeclaration ImageParameter(const QString& name) { return ImageRow(name, FLAGS_PARAMETER); }
+SDeclaration ImageInput(const QString& name) { return ImageRow(name, FLAGS_IMAGE_INPUT); }
+SDeclaration InOutImage(const QString& name) { return ImageRow(name, FLAGS_IMAGE_IN_OUT); }
+SDeclaration ImageResult(const QString& name) { return ImageRow(name, FLAGS_IMAGE_RESULT); }
+
+SDeclaration AnyMatrixInput(const QString& name)
+{
+    return Row(name, FLAGS_INPUT, VARIANT_TYPE_NULL, NewDataKindMatrix, 0, 0, CTRL_GROUP_POLY_MATRIX);
+}
+SDeclaration AnyMatrixResult(const QString& name)
+{
+    return Row(name, FLAGS_RESULT, VARIANT_TYPE_NULL, NewDataKindMatrix, 0, 0, CTRL_GROUP_POLY_MATRIX);
+}
+SDeclaration MatrixOrArrayParameter(const QString& name)
+{
+    return Row(name, FLAGS_PARAMETER, VARIANT_TYPE_NULL, NewDataKindMatrix, 0, 0, CTRL_GROUP_POLY_3D_MATRIX);
+}
+SDeclaration MatrixOrArrayResult(const QString& name)
+{
+    return Row(name, FLAGS_RESULT, VARIANT_TYPE_NULL, 0, 0, 0, CTRL_GROUP_POLY_3D_MATRIX);
+}
+SDeclaration ArrayParameter(const QString& name)
+{
+    return Row(name, FLAGS_PARAMETER, VARIANT_TYPE_NULL, NewDataKindArray, 0, 0, CTRL_GROUP_ARRAY_DATA);
+}
+SDeclaration ArrayResult(const QString& name)
+{
+    return Row(name, FLAGS_RESULT, VARIANT_TYPE_NULL, NewDataKindArray, 0, 0, CTRL_GROUP_ARRAY_DATA);
+}
+SDeclaration MatrixListResult(const QString& name)
+{
+    return Row(name, FLAGS_RESULT, VARIANT_TYPE_NULL, NewDataKindMatrix, MatrixDataSubKind, MatrixFlag,
+               CTRL_GROUP_MATRIX_DATA);
+}
+SDeclaration ImageListResult(const QString& name)
+{
+    return Row(name, FLAGS_IMAGE_RESULT, VARIANT_TYPE_NULL, NewDataKindMatrix, ImageSubKind, MatrixFlag,
+               CTRL_GROUP_IMAGE);
+}
+SDeclaration NumbersMatrixParameter(const QString& name, EVariantType valueType)
+{
+    return Row(name, FLAGS_PARAMETER, valueType, 0, 0, MatrixFlag, CTRL_GROUP_MATRIX_DATA);
+}
+
+SDeclaration PointParameter(const QString& name, EVariantType valueType)
+{
+    return ValueRow(name, FLAGS_PARAMETER, valueType, NewDataKindPoint, IntPairSubKind, CTRL_GROUP_POINT);
+}
+SDeclaration Point2fParameter(const QString& name, EVariantType valueType)
+{
+    return ValueRow(name, FLAGS_PARAMETER, valueType, NewDataKindPoint, FloatPairSubKind, CTRL_GROUP_POINT);
+}
+SDeclaration SizeParameter(const QString& name, EVariantType valueType)
+{
+    return ValueRow(name, FLAGS_PARAMETER, valueType, NewDataKindSize, IntPairSubKind, CTRL_GROUP_SIZE);
+}
+SDeclaration Size2fParameter(const QString& name, EVariantType valueType)
+{
+    return ValueRow(name, FLAGS_PARAMETER, valueType, NewDataKindSize, FloatPairSubKind, CTRL_GROUP_SIZE);
+}
+SDeclaration ScalarParameter(const QString& name, EVariantType valueType)
+{
+    return ValueRow(name, FLAGS_PARAMETER, valueType, NewDataKindScalar, DoubleScalarSubKind, CTRL_GROUP_SCALAR);
+}
+SDeclaration RectParameter(const QString& name, EVariantType valueType)
+{
+    return ValueRow(name, FLAGS_PARAMETER, valueType, NewDataKindRect, IntPairSubKind, CTRL_GROUP_RECT);
+}
+SDeclaration RotatedRectParameter(const QString& name, EVariantType valueType)
+{
+    return ValueRow(name, FLAGS_PARAMETER, valueType, NewDataKindRect, RotatedRectSubKind, CTRL_GROUP_RECT);
+}
+SDeclaration PointResult(const QString& name, EVariantType valueType)
+{
+    return ValueRow(name, FLAGS_VALUE_RESULT, valueType, NewDataKindPoint, IntPairSubKind, CTRL_GROUP_POINT);
+}
+SDeclaration Point2fResult(const QString& name, EVariantType valueType)
+{
+    return ValueRow(name, FLAGS_VALUE_RESULT, valueType, NewDataKindPoint, FloatPairSubKind, CTRL_GROUP_POINT);
+}
+SDeclaration SizeResult(const QString& name, EVariantType valueType)
+{
+    return ValueRow(name, FLAGS_VALUE_RESULT, valueType, NewDataKindSize, IntPairSubKind, CTRL_GROUP_SIZE);
+}
+SDeclaration Size2fResult(const QString& name, EVariantType valueType)
+{
+    return ValueRow(name, FLAGS_VALUE_RESULT, valueType, NewDataKindSize, FloatPairSubKind, CTRL_GROUP_SIZE);
+}
+SDeclaration ScalarResult(const QString& name, EVariantType valueType)
+{
+    return ValueRow(name, FLAGS_VALUE_RESULT, valueType, NewDataKindScalar, DoubleScalarSubKind, CTRL_GROUP_SCALAR);
+}
+SDeclaration RectResult(const QString& name, EVariantType valueType)
+{
+    return ValueRow(name, FLAGS_VALUE_RESULT, valueType, NewDataKindRect, IntPairSubKind, CTRL_GROUP_RECT);
+}
+SDeclaration RotatedRectResult(const QString& name, EVariantType valueType)
+{
+    return ValueRow(name, FLAGS_VALUE_RESULT, valueType, NewDataKindRect, RotatedRectSubKind, CTRL_GROUP_RECT);
+}
+SDeclaration ComposedRectParameter(const QString& name, EVariantType valueType)
+{
+    return ValueRow(name, FLAGS_PARAMETER, valueType, NewDataKindRect, IntPairSubKind, CTRL_GROUP_COMPOSE_RECT);
+}
+SDeclaration ComposedPointParameter(const QString& name, EVariantType valueType)
+{
+    return ValueRow(name, FLAGS_PARAMETER, valueType, NewDataKindPoint, IntPairSubKind, CTRL_GROUP_COMPOSE_POINT);
+}
+
+SDeclaration VideoParameter(const QString& name)
+{
+    return ValueRow(name, FLAGS_PARAMETER, VARIANT_TYPE_NULL, NewDataKindVideo, 0, CTRL_GROUP_VIDEO);
+}
+SDeclaration StatModelParameter(const QString& name, int subKind)
+{
+    return ValueRow(name, FLAGS_PARAMETER, VARIANT_TYPE_NULL, NewDataKindStatModel, subKind, CTRL_GROUP_STAT_MODEL);
+}
+SDeclaration ObjectDetectorParameter(const QString& name, int subKind)
+{
+    return ValueRow(name, FLAGS_PARAMETER, VARIANT_TYPE_NULL, NewDataKindObjectDetector, subKind,
+                    CTRL_GROUP_OBJECT_DETECTOR);
+}
+SDeclaration DetectorSampleParameter(const QString& name)
+{
+    return ValueRow(name, FLAGS_PARAMETER, VARIANT_TYPE_NULL, NewDataKindDetectorSample, 0,
+                    CTRL_GROUP_DETECTOR_SAMPLE);
+}
+
+SDeclaration TextParameter(const QString& name, const QString& defaultText)
+{
+    return Row(name, FLAGS_PARAMETER, VARIANT_TYPE_WCHAR, 0, 0, 0, CTRL_GROUP_TEXT, defaultText);
+}
+SDeclaration FilePathParameter(const QString& name, const QString& defaultText, const QString& options)
+{
+    return Row(name, FLAGS_PARAMETER, VARIANT_TYPE_WCHAR, 0, 0, 0, CTRL_GROUP_FILE_PATH, defaultText, options);
+}
 
 SDeclaration IntNumber(const QString& name, const QString& defaultText, const QString& options)
 {
@@ -135,41 +325,43 @@ SDeclaration DoubleNumber(const QString& name, const QString& defaultText, const
 
 SDeclaration Option(const QString& name, OptionTable rows, int defaultValue)
 {
-    return Declaration(name, 0x1, VARIANT_TYPE_INT, 0, 0, 0, 4, IntToText(defaultValue, 0), ComboOptionText(rows));
+    return Row(name, FLAGS_PARAMETER, VARIANT_TYPE_INT, 0, 0, 0, CTRL_GROUP_OPTION_LIST, IntToText(defaultValue, 0),
+               ComboOptionText(rows));
 }
 
 SDeclaration Flags(const QString& name, OptionTable rows, int defaultValue, int lineCount, int checkWidth)
 {
-    return Declaration(name, 0x1, VARIANT_TYPE_INT, 0, 0, 0, 6, IntToText(defaultValue, 0),
-                       MultiCheckOptionText(rows, lineCount, checkWidth));
+    return Row(name, FLAGS_PARAMETER, VARIANT_TYPE_INT, 0, 0, 0, CTRL_GROUP_MULTI_CHECK_BOX,
+               IntToText(defaultValue, 0), MultiCheckOptionText(rows, lineCount, checkWidth));
 }
 
 SDeclaration CheckBox(const QString& name, const QString& defaultText)
 {
-    return Declaration(name, 0x1, VARIANT_TYPE_INT, 0, 0, 0, 5, defaultText);
+    return Row(name, FLAGS_PARAMETER, VARIANT_TYPE_INT, 0, 0, 0, CTRL_GROUP_CHECK_BOX, defaultText);
 }
 
 SDeclaration Separator(const QString& name)
 {
-    return Declaration(name, 0x1, 0, 0, 0, 0, 15, QStringLiteral("0"));
+    return Row(name, FLAGS_PARAMETER, VARIANT_TYPE_NULL, 0, 0, 0, CTRL_GROUP_SEPARATOR, QStringLiteral("0"));
 }
 
-SDeclaration IntResult(const QString& name, int control)
+SDeclaration IntResult(const QString& name, ECtrlGroupCode control)
 {
-    return Declaration(name, 0x100, VARIANT_TYPE_INT, 0, 0, 0, control, QString());
+    return Row(name, FLAGS_VALUE_RESULT, VARIANT_TYPE_INT, 0, 0, 0, control);
 }
 
-SDeclaration DoubleResult(const QString& name, int control)
+SDeclaration FloatResult(const QString& name, ECtrlGroupCode control)
 {
-    return Declaration(name, 0x100, VARIANT_TYPE_DOUBLE, 0, 0, 0, control, QString());
+    return Row(name, FLAGS_VALUE_RESULT, VARIANT_TYPE_FLOAT, 0, 0, 0, control);
 }
 
-SDeclaration PointResult(const QString& name)
+SDeclaration DoubleResult(const QString& name, ECtrlGroupCode control)
 {
-    return Declaration(name, 0x100, VARIANT_TYPE_INT, NewDataKindPoint, 1, 0, 17, QString());
+    return Row(name, FLAGS_VALUE_RESULT, VARIANT_TYPE_DOUBLE, 0, 0, 0, control);
 }
 
-SDeclaration ScalarResult(const QString& name)
+SDeclaration Declaration(const QString& name, unsigned flags, int valueType, int kind, int subKind, int arrayFlag,
+                         int control, const QString& defaultText, const QString& options)
 {
-    return Declaration(name, 0x100, VARIANT_TYPE_DOUBLE, NewDataKindScalar, 3, 0, 18, QString());
+    return SDeclaration{name, flags, valueType, kind, subKind, arrayFlag, control, defaultText, options};
 }

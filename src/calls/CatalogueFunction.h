@@ -51,7 +51,7 @@ public:
     int RunBody(CRunContext& context, NamedValues& inputs, NamedValues& parameters, NamedValues& results) override
     {
         CRunArguments in(*this, inputs, parameters, context);
-        CRunResults out(results, context);
+        CRunResults out(results, context, GetName());
         const int result = static_cast<Derived*>(this)->Run(in, out);
         if (result >= 0)
             out.Commit();

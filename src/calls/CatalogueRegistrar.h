@@ -26,11 +26,14 @@ public:
 
     // Makes, declares and appends a function of class F; when `slot` is not
     // empty the function is stored in that slot before it is appended.
+    // A function class declares `static constexpr int Asynchronous = 1;` to
+    // run on a worker by default; the user's choice, saved with its
+    // parameters, wins afterwards.
     template <class F>
     F* Add(const QString& slot = QString())
     {
         auto* function = new F(m_nGroupCode, m_nIndex++, QString::fromUtf16(F::Name), 0,
-                               QString::fromUtf16(F::Description), 0);
+                               QString::fromUtf16(F::Description), AsynchronousDefault<F>());
         Declare(*function, F::Declarations);
         if (!slot.isEmpty())
             SetSharedFunction(slot, function);
@@ -50,6 +53,15 @@ public:
     int GetNextIndex() const { return m_nIndex; }
 
 private:
+    template <class F>
+    static constexpr int AsynchronousDefault()
+    {
+        if constexpr (requires { F::Asynchronous; })
+            return F::Asynchronous;
+        else
+            return 0;
+    }
+
     IFunctionGroup& m_group;
     int m_nGroupCode;
     int m_nIndex = 0;

@@ -25,6 +25,16 @@ void CollectItems(const NamedValues& values, std::vector<INewData*>& items)
             items.push_back(item);
 }
 
+// Tells the listeners of the items a run changed in place, on the UI thread
+// once the run has ended. Only items among `alive` are told: the run's own
+// inputs that still exist.
+void AnnounceChangedItems(const CRunContext& context, const std::vector<INewData*>& alive)
+{
+    for (INewData* item : context.GetChangedItems())
+        if (std::find(alive.begin(), alive.end(), item) != alive.end())
+            item->NotifyChanged(NewDataEventChanged);
+}
+
 }  // namespace
 
 // Keeps the items a running function uses from being overwritten or deleted
@@ -261,6 +271,10 @@ int IFunctionCall::RunFunction(NamedValues& inputs, NamedValues& parameters, Nam
         CRunContext context;
         const int result = ExecuteGuarded(context, inputs, parameters, results);
         TakeErrorText(context, result);
+        std::vector<INewData*> used;
+        CollectItems(inputs, used);
+        CollectItems(parameters, used);
+        AnnounceChangedItems(context, used);
         return result;
     }
 
@@ -365,6 +379,7 @@ bool IFunctionCall::OnRunEnd(WPARAM runId)
     if (m_currentRun && m_currentRun->id == runId && m_currentRun->done.load(std::memory_order_acquire)) {
         std::shared_ptr<CFunctionRun> run = std::move(m_currentRun);
         m_currentRun.reset();
+        AnnounceChangedItems(run->context, run->guard->Items());
         run->guard.reset();
         m_runInputs = std::move(run->inputs);
         m_runParameters = std::move(run->parameters);
@@ -385,8 +400,12 @@ bool IFunctionCall::OnRunEnd(WPARAM runId)
 
 void IFunctionCall::DiscardRun(CFunctionRun& run)
 {
+    const bool done = run.done.load(std::memory_order_acquire);
+    // A stopped run may have changed an input before it ended: that change stays.
+    if (done && run.guard)
+        AnnounceChangedItems(run.context, run.guard->Items());
     run.guard.reset();
-    if (!run.done.load(std::memory_order_acquire))
+    if (!done)
         return;  // still computing: its values stay with the thread
     // Items among the results that are not the run's own inputs were made by
     // the body: delete them. A list result frees itself with its value. The

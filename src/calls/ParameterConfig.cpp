@@ -1,5 +1,8 @@
 #include "calls/ParameterConfig.h"
 
+#include "common/StringSplitter.h"
+#include "common/TextHelpers.h"
+#include "data/CtrlGroupCodes.h"
 #include "data/NewData.h"
 
 CParameterConfig::CParameterConfig(const QString& name, unsigned flags, int valueType, int dataKind, int subKind,
@@ -28,9 +31,51 @@ bool DeclarationAcceptsItem(const CParameterConfig& config, const INewData& item
         return item.GetKind() == NewDataKindMatrix;
     // The matrix-data and polymorphic matrix groups take images too; the
     // matrix-or-array group takes both families.
-    if ((config.m_nControlCode == 22 || config.m_nControlCode == 512) && config.m_nDataKind == NewDataKindMatrix)
+    if ((config.m_nControlCode == CTRL_GROUP_MATRIX_DATA || config.m_nControlCode == CTRL_GROUP_POLY_MATRIX) && config.m_nDataKind == NewDataKindMatrix)
         return item.GetKind() == NewDataKindMatrix;
-    if (config.m_nControlCode == 514)
+    if (config.m_nControlCode == CTRL_GROUP_POLY_3D_MATRIX)
         return item.GetKind() == NewDataKindMatrix || item.GetKind() == NewDataKindArray;
     return item.GetKind() == config.m_nDataKind && (config.m_nSubKind == 0 || config.m_nSubKind == item.GetSubKind());
+}
+
+namespace {
+QStringList SplitAt(const QString& text, const QString& separator)
+{
+    CStringSplitter splitter;
+    splitter.m_strSeparators = separator;
+    splitter.m_strSource = text;
+    splitter.Split();
+    return splitter.m_tokens;
+}
+}  // namespace
+
+QString FindDeclaredOption(const QString& options, const QString& key, bool* found)
+{
+    // Split as the control groups split it, so the run reads what the form shows.
+    for (const QString& piece : SplitAt(options, QStringLiteral(","))) {
+        const QStringList pair = SplitAt(piece, QStringLiteral("="));
+        if (pair.size() == 2 && pair[0] == key) {
+            if (found)
+                *found = true;
+            return pair[1];
+        }
+    }
+    if (found)
+        *found = false;
+    return QString();
+}
+
+std::vector<std::pair<QString, int>> ParseOptionNameValues(const QString& list, int* pieceCount)
+{
+    std::vector<std::pair<QString, int>> options;
+    const QStringList pieces = SplitAt(list, QStringLiteral("|"));
+    if (pieceCount)
+        *pieceCount = static_cast<int>(pieces.size());
+    for (const QString& piece : pieces) {
+        const QStringList pair = SplitAt(piece, QStringLiteral(":"));
+        if (pair.size() != 2)
+            continue;
+        options.emplace_back(pair[0], TextToInt(pair[1]));
+    }
+    return options;
 }

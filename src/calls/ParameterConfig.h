@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class INewData;
@@ -56,3 +57,14 @@ inline bool IsSavedConfigFlags(unsigned flags) { return (flags & 0x1) && !(flags
 // the matrix flag takes matrix items of any sub-kind, and so do the matrix
 // groups (controls 22, 512); control 514 takes matrices and arrays.
 bool DeclarationAcceptsItem(const CParameterConfig& config, const INewData& item);
+
+// ------------------------------------------------------------ option strings
+// A declaration's option string is "KEY=value" pieces joined by ",".
+
+// The value of the first piece with that key; `found` tells whether one was there.
+QString FindDeclaredOption(const QString& options, const QString& key, bool* found = nullptr);
+
+// The "NAME:value" pieces of an option list, in order. Pieces that do not
+// split into exactly a name and a value are left out; values are read as
+// _wtoi reads them. `pieceCount` receives the number of pieces, well-formed or not.
+std::vector<std::pair<QString, int>> ParseOptionNameValues(const QString& list, int* pieceCount = nullptr);

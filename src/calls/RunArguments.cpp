@@ -1,8 +1,12 @@
 #include "calls/RunArguments.h"
 
 #include "calls/ArgumentHelpers.h"
+#include "common/TextHelpers.h"
 #include "data/NewData.h"
 #include "data/RectData.h"
+#include "data/SharedNames.h"
+
+#include <charconv>
 
 namespace {
 
@@ -80,7 +84,96 @@ double CRunArguments::Number(int valueType, const QString& readAs)
     const SSlot& slot = Take(fits || !config, readAs);
     if (!IsNumberTag(slot.value->GetType()))
         Fail(slot, QStringLiteral("holds no number."));
-    return slot.value->GetDouble();
+    const double value = slot.value->GetDouble();
+    CheckRange(slot, value);
+    return value;
+}
+
+namespace {
+// The shortest text that reads back as the value: "1.25", "0.1", "nan".
+QString NumberText(double value, bool integer)
+{
+    if (integer)
+        return IntToText(CVariantValue(value).GetInt(), 0);
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    return QString::fromLatin1(text, end - text);
+}
+}  // namespace
+
+void CRunArguments::CheckRange(const SSlot& slot, double value) const
+{
+    const CParameterConfig& config = *slot.config;
+    bool hasMinimum = false;
+    bool hasMaximum = false;
+    const QString minimumText = FindDeclaredOption(config.m_strOptions, NUMBER_MIN_VALUE, &hasMinimum);
+    const QString maximumText = FindDeclaredOption(config.m_strOptions, NUMBER_MAX_VALUE, &hasMaximum);
+    if (!hasMinimum && !hasMaximum)
+        return;
+    // As the number field compares: integers as integers, the rest as doubles.
+    const bool integer = config.m_nValueType == VARIANT_TYPE_INT;
+    const double number = integer ? CVariantValue(value).GetInt() : value;
+    const double minimum = integer ? TextToInt(minimumText) : TextToDouble(minimumText);
+    const double maximum = integer ? TextToInt(maximumText) : TextToDouble(maximumText);
+    // Negated, so that NaN is outside every range.
+    const bool inside = (!hasMinimum || number >= minimum) && (!hasMaximum || number <= maximum);
+    if (inside)
+        return;
+    // The declared default is what users have, even where it lies outside.
+    if (!config.m_strDefault.isEmpty()) {
+        const double declared = integer ? TextToInt(config.m_strDefault) : TextToDouble(config.m_strDefault);
+        if (declared == number)
+            return;
+    }
+    const QString got = NumberText(number, integer);
+    if (hasMinimum && hasMaximum)
+        Fail(slot, QStringLiteral("must lie between %1 and %2; it is %3.").arg(minimumText, maximumText, got));
+    if (hasMinimum)
+        Fail(slot, QStringLiteral("must be at least %1; it is %2.").arg(minimumText, got));
+    Fail(slot, QStringLiteral("must be at most %1; it is %2.").arg(maximumText, got));
+}
+
+std::vector<std::pair<QString, int>> CRunArguments::DeclaredOptions(const QString& key) const
+{
+    const SSlot& slot = m_slots[m_nNext - 1];
+    bool found = false;
+    const QString list = FindDeclaredOption(slot.config->m_strOptions, key, &found);
+    if (!found)
+        Fail(slot, QStringLiteral("declares no %1.").arg(key));
+    return ParseOptionNameValues(list);
+}
+
+namespace {
+QString OptionsText(const std::vector<std::pair<QString, int>>& options)
+{
+    QStringList texts;
+    for (const auto& [name, value] : options)
+        texts << QStringLiteral("%1 (%2)").arg(name).arg(value);
+    return texts.join(QStringLiteral(", "));
+}
+}  // namespace
+
+int CRunArguments::Choice()
+{
+    const int value = Int();
+    const auto options = DeclaredOptions(COMBO_OPTION_NAME_VALUES);
+    for (const auto& option : options)
+        if (option.second == value)
+            return value;
+    Fail(m_slots[m_nNext - 1], QStringLiteral("must be one of %1; it is %2.").arg(OptionsText(options)).arg(value));
+}
+
+int CRunArguments::FlagSet()
+{
+    const int value = Int();
+    const auto options = DeclaredOptions(MULTI_CHECKBOX_OPTION_NAME_VALUES);
+    unsigned bits = 0;
+    for (const auto& option : options)
+        bits |= static_cast<unsigned>(option.second);
+    if ((static_cast<unsigned>(value) & ~bits) == 0)
+        return value;
+    Fail(m_slots[m_nNext - 1],
+         QStringLiteral("may combine only %1; it is %2.").arg(OptionsText(options)).arg(value));
 }
 
 int CRunArguments::Int()
@@ -196,6 +289,34 @@ cv::Scalar CRunArguments::Scalar()
 cv::Rect CRunArguments::Rect()
 {
     return GetNewDataRect(Carrying(Item()));
+}
+
+cv::RotatedRect CRunArguments::RotatedRect()
+{
+    INewData* item = Item();
+    if (!item)
+        return cv::RotatedRect();
+    const auto* rotated = dynamic_cast<const CNewDataRotatedRect*>(item);
+    if (!rotated)
+        Fail(m_slots[m_nNext - 1], QStringLiteral("holds an item that is not a rotated rectangle."));
+    return rotated->GetValue();
+}
+
+std::vector<cv::Mat> CRunArguments::Matrices()
+{
+    INewData* item = Item();
+    if (!item)
+        return {};
+    if (const auto* array = dynamic_cast<const INewDataArray*>(item)) {
+        std::vector<cv::Mat> matrices;
+        matrices.reserve(static_cast<size_t>(std::max(array->GetMatrixCount(), 0)));
+        for (int i = 0; i < array->GetMatrixCount(); ++i)
+            matrices.push_back(array->GetMatrixAt(i));
+        return matrices;
+    }
+    if (const auto* matrix = dynamic_cast<const COpenCVData<cv::Mat, NewDataKindMatrix, 0>*>(item))
+        return {matrix->GetValue()};
+    Fail(m_slots[m_nNext - 1], QStringLiteral("holds an item that is neither an array nor a matrix."));
 }
 
 void CRunArguments::Skip()

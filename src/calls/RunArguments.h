@@ -35,10 +35,24 @@ public:
                   CRunContext& context);
 
     // Plain values: the declared value type must be the one read. Any number
-    // given is converted to it.
+    // given is converted to it. A value outside the declared range
+    // (NUMBER_MIN_VALUE, NUMBER_MAX_VALUE) fails the run, the declared default
+    // excepted: a saved file or a script can carry any number, the form cannot.
     int Int();
     float Float();
     double Double();
+    // An INT of an option list that must be one of its options; some lists
+    // deliberately pass other values to the library, and read them with Int().
+    int Choice();
+    // A library enum: a Choice(), then cast. The enums of OpenCV 4.6 have no
+    // fixed underlying type, so only a listed value is ever cast.
+    template <class E>
+    E Enum()
+    {
+        return static_cast<E>(Choice());
+    }
+    // An INT of a set of flags (check boxes) that may combine only its options' bits.
+    int FlagSet();
     // A WIDE CHAR or CHAR declaration.
     QString Text();
     // The item of a data declaration (a kind, or the matrix flag for a matrix
@@ -71,8 +85,17 @@ public:
     cv::Size2f Size2f();
     cv::Scalar Scalar();
     cv::Rect Rect();
+    // A rotated rectangle item; an empty one for an optional one left empty.
+    cv::RotatedRect RotatedRect();
+    // The matrices of an array item (headers sharing their data), or the one
+    // matrix of a matrix item; none for an optional one left empty.
+    std::vector<cv::Mat> Matrices();
     // Passes over a declaration whose value the body does not use (a separator).
     void Skip();
+
+    // One step of a long loop: reports progress and tells whether to go on
+    // (CRunContext::GoOn). On false the body returns CRunResults::Stopped().
+    bool GoOn(long long done, long long total) { return m_context.GoOn(done, total); }
 
     // The declaration the next read takes; null when all were read.
     const CParameterConfig* Next() const;
@@ -91,6 +114,10 @@ private:
     const SSlot& Take(bool fits, const QString& readAs);
     [[noreturn]] void Fail(const SSlot& slot, const QString& text) const;
     double Number(int valueType, const QString& readAs);
+    // Fails the read of `slot` when `value` lies outside the declared range.
+    void CheckRange(const SSlot& slot, double value) const;
+    // The option rows of the declaration read last, under `key`.
+    std::vector<std::pair<QString, int>> DeclaredOptions(const QString& key) const;
 
     std::vector<SSlot> m_slots;
     size_t m_nNext = 0;

@@ -6,6 +6,9 @@
 #include <QString>
 
 #include <atomic>
+#include <vector>
+
+class INewData;
 
 class CRunContext
 {
@@ -30,9 +33,22 @@ public:
     void SetProgress(int percent) { m_nProgress.store(percent, std::memory_order_relaxed); }
     int GetProgress() const { return m_nProgress.load(std::memory_order_relaxed); }
 
+    // One step of a long loop: reports that `done` of `total` steps are
+    // finished (a total of 0 or less leaves the progress unknown) and tells
+    // whether to go on, false once the run was stopped. A body that gets false
+    // returns at once (CRunResults::Stopped) and hands back nothing.
+    bool GoOn(long long done, long long total);
+
+    // An input item the body changed in place (not an in/out copy): once the
+    // run has ended, on the UI thread, the item is marked modified and its
+    // listeners are told. Only the running body writes the list.
+    void NoteChangedItem(INewData* item);
+    const std::vector<INewData*>& GetChangedItems() const { return m_changedItems; }
+
 private:
     QString m_strErrorText;
     bool m_bErrorTextSet = false;
     std::atomic<bool> m_bStop{false};
     std::atomic<int> m_nProgress{-1};
+    std::vector<INewData*> m_changedItems;
 };

@@ -21,9 +21,12 @@ INewData* MakeItem(const Value& value, const QString& name)
 }
 }  // namespace
 
-CRunResults::CRunResults(std::vector<CNamedValue>& results, CRunContext& context)
+const QString StoppedRunText = QStringLiteral("The run was stopped before it finished.");
+
+CRunResults::CRunResults(std::vector<CNamedValue>& results, CRunContext& context, const QString& function)
     : m_results(results)
     , m_context(context)
+    , m_strFunction(function)
 {
 }
 
@@ -60,10 +63,10 @@ int CRunResults::Image(const cv::Mat& matrix, const QString& name)
     return Item(MakeItem<CNewDataMatrixImage>(matrix, name));
 }
 
-int CRunResults::FilledImage(const cv::Mat& matrix, const QString& function)
+int CRunResults::FilledImage(const cv::Mat& matrix)
 {
     if (matrix.empty())
-        return Error(QStringLiteral("%1: the result is empty; is the source image empty?").arg(function));
+        return Refuse(QStringLiteral("the result is empty; is the source image empty?"));
     return Image(matrix);
 }
 
@@ -155,4 +158,19 @@ int CRunResults::Error(const QString& text)
 {
     m_context.SetErrorText(text);
     return -1;
+}
+
+int CRunResults::Refuse(const QString& text)
+{
+    return Error(m_strFunction.isEmpty() ? text : m_strFunction + QStringLiteral(": ") + text);
+}
+
+int CRunResults::Stopped()
+{
+    return Error(StoppedRunText);
+}
+
+void CRunResults::MarkChanged(INewData* item)
+{
+    m_context.NoteChangedItem(item);
 }

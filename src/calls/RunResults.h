@@ -14,10 +14,14 @@
 
 class INewData;
 
+// The text of a run that ended because it was stopped.
+extern const QString StoppedRunText;  // "The run was stopped before it finished."
+
 class CRunResults
 {
 public:
-    CRunResults(std::vector<CNamedValue>& results, CRunContext& context);
+    // `function` names the running function in the texts the results give.
+    CRunResults(std::vector<CNamedValue>& results, CRunContext& context, const QString& function = QString());
     ~CRunResults();
     CRunResults(const CRunResults&) = delete;
     CRunResults& operator=(const CRunResults&) = delete;
@@ -29,8 +33,8 @@ public:
     int Image(const cv::Mat& matrix, const QString& name = QString());   // image item, sharing the data
     // An image result that must hold pixels: some library calls return an
     // empty image quietly for an empty source, which would be a success
-    // without a result. Empty, it fails the run with a text naming `function`.
-    int FilledImage(const cv::Mat& matrix, const QString& function);
+    // without a result. Empty, it fails the run with a text naming the function.
+    int FilledImage(const cv::Mat& matrix);
     // An item of the class of `like` (image or matrix data), as a run that
     // keeps the kind of its source does.
     int MatrixLike(const INewData* like, const cv::Mat& matrix, const QString& name = QString());
@@ -56,7 +60,18 @@ public:
     int Warning(const QString& text);
     // A failure with its text: -1, and no results.
     int Error(const QString& text);
+    // A failure of the function's own check: its text after the function's
+    // name, "name: text".
+    int Refuse(const QString& text);
+    // The end of a run that was stopped (CRunContext::GoOn gave false): -1
+    // with StoppedRunText, and no results.
+    int Stopped();
 
+    // The body changed this input item in place (not an in/out copy): once the
+    // run has ended it is marked modified and its listeners are told.
+    void MarkChanged(INewData* item);
+
+    const QString& Function() const { return m_strFunction; }
     int Count() const { return static_cast<int>(m_pending.size()); }
     const std::vector<CNamedValue>& Pending() const { return m_pending; }
 
@@ -67,5 +82,6 @@ public:
 private:
     std::vector<CNamedValue>& m_results;
     CRunContext& m_context;
+    QString m_strFunction;
     std::vector<CNamedValue> m_pending;
 };

@@ -14,31 +14,7 @@ namespace {
 // The option groups start from -1 (no option) when nothing else is given.
 const CVariantValue NoOptionValue(-1);
 
-QStringList SplitAt(const QString& text, const QString& separator)
-{
-    CStringSplitter splitter;
-    splitter.m_strSeparators = separator;
-    splitter.m_strSource = text;
-    splitter.Split();
-    return splitter.m_tokens;
-}
-
 } // namespace
-
-std::vector<std::pair<QString, int>> ParseOptionNameValues(const QString& list, int* pieceCount)
-{
-    std::vector<std::pair<QString, int>> options;
-    const QStringList pieces = SplitAt(list, QStringLiteral("|"));
-    if (pieceCount)
-        *pieceCount = static_cast<int>(pieces.size());
-    for (const QString& piece : pieces) {
-        const QStringList pair = SplitAt(piece, QStringLiteral(":"));
-        if (pair.size() != 2)
-            continue;
-        options.emplace_back(pair[0], TextToInt(pair[1]));
-    }
-    return options;
-}
 
 // ------------------------------------------------------------ CGroupCheckBox
 

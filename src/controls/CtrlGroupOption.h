@@ -4,6 +4,7 @@
 // Their options come from the declaration's option string as "NAME:value"
 // pieces joined by "|".
 
+#include "calls/ParameterConfig.h"  // ParseOptionNameValues
 #include "controls/CtrlGroupSingleControl.h"
 
 #include <QCheckBox>
@@ -13,11 +14,6 @@
 #include <vector>
 
 #include <QComboBox>
-
-// The "NAME:value" pieces of an option list, in order. Pieces that do not
-// split into exactly a name and a value are left out; values are read as
-// _wtoi reads them. `pieceCount` receives the number of pieces, well-formed or not.
-std::vector<std::pair<QString, int>> ParseOptionNameValues(const QString& list, int* pieceCount = nullptr);
 
 // A check box that can be made read-only: still enabled and readable, but a
 // click or the space key no longer toggles it.

@@ -237,8 +237,9 @@ TEST_F(CatalogueKitTest, ErrorsDropResultsAndWarningsKeepThem)
         NamedValues inputs, parameters{CNamedValue(), CNamedValue("n", CVariantValue(c.n))}, results;
         EXPECT_EQ(Owned(2).RunFunction(inputs, parameters, results, 0, nullptr), c.result) << c.n;
         ASSERT_EQ(results.size(), c.results) << c.n;
-        if (c.text)
+        if (c.text) {
             EXPECT_EQ(Owned(2).GetErrorText(), c.text);
+        }
         for (CNamedValue& value : results) {
             auto* point = dynamic_cast<CNewDataPoint2i*>(value.m_value.GetObjectPointer());
             ASSERT_NE(point, nullptr);

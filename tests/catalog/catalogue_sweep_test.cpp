@@ -1,10 +1,12 @@
 // Every function of every catalogue group, run headless with its declared
-// defaults on small odd inputs: none may crash, and none may report success
-// without a result (a warning without one must say why). Also: saved parameters survive a restart of the program.
+// defaults and with every option on small odd inputs: none may crash, and none
+// may report success without a result (a warning without one must say why).
+// Also: saved parameters survive a restart of the program.
 
 #include "catalog/CatalogueGroups.h"
 #include "catalog/CatalogueRunner.h"
 #include "catalog/LoadedCatalogue.h"
+#include "calls/ArgumentHelpers.h"
 #include "calls/CatalogueRegistrar.h"
 #include "data/PointData.h"
 #include "data/RectData.h"
@@ -19,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 
 #include <opencv2/core.hpp>
@@ -45,9 +48,12 @@ std::vector<SInput> OddInputs()
     rng.fill(noise32, cv::RNG::UNIFORM, -1.0, 1.0);
     return {
         {"empty", cv::Mat()},
+        {"0x0 32FC1", cv::Mat(0, 0, CV_32FC1)},
         {"1x1 8UC1", cv::Mat(1, 1, CV_8UC1, cv::Scalar(3))},
         {"1x1 32FC1", cv::Mat(1, 1, CV_32FC1, cv::Scalar(0.5))},
         {"1x1 8UC3", cv::Mat(1, 1, CV_8UC3, cv::Scalar(1, 2, 3))},
+        {"1x4 64FC1", cv::Mat(1, 4, CV_64FC1, cv::Scalar(3))},
+        {"3x2 64FC1", cv::Mat(3, 2, CV_64FC1, cv::Scalar(2))},
         {"4x5 8UC1", noise8},
         {"5x4 8UC3", noise8c3},
         {"5x5 32FC1", noise32},
@@ -55,18 +61,47 @@ std::vector<SInput> OddInputs()
     };
 }
 
+// What a group's sweep adds to everyone's: values of its point, size,
+// rectangle and scalar items besides the usual small ones, and whether its
+// successes must give every matrix result filled.
+struct SGroupSweep
+{
+    const char* group;
+    std::vector<int> values;
+    bool filledResults;
+};
+
+const SGroupSweep GroupSweeps[] = {
+    {"Filter and Convolution functions", {0, -1, 3}, true},
+    {"Image transform functions", {0}, true},
+    {"Image analysis functions", {0}, false},
+};
+
+const SGroupSweep* GroupSweep(const IFunctionGroup& group)
+{
+    for (const SGroupSweep& sweep : GroupSweeps)
+        if (group.GetName() == QLatin1String(sweep.group))
+            return &sweep;
+    return nullptr;
+}
+
 // Items for the data declarations of one run: the input matrix for every
-// matrix declaration (an image where an image is declared), small plain values
-// for the other families, nothing for what cannot be made here.
+// matrix declaration (an image where an image is declared), small values of
+// the declared sub-kind for the other families (`value` < 0 the usual ones),
+// nothing for what cannot be made here or for an optional one when asked.
 class CSweepItems
 {
 public:
-    explicit CSweepItems(const cv::Mat& matrix) : m_matrix(matrix) {}
+    CSweepItems(const cv::Mat& matrix, std::optional<int> value, bool fillOptional)
+        : m_matrix(matrix), m_value(value), m_bFillOptional(fillOptional)
+    {
+    }
 
     INewData* For(const CParameterConfig& config)
     {
-        if (config.m_nFlags & PARAMETER_FLAG_OPTIONAL)
+        if ((config.m_nFlags & PARAMETER_FLAG_OPTIONAL) && !m_bFillOptional)
             return nullptr;
+        const int v = m_value.value_or(1);
         switch (config.m_nDataKind) {
         case NewDataKindMatrix:
             if (config.IsImage())
@@ -77,17 +112,30 @@ public:
             array->GetMatrices() = {m_matrix, m_matrix};
             return Keep(std::move(array));
         }
-        case NewDataKindPoint: return Plain<CNewDataPoint2i, CNewDataPoint2f, CNewDataPoint2d>(config, cv::Point(1, 1));
-        case NewDataKindSize: return Plain<CNewDataSize2i, CNewDataSize2f, CNewDataSize2d>(config, cv::Size(3, 3));
-        case NewDataKindRect: return Plain<CNewDataRect2i, CNewDataRect2f, CNewDataRect2d>(config, cv::Rect(0, 0, 1, 1));
+        case NewDataKindPoint: return Plain<CNewDataPoint2i, CNewDataPoint2f, CNewDataPoint2d>(config, cv::Point(v, v));
+        case NewDataKindSize:
+            return Plain<CNewDataSize2i, CNewDataSize2f, CNewDataSize2d>(config, m_value ? cv::Size(v, v) : cv::Size(3, 3));
+        case NewDataKindRect:
+            if (config.m_nSubKind == 4)
+                return Make<CNewDataRotatedRect>(cv::RotatedRect(cv::Point2f(1, 1), cv::Size2f(v, v), 0));
+            return Plain<CNewDataRect2i, CNewDataRect2f, CNewDataRect2d>(config, cv::Rect(0, 0, v, v));
         case NewDataKindScalar:
-            return Plain<CNewDataScalar4i, CNewDataScalar4f, CNewDataScalar4d>(config, cv::Scalar(1, 1, 1, 1));
+            return Plain<CNewDataScalar4i, CNewDataScalar4f, CNewDataScalar4d>(
+                config, m_value ? cv::Scalar::all(v) : cv::Scalar(1, 2, 3, 4));
         default:
             if (config.m_nMatrixFlag)
                 return Keep(std::make_unique<CNewDataMatrixData>(), m_matrix);
             return nullptr;
         }
     }
+
+    // The matrices of the matrix items handed out, and their values then.
+    struct SGiven
+    {
+        const INewDataMatrix* item;
+        cv::Mat before;
+    };
+    const std::vector<SGiven>& Given() const { return m_given; }
 
 private:
     INewData* Keep(std::unique_ptr<INewData> item)
@@ -98,7 +146,8 @@ private:
     }
     INewData* Keep(std::unique_ptr<INewDataMatrix> item, const cv::Mat& matrix)
     {
-        item->SetValue(matrix);
+        item->SetValue(matrix.clone());
+        m_given.push_back({item.get(), matrix.clone()});
         return Keep(std::unique_ptr<INewData>(std::move(item)));
     }
     // The item of the declared sub-kind (1, 2, 3 = int, float, double), or of the first.
@@ -120,6 +169,9 @@ private:
     }
 
     cv::Mat m_matrix;
+    std::optional<int> m_value;
+    bool m_bFillOptional;
+    std::vector<SGiven> m_given;
     std::vector<std::unique_ptr<INewData>> m_items;
 };
 
@@ -131,27 +183,162 @@ bool HasResult(const SCatalogueRun& run)
     return false;
 }
 
+// An empty matrix among the results of a group whose successes must fill them.
+bool HasEmptyMatrixResult(const SCatalogueRun& run)
+{
+    for (int i = 0; i < run.Count(); ++i) {
+        if (const auto& list = run.ValueAt(i).GetMatrixList()) {
+            if (list->GetMatrices().empty())
+                return true;
+        } else if (run.ItemAt(i) && run.ItemAt(i)->GetKind() == NewDataKindMatrix && run.MatrixAt(i).empty()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool SameElements(const cv::Mat& a, const cv::Mat& b)
+{
+    if (a.size != b.size || a.type() != b.type())
+        return false;
+    if (a.empty())
+        return true;
+    cv::Mat different;
+    cv::compare(a.reshape(1, 1), b.reshape(1, 1), different, cv::CMP_NE);
+    // NaN != NaN: a NaN that stayed in place is not a change.
+    cv::Mat aNan, bNan;
+    if (a.depth() == CV_32F || a.depth() == CV_64F) {
+        cv::compare(a.reshape(1, 1), a.reshape(1, 1), aNan, cv::CMP_NE);
+        cv::compare(b.reshape(1, 1), b.reshape(1, 1), bNan, cv::CMP_NE);
+        different &= ~(aNan & bNan);
+    }
+    return cv::countNonZero(different) == 0;
+}
+
+// One run of the sweep and what was wrong with it; empty when nothing was.
+struct SSweepRun
+{
+    IFunctionCall* function;
+    const cv::Mat* matrix;
+    std::optional<int> value;
+    bool fillOptional = true;
+    const CParameterConfig* option = nullptr;  // the option row given `optionValue`
+    int optionValue = 0;
+    bool filledResults = false;
+};
+
+QString SweepFault(const SSweepRun& s)
+{
+    CSweepItems items(*s.matrix, s.value, s.fillOptional);
+    CCatalogueRunner runner(*s.function);
+    runner.Supply([&items](const CParameterConfig& c) { return items.For(c); });
+    if (s.option)
+        runner.Int(s.option->m_strName, s.optionValue);
+    const SCatalogueRun run = runner.Run();
+    if (run.result == FUNCTION_RUN_ASYNCHRONOUS)
+        return QStringLiteral("ran asynchronously");
+    if (run.result < 0 && run.error.trimmed().isEmpty())
+        return QStringLiteral("failed without a text");
+    if (run.result < 0 && run.Count() != 0)
+        return QStringLiteral("failed but handed back %1 results").arg(run.Count());
+    if (run.result == 0 && !HasResult(run))
+        return QStringLiteral("succeeded without a result");
+    if (run.result > 0 && !HasResult(run) && run.error.trimmed().isEmpty())
+        return QStringLiteral("warned without a result and without a text");
+    if (run.result >= 0 && s.filledResults && HasEmptyMatrixResult(run))
+        return QStringLiteral("succeeded with an empty matrix result");
+    for (const CSweepItems::SGiven& given : items.Given())
+        if (!SameElements(given.item->GetValue(), given.before))
+            return QStringLiteral("changed its input \"%1\"").arg(given.item->GetName());
+    return QString();
+}
+
+QString Describe(const IFunctionGroup& group, const SSweepRun& s, const char* input)
+{
+    QString where = QStringLiteral("%1/%2 on %3").arg(group.GetName(), s.function->GetName(), QLatin1String(input));
+    if (s.value)
+        where += QStringLiteral(", values %1").arg(*s.value);
+    if (!s.fillOptional)
+        where += QStringLiteral(", optional items left empty");
+    if (s.option)
+        where += QStringLiteral(", %1 = %2").arg(s.option->m_strName).arg(s.optionValue);
+    return where;
+}
+
+// Every function with its declared defaults on every odd input, with the
+// usual item values and its group's extra ones, optional items given and left
+// empty: no crash, no failure without a text or with results, no success
+// without a result, no input item changed.
 TEST(CatalogueSweep, EveryFunctionGivesResultsOrAClearFailure)
 {
     QStringList faults;
     int runs = 0;
+    std::set<const IFunctionCall*> swept;
+    const std::vector<SInput> inputs = OddInputs();
     for (IFunctionGroup* group : LoadedGroups()) {
+        const SGroupSweep* extra = GroupSweep(*group);
+        std::vector<std::optional<int>> values{std::nullopt};
+        if (extra)
+            values.insert(values.end(), extra->values.begin(), extra->values.end());
         for (IFunctionCall* function : group->GetFunctions()) {
-            for (const SInput& input : OddInputs()) {
-                CSweepItems items(input.matrix);
-                const SCatalogueRun run =
-                    CCatalogueRunner(*function).Supply([&items](const CParameterConfig& c) { return items.For(c); }).Run();
-                ++runs;
-                const QString where = QStringLiteral("%1/%2 on %3").arg(group->GetName(), function->GetName(),
-                                                                        QLatin1String(input.label));
-                if (run.result == FUNCTION_RUN_ASYNCHRONOUS)
-                    faults << where + QStringLiteral(": ran asynchronously");
-                else if (run.result < 0 && run.error.trimmed().isEmpty())
-                    faults << where + QStringLiteral(": failed without a text");
-                else if (run.result == 0 && !HasResult(run))
-                    faults << where + QStringLiteral(": succeeded without a result");
-                else if (run.result > 0 && !HasResult(run) && run.error.trimmed().isEmpty())
-                    faults << where + QStringLiteral(": warned without a result and without a text");
+            if (!swept.insert(function).second)
+                continue;  // listed again by a later group: swept with its owner
+            for (const SInput& input : inputs) {
+                for (const std::optional<int>& value : values) {
+                    for (const bool fillOptional : {true, false}) {
+                        if (!fillOptional && value)
+                            continue;  // optional items left empty once, with the usual values
+                        SSweepRun s{function, &input.matrix, value, fillOptional};
+                        s.filledResults = extra && extra->filledResults;
+                        if (const QString fault = SweepFault(s); !fault.isEmpty())
+                            faults << Describe(*group, s, input.label) + QStringLiteral(": ") + fault;
+                        ++runs;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+    RecordProperty("runs", runs);
+}
+
+// Every row of every option list (and every flag of every set of flags),
+// with the declared defaults otherwise, on a few inputs: no crash, no hang,
+// no failure without a text, no success without results.
+TEST(CatalogueSweep, EveryOptionOfEveryFunctionRuns)
+{
+    QStringList faults;
+    int runs = 0;
+    std::set<const IFunctionCall*> swept;
+    const std::vector<SInput> all = OddInputs();
+    std::vector<const SInput*> inputs;
+    for (const SInput& input : all)
+        if (QLatin1String(input.label) == QLatin1String("empty") || QLatin1String(input.label) == QLatin1String("4x5 8UC1")
+            || QLatin1String(input.label) == QLatin1String("5x4 8UC3") || QLatin1String(input.label) == QLatin1String("5x5 32FC1"))
+            inputs.push_back(&input);
+    for (IFunctionGroup* group : LoadedGroups()) {
+        const SGroupSweep* extra = GroupSweep(*group);
+        for (IFunctionCall* function : group->GetFunctions()) {
+            if (!swept.insert(function).second)
+                continue;
+            for (const ParameterConfigPtr& config : function->GetDeclaredConfigs()) {
+                QString key;
+                if (config->m_nControlCode == CTRL_GROUP_OPTION_LIST)
+                    key = QStringLiteral("COMBO_OPTION_NAME_VALUES");
+                else if (config->m_nControlCode == CTRL_GROUP_MULTI_CHECK_BOX)
+                    key = QStringLiteral("MULTI_CHECKBOX_OPTION_NAME_VALUES");
+                else
+                    continue;
+                const auto options = ParseOptionNameValues(FindDeclaredOption(config->m_strOptions, key));
+                for (const auto& [name, optionValue] : options) {
+                    for (const SInput* input : inputs) {
+                        SSweepRun s{function, &input->matrix, std::nullopt, true, config.get(), optionValue};
+                        s.filledResults = extra && extra->filledResults;
+                        if (const QString fault = SweepFault(s); !fault.isEmpty())
+                            faults << Describe(*group, s, input->label) + QStringLiteral(" (%1): ").arg(name) + fault;
+                        ++runs;
+                    }
+                }
             }
         }
     }

@@ -41,6 +41,8 @@ int CImageHistoAndTemplMatchTemplate::Run(CRunArguments& in, CRunResults& out)
     const int method = in.Int();
     const cv::Mat mask = in.Matrix();
     cv::Mat result;
-    cv::matchTemplate(image, templ, result, method, mask);
+    // The library thresholds an 8-bit mask in place: it works on a copy, so
+    // the user's mask item keeps its values.
+    cv::matchTemplate(image, templ, result, method, mask.clone());
     return out.Matrix(result);
 }

@@ -44,7 +44,7 @@ int CImageTransformInPaint::Run(CRunArguments& in, CRunResults& out)
     const int flags = in.Int();
     cv::Mat dst;
     cv::inpaint(src, mask, dst, radius, flags);
-    return out.FilledImage(dst, QString::fromUtf16(Name));
+    return out.FilledImage(dst);
 }
 
 int CImageTransformFastNlMeansDenoising::Run(CRunArguments& in, CRunResults& out)
@@ -58,7 +58,7 @@ int CImageTransformFastNlMeansDenoising::Run(CRunArguments& in, CRunResults& out
         return out.Error(error);
     cv::Mat dst;
     cv::fastNlMeansDenoising(src, dst, h, templatesize, windowsize);
-    return out.FilledImage(dst, QString::fromUtf16(Name));
+    return out.FilledImage(dst);
 }
 
 int CImageTransformFastNlMeansDenoisingColored::Run(CRunArguments& in, CRunResults& out)
@@ -73,7 +73,7 @@ int CImageTransformFastNlMeansDenoisingColored::Run(CRunArguments& in, CRunResul
         return out.Error(error);
     cv::Mat dst;
     cv::fastNlMeansDenoisingColored(src, dst, h, hcolor, templatesize, windowsize);
-    return out.FilledImage(dst, QString::fromUtf16(Name));
+    return out.FilledImage(dst);
 }
 
 int CImageTransformFastNlMeansDenoisingMulti3::Run(CRunArguments& in, CRunResults& out)
@@ -92,7 +92,7 @@ int CImageTransformFastNlMeansDenoisingMulti3::Run(CRunArguments& in, CRunResult
         return out.Error(error);
     cv::Mat dst;
     cv::fastNlMeansDenoisingMulti(sequence, dst, denoiseindex, temporalsize, h, templatesize, windowsize);
-    return out.FilledImage(dst, QString::fromUtf16(Name));
+    return out.FilledImage(dst);
 }
 
 int CImageTransformFastNlMeansDenoisingColoredMulti3::Run(CRunArguments& in, CRunResults& out)
@@ -113,7 +113,7 @@ int CImageTransformFastNlMeansDenoisingColoredMulti3::Run(CRunArguments& in, CRu
     cv::Mat dst;
     cv::fastNlMeansDenoisingColoredMulti(sequence, dst, denoiseindex, temporalsize, h, hcolor, templatesize,
                                          windowsize);
-    return out.FilledImage(dst, QString::fromUtf16(Name));
+    return out.FilledImage(dst);
 }
 
 int CImageTransformEqualizeHist::Run(CRunArguments& in, CRunResults& out)
@@ -122,5 +122,5 @@ int CImageTransformEqualizeHist::Run(CRunArguments& in, CRunResults& out)
     const cv::Mat gray = GetGrayMat(src);
     cv::Mat dst;
     cv::equalizeHist(gray, dst);
-    return out.FilledImage(dst, QString::fromUtf16(Name));
+    return out.FilledImage(dst);
 }

@@ -11,7 +11,7 @@ int CImageTransformResize::Run(CRunArguments& in, CRunResults& out)
     const int interpolation = in.Int();
     cv::Mat dst;
     cv::resize(src, dst, dsize, fx, fy, interpolation);
-    return out.FilledImage(dst, QString::fromUtf16(Name));
+    return out.FilledImage(dst);
 }
 
 int CImageTransformPyrDown::Run(CRunArguments& in, CRunResults& out)
@@ -21,7 +21,7 @@ int CImageTransformPyrDown::Run(CRunArguments& in, CRunResults& out)
     const int borderType = in.Int();
     cv::Mat dst;
     cv::pyrDown(src, dst, dstsize, borderType);
-    return out.FilledImage(dst, QString::fromUtf16(Name));
+    return out.FilledImage(dst);
 }
 
 int CImageTransformBuildPyramid::Run(CRunArguments& in, CRunResults& out)
@@ -49,5 +49,5 @@ int CImageTransformPyrUp::Run(CRunArguments& in, CRunResults& out)
     const int borderType = in.Int();
     cv::Mat dst;
     cv::pyrUp(src, dst, dstsize, borderType);
-    return out.FilledImage(dst, QString::fromUtf16(Name));
+    return out.FilledImage(dst);
 }

@@ -18,7 +18,7 @@ int RunWarp(CRunArguments& in, CRunResults& out, const char16_t* name, Warp warp
     const cv::Scalar borderValue = in.Scalar();
     cv::Mat dst;
     warp(src, dst, M, dsize, ImageTransform::WarpFlags(interpolation, inverseMap), border, borderValue);
-    return out.FilledImage(dst, QString::fromUtf16(name));
+    return out.FilledImage(dst);
 }
 
 }  // namespace
@@ -71,9 +71,12 @@ int CImageTransformLogPolar::Run(CRunArguments& in, CRunResults& out)
     const double M = in.Double();
     const int interpolation = in.Int();
     const int warpmode = in.Int();
-    cv::Mat dst;
+    // Without WARP_FILL_OUTLIERS the library leaves the pixels it maps from
+    // outside the source unwritten: they start black rather than as whatever
+    // memory held.
+    cv::Mat dst = cv::Mat::zeros(src.size(), src.type());
     cv::logPolar(src, dst, center, M, interpolation | warpmode);
-    return out.FilledImage(dst, QString::fromUtf16(Name));
+    return out.FilledImage(dst);
 }
 
 int CImageTransformRemap::Run(CRunArguments& in, CRunResults& out)
@@ -86,5 +89,5 @@ int CImageTransformRemap::Run(CRunArguments& in, CRunResults& out)
     const cv::Scalar borderValue = in.Scalar();
     cv::Mat dst;
     cv::remap(src, dst, map1, map2, interpolation, borderType, borderValue);
-    return out.FilledImage(dst, QString::fromUtf16(Name));
+    return out.FilledImage(dst);
 }

@@ -62,7 +62,7 @@ public:
     static constexpr const char16_t* Description = u"";
     // The bounds have empty defaults, not numbers.
     static inline const SDeclaration Declarations[] = {MatrixParameter("src"), DoubleNumber("minval", ""),
-                                                       DoubleNumber("maxval", ""), IntResult("be_out_of_range", 5),
+                                                       DoubleNumber("maxval", ""), IntResult("be_out_of_range", CTRL_GROUP_CHECK_BOX),
                                                        PointResult("dst_first_pos")};
     int Run(CRunArguments& in, CRunResults& out);
 };

@@ -373,46 +373,6 @@ TEST_F(MatrixOperationTest, DftInverseWithScaleUndoesTheForwardTransform)
     EXPECT_LT(cv::norm(back.MatrixAt(0), Even, cv::NORM_INF), 1e-5);
 }
 
-// Every function on small odd matrices with its declared defaults: results,
-// or -1 with a text and none; never a crash or a silent success.
-TEST_F(MatrixOperationTest, ArithmeticRunsOnOddInputsGiveResultsOrAClearFailure)
-{
-    const cv::Mat odd[] = {cv::Mat(),
-                           cv::Mat(0, 0, CV_32F),
-                           cv::Mat(1, 1, CV_8UC1, cv::Scalar(7)),
-                           cv::Mat(1, 1, CV_32FC1, cv::Scalar(-2.5)),
-                           cv::Mat(2, 3, CV_8UC3, cv::Scalar(1, 2, 3)),
-                           cv::Mat(3, 3, CV_32FC3, cv::Scalar(0.5, -1, 2)),
-                           cv::Mat(1, 4, CV_64FC1, cv::Scalar(3))};
-    for (const char* name : FirstTwentyFour) {
-        for (const cv::Mat& matrix : odd) {
-            for (const bool fillOptional : {true, false}) {
-                SCOPED_TRACE(::testing::Message() << name << " on " << matrix.rows << "x" << matrix.cols << " type "
-                                                  << matrix.type() << (fillOptional ? " with" : " without")
-                                                  << " optional items");
-                const cv::Mat before = matrix.clone();
-                CNewDataMatrixData item;
-                item.SetName(QStringLiteral("odd"));
-                item.SetValue(matrix);
-                const SCatalogueRun run =
-                    CCatalogueRunner(Function(name))
-                        .Supply([&](const CParameterConfig& config) -> INewData* {
-                            return fillOptional || !(config.m_nFlags & PARAMETER_FLAG_OPTIONAL) ? &item : nullptr;
-                        })
-                        .Run();
-                if (run.result >= 0) {
-                    EXPECT_GT(run.Count(), 0);
-                } else {
-                    EXPECT_EQ(run.result, -1);
-                    EXPECT_FALSE(run.error.isEmpty());
-                    EXPECT_EQ(run.Count(), 0);
-                }
-                EXPECT_TRUE(MatrixIdentical(item.GetValue(), before));
-            }
-        }
-    }
-}
-
 // ------------------------------------------------------------- declarations
 
 TEST_F(MatrixOperationTest, ArithmeticFunctionsStandFirstInTheGroupsOrder)

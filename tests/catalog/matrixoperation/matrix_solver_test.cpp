@@ -351,32 +351,6 @@ TEST_F(MatrixOperationTest, PolarToCartTakesAnEmptyMagnitudeAsOnes)
     EXPECT_TRUE(MatrixIdentical(run.MatrixAt(1), y));
 }
 
-TEST_F(MatrixOperationTest, SolverGroupRunsWithDefaultsOnOddMatricesNeverSucceedEmptyHanded)
-{
-    const std::vector<cv::Mat> odd = {cv::Mat(),
-                                      cv::Mat(1, 1, CV_8UC1, cv::Scalar(3)),
-                                      cv::Mat(1, 1, CV_32FC1, cv::Scalar(-2)),
-                                      cv::Mat(2, 3, CV_8UC3, cv::Scalar(1, 2, 3)),
-                                      cv::Mat(3, 2, CV_32FC3, cv::Scalar(0.5, 1, -1))};
-    for (const QString& name : SolverFunctionNames) {
-        for (const cv::Mat& matrix : odd) {
-            SCOPED_TRACE(name.toStdString() + " on type " + std::to_string(matrix.type()) + " "
-                         + std::to_string(matrix.rows) + "x" + std::to_string(matrix.cols));
-            CNewDataMatrixData item;
-            item.SetValue(matrix);
-            item.SetName("odd");
-            const SCatalogueRun run =
-                CCatalogueRunner(Function(name)).Supply([&](const CParameterConfig&) { return &item; }).Run();
-            if (run.result < 0) {
-                EXPECT_FALSE(run.error.isEmpty());
-                EXPECT_EQ(run.Count(), 0);
-            } else {
-                EXPECT_GT(run.Count(), 0);
-            }
-        }
-    }
-}
-
 // ------------------------------------------------------------ declarations
 
 namespace {

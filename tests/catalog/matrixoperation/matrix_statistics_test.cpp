@@ -498,34 +498,6 @@ TEST_F(MatrixOperationTest, StatisticsLibraryRejectionsFailWithTheLibraryText)
     }
 }
 
-// Every function with its declared defaults on small odd inputs: results, or
-// -1 with a text; never a silent success.
-TEST_F(MatrixOperationTest, StatisticsOddInputsGiveResultsOrAClearError)
-{
-    const std::vector<cv::Mat> inputs = {cv::Mat(), cv::Mat(1, 1, CV_8U, cv::Scalar(7)),
-        cv::Mat(1, 1, CV_32F, cv::Scalar(0.5)), cv::Mat(2, 2, CV_8UC3, cv::Scalar(1, 2, 3)),
-        cv::Mat(3, 3, CV_32FC3, cv::Scalar(0.25, -1, 4))};
-    for (const char* name : kFunctions) {
-        for (const cv::Mat& input : inputs) {
-            SCOPED_TRACE(std::string(name) + " " + std::to_string(input.rows) + "x" + std::to_string(input.cols) +
-                " type " + std::to_string(input.type()));
-            CNewDataMatrixData item;
-            item.SetValue(input);
-            item.SetName(QStringLiteral("item"));
-            const SCatalogueRun run = CCatalogueRunner(Function(name))
-                                          .Supply([&](const CParameterConfig&) -> INewData* { return &item; })
-                                          .Run();
-            if (run.result < 0) {
-                EXPECT_EQ(run.result, -1);
-                EXPECT_FALSE(run.error.isEmpty());
-                EXPECT_EQ(run.Count(), 0);
-            } else {
-                EXPECT_GT(run.Count(), 0);
-            }
-        }
-    }
-}
-
 // ------------------------------------------------------------ declarations
 
 TEST_F(MatrixOperationTest, StatisticsFunctionsStandInTheGroupOrder)

@@ -178,28 +178,3 @@ TEST_F(PcaSvdRngTest, RejectedInputFailsWithTheLibraryText)
     }
 }
 
-// Every function of the three groups on small odd matrices in every data
-// declaration, with the declared defaults: results or -1 with a text.
-TEST_F(PcaSvdRngTest, OddInputsGiveResultsOrAClearError)
-{
-    const std::vector<cv::Mat> odd = {cv::Mat(),
-                                      cv::Mat(1, 1, CV_8UC1, cv::Scalar(7)),
-                                      cv::Mat(1, 1, CV_32FC1, cv::Scalar(0.5)),
-                                      cv::Mat(2, 3, CV_8UC3, cv::Scalar(1, 2, 3)),
-                                      cv::Mat(3, 2, CV_32FC3, cv::Scalar(0.1, 0.2, 0.3)),
-                                      cv::Mat(3, 2, CV_64FC1, cv::Scalar(2))};
-    for (const IFunctionGroup* group : Groups())
-        for (IFunctionCall* function : group->GetFunctions())
-            for (size_t i = 0; i < odd.size(); ++i) {
-                SCOPED_TRACE(testing::Message() << function->GetName().toStdString() << " on odd matrix " << i);
-                CNewDataMatrixData item;
-                item.SetName(QStringLiteral("odd"));
-                item.SetValue(odd[i].clone());
-                const SCatalogueRun run =
-                    CCatalogueRunner(*function).Supply([&](const CParameterConfig&) { return &item; }).Run();
-                if (run.result >= 0)
-                    EXPECT_GT(run.Count(), 0);
-                else
-                    EXPECT_FALSE(run.error.isEmpty());
-            }
-}
