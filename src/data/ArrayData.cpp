@@ -355,24 +355,22 @@ int CNewDataCreateArray::RestoreNewData(const QStringList& fields)
     if (count < 0) {
         report(item->GetName(), QStringLiteral("The record of the array %1 announces %2 matrices.")
                                     .arg(item->GetName()).arg(count));
-    } else if (count > 0) {
-        if (recorded.isEmpty()) {
-            report(item->GetName(), QStringLiteral("The record of the array %1 names no value file.").arg(item->GetName()));
-        } else {
-            const QString path = ResolveValueFilePath(recorded, GetStoreFolder(ArrayStoreFolderName));
-            // The index names it, whether it reads or not: never removed as left over.
-            NoteNewDataValueFileRead(path);
-            item->NoteValueFile(path);
-            QString error;
-            QString warning;
-            if (!ReadArrayValueFile(path, count, item->GetMatrices(), &error, &warning)) {
-                if (path != recorded)
-                    error += QStringLiteral(" (recorded as \"%1\")").arg(recorded);
-                report(path, error + QStringLiteral(" %1 of %2 matrices restored.")
-                                         .arg(item->GetMatrixCount()).arg(count));
-            } else if (!warning.isEmpty()) {
-                GetArrayStoreReport().Report(RestoreSource, warning, QString());
-            }
+    } else if (count > 0 && recorded.isEmpty()) {
+        report(item->GetName(), QStringLiteral("The record of the array %1 names no value file.").arg(item->GetName()));
+    } else if (!recorded.isEmpty()) {
+        const QString path = ResolveValueFilePath(recorded, GetStoreFolder(ArrayStoreFolderName));
+        // The index names it, whether it reads or not, and an empty array's
+        // (empty) file too: never removed as left over, kept while unchanged.
+        NoteNewDataValueFileRead(path);
+        item->NoteValueFile(path);
+        QString error;
+        QString warning;
+        if (count > 0 && !ReadArrayValueFile(path, count, item->GetMatrices(), &error, &warning)) {
+            if (path != recorded)
+                error += QStringLiteral(" (recorded as \"%1\")").arg(recorded);
+            report(path, error + QStringLiteral(" %1 of %2 matrices restored.").arg(item->GetMatrixCount()).arg(count));
+        } else if (!warning.isEmpty()) {
+            GetArrayStoreReport().Report(RestoreSource, warning, QString());
         }
     }
     // Also with what could be read: the item keeps its place in the workspace.

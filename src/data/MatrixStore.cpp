@@ -207,8 +207,10 @@ SValueFileChoice ChooseValueFile(const QString& name, const QString& current, bo
         FailNewDataRecord(ValueFileNameText(name));
         return {fallback};
     }
-    // A clean item whose whole file the committed index names keeps it.
-    if (!dirty && !current.isEmpty() && FileBytes(current) == bytes) {
+    // A clean item whose whole file the committed index names keeps it, when
+    // the file is in this program folder's store; one read from elsewhere is
+    // brought into the store.
+    if (!dirty && !current.isEmpty() && IsNewDataStoreValueFile(current) && FileBytes(current) == bytes) {
         if (!ClaimNewDataValueFile(current))
             FailNewDataRecord(SharedValueFileText(current));
         return {current};

@@ -239,6 +239,14 @@ bool ClaimNewDataValueFile(const QString& path)
     return true;
 }
 
+bool IsNewDataStoreValueFile(const QString& path)
+{
+    if (!t_saving || t_saving->GetValueFileFolder().isEmpty())
+        return true;
+    const QString folder = QDir::cleanPath(QFileInfo(t_saving->GetValueFileFolder()).absoluteFilePath());
+    return QDir::cleanPath(QFileInfo(path).absolutePath()) == folder;
+}
+
 void OnNewDataValueFileCommitted(std::function<void()> committed)
 {
     if (t_saving && committed)

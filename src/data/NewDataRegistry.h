@@ -53,6 +53,10 @@ CFreshFileWriter* OpenNewDataValueFile(const QString& path, QString* error);
 // the record), so that no value file is ever shared by two items. True
 // outside a save.
 bool ClaimNewDataValueFile(const QString& path);
+// Whether `path` lies in the value-file folder of the family being saved: a
+// record keeps only a file of this program folder's store, so that a program
+// folder never goes on reading another one's files. True outside a save.
+bool IsNewDataStoreValueFile(const QString& path);
 // Runs `committed` once the index naming the record's new value file has been
 // committed (the item takes the file as its own then); dropped when the save
 // fails.
@@ -244,6 +248,10 @@ private:
     // The record builders reach the save in progress through these.
     friend bool MakeNewDataValueFilePath(const QString& name, QString& path);
     friend bool ClaimNewDataValueFile(const QString& path);
+// Whether `path` lies in the value-file folder of the family being saved: a
+// record keeps only a file of this program folder's store, so that a program
+// folder never goes on reading another one's files. True outside a save.
+bool IsNewDataStoreValueFile(const QString& path);
     friend void OnNewDataValueFileCommitted(std::function<void()> committed);
     friend CFreshFileWriter* OpenNewDataValueFile(const QString& path, QString* error);
     // Damage found while reading the current file.

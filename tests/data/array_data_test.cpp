@@ -266,6 +266,48 @@ TEST_F(ArrayStoreTest, MissingFilesFallBackOrAreReported)
     EXPECT_EQ(dialogs.messages().size(), 1u);
 }
 
+// An array without matrices still names its (empty) file: the load keeps the
+// file, and saving the unchanged item neither rewrites nor renames it.
+TEST_F(ArrayStoreTest, AnEmptyArrayKeepsItsFile)
+{
+    ASSERT_TRUE(WriteBytes(StoreFile("E"), QByteArray()));
+    WriteIndex(QStringLiteral("E\t0\t0\t%1").arg(StoreFile("E")));
+    FakeWorkspaceHost loaded;
+    ASSERT_EQ(loaded.LoadFamily(48, dataFolder), 0);
+    ASSERT_EQ(Arrays(loaded).size(), 1u);
+    EXPECT_TRUE(QFileInfo::exists(StoreFile("E")));
+    EXPECT_EQ(Arrays(loaded)[0]->GetValueFile(), StoreFile("E"));
+
+    ASSERT_EQ(loaded.SaveFamily(48, dataFolder), 0);
+    EXPECT_TRUE(QFileInfo::exists(StoreFile("E")));
+    EXPECT_FALSE(QFileInfo::exists(StoreFile("E.1")));
+    EXPECT_EQ(Arrays(loaded)[0]->GetValueFile(), StoreFile("E"));
+    EXPECT_EQ(Text(*Arrays(loaded)[0], NewDataTextRecord), QStringLiteral("E\t0\t0\t%1").arg(StoreFile("E")));
+    EXPECT_TRUE(dialogs.messages().empty());
+}
+
+// An unchanged array read from a file outside this program folder's store
+// is brought into the store at its next save; the other file stays.
+TEST_F(ArrayStoreTest, AValueFileOutsideTheStoreIsBroughtIntoIt)
+{
+    CNewDataArray* array = Add(QStringLiteral("A"), {MakeTestImage(3, 3, CV_16FC2)});
+    ASSERT_EQ(workspace.SaveFamily(48, dataFolder), 0);
+    const QString outside = array->GetValueFile();
+    const QByteArray values = ReadBytes(outside);
+
+    TempProgramFolder other;
+    ASSERT_TRUE(WriteBytes(other.filePath("data/array_data.dat"), ReadBytes(IndexFile())));
+    FakeWorkspaceHost loaded;
+    ASSERT_EQ(loaded.LoadFamily(48, other.filePath("data") + u'/'), 0);
+    ASSERT_EQ(Arrays(loaded).size(), 1u);
+    EXPECT_EQ(Arrays(loaded)[0]->GetValueFile(), outside);
+    ASSERT_EQ(loaded.SaveFamily(48, other.filePath("data") + u'/'), 0);
+    const QString inside = Arrays(loaded)[0]->GetValueFile();
+    EXPECT_EQ(QFileInfo(inside).absolutePath(), QFileInfo(other.filePath("ArrayStore/x")).absolutePath());
+    EXPECT_EQ(ReadBytes(inside), values);
+    EXPECT_EQ(ReadBytes(outside), values);
+}
+
 // A value file that cannot be written (a full disk) fails the family as a
 // whole: the last committed index and its files stay, and so do the items' marks.
 TEST_F(ArrayStoreTest, AFullDiskKeepsTheLastCommittedState)

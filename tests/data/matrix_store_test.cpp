@@ -381,6 +381,35 @@ TEST_F(MatrixStoreTest, AMovedProgramFolderFallsBackToItsOwnStore)
     EXPECT_TRUE(RecordOf(*Matrices(loaded)[0]).endsWith(moved.filePath("MatrixStore/" + fileName)));
 }
 
+// An unchanged big matrix read from a file outside this program folder's
+// store (another installation's, still there) is brought into the store at
+// its next save; the other file is left as it is.
+TEST_F(MatrixStoreTest, AValueFileOutsideTheStoreIsBroughtIntoIt)
+{
+    CNewDataMatrixData* item = Add(QStringLiteral("far"), MakeTestImage(50, 50, CV_64FC2));
+    ASSERT_EQ(workspace.SaveFamily(21, dataFolder), 0);
+    const QString outside = item->GetValueFile();
+    const QByteArray index = ReadBytes(IndexFile());
+    const QByteArray values = ReadBytes(outside);
+
+    TempProgramFolder other;
+    ASSERT_TRUE(WriteBytes(other.filePath("data/matrix_data.dat"), index));
+    FakeWorkspaceHost loaded;
+    ASSERT_EQ(loaded.LoadFamily(21, other.filePath("data") + u'/'), 0);
+    ASSERT_EQ(Matrices(loaded).size(), 1u);
+    EXPECT_EQ(Matrices(loaded)[0]->GetValueFile(), outside);  // read where the record says
+    ASSERT_EQ(loaded.SaveFamily(21, other.filePath("data") + u'/'), 0);
+    const QString inside = Matrices(loaded)[0]->GetValueFile();
+    EXPECT_EQ(QFileInfo(inside).absolutePath(), QFileInfo(other.filePath("MatrixStore/x")).absolutePath());
+    EXPECT_TRUE(RecordOf(*Matrices(loaded)[0]).endsWith(inside));
+    EXPECT_EQ(ReadBytes(inside), values);
+    EXPECT_EQ(ReadBytes(outside), values);
+
+    // Saved again unchanged, it keeps the file it now has.
+    ASSERT_EQ(loaded.SaveFamily(21, other.filePath("data") + u'/'), 0);
+    EXPECT_EQ(Matrices(loaded)[0]->GetValueFile(), inside);
+}
+
 TEST(MatrixStoreSizes, BytesAreCheckedAgainstTheLimitWithoutOverflow)
 {
     const qint64 big = qint64(1) << 62;
