@@ -5,7 +5,9 @@
 #include "data/SharedNames.h"
 #include "controls/SmallControls.h"
 
+#include <QApplication>
 #include <QKeyEvent>
+#include <QToolTip>
 
 // --------------------------------------------------------------- CMyNumEdit
 
@@ -79,12 +81,29 @@ void CMyNumEdit::keyPressEvent(QKeyEvent* event)
         QLineEdit::keyPressEvent(event);
         return;
     }
+    m_strRefusal.clear();
     for (const QChar ch : typed) {
-        if (!OnChar(ch.unicode())) {
+        const bool separator = ch == u'.' || ch == u',';
+        if (separator && !OnChar(u'.')) {
+            m_strRefusal = m_nNumberType == NUMBER_EDIT_INTEGER
+                               ? QStringLiteral("This field takes whole numbers only.")
+                               : QStringLiteral("This number cannot take a decimal separator here.");
+            QToolTip::showText(mapToGlobal(cursorRect().bottomLeft()), m_strRefusal, this);
+            QApplication::beep();
+            event->accept();
+            return;
+        }
+        if (!separator && !OnChar(ch.unicode())) {
             // Dropped without a sound, and not passed on to the form.
             event->accept();
             return;
         }
+    }
+    if (typed.contains(u',')) {
+        // The decimal comma goes in as the point that stored numbers use.
+        insert(QString(typed).replace(u',', u'.'));
+        event->accept();
+        return;
     }
     QLineEdit::keyPressEvent(event);
 }

@@ -33,9 +33,17 @@ public:
     int GetMaxDigits() const { return m_nMaxDigits; }
     int GetSigned() const { return m_nSigned; }
 
+    // Why the last decimal separator typed was refused (shown to the user as
+    // a tooltip at the field); empty when none was.
+    const QString& GetRefusalText() const { return m_strRefusal; }
+
 protected:
     // Control characters, shortcuts and keys without text go to the edit
     // unchecked; printable characters through OnChar, refused ones are dropped.
+    // A comma is the decimal separator of the user's keyboard in many
+    // languages: in a field that takes decimals it is a point; where the field
+    // cannot take a separator, the refusal is shown, so that "3,5" never
+    // silently becomes 35.
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
@@ -44,6 +52,7 @@ private:
     int m_nSigned = 1;
     int m_nMaxDecimals = 0;
     int m_nNumberType = NUMBER_EDIT_INTEGER;
+    QString m_strRefusal;
 };
 
 class CCtrlGroupParameterNumberEdit : public TCtrlGroupSingleControl<CMyNumEdit>

@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -116,6 +117,10 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"dot in an integer", Int, "12", 2, 0, ".", "12"},
         KeyCase{"dot in a double", Double, "12", 1, 0, ".", "1.2"},
         KeyCase{"second dot", Double, "1.5", 3, 0, ".", "1.5"},
+        KeyCase{"comma in a double", Double, "12", 1, 0, ",", "1.2"},
+        KeyCase{"comma in a float", Float1, "3", 1, 0, ",", "3."},
+        KeyCase{"comma in an integer", Int, "12", 2, 0, ",", "12"},
+        KeyCase{"comma after a dot", Double, "1.5", 3, 0, ",", "1.5"},
         KeyCase{"dot leaving two decimals", Double2, "123", 1, 0, ".", "1.23"},
         KeyCase{"dot leaving three decimals", Double2, "123", 0, 0, ".", "123"},
         KeyCase{"decimal beyond precision", Double2, "1.25", 4, 0, "7", "1.25"},
@@ -128,6 +133,29 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"minus over a selection not at the start", Int, "123", 1, 2, "-", "123"},
         KeyCase{"decimal replacing a selected decimal", Float1, "1.2", 2, 1, "5", "1.5"},
         KeyCase{"digit replacing a selection at the limit", Digits3, "123", 0, 1, "9", "923"}));
+
+// A decimal comma typed in a field that takes decimals is its point, whatever
+// the locale; where the field cannot take one, the refusal is shown.
+TEST_F(NumberGroup, a_typed_decimal_comma_is_the_point_or_a_visible_refusal)
+{
+    auto dbl = Make(QStringLiteral("NUMBER_TYPE=5"));
+    dbl->GetEdit()->clear();
+    QTest::keyClicks(dbl->GetEdit(), QStringLiteral("3,5"));
+    EXPECT_EQ(dbl->GetEdit()->text(), QStringLiteral("3.5"));
+    EXPECT_DOUBLE_EQ(Read(*dbl).GetDouble(), 3.5);
+    EXPECT_TRUE(dbl->GetEdit()->GetRefusalText().isEmpty());
+
+    auto integer = Make(QStringLiteral("NUMBER_TYPE=1"));
+    integer->GetEdit()->clear();
+    QTest::keyClicks(integer->GetEdit(), QStringLiteral("3,"));
+    EXPECT_EQ(integer->GetEdit()->text(), QStringLiteral("3"));
+    EXPECT_EQ(integer->GetEdit()->GetRefusalText(), QStringLiteral("This field takes whole numbers only."));
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("This field takes whole numbers only."));
+    QTest::keyClicks(integer->GetEdit(), QStringLiteral("5"));
+    EXPECT_TRUE(integer->GetEdit()->GetRefusalText().isEmpty());
+    QToolTip::hideText();
+}
 
 TEST_F(NumberGroup, an_unformatted_edit_takes_no_digit)
 {

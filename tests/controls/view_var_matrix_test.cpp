@@ -384,6 +384,9 @@ TEST_F(MatrixGrid, EditorFiltersByTheElementTypeAndConvertsOnWrite)
     const Case cases[] = {
         {VARIANT_TYPE_INT, QStringLiteral("1..5"), QStringLiteral("15"), QStringLiteral("15")},
         {VARIANT_TYPE_DOUBLE, QStringLiteral("1..5"), QStringLiteral("1.5"), QStringLiteral("1.500000")},
+        // A decimal comma is the point of a cell that takes decimals.
+        {VARIANT_TYPE_DOUBLE, QStringLiteral("1,5"), QStringLiteral("1.5"), QStringLiteral("1.500000")},
+        {VARIANT_TYPE_FLOAT, QStringLiteral(",25"), QStringLiteral(".25"), QStringLiteral("0.250000")},
         {VARIANT_TYPE_FLOAT, QStringLiteral("-2.25"), QStringLiteral("-2.25"), QStringLiteral("-2.250000")},
         {VARIANT_TYPE_BYTE, QStringLiteral("300"), QStringLiteral("300"), QStringLiteral("44")},
     };
