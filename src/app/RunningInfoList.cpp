@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QResizeEvent>
 
 #include <algorithm>
@@ -43,6 +44,15 @@ QString GetRunningInfoText(const CRunningInfoRecord& record, int column)
     }
 }
 
+QString OneLineText(const QString& text)
+{
+    QStringList lines;
+    for (const QString& line : text.split(QRegularExpression(QStringLiteral("[\\r\\n]+")), Qt::SkipEmptyParts))
+        if (const QString trimmed = line.trimmed(); !trimmed.isEmpty())
+            lines << trimmed;
+    return lines.join(QLatin1Char(' '));
+}
+
 CRunningInfoList::CRunningInfoList(QWidget* parent)
     : CMyAutoScrollListCtrl(parent)
     , m_columnTitles{QStringLiteral("Time"), QStringLiteral("Info type"), QStringLiteral("Info source"),
@@ -82,7 +92,10 @@ int CRunningInfoList::AddRunningInfo(CRunningInfoRecord* record)
     QStringList texts;
     for (int column = 0; column < COLUMN_COUNT; ++column)
         texts << GetRunningInfoText(*record, column);
-    const int row = InsertItem(topLevelItemCount(), texts);
+    QStringList lines;
+    for (const QString& text : texts)
+        lines << OneLineText(text);
+    const int row = InsertItem(topLevelItemCount(), lines);
 
     QTreeWidgetItem* item = topLevelItem(row);
     item->setData(0, RecordRole, QVariant::fromValue(reinterpret_cast<quintptr>(record)));
@@ -91,11 +104,13 @@ int CRunningInfoList::AddRunningInfo(CRunningInfoRecord* record)
                                                                         : QColor();
     for (int column = 0; column < COLUMN_COUNT; ++column) {
         item->setTextAlignment(column, Columns[column].alignment);
+        // A cell narrower than its text shows the whole text on hover.
+        item->setToolTip(column, texts[column]);
         if (colour.isValid())
             item->setForeground(column, colour);
     }
 
-    m_logFile.WriteLine(GetRunningInfoText(*record, -1));
+    m_logFile.WriteLine(OneLineText(GetRunningInfoText(*record, -1)));
     return row;
 }
 

@@ -16,6 +16,10 @@
 // name, 2 source, 3 content; any other column gives the four joined by tabs
 // (the log line).
 QString GetRunningInfoText(const CRunningInfoRecord& record, int column);
+// A text as one line: its lines, trimmed, joined by single spaces (a library
+// error ends with a line feed; some texts break their lines), so that a list
+// row and a log line hold a whole record.
+QString OneLineText(const QString& text);
 
 class CRunningInfoList : public CMyAutoScrollListCtrl
 {
@@ -33,8 +37,9 @@ public:
     ~CRunningInfoList() override;
 
     // Takes the record, appends its row (keeping the newest row in view while
-    // the last one was) and writes its line to the log. The new row's index,
-    // or -1 for a null record.
+    // the last one was; each cell in one line, its whole text as its tooltip)
+    // and writes its line to the log, one line per record. The new row's
+    // index, or -1 for a null record.
     int AddRunningInfo(CRunningInfoRecord* record);
 
     // The record shown in a row; null out of range.

@@ -113,10 +113,15 @@ TEST_F(RunningInfoList, RowsShowTheirRecordsInColourAndReachTheLogAtOnce)
         QString content;
         const char* typeName;
         QColor colour;  // invalid: the list's default
+        QString line;   // the content as one line; empty: the content itself
     };
     const Case cases[] = {
         {RUNNING_INFO_NORMAL, QStringLiteral("Loaded 3 items"), "Normal", QColor()},
-        {RUNNING_INFO_WARNING, QStringLiteral("line one\r\nline two\tafter a tab"), "Warning", QColor(127, 127, 0)},
+        {RUNNING_INFO_WARNING, QStringLiteral("line one\r\nline two\tafter a tab"), "Warning", QColor(127, 127, 0),
+         QStringLiteral("line one line two\tafter a tab")},
+        // A library error ends with a line feed and may break its lines.
+        {RUNNING_INFO_ERROR, QStringLiteral("OpenCV(4.6.0) x.cpp:1: error: (-215)\n  in function 'f'\n"), "Error",
+         QColor(255, 0, 0), QStringLiteral("OpenCV(4.6.0) x.cpp:1: error: (-215) in function 'f'")},
         {RUNNING_INFO_ERROR, QStringLiteral("无法保存 Größe ✓"), "Error", QColor(255, 0, 0)},
         {0, QStringLiteral("type zero"), "", QColor()},
         {9, QStringLiteral("unknown type"), "", QColor()},
@@ -129,9 +134,11 @@ TEST_F(RunningInfoList, RowsShowTheirRecordsInColourAndReachTheLogAtOnce)
         EXPECT_EQ(list->AddRunningInfo(record), row);
         EXPECT_EQ(list->GetRecord(row), record);
 
-        // The line is in the file when the call returns: tabs, breaks and text beyond ASCII unchanged.
+        // The line is in the file when the call returns, one line per record:
+        // tabs and text beyond ASCII unchanged, line breaks joined by a space.
+        const QString oneLine = c.line.isEmpty() ? c.content : c.line;
         expected += QStringLiteral("07:08:09 045\t%1\tCSource::Method\t").arg(QString::fromLatin1(c.typeName)).toUtf8()
-                    + c.content.toUtf8() + "\r\n";
+                    + oneLine.toUtf8() + "\r\n";
         EXPECT_EQ(ReadBytes(logPath), expected);
 
         QTreeWidgetItem* item = list->topLevelItem(row);
@@ -139,7 +146,10 @@ TEST_F(RunningInfoList, RowsShowTheirRecordsInColourAndReachTheLogAtOnce)
         EXPECT_EQ(item->text(0), QStringLiteral("07:08:09 045"));
         EXPECT_EQ(item->text(1), QString::fromLatin1(c.typeName));
         EXPECT_EQ(item->text(2), QStringLiteral("CSource::Method"));
-        EXPECT_EQ(item->text(3), c.content);
+        EXPECT_EQ(item->text(3), oneLine);
+        // The whole text on hover.
+        EXPECT_EQ(item->toolTip(3), c.content);
+        EXPECT_EQ(item->toolTip(2), QStringLiteral("CSource::Method"));
         for (int column = 0; column < 4; ++column) {
             const QVariant foreground = item->data(column, Qt::ForegroundRole);
             if (c.colour.isValid()) {
