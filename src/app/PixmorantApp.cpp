@@ -34,16 +34,17 @@ bool CPixmorantApp::InitInstance(const QStringList& arguments)
     m_pMainFrame->resize(1280, 800);
     m_pMainFrame->restoreState(OpenProfile()->value(QStringLiteral("Workspace/WindowState")).toByteArray());
 
-    // A file on the command line opens as an image (a file that cannot be
-    // opened is reported by the document and ends the program); without one,
-    // or before image documents can be opened, the workbench starts with no
-    // document.
+    m_pMainFrame->show();
+    // A file on the command line opens as an image, as File › Open opens it,
+    // once the frame is shown (a window activated in a hidden frame is not
+    // the area's active one afterwards, and the image commands would find no
+    // image). A file that cannot be opened is reported by the document and
+    // ends the program; without one the workbench starts with no document.
     if (arguments.size() > 1 && m_pMainFrame->CanOpenDocuments() &&
         !m_pMainFrame->OpenDocumentFile(arguments.at(1), true)) {
         m_pMainFrame.reset();
         return false;
     }
-    m_pMainFrame->show();
     return true;
 }
 
