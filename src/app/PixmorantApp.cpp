@@ -9,7 +9,41 @@
 #include "platform/TextFile.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLocale>
+#include <QScreen>
+#include <QSettings>
+
+#include <algorithm>
+
+namespace {
+
+const QString WindowStateKey = QStringLiteral("Workspace/WindowState");
+const QString WindowGeometryKey = QStringLiteral("Workspace/WindowGeometry");
+
+// Fits the shown window, frame included, into the screen's available area
+// (without panels and task bars): smaller where the area has less room, moved
+// inside it; centred there when asked.
+void FitInAvailableArea(QWidget& window, bool centre)
+{
+    const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    const QSize frame = window.frameGeometry().size() - window.size();
+    const QSize size = window.size().boundedTo(available.size() - frame);
+    if (size != window.size())
+        window.resize(size);
+    const QSize outer = size + frame;
+    QPoint place = centre ? available.center() - QPoint(outer.width() / 2, outer.height() / 2)
+                          : window.frameGeometry().topLeft();
+    place.setX(std::clamp(place.x(), available.left(), std::max(available.left(), available.right() + 1 - outer.width())));
+    place.setY(std::clamp(place.y(), available.top(), std::max(available.top(), available.bottom() + 1 - outer.height())));
+    if (place != window.frameGeometry().topLeft())
+        window.move(place);
+}
+
+}  // namespace
 
 CPixmorantApp::CPixmorantApp() = default;
 
@@ -31,10 +65,16 @@ bool CPixmorantApp::InitInstance(const QStringList& arguments)
         return false;
     }
     InstallImageDocuments(*m_pMainFrame);
-    m_pMainFrame->resize(1280, 800);
-    m_pMainFrame->restoreState(OpenProfile()->value(QStringLiteral("Workspace/WindowState")).toByteArray());
+    // The size and place the user gave the window last time, else 1280 x 800
+    // where the screen has room for it, centred in what the screen offers.
+    const std::unique_ptr<QSettings> profile = OpenProfile();
+    const bool restored = m_pMainFrame->restoreGeometry(profile->value(WindowGeometryKey).toByteArray());
+    if (!restored)
+        m_pMainFrame->resize(1280, 800);
+    m_pMainFrame->restoreState(profile->value(WindowStateKey).toByteArray());
 
     m_pMainFrame->show();
+    FitInAvailableArea(*m_pMainFrame, !restored);
     // A file on the command line opens as an image, as File › Open opens it,
     // once the frame is shown (a window activated in a hidden frame is not
     // the area's active one afterwards, and the image commands would find no
@@ -50,8 +90,11 @@ bool CPixmorantApp::InitInstance(const QStringList& arguments)
 
 int CPixmorantApp::ExitInstance(int exitCode)
 {
-    if (m_pMainFrame)
-        OpenProfile()->setValue(QStringLiteral("Workspace/WindowState"), m_pMainFrame->saveState());
+    if (m_pMainFrame) {
+        const std::unique_ptr<QSettings> profile = OpenProfile();
+        profile->setValue(WindowStateKey, m_pMainFrame->saveState());
+        profile->setValue(WindowGeometryKey, m_pMainFrame->saveGeometry());
+    }
     m_pMainFrame.reset();
     WaitForFileRemovals();
     return exitCode;

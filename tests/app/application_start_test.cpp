@@ -1,5 +1,6 @@
-// The program started with an image file on its command line, as a person
-// starts it: the image's window works like one opened with File › Open.
+// The program's start as a person meets it: the main window fits the screen
+// and comes back where the user left it; an image file on the command line
+// opens and works like one opened with File › Open.
 
 #include "app/MainFrame.h"
 #include "app/PixmorantApp.h"
@@ -13,6 +14,8 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
+#include <QSettings>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -74,6 +77,42 @@ TEST(CommandLine, AnImageGivenOnTheCommandLineTakesTheImageCommands)
         EXPECT_FALSE(app.InitInstance({QStringLiteral("imagiscopia"), folder.filePath(QStringLiteral("missing.png"))}));
         EXPECT_EQ(app.GetMainFrame(), nullptr);
         EXPECT_EQ(dialogs.messageTexts(), QStringList{QStringLiteral("open file failed")});
+        app.ExitInstance(0);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    SetProfileFile(QString());
+}
+
+// The first start fits the screen's available area (the offscreen screen is
+// smaller than the 1280 x 800 the window would like); the next start comes
+// back at the size and place the user gave it.
+TEST(MainWindowGeometry, FitsTheScreenAndComesBackWhereTheUserLeftIt)
+{
+    TempProgramFolder folder;
+    SetProfileFile(folder.filePath(QStringLiteral("profile.ini")));
+    RecordingDialogService dialogs;
+    QRect placed;
+    {
+        CPixmorantApp app;
+        ASSERT_TRUE(app.InitInstance({QStringLiteral("imagiscopia")}));
+        CMainFrame& frame = *app.GetMainFrame();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+        const QRect available = frame.screen()->availableGeometry();
+        EXPECT_TRUE(available.contains(frame.frameGeometry())) << "window at " << frame.frameGeometry().x() << "," << frame.frameGeometry().y() << " " << frame.frameGeometry().width() << "x"
+                                                               << frame.frameGeometry().height() << " on a screen of "
+                                                               << available.width() << "x" << available.height();
+        frame.setGeometry(QRect(available.topLeft() + QPoint(30, 40), QSize(500, 400)));
+        placed = frame.geometry();
+        frame.close();
+        app.ExitInstance(0);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    {
+        CPixmorantApp app;
+        ASSERT_TRUE(app.InitInstance({QStringLiteral("imagiscopia")}));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(app.GetMainFrame()));
+        EXPECT_EQ(app.GetMainFrame()->geometry(), placed);
+        app.GetMainFrame()->close();
         app.ExitInstance(0);
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
