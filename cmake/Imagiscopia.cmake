@@ -111,11 +111,14 @@ function(_imagiscopia_link_closure target out)
   set(${out} ${seen} PARENT_SCOPE)
 endfunction()
 
-# Fails the configuration when a target links (directly or through another
-# target) one of the forbidden targets.
+# imagiscopia_forbid_links(<target> <forbidden>... BECAUSE <reason text>...)
+# Fails the configuration, giving the reason, when a target links (directly or
+# through another target) one of the forbidden targets.
 function(imagiscopia_forbid_links target)
+  cmake_parse_arguments(F "" "" "BECAUSE" ${ARGN})
+  string(JOIN "" reason ${F_BECAUSE})
   _imagiscopia_link_closure(${target} closure)
-  foreach(forbidden IN LISTS ARGN)
+  foreach(forbidden IN LISTS F_UNPARSED_ARGUMENTS)
     if(TARGET ${forbidden})
       get_target_property(aliased ${forbidden} ALIASED_TARGET)
       if(aliased)
@@ -123,8 +126,7 @@ function(imagiscopia_forbid_links target)
       endif()
     endif()
     if(forbidden IN_LIST closure)
-      message(FATAL_ERROR "${target} must not link ${forbidden}: the layers below the widget layers use QtCore alone, "
-                          "and the libraries catalogue code includes keep features2d, ml and dpm out.")
+      message(FATAL_ERROR "${target} must not link ${forbidden}: ${reason}")
     endif()
   endforeach()
 endfunction()

@@ -708,6 +708,12 @@ bool CMainFrame::ActivateDocumentView(IShapeSource* document)
     return open != nullptr;
 }
 
+IShapeSource* CMainFrame::OpenImageShapeSource(const QString& path)
+{
+    // File > Open's path: a file opened for a function is one the user chose too.
+    return dynamic_cast<CPixmorantDoc*>(OpenDocumentFile(path, true));
+}
+
 IImageDocument* CMainFrame::OpenDocumentFile(const QString& file, bool addToRecentFiles)
 {
     // Documents keep absolute paths: a relative one must find its open document.

@@ -167,6 +167,7 @@ public:
     bool SetDocumentShapes(IShapeSource* document, int shapeType, const cv::Mat& values, int count) override;
     bool ClearDocumentShapes(IShapeSource* document) override;
     bool ActivateDocumentView(IShapeSource* document) override;
+    IShapeSource* OpenImageShapeSource(const QString& path) override;
 
     // ---- commands
     void OnApplicationLook(int id);

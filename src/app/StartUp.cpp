@@ -4,11 +4,12 @@
 #include "common/TextHelpers.h"
 #include "data/NewDataRegistry.h"
 #include "datacontrols/DataCtrlGroupMakers.h"
+#include "models/ModelFamilies.h"
 
 int RegisterApplicationDataTypes()
 {
     RegisterDataCtrlGroupMakers();
-    return RegisterDataTypes();
+    return RegisterDataTypes(GetModelFamilyRegistrations());
 }
 
 int LoadFunctionGroups(const QString& functionsRoot)

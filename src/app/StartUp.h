@@ -4,7 +4,8 @@
 #include <QString>
 
 // Registers the data-item control groups with the control-group factory and
-// fills the data-type registry with every family in the fixed order.
+// fills the data-type registry with every family in the fixed order, the
+// model, detector and sample families from the models layer.
 int RegisterApplicationDataTypes();
 
 // Makes the functions root, then for each group in order (matrix make first,

@@ -2,8 +2,9 @@
 // The open image documents as a function's hooks reach them: a function that
 // ties a parameter to shapes on its source image finds the image's document
 // by the image item's name, puts shapes on it and registers its parts with
-// the listener registry. The main frame sits above this layer, so it installs
-// itself here; without it the hooks find no document.
+// the listener registry; a function may also open an image file as a
+// document. The main frame sits above this layer, so it installs itself here;
+// without it the hooks find no document.
 
 #include <QString>
 #include <opencv2/core.hpp>
@@ -31,6 +32,14 @@ public:
     virtual bool ClearDocumentShapes(IShapeSource* document) = 0;
     // Brings the document's first window to the front; false as above.
     virtual bool ActivateDocumentView(IShapeSource* document) = 0;
+    // Opens the image file at `path` as File > Open does (its window, its node
+    // in the Image zone, the recent files) and answers the new document's
+    // handle. An image that is open already is not opened again: as with
+    // File > Open its window comes forward, and its handle is the answer. Null
+    // when the file cannot be opened (missing, not an image), reported as
+    // File > Open reports it. A host that opens no documents answers null.
+    // UI thread only: it makes windows and may show a message box.
+    virtual IShapeSource* OpenImageShapeSource(const QString& path) { return nullptr; }
 };
 
 // Installs the documents' host (not owned); null detaches it.

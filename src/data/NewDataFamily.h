@@ -274,3 +274,18 @@ public:
 private:
     INewDataHelper* (*m_getHelper)();
 };
+
+// The sub-types of a family whose items are not built yet (Helper its helper
+// singleton): one waiting creator per name, sub-kinds counting from
+// firstSubKind. Such a family is registered all the same, so that the registry
+// has its final shape (flat indexes, menu commands, index files) before its
+// items exist.
+template <class Helper>
+std::vector<SNewDataSubType> MakeWaitingSubTypes(std::span<const QString> names, int firstSubKind)
+{
+    std::vector<SNewDataSubType> subTypes;
+    for (size_t i = 0; i < names.size(); ++i)
+        subTypes.push_back({names[i], firstSubKind + static_cast<int>(i),
+                            new CNewDataCreateWaiting([]() -> INewDataHelper* { return Helper::GetInstance(); })});
+    return subTypes;
+}

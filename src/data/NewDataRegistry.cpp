@@ -208,18 +208,19 @@ QString GetMatDepthName(int depth)
     return QString::fromLatin1(names[depth]);
 }
 
-int RegisterDataTypes()
+int RegisterDataTypes(const SModelFamilyRegistrations& models)
 {
     if (GetNewDataTypeRoot().GetChildCount() > 0)
         return 0;
+    const SModelFamilyRegistrations placeholders;
     RegisterPointDataType();
     RegisterScalarDataType();
     RegisterSizeDataType();
     RegisterRectDataType();
     RegisterMatrixDataType();
-    RegisterClassifierDataType();
-    RegisterObjectDetectorDataType();
-    RegisterDetectorSampleDataType();
+    (models.classifier ? models.classifier : placeholders.classifier)();
+    (models.objectDetector ? models.objectDetector : placeholders.objectDetector)();
+    (models.detectorSample ? models.detectorSample : placeholders.detectorSample)();
     RegisterArrayDataType();
     return 0;
 }

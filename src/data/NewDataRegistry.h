@@ -410,19 +410,38 @@ QString GetNewDataTypeName(int kind, int subKind);
 // "CV_8U" ... "CV_16F" for depths 0 to 7, else empty.
 QString GetMatDepthName(int depth);
 
-// The family registrations, called by RegisterDataTypes in this order.
+// The family registrations of this layer, each in its family's file. 0.
 int RegisterPointDataType();
 int RegisterScalarDataType();
 int RegisterSizeDataType();
 int RegisterRectDataType();
 int RegisterMatrixDataType();
-int RegisterClassifierDataType();
-int RegisterObjectDetectorDataType();
-int RegisterDetectorSampleDataType();
 int RegisterArrayDataType();
+// Placeholders of the statistical-model, object-detector and detector-sample
+// families, whose items the models layer builds: the nodes, helpers and index
+// files of those families, with creators that wait for their items.
+int RegisterWaitingClassifierDataType();
+int RegisterWaitingObjectDetectorDataType();
+int RegisterWaitingDetectorSampleDataType();
+
+// Registers one family (RegisterNewDataFamily). 0.
+using NewDataFamilyRegistration = int (*)();
+// Who registers the three families of the models layer: the application passes
+// that layer's registrations, the layers below it get the placeholders. Each
+// registers its family with the kind and sub-types of its placeholder, so
+// that flat indexes, menu commands and index files keep their meaning. A null
+// entry stands for the placeholder.
+struct SModelFamilyRegistrations
+{
+    NewDataFamilyRegistration classifier = &RegisterWaitingClassifierDataType;
+    NewDataFamilyRegistration objectDetector = &RegisterWaitingObjectDetectorDataType;
+    NewDataFamilyRegistration detectorSample = &RegisterWaitingDetectorSampleDataType;
+};
 
 // Fills the registry with all nine families in the fixed order (nothing when it
-// is filled already). 0.
-int RegisterDataTypes();
+// is filled already): points, scalars, sizes, rectangles, matrices, then the
+// classifier, object-detector and detector-sample families through `models`,
+// then arrays. 0.
+int RegisterDataTypes(const SModelFamilyRegistrations& models = {});
 // Releases every node, helper and creator; the next registration starts afresh.
 void ReleaseDataTypes();

@@ -17,6 +17,7 @@
 #include <QDateTime>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -48,6 +49,9 @@ constexpr STemplateRect InputsLabelRect{7, 52, 60, 8};
 constexpr STemplateRect ParametersLabelRect{280, 52, 60, 8};
 constexpr STemplateRect ResultsLabelRect{553, 52, 60, 8};
 constexpr STemplateRect CancelRect{810, 328, 50, 14};
+// The progress bar: under the elapsed time (which takes the check box's place)
+// and as wide, in the gap above the description.
+constexpr STemplateRect ProgressRect{409, 20, 58, 4};
 
 // Gaps of the columns: between them, below the labels and above Cancel, in pixels.
 constexpr int ColumnGap = 30;
@@ -56,6 +60,8 @@ constexpr int CancelTopGap = 10;
 constexpr int BottomExtra = 60;
 
 constexpr int TimerPeriodMs = 1000;
+// While the shown function runs, so that its progress moves as it goes.
+constexpr int RunningTimerPeriodMs = 200;
 
 QRect Place(const CDialogUnits& units, const STemplateRect& rect)
 {
@@ -191,6 +197,10 @@ CDlgFunctionsCall::CDlgFunctionsCall(QWidget* parent)
     m_pUnfreezeButton = button(QStringLiteral("Unfreeze"), IDC_FUNCTIONS_CALL_UNFREEZE);
     m_pElapsedText = new CStaticColorText(this);
     SetCtrlId(m_pElapsedText, IDC_FUNCTIONS_CALL_ELAPSED);
+    m_pProgressBar = new QProgressBar(this);
+    m_pProgressBar->setRange(0, 100);
+    m_pProgressBar->setTextVisible(false);
+    m_pProgressBar->hide();
     m_pDescription = new CStaticColorText(this);
     SetCtrlId(m_pDescription, IDC_FUNCTIONS_CALL_DESCRIPTION);
     m_pDescription->setWordWrap(true);
@@ -273,6 +283,8 @@ void CDlgFunctionsCall::OnInitDialog()
     m_pElapsedText->setGeometry(m_pAsynchronousBox->geometry());
     m_pElapsedText->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_pElapsedText->SetText(QString(), FunctionCallElapsedColor);
+    const QRect progress = Place(CDialogUnits(font()), ProgressRect);
+    m_pProgressBar->setGeometry(m_pElapsedText->x(), progress.y(), m_pElapsedText->width(), progress.height());
 
     setTabOrder(m_pGroupCombo, m_pFunctionCombo);
     setTabOrder(m_pFunctionCombo, m_pRunButton);
@@ -494,7 +506,33 @@ void CDlgFunctionsCall::SetupForms(IFunctionCall* function)
 
 void CDlgFunctionsCall::SetElapsedText(qint64 seconds)
 {
-    m_pElapsedText->SetText(FormatRunDuration(seconds), FunctionCallElapsedColor);
+    // The timer ticks several times a second during a run: repaint only when
+    // the text changes.
+    const QString text = FormatRunDuration(seconds);
+    if (text != m_pElapsedText->GetText())
+        m_pElapsedText->SetText(text, FunctionCallElapsedColor);
+}
+
+void CDlgFunctionsCall::ShowRunProgress(IFunctionCall* function)
+{
+    const int percent = function ? function->GetRunProgress() : -1;
+    if (percent < 0) {
+        // Emptied as well, so that nothing of an earlier run is shown again.
+        m_pProgressBar->hide();
+        m_pProgressBar->reset();
+        m_pProgressBar->setToolTip(QString());
+        return;
+    }
+    // A body may report more than it should.
+    const int shown = std::min(percent, 100);
+    m_pProgressBar->setValue(shown);
+    m_pProgressBar->setToolTip(QStringLiteral("%1%").arg(shown));
+    m_pProgressBar->show();
+}
+
+int CDlgFunctionsCall::GetTimerPeriod() const
+{
+    return m_pTimer ? m_pTimer->interval() : TimerPeriodMs;
 }
 
 void CDlgFunctionsCall::UpdateRunState()
@@ -507,6 +545,13 @@ void CDlgFunctionsCall::UpdateRunState()
     m_pUnfreezeButton->hide();
     m_pElapsedText->hide();
     IFunctionCall* function = m_pCurrentFunction;
+    const bool running = function && function->GetRunState() == RUN_STATE_RUNNING;
+    // Shown at once, not a tick later with another run's progress.
+    ShowRunProgress(running ? function : nullptr);
+    // Changing the interval restarts the timer: only when it changes.
+    const int period = running ? RunningTimerPeriodMs : TimerPeriodMs;
+    if (m_pTimer && m_pTimer->interval() != period)
+        m_pTimer->setInterval(period);
     if (!function)
         return;
     switch (function->GetRunState()) {
@@ -694,8 +739,10 @@ void CDlgFunctionsCall::OnBnClickedStop()
 void CDlgFunctionsCall::OnTimer()
 {
     IFunctionCall* function = m_pCurrentFunction;
-    if (function && function->GetRunState() == RUN_STATE_RUNNING)
+    if (function && function->GetRunState() == RUN_STATE_RUNNING) {
         SetElapsedText(function->GetStartTime().secsTo(QDateTime::currentDateTime()));
+        ShowRunProgress(function);
+    }
 }
 
 // ---------------------------------------------------------- closing, hiding

@@ -4,7 +4,8 @@
 // thread or on a worker thread. Three forms side by side show the inputs, the
 // parameters and the results of the function shown. A worker run freezes the
 // forms under the function; the dialog counts its time, takes its completion
-// (WM_FUNCTION_RUN_END), shows its results and remembers the values it used.
+// (WM_FUNCTION_RUN_END), shows its results and remembers the values it used;
+// while the run reports its progress, a slim bar under the time shows it.
 // Several functions may run at once; the dialog shows one of them.
 //
 // Modeless and hidden until the first ShowFunction; Cancel and the close box
@@ -31,6 +32,7 @@ class INewDataConfigManage;
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QProgressBar;
 class QPushButton;
 class QTimer;
 
@@ -125,6 +127,9 @@ public:
     QCheckBox* GetAsynchronousBox() const { return m_pAsynchronousBox; }
     QCheckBox* GetAutoRunBox() const { return m_pAutoRunBox; }
     CStaticColorText* GetElapsedText() const { return m_pElapsedText; }
+    QProgressBar* GetProgressBar() const { return m_pProgressBar; }
+    // How often the time and the progress are brought up to date, in milliseconds.
+    int GetTimerPeriod() const;
     CStaticColorText* GetDescription() const { return m_pDescription; }
     QLabel* GetInputsLabel() const { return m_pInputsLabel; }
     QLabel* GetParametersLabel() const { return m_pParametersLabel; }
@@ -171,6 +176,9 @@ protected:
     void DropFrozenForms(IFunctionCall* function);
     void Log(int type, IFunctionCall* function, const QString& text);
     void SetElapsedText(qint64 seconds);
+    // The progress the function's asynchronous run reports; hidden (and
+    // emptied) while it is unknown, and for a null function.
+    void ShowRunProgress(IFunctionCall* function);
 
 private:
     CFormParametersCollectForInputs* m_pInputsForm = nullptr;
@@ -186,6 +194,7 @@ private:
     QPushButton* m_pStopButton = nullptr;
     QPushButton* m_pUnfreezeButton = nullptr;
     CStaticColorText* m_pElapsedText = nullptr;
+    QProgressBar* m_pProgressBar = nullptr;
     CStaticColorText* m_pDescription = nullptr;
     QLabel* m_pInputsLabel = nullptr;
     QLabel* m_pParametersLabel = nullptr;

@@ -9,6 +9,7 @@
 #include "app/PixmorantView.h"
 #include "app/PropertiesWnd.h"
 #include "app/ViewTree.h"
+#include "controls/ImageShapeDocuments.h"
 #include "controls/OverlayShapes.h"
 #include "controls/ShapeTools.h"
 #include "controls/ViewVarMatrix.h"
@@ -290,6 +291,72 @@ TEST_F(ImageDocumentTest, AFileThatDoesNotDecodeWarnsAndOpensNothing)
         EXPECT_TRUE(frame->GetDocuments().empty());
         EXPECT_TRUE(frame->GetRecentFiles().isEmpty());
     }
+}
+
+// Functions open image files through the documents' seam: as File > Open
+// does, without its file dialog, and an open image is not opened twice.
+TEST_F(ImageDocumentTest, TheSeamOpensAnImageFileAsFileOpenDoes)
+{
+    Start();
+    IImageShapeDocuments* documents = GetImageShapeDocuments();
+    ASSERT_EQ(documents, static_cast<IImageShapeDocuments*>(frame.get()));
+    const QString path = WriteImage(QStringLiteral("seam/board.png"), 40, 60);
+    IShapeSource* handle = documents->OpenImageShapeSource(path);
+    ASSERT_NE(handle, nullptr);
+    auto* document = dynamic_cast<CPixmorantDoc*>(frame->FindDocumentByPath(path));
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(handle, static_cast<IShapeSource*>(document));
+    EXPECT_EQ(documents->FindImageShapeSource(QStringLiteral("board")), handle);
+    EXPECT_TRUE(dialogs.fileDialogs().empty());
+    EXPECT_TRUE(dialogs.messages().empty());
+    EXPECT_EQ(WindowTitles(), QStringList{"board.png"});
+    EXPECT_EQ(ImageZone(), QStringList{"board=" + path});
+    EXPECT_EQ(Shown(PROP_ROWS), QStringLiteral("40"));
+    EXPECT_EQ(frame->GetRecentFiles(), QStringList{path});
+
+    // Again, while another image is in front (and through a roundabout
+    // path): the open document comes forward; the recent files stay as
+    // File > Open leaves them for an open image.
+    const QString otherPath = WriteImage(QStringLiteral("seam/other.png"), 10, 10);
+    ASSERT_NE(Open(otherPath), nullptr);
+    EXPECT_EQ(documents->OpenImageShapeSource(folder.filePath(QStringLiteral("seam/../seam/board.png"))), handle);
+    EXPECT_EQ(frame->GetActiveDocument(), document);
+    EXPECT_EQ(frame->GetDocuments().size(), 2u);
+    EXPECT_EQ(WindowTitles(), (QStringList{"board.png", "other.png"}));
+    EXPECT_EQ(ImageZone().size(), 2);
+    EXPECT_EQ(frame->GetRecentFiles(), (QStringList{otherPath, path}));
+    EXPECT_TRUE(dialogs.messages().empty());
+
+    // Without the frame the seam is gone.
+    frame.reset();
+    EXPECT_EQ(GetImageShapeDocuments(), nullptr);
+}
+
+TEST_F(ImageDocumentTest, AFileTheSeamCannotOpenGivesNullAndTheFileOpenWarning)
+{
+    Start();
+    const QString opened = WriteImage(QStringLiteral("seam/kept.png"), 10, 10);
+    IShapeSource* kept = GetImageShapeDocuments()->OpenImageShapeSource(opened);
+    ASSERT_NE(kept, nullptr);
+    const QString garbage = folder.filePath(QStringLiteral("seam/garbage.png"));
+    QFile file(garbage);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not an image at all");
+    file.close();
+
+    for (const QString& path : {folder.filePath(QStringLiteral("seam/missing.png")), garbage,
+                                folder.filePath(QStringLiteral("seam")), QString()}) {
+        SCOPED_TRACE(path.toStdString());
+        dialogs.clear();
+        EXPECT_EQ(GetImageShapeDocuments()->OpenImageShapeSource(path), nullptr);
+        ASSERT_EQ(dialogs.messages().size(), 1u);
+        EXPECT_EQ(dialogs.messages()[0].text, QStringLiteral("open file failed"));
+        EXPECT_EQ(dialogs.messages()[0].type, MB_ICONWARNING);
+        EXPECT_EQ(frame->GetDocuments().size(), 1u);
+        EXPECT_EQ(ImageZone(), QStringList{"kept=" + opened});
+        EXPECT_EQ(frame->GetRecentFiles(), QStringList{opened});
+    }
+    EXPECT_EQ(GetImageShapeDocuments()->FindImageShapeSource(QStringLiteral("kept")), kept);
 }
 
 TEST_F(ImageDocumentTest, RecentFilesKeepTheLastFourAndReopen)

@@ -2,6 +2,10 @@
 
 #include "data/PointData.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace {
 
 using RegistryTest = DataRegistryFixture;
@@ -102,6 +106,38 @@ TEST_F(RegistryTest, RegisteringTwiceKeepsOneRegistry)
     EXPECT_EQ(GetNewDataTypeByIndex(0)->GetCommandId(), 4096);
     EXPECT_EQ(GetNewDataTypeRoot().GetChild(0)->GetChildCount(), 6);
     EXPECT_EQ(Helper(17), points);
+}
+
+// The three model families are registered by whoever fills the registry, each
+// in its slot between the matrices and the arrays; a null entry keeps the
+// placeholder.
+TEST_F(RegistryTest, TheCallerRegistersTheModelFamiliesInTheirSlots)
+{
+    // Which registration ran, and how many families stood before it then.
+    static std::vector<std::pair<std::string, int>> calls;
+    calls.clear();
+    ReleaseDataTypes();
+    SModelFamilyRegistrations models;
+    models.classifier = [] {
+        calls.emplace_back("classifier", GetNewDataTypeRoot().GetChildCount());
+        return RegisterWaitingClassifierDataType();
+    };
+    models.objectDetector = nullptr;
+    models.detectorSample = [] {
+        calls.emplace_back("sample", GetNewDataTypeRoot().GetChildCount());
+        return RegisterWaitingDetectorSampleDataType();
+    };
+    RegisterDataTypes(models);
+    EXPECT_EQ(calls, (std::vector<std::pair<std::string, int>>{{"classifier", 5}, {"sample", 7}}));
+    std::vector<int> kinds;
+    for (int i = 0; i < GetNewDataTypeRoot().GetChildCount(); ++i)
+        kinds.push_back(GetNewDataTypeRoot().GetChild(i)->GetKind());
+    EXPECT_EQ(kinds, (std::vector<int>{17, 18, 19, 20, 21, 64, 80, 96, 48}));
+    EXPECT_EQ(GetNewDataTypeByCommand(32804)->GetName(), "cv::dpm::DPMDetector");
+
+    // Filled already: nobody registers again.
+    RegisterDataTypes(models);
+    EXPECT_EQ(calls.size(), 2u);
 }
 
 TEST_F(RegistryTest, ReleaseDeletesTheHelpersAndANewRegistryStartsAfresh)

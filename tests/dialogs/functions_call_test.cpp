@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QPixmap>
+#include <QProgressBar>
 #include <QStyle>
 
 namespace {
@@ -469,6 +470,71 @@ TEST_F(FunctionsCallTest, StopAsksThenAbandonsTheRun)
     release = true;
     Click(dialog->GetRunButton());
     ASSERT_TRUE(WaitFor([&] { return Results()[0]->GetHeldItem() != nullptr; }));
+}
+
+// "wait" reports 0, 50 and 100 percent, each until the test lets it go on.
+TEST_F(FunctionsCallTest, AnAsynchronousRunShowsTheProgressItReports)
+{
+    auto stage = std::make_shared<std::atomic<int>>(0);
+    wait->body = [this, stage](CCallTestFunction&, CRunContext& context, NamedValues&, NamedValues&,
+                               NamedValues& results) {
+        for (const int percent : {0, 50, 100}) {
+            context.SetProgress(percent);
+            while (*stage <= percent / 50 && !release && !context.IsStopRequested())
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        auto* out = new CCountedMatrix;
+        out->SetValue(cv::Mat(1, 1, CV_32S, cv::Scalar(1)));
+        results.emplace_back(QString(), Carrying(out));
+        return 0;
+    };
+    QProgressBar* bar = dialog->GetProgressBar();
+    const auto shows = [bar](int percent) { return bar->isVisible() && bar->value() == percent; };
+
+    Show(first.get(), wait);
+    EXPECT_EQ(dialog->GetTimerPeriod(), 1000);
+    dialog->GetAsynchronousBox()->setChecked(true);
+    Click(dialog->GetRunButton());
+    EXPECT_LE(dialog->GetTimerPeriod(), 250) << "the progress moves while the run goes";
+    ASSERT_TRUE(WaitFor([&] { return shows(0); }));
+    *stage = 1;
+    ASSERT_TRUE(WaitFor([&] { return shows(50); }));
+    EXPECT_EQ(bar->toolTip(), QStringLiteral("50%"));
+    EXPECT_TRUE(dialog->GetElapsedText()->isVisible());
+    EXPECT_EQ(bar->x(), dialog->GetElapsedText()->x());
+    EXPECT_EQ(bar->width(), dialog->GetElapsedText()->width());
+    EXPECT_GT(bar->y(), dialog->GetElapsedText()->geometry().bottom());
+    ExpectVisibleControlsTidy(*dialog);
+    Screenshot(*dialog, "dlg_functions_call_progress");
+
+    // Another function shows none; back again, the run's own at once.
+    Choose(dialog->GetFunctionCombo(), 0);
+    EXPECT_TRUE(bar->isHidden());
+    EXPECT_EQ(dialog->GetTimerPeriod(), 1000);
+    Choose(dialog->GetFunctionCombo(), 2);
+    EXPECT_TRUE(shows(50));
+
+    *stage = 2;
+    ASSERT_TRUE(WaitFor([&] { return shows(100); }));
+    *stage = 3;
+    ASSERT_TRUE(WaitFor([&] { return wait->GetRunState() == RUN_STATE_IDLE; }));
+    EXPECT_TRUE(bar->isHidden());
+    EXPECT_EQ(bar->value(), -1) << "emptied";
+    EXPECT_EQ(dialog->GetTimerPeriod(), 1000);
+
+    // The next run starts from nothing, not from the last run's 100; Stop
+    // takes the bar away at once.
+    *stage = 0;
+    Click(dialog->GetRunButton());
+    EXPECT_TRUE(bar->isHidden() || bar->value() == 0) << bar->value();
+    *stage = 1;
+    ASSERT_TRUE(WaitFor([&] { return shows(50); }));
+    dialogs.QueueAnswer(IDYES);
+    Click(dialog->GetStopButton());
+    EXPECT_TRUE(bar->isHidden());
+    EXPECT_EQ(bar->value(), -1);
+    QTest::qWait(300);  // a few ticks of the timer
+    EXPECT_TRUE(bar->isHidden());
 }
 
 TEST_F(FunctionsCallTest, RememberedValuesAreWrittenAndShownAgainAfterARestart)

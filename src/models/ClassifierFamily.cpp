@@ -1,0 +1,9 @@
+// The statistical-model family. Its items are not built yet: until they are,
+// the family is the data layer's placeholder.
+
+#include "models/ModelFamilies.h"
+
+int RegisterClassifierDataType()
+{
+    return RegisterWaitingClassifierDataType();
+}
