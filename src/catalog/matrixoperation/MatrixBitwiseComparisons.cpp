@@ -62,7 +62,7 @@ int CMatrixCompare::Run(CRunArguments& in, CRunResults& out)
 {
     const cv::Mat src1 = in.Matrix();
     const cv::Mat src2 = in.Matrix();
-    const int compop = in.Int();
+    const int compop = in.Choice();
     cv::Mat dst;
     const bool oneByOne = src2.rows == 1 && src2.cols == 1;
     if (src2.size() != src1.size() && !oneByOne) {

@@ -15,7 +15,7 @@ int CMatrixConvertScaleAbs::Run(CRunArguments& in, CRunResults& out)
 int CMatrixCvtColor::Run(CRunArguments& in, CRunResults& out)
 {
     const cv::Mat src = in.Matrix();
-    const int code = in.Int();
+    const int code = in.Choice();
     cv::Mat dst;
     cv::cvtColor(src, dst, code, 0);
     // A matrix data item also for an image source.

@@ -6,7 +6,7 @@ int CMatrixCalcCovarMatrix::Run(CRunArguments& in, CRunResults& out)
 {
     const cv::Mat samples = in.Matrix();
     const cv::Mat mean = in.Matrix();
-    const int flags = in.Int();
+    const int flags = in.FlagSet();
     cv::Mat covar, outMean;
     // The library may write the mean it is given: hand it a copy, so that the
     // user's item stays as it is.
@@ -55,7 +55,7 @@ int CMatrixEigenNonSymmetric::Run(CRunArguments& in, CRunResults& out)
 int CMatrixInvert::Run(CRunArguments& in, CRunResults& out)
 {
     const cv::Mat src = in.Matrix();
-    const int method = in.Int();
+    const int method = in.Choice();
     cv::Mat dst;
     const double outcome = cv::invert(src, dst, method);
     out.Matrix(dst);

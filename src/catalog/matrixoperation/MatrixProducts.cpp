@@ -7,7 +7,7 @@ int CMatrixGemm::Run(CRunArguments& in, CRunResults& out)
     const double alpha = in.Double();
     const cv::Mat src3 = in.Matrix();
     const double beta = in.Double();
-    const int flags = in.Int();
+    const int flags = in.FlagSet();
     cv::Mat dst;
     cv::gemm(src1, src2, alpha, src3, beta, dst, flags);
     return out.Matrix(dst);

@@ -5,8 +5,8 @@ namespace {
 int SortWith(CRunArguments& in, CRunResults& out, void (*sort)(cv::InputArray, cv::OutputArray, int))
 {
     const cv::Mat src = in.FilledMatrix();
-    const int direction = in.Int();
-    const int order = in.Int();
+    const int direction = in.Choice();
+    const int order = in.Choice();
     cv::Mat dst;
     sort(src, dst, direction | order);
     return out.Matrix(dst);

@@ -4,7 +4,7 @@ int CMatrixSolve::Run(CRunArguments& in, CRunResults& out)
 {
     const cv::Mat src1 = in.FilledMatrix();
     const cv::Mat src2 = in.Matrix();
-    const int method = in.Int();
+    const int method = in.Choice();
     cv::Mat dst;
     const bool solved = cv::solve(src1, src2, dst, method);
     if (solved)

@@ -88,7 +88,7 @@ int CMatrixMinMaxLoc::Run(CRunArguments& in, CRunResults& out)
 int CMatrixNorm1::Run(CRunArguments& in, CRunResults& out)
 {
     const cv::Mat src = in.Matrix();
-    const int normType = in.Int();
+    const int normType = in.Choice();
     const cv::Mat mask = in.Matrix();
     return out.Double(cv::norm(src, normType, mask));
 }
@@ -97,7 +97,7 @@ int CMatrixNorm2::Run(CRunArguments& in, CRunResults& out)
 {
     const cv::Mat src1 = in.Matrix();
     const cv::Mat src2 = in.Matrix();
-    int normType = in.Int();
+    int normType = in.Choice();
     if (in.Int() != 0)
         normType |= cv::NORM_RELATIVE;
     const cv::Mat mask = in.Matrix();
@@ -109,7 +109,7 @@ int CMatrixNormalize::Run(CRunArguments& in, CRunResults& out)
     const cv::Mat src = in.Matrix();
     const double alpha = in.Double();
     const double beta = in.Double();
-    const int normType = in.Int();
+    const int normType = in.Choice();
     const cv::Mat mask = in.Matrix();
     cv::Mat dst;
     cv::normalize(src, dst, alpha, beta, normType, -1, mask);
@@ -120,7 +120,7 @@ int CMatrixReduce::Run(CRunArguments& in, CRunResults& out)
 {
     const cv::Mat src = in.FilledMatrix();
     const int dim = in.Int();
-    const int reduceType = in.Int();
+    const int reduceType = in.Choice();
     // The library takes any dim but 0 as 1 without a word.
     if (dim != 0 && dim != 1)
         return out.Error(QStringLiteral("dim must be 0 (reduce to a single row) or 1 (to a single column)."));

@@ -539,3 +539,42 @@ TEST_F(MatrixOperationTest, SolverGroupDeclarationsAreTheSavedLayout)
     }
 }
 
+// ------------------------------------------------------ declared options
+
+TEST_F(MatrixOperationTest, OptionsAndFlagsOutsideTheirListsAreRefusedByName)
+{
+    const struct
+    {
+        const char* function;
+        const char* parameter;
+        int value;
+        const char* rule;  // the start of the kit's text
+    } cases[] = {
+        {"compare", "compop", 6, "must be one of CMP_EQ (0), "},
+        {"cvtcolor", "code", 12, "must be one of COLOR_BGR2RGB (4), "},
+        {"invert", "flag", 2, "must be one of DECOMP_LU (0), DECOMP_SVD (1), DECOMP_CHOLESKY (3);"},
+        {"norm1", "normtype", 32, "must be one of NORM_INF (1), "},
+        {"norm2", "normtype", 3, "must be one of NORM_INF (1), "},
+        {"normalize", "normtype", 5, "must be one of NORM_INF (1), NORM_L1 (2), NORM_L2 (4), NORM_MINMAX (32);"},
+        {"solve", "reducetype", 5, "must be one of DECOMP_LU (0), "},
+        {"sort", "row_column", 2, "must be one of SORT_EVERY_ROW (0), SORT_EVERY_COLUMN (1);"},
+        {"sortidx", "asc_desc", 1, "must be one of CV_SORT_ASCENDING (0), CV_SORT_DESCENDING (16);"},
+        {"calccovarmatrix", "flags", 32, "may combine only COVAR_NORMAL (1), "},
+        {"dct", "flags", 2, "may combine only DCT_INVERSE (1), DCT_ROWS (4);"},
+        {"dft", "flags", 8, "may combine only DFT_INVERSE (1), "},
+        {"gemm", "flags", 9, "may combine only GEMM_1_T (1), GEMM_2_T (2), GEMM_3_T (4);"},
+        {"mulspectrums", "flags", 1, "may combine only DFT_ROWS (4);"},
+    };
+    const cv::Mat grid = TestMatrix(3, 3, CV_32F);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.function);
+        CTestItems items;
+        const SCatalogueRun run = Runner(c.function)
+                                      .Supply([&](const CParameterConfig&) { return items.Matrix(grid); })
+                                      .Int(c.parameter, c.value)
+                                      .Run();
+        EXPECT_TRUE(Refused(run, QStringLiteral("%1: the parameter \"%2\" %3")
+                                     .arg(QLatin1String(c.function), QLatin1String(c.parameter), QLatin1String(c.rule))));
+        EXPECT_TRUE(run.error.endsWith(QStringLiteral(" it is %1.").arg(c.value))) << run.error.toStdString();
+    }
+}

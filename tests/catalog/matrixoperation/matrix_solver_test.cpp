@@ -254,9 +254,12 @@ TEST_F(MatrixOperationTest, SolverGroupFailuresGiveATextAndNoResults)
         {"transform", [](CCatalogueRunner& r) { r.Matrix("src", Points2).Matrix("mtx", cv::Mat(2, 4, CV_32F, 0.0)); },
          "scn"},
         {"repeat", [](CCatalogueRunner& r) { r.Matrix("src", X).Int("ny", 0); }, "ny > 0"},
-        {"reduce", [](CCatalogueRunner& r) { r.Matrix("src", Grid).Int("reducetype", 4); }, "REDUCE_SUM"},
         {"sort", [](CCatalogueRunner& r) { r.Matrix("src", Points2); }, "channels() == 1"},
         {"solvecubic", [](CCatalogueRunner& r) { r.Matrix("coeffs", X); }, "coeffs.size()"},
+        // A value outside the declared options.
+        {"reduce", [](CCatalogueRunner& r) { r.Matrix("src", Grid).Int("reducetype", 4); },
+         "reduce: the parameter \"reducetype\" must be one of REDUCE_SUM (0), REDUCE_AVG (1), REDUCE_MAX (2), "
+         "REDUCE_MIN (3); it is 4."},
         // The library would take dim 2 as 1: refused here.
         {"reduce", [](CCatalogueRunner& r) { r.Matrix("src", Grid).Int("dim", 2); }, "dim must be 0"},
         // Empty matrices: a text naming them, no silent empty result.
