@@ -9,8 +9,3 @@ class CMatrixOperationFunctions : public TFunctionGroup<CMatrixOperationFunction
 public:
     void RegisterFunctions(CCatalogueRegistrar& registrar);
 };
-
-// The registrations in the group's order, by range of indexes.
-void RegisterMatrixOperations0To23(CCatalogueRegistrar& registrar);
-void RegisterMatrixOperations24To47(CCatalogueRegistrar& registrar);
-void RegisterMatrixOperations48To70(CCatalogueRegistrar& registrar);

@@ -1,11 +1,8 @@
 #pragma once
-// Matrix bitwise operations, range checks, comparisons and counts.
+// Bitwise operations on matrices, per-element comparisons and range checks.
 
 #include "calls/CatalogueFunction.h"
-
-// The comparison operators, as the library numbers them.
-inline constexpr SOptionRow CompareOperators[] = {{u"CMP_EQ", 0}, {u"CMP_GT", 1}, {u"CMP_GE", 2},
-                                                  {u"CMP_LT", 3}, {u"CMP_LE", 4}, {u"CMP_NE", 5}};
+#include "catalog/matrixoperation/MatrixOperationOptions.h"
 
 class CMatrixBitwiseAnd final : public TCatalogueFunction<CMatrixBitwiseAnd>
 {
@@ -61,9 +58,9 @@ public:
     static constexpr const char16_t* Name = u"checkrange";
     static constexpr const char16_t* Description = u"";
     // The bounds have empty defaults, not numbers.
-    static inline const SDeclaration Declarations[] = {MatrixParameter("src"), DoubleNumber("minval", ""),
-                                                       DoubleNumber("maxval", ""), IntResult("be_out_of_range", CTRL_GROUP_CHECK_BOX),
-                                                       PointResult("dst_first_pos")};
+    static inline const SDeclaration Declarations[] = {
+        MatrixParameter("src"), DoubleNumber("minval", ""), DoubleNumber("maxval", ""),
+        IntResult("be_out_of_range", CTRL_GROUP_CHECK_BOX), PointResult("dst_first_pos")};
     int Run(CRunArguments& in, CRunResults& out);
 };
 
@@ -76,18 +73,23 @@ public:
         u"Performs the per-element comparison of two arrays or an array and scalar value.\n"
         u"Customized info::If src2 is not as same size as src1 and is not 1*1 matrix, src2 is changed as "
         u"cv::Scalar innerly.";
-    static inline const SDeclaration Declarations[] = {MatrixParameter("src1"), MatrixParameter("src2"),
-                                                       Option("compop", CompareOperators, 0),
-                                                       MatrixResult("dst_compare")};
+    static inline const SDeclaration Declarations[] = {
+        MatrixParameter("src1"), MatrixParameter("src2"),
+        Option("compop", MatrixOperationOptions::CompareOperatorRows, 0), MatrixResult("dst_compare")};
     int Run(CRunArguments& in, CRunResults& out);
 };
 
-class CMatrixCountNonZero final : public TCatalogueFunction<CMatrixCountNonZero>
+class CMatrixInRange final : public TCatalogueFunction<CMatrixInRange>
 {
 public:
     using TCatalogueFunction::TCatalogueFunction;
-    static constexpr const char16_t* Name = u"countnonzero";
-    static constexpr const char16_t* Description = u"";
-    static inline const SDeclaration Declarations[] = {MatrixParameter("src"), IntResult("count")};
+    static constexpr const char16_t* Name = u"inrange";
+    static constexpr const char16_t* Description =
+        u"The function checks the range as follows:"
+        u"\n\tdst(I) = lowerb(I) <= src(I) <= upperb(I) for a single-channel src;"
+        u"\n\tfor a multi-channel src every channel of src(I) must lie within the bounds of its channel."
+        u"\ndst(I) is 255 where src(I) lies within the bounds and 0 otherwise.";
+    static inline const SDeclaration Declarations[] = {
+        MatrixParameter("src"), MatrixParameter("lowerb"), MatrixParameter("upperb"), MatrixResult("dst_inrange")};
     int Run(CRunArguments& in, CRunResults& out);
 };

@@ -1,13 +1,10 @@
 #pragma once
-// Matrix covariance, symmetry, determinant and eigen decomposition.
+// Linear algebra: covariance matrices, and the symmetry, identity, trace,
+// determinant, inverse and eigen decomposition of square matrices.
 
 #include "calls/CatalogueFunction.h"
-
-// COVAR_SCRAMBLED is 0: its box adds nothing, it is the form taken whenever
-// COVAR_NORMAL is not checked.
-inline constexpr SOptionRow CovarianceFlags[] = {{u"COVAR_NORMAL", 1}, {u"COVAR_SCRAMBLED", 0},
-                                                 {u"COVAR_USE_AVG", 2}, {u"COVAR_SCALE", 4},
-                                                 {u"COVAR_ROWS", 8},   {u"COVAR_COLS", 16}};
+#include "calls/CatalogueOptions.h"
+#include "catalog/matrixoperation/MatrixOperationOptions.h"
 
 class CMatrixCalcCovarMatrix final : public TCatalogueFunction<CMatrixCalcCovarMatrix>
 {
@@ -18,8 +15,9 @@ public:
         u"The function cv::calcCovarMatrix calculates the covariance matrix and, optionally, the mean vector of "
         u"the set of input vectors.";
     static inline const SDeclaration Declarations[] = {
-        MatrixParameter("samples"), OptionalMatrixParameter("mean"), Flags("flags", CovarianceFlags, 0),
-        MatrixResult("dst_covar"), MatrixResult("dst_covar_outmean")};
+        MatrixParameter("samples"), OptionalMatrixParameter("mean"),
+        Flags("flags", MatrixOperationOptions::CovarianceFlagRows, 0), MatrixResult("dst_covar"),
+        MatrixResult("dst_covar_outmean")};
     int Run(CRunArguments& in, CRunResults& out);
 };
 
@@ -72,5 +70,41 @@ public:
     static inline const SDeclaration Declarations[] = {MatrixParameter("src"),
                                                        MatrixResult("dst_eigenNonSymmetricvalues"),
                                                        MatrixResult("dst_eigenNonSymmetricvectors")};
+    int Run(CRunArguments& in, CRunResults& out);
+};
+
+class CMatrixInvert final : public TCatalogueFunction<CMatrixInvert>
+{
+public:
+    using TCatalogueFunction::TCatalogueFunction;
+    static constexpr const char16_t* Name = u"invert";
+    static constexpr const char16_t* Description =
+        u"The function cv::invert inverts the matrix src and stores the result in dst."
+        u"\nFor a singular or non-square src, DECOMP_SVD gives the pseudo-inverse.";
+    static inline const SDeclaration Declarations[] = {
+        MatrixParameter("src"), Option("flag", InvertDecompositionRows, 0), MatrixResult("dst_invert")};
+    int Run(CRunArguments& in, CRunResults& out);
+};
+
+class CMatrixSetIdentity final : public TCatalogueFunction<CMatrixSetIdentity>
+{
+public:
+    using TCatalogueFunction::TCatalogueFunction;
+    static constexpr const char16_t* Name = u"setidentity";
+    static constexpr const char16_t* Description = u"";
+    static inline const SDeclaration Declarations[] = {
+        InOutMatrix("mtx"), ScalarParameter("s", VARIANT_TYPE_DOUBLE)};
+    int Run(CRunArguments& in, CRunResults& out);
+};
+
+class CMatrixTrace final : public TCatalogueFunction<CMatrixTrace>
+{
+public:
+    using TCatalogueFunction::TCatalogueFunction;
+    static constexpr const char16_t* Name = u"trace";
+    static constexpr const char16_t* Description =
+        u"The function cv::trace returns the sum of the diagonal elements of the matrix mtx .";
+    static inline const SDeclaration Declarations[] = {MatrixParameter("src"),
+                                                       ScalarResult("dst_trace").WithFlags(FLAGS_RESULT)};
     int Run(CRunArguments& in, CRunResults& out);
 };

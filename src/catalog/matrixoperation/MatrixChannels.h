@@ -1,7 +1,19 @@
 #pragma once
-// Matrix operations that build a matrix out of the channels of others.
+// The channels of matrices: one extracted or inserted, several split, merged
+// or mixed.
 
 #include "calls/CatalogueFunction.h"
+
+class CMatrixExtractChannel final : public TCatalogueFunction<CMatrixExtractChannel>
+{
+public:
+    using TCatalogueFunction::TCatalogueFunction;
+    static constexpr const char16_t* Name = u"extractchannel";
+    static constexpr const char16_t* Description = u"Extracts a single channel from src (coi is 0-based index).";
+    static inline const SDeclaration Declarations[] = {MatrixParameter("src"), IntNumber("coi", "0"),
+                                                       MatrixResult("dst_extractchannel")};
+    int Run(CRunArguments& in, CRunResults& out);
+};
 
 class CMatrixInsertChannel final : public TCatalogueFunction<CMatrixInsertChannel>
 {
@@ -52,6 +64,20 @@ public:
         u"and 2* pairs rows. ";
     // from_to_pair: an integer list carried by a matrix item, one entry per row.
     static inline const SDeclaration Declarations[] = {MatrixParameter("src"), MatrixParameter("dst"),
-        Declaration("from_to_pair", 0x1, VARIANT_TYPE_INT, 0, 0, 1, 22, QString()), MatrixResult("dst_mixchannels")};
+        NumbersMatrixParameter("from_to_pair", VARIANT_TYPE_INT), MatrixResult("dst_mixchannels")};
+    int Run(CRunArguments& in, CRunResults& out);
+};
+
+class CMatrixSplit final : public TCatalogueFunction<CMatrixSplit>
+{
+public:
+    using TCatalogueFunction::TCatalogueFunction;
+    static constexpr const char16_t* Name = u"split";
+    static constexpr const char16_t* Description =
+        u"The function cv::split splits a multi-channel array into separate single-channel arrays.\n"
+        u"Channels 0 to 2 are returned; further channels are not.";
+    static inline const SDeclaration Declarations[] = {MatrixParameter("src"), MatrixResult("dst_split_channel_0"),
+                                                       MatrixResult("dst_split_channel_1"),
+                                                       MatrixResult("dst_split_channel_2")};
     int Run(CRunArguments& in, CRunResults& out);
 };

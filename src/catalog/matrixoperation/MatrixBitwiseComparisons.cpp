@@ -1,4 +1,4 @@
-#include "catalog/matrixoperation/MatrixArithmeticBitwise.h"
+#include "catalog/matrixoperation/MatrixBitwiseComparisons.h"
 
 #include "data/MatrixConversions.h"
 
@@ -62,7 +62,7 @@ int CMatrixCompare::Run(CRunArguments& in, CRunResults& out)
 {
     const cv::Mat src1 = in.Matrix();
     const cv::Mat src2 = in.Matrix();
-    const int compop = in.Int();
+    const int compop = in.Choice();
     cv::Mat dst;
     const bool oneByOne = src2.rows == 1 && src2.cols == 1;
     if (src2.size() != src1.size() && !oneByOne) {
@@ -76,8 +76,12 @@ int CMatrixCompare::Run(CRunArguments& in, CRunResults& out)
     return out.Matrix(dst);
 }
 
-int CMatrixCountNonZero::Run(CRunArguments& in, CRunResults& out)
+int CMatrixInRange::Run(CRunArguments& in, CRunResults& out)
 {
     const cv::Mat src = in.Matrix();
-    return out.Int(cv::countNonZero(src));
+    const cv::Mat lowerb = in.Matrix();
+    const cv::Mat upperb = in.Matrix();
+    cv::Mat dst;
+    cv::inRange(src, lowerb, upperb, dst);
+    return out.Matrix(dst);
 }

@@ -1,10 +1,6 @@
-#include "catalog/matrixoperation/MatrixStatisticsFunctions.h"
+#include "catalog/matrixoperation/MatrixStatistics.h"
 
 #include "calls/ArgumentHelpers.h"
-#include "catalog/matrixoperation/MatrixOperationFunctions.h"
-#include "catalog/matrixoperation/MatrixStatisticsChannelFunctions.h"
-#include "catalog/matrixoperation/MatrixStatisticsElementFunctions.h"
-#include "catalog/matrixoperation/MatrixStatisticsProductFunctions.h"
 
 #include <algorithm>
 #include <vector>
@@ -42,6 +38,12 @@ int AppendExtremes(CRunArguments& in, CRunResults& out, Locate locate)
 }
 
 }  // namespace
+
+int CMatrixCountNonZero::Run(CRunArguments& in, CRunResults& out)
+{
+    const cv::Mat src = in.Matrix();
+    return out.Int(cv::countNonZero(src));
+}
 
 int CMatrixMean::Run(CRunArguments& in, CRunResults& out)
 {
@@ -86,7 +88,7 @@ int CMatrixMinMaxLoc::Run(CRunArguments& in, CRunResults& out)
 int CMatrixNorm1::Run(CRunArguments& in, CRunResults& out)
 {
     const cv::Mat src = in.Matrix();
-    const int normType = in.Int();
+    const int normType = in.Choice();
     const cv::Mat mask = in.Matrix();
     return out.Double(cv::norm(src, normType, mask));
 }
@@ -95,7 +97,7 @@ int CMatrixNorm2::Run(CRunArguments& in, CRunResults& out)
 {
     const cv::Mat src1 = in.Matrix();
     const cv::Mat src2 = in.Matrix();
-    int normType = in.Int();
+    int normType = in.Choice();
     if (in.Int() != 0)
         normType |= cv::NORM_RELATIVE;
     const cv::Mat mask = in.Matrix();
@@ -107,37 +109,28 @@ int CMatrixNormalize::Run(CRunArguments& in, CRunResults& out)
     const cv::Mat src = in.Matrix();
     const double alpha = in.Double();
     const double beta = in.Double();
-    const int normType = in.Int();
+    const int normType = in.Choice();
     const cv::Mat mask = in.Matrix();
     cv::Mat dst;
     cv::normalize(src, dst, alpha, beta, normType, -1, mask);
     return out.Matrix(dst);
 }
 
-void RegisterMatrixOperations24To47(CCatalogueRegistrar& registrar)
+int CMatrixReduce::Run(CRunArguments& in, CRunResults& out)
 {
-    registrar.Add<CMatrixFlip>();
-    registrar.Add<CMatrixGemm>();
-    registrar.Add<CMatrixInRange>();
-    registrar.Add<CMatrixInsertChannel>();
-    registrar.Add<CMatrixInvert>();
-    registrar.Add<CMatrixLog>();
-    registrar.Add<CMatrixLUT>();
-    registrar.Add<CMatrixMagnitude>();
-    registrar.Add<CMatrixMahalanobis>(QStringLiteral("mahalanobis"));
-    registrar.Add<CMatrixMax>();
-    registrar.Add<CMatrixMean>();
-    registrar.Add<CMatrixMeanStdDev>();
-    registrar.Add<CMatrixMerge2>();
-    registrar.Add<CMatrixMerge3>();
-    registrar.Add<CMatrixMin>();
-    registrar.Add<CMatrixMinMaxIndex>();
-    registrar.Add<CMatrixMinMaxLoc>();
-    registrar.Add<CMatrixMixChannels>();
-    registrar.Add<CMatrixMulSpectrums>(QStringLiteral("mulspectrums"));
-    registrar.Add<CMatrixMultiply>();
-    registrar.Add<CMatrixMulTransposed>();
-    registrar.Add<CMatrixNorm1>();
-    registrar.Add<CMatrixNorm2>();
-    registrar.Add<CMatrixNormalize>();
+    const cv::Mat src = in.FilledMatrix();
+    const int dim = in.Int();
+    const int reduceType = in.Choice();
+    // The library takes any dim but 0 as 1 without a word.
+    if (dim != 0 && dim != 1)
+        return out.Error(QStringLiteral("dim must be 0 (reduce to a single row) or 1 (to a single column)."));
+    cv::Mat dst;
+    cv::reduce(src, dst, dim, reduceType, -1);
+    return out.Matrix(dst);
+}
+
+int CMatrixSum::Run(CRunArguments& in, CRunResults& out)
+{
+    const cv::Mat src = in.Matrix();
+    return out.Scalar(cv::sum(src));
 }

@@ -1,11 +1,9 @@
 #pragma once
-// Matrix operations over matrix products, inverses and spectra.
+// Matrix products: the generalised product, the product of a matrix with its
+// transposition, and the Mahalanobis distance.
 
 #include "calls/CatalogueFunction.h"
-
-inline constexpr SOptionRow GemmFlagRows[] = {{u"GEMM_1_T", 1}, {u"GEMM_2_T", 2}, {u"GEMM_3_T", 4}};
-inline constexpr SOptionRow InvertMethodRows[] = {{u"DECOMP_LU", 0}, {u"DECOMP_SVD", 1}, {u"DECOMP_CHOLESKY", 3}};
-inline constexpr SOptionRow MulSpectrumsFlagRows[] = {{u"DFT_ROWS", 4}};
+#include "catalog/matrixoperation/MatrixOperationOptions.h"
 
 class CMatrixGemm final : public TCatalogueFunction<CMatrixGemm>
 {
@@ -19,21 +17,8 @@ public:
         u"\nTwo-channel matrices are multiplied as complex matrices.";
     // GEMM_1_T is ticked from the start.
     static inline const SDeclaration Declarations[] = {MatrixParameter("src1"), MatrixParameter("src2"),
-        DoubleNumber("alpha", "1"), MatrixParameter("src3"), DoubleNumber("beta", "0"), Flags("flags", GemmFlagRows, 1),
-        MatrixResult("dst_gemm")};
-    int Run(CRunArguments& in, CRunResults& out);
-};
-
-class CMatrixInvert final : public TCatalogueFunction<CMatrixInvert>
-{
-public:
-    using TCatalogueFunction::TCatalogueFunction;
-    static constexpr const char16_t* Name = u"invert";
-    static constexpr const char16_t* Description =
-        u"The function cv::invert inverts the matrix src and stores the result in dst."
-        u"\nFor a singular or non-square src, DECOMP_SVD gives the pseudo-inverse.";
-    static inline const SDeclaration Declarations[] = {
-        MatrixParameter("src"), Option("flag", InvertMethodRows, 0), MatrixResult("dst_invert")};
+        DoubleNumber("alpha", "1"), MatrixParameter("src3"), DoubleNumber("beta", "0"),
+        Flags("flags", MatrixOperationOptions::GemmFlagRows, 1), MatrixResult("dst_gemm")};
     int Run(CRunArguments& in, CRunResults& out);
 };
 
@@ -48,22 +33,6 @@ public:
         u"is the method of choice: the covariance matrix may be singular).";
     static inline const SDeclaration Declarations[] = {
         MatrixParameter("v1"), MatrixParameter("v2"), MatrixParameter("icovar"), DoubleResult("dst_malalanobis")};
-    int Run(CRunArguments& in, CRunResults& out);
-};
-
-class CMatrixMulSpectrums final : public TCatalogueFunction<CMatrixMulSpectrums>
-{
-public:
-    using TCatalogueFunction::TCatalogueFunction;
-    static constexpr const char16_t* Name = u"mulspectrums";
-    static constexpr const char16_t* Description =
-        u"The function cv::mulSpectrums performs the per-element multiplication of the two CCS-packed or complex "
-        u"matrices that are results of a real or complex Fourier transform."
-        u"\nTogether with dft and its inverse it calculates the convolution of two arrays quickly; with be_conj "
-        u"ticked (b conjugated) it calculates their correlation."
-        u"\nCCS-packed matrices are multiplied as the complex matrices they pack.";
-    static inline const SDeclaration Declarations[] = {MatrixParameter("a"), MatrixParameter("b"),
-        Flags("flags", MulSpectrumsFlagRows, 0), CheckBox("be_conj"), MatrixResult("dst_mulspectrums")};
     int Run(CRunArguments& in, CRunResults& out);
 };
 

@@ -1,4 +1,4 @@
-#include "catalog/matrixoperation/MatrixStatisticsChannelFunctions.h"
+#include "catalog/matrixoperation/MatrixChannels.h"
 
 #include "calls/ArgumentHelpers.h"
 
@@ -21,6 +21,15 @@ int MergeSources(const std::array<cv::Mat, N>& sources, CRunResults& out)
 }
 
 }  // namespace
+
+int CMatrixExtractChannel::Run(CRunArguments& in, CRunResults& out)
+{
+    const cv::Mat src = in.Matrix();
+    const int coi = in.Int();
+    cv::Mat dst;
+    cv::extractChannel(src, dst, coi);
+    return out.Matrix(dst);
+}
 
 int CMatrixInsertChannel::Run(CRunArguments& in, CRunResults& out)
 {
@@ -66,4 +75,16 @@ int CMatrixMixChannels::Run(CRunArguments& in, CRunResults& out)
     cv::Mat mixed = dst.clone();
     cv::mixChannels(&src, 1, &mixed, 1, indexes.data(), pairs);
     return out.Matrix(mixed);
+}
+
+int CMatrixSplit::Run(CRunArguments& in, CRunResults& out)
+{
+    const cv::Mat src = in.FilledMatrix();
+    std::vector<cv::Mat> planes;
+    cv::split(src, planes);
+    // Three result declarations: further channels are not returned.
+    const size_t count = std::min<size_t>(planes.size(), 3);
+    for (size_t i = 0; i < count; ++i)
+        out.Matrix(planes[i]);
+    return 0;
 }

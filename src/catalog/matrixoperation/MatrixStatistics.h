@@ -1,14 +1,20 @@
 #pragma once
-// Matrix operations that measure a matrix (means, deviations, extremes and
-// norms) or scale it by a measure.
+// Measures of a matrix (counts, sums, means, deviations, extremes and norms),
+// its reduction to a row or a column, and its scaling by a measure.
 
 #include "calls/CatalogueFunction.h"
-#include "data/NewData.h"
+#include "calls/CatalogueOptions.h"
+#include "catalog/matrixoperation/MatrixOperationOptions.h"
 
-inline constexpr SOptionRow MatrixNormTypeRows[] = {{u"NORM_INF", 1}, {u"NORM_L1", 2}, {u"NORM_L2", 4},
-    {u"NORM_L2SQR", 5}, {u"NORM_HAMMING", 6}, {u"NORM_HAMMING2", 7}};
-inline constexpr SOptionRow MatrixNormalizeTypeRows[] = {
-    {u"NORM_INF", 1}, {u"NORM_L1", 2}, {u"NORM_L2", 4}, {u"NORM_MINMAX", 32}};
+class CMatrixCountNonZero final : public TCatalogueFunction<CMatrixCountNonZero>
+{
+public:
+    using TCatalogueFunction::TCatalogueFunction;
+    static constexpr const char16_t* Name = u"countnonzero";
+    static constexpr const char16_t* Description = u"";
+    static inline const SDeclaration Declarations[] = {MatrixParameter("src"), IntResult("count")};
+    int Run(CRunArguments& in, CRunResults& out);
+};
 
 class CMatrixMean final : public TCatalogueFunction<CMatrixMean>
 {
@@ -20,7 +26,7 @@ public:
         u"return it."
         u"\nWhen all the mask elements are 0, the function returns Scalar::all(0).";
     static inline const SDeclaration Declarations[] = {
-        MatrixParameter("src"), OptionalMatrixParameter("mask"), ScalarResult("dst_mean").WithFlags(0x500)};
+        MatrixParameter("src"), OptionalMatrixParameter("mask"), ScalarResult("dst_mean").WithFlags(FLAGS_RESULT)};
     int Run(CRunArguments& in, CRunResults& out);
 };
 
@@ -34,7 +40,7 @@ public:
         u"independently for each channel and returns it via theoutput parameters."
         u"\nWhen all the mask elements are 0, the function returns mean = stddev = Scalar::all(0).";
     static inline const SDeclaration Declarations[] = {MatrixParameter("src"), OptionalMatrixParameter("mask"),
-        ScalarResult("dst_meanstddev_mean").WithFlags(0x500), MatrixResult("dst_meanstddev_stddev")};
+        ScalarResult("dst_meanstddev_mean").WithFlags(FLAGS_RESULT), MatrixResult("dst_meanstddev_stddev")};
     int Run(CRunArguments& in, CRunResults& out);
 };
 
@@ -47,8 +53,8 @@ public:
     // The index results are integer matrices: one row per dimension.
     static inline const SDeclaration Declarations[] = {MatrixParameter("src"), OptionalMatrixParameter("mask"),
         DoubleResult("min"), DoubleResult("max"),
-        Declaration("dst_minidx", 0x500, VARIANT_TYPE_INT, NewDataKindMatrix, 1, 0, 22, QString()),
-        Declaration("dst_maxidx", 0x500, VARIANT_TYPE_INT, NewDataKindMatrix, 1, 0, 22, QString())};
+        MatrixResult("dst_minidx").WithValueType(VARIANT_TYPE_INT),
+        MatrixResult("dst_maxidx").WithValueType(VARIANT_TYPE_INT)};
     int Run(CRunArguments& in, CRunResults& out);
 };
 
@@ -59,8 +65,8 @@ public:
     static constexpr const char16_t* Name = u"minmaxloc";
     static constexpr const char16_t* Description = u"";
     static inline const SDeclaration Declarations[] = {MatrixParameter("src"), OptionalMatrixParameter("mask"),
-        DoubleResult("min"), DoubleResult("max"), PointResult("dst_minloc").WithFlags(0x500),
-        PointResult("dst_maxloc").WithFlags(0x500)};
+        DoubleResult("min"), DoubleResult("max"), PointResult("dst_minloc").WithFlags(FLAGS_RESULT),
+        PointResult("dst_maxloc").WithFlags(FLAGS_RESULT)};
     int Run(CRunArguments& in, CRunResults& out);
 };
 
@@ -75,7 +81,7 @@ public:
         u"||normType == NORM_L2 || normType == NORM_L2SQR ||((normType == NORM_HAMMING || normType == NORM_HAMMING2) "
         u"&& _src.type() == CV_8U));} ";
     static inline const SDeclaration Declarations[] = {MatrixParameter("src"),
-        Option("normtype", MatrixNormTypeRows, 4), OptionalMatrixParameter("mask"), DoubleResult("norm")};
+        Option("normtype", MatrixNormRows, 4), OptionalMatrixParameter("mask"), DoubleResult("norm")};
     int Run(CRunArguments& in, CRunResults& out);
 };
 
@@ -90,7 +96,7 @@ public:
         u"code:{CV_Assert(normType == NORM_INF || normType == NORM_L1 || normType == NORM_L2 || normType == "
         u"NORM_L2SQR || ((normType == NORM_HAMMING || normType == NORM_HAMMING2) && _src.type() == CV_8U)); } ";
     static inline const SDeclaration Declarations[] = {MatrixParameter("src1"), MatrixParameter("src2"),
-        Option("normtype", MatrixNormTypeRows, 4), CheckBox("is_relative"), OptionalMatrixParameter("mask"),
+        Option("normtype", MatrixNormRows, 4), CheckBox("is_relative"), OptionalMatrixParameter("mask"),
         DoubleResult("norm")};
     int Run(CRunArguments& in, CRunResults& out);
 };
@@ -105,7 +111,34 @@ public:
         u"\nWith a mask, only the elements under it are measured and changed."
         u"\nSparse matrices are measured by their non-zero elements only, and NORM_MINMAX does not apply to them.";
     static inline const SDeclaration Declarations[] = {MatrixParameter("src"), DoubleNumber("alpha", "1"),
-        DoubleNumber("beta", "0"), Option("normtype", MatrixNormalizeTypeRows, 4), OptionalMatrixParameter("mask"),
+        DoubleNumber("beta", "0"), Option("normtype", NormalizeTypeRows, 4), OptionalMatrixParameter("mask"),
         MatrixResult("dst_normalize")};
+    int Run(CRunArguments& in, CRunResults& out);
+};
+
+class CMatrixReduce final : public TCatalogueFunction<CMatrixReduce>
+{
+public:
+    using TCatalogueFunction::TCatalogueFunction;
+    static constexpr const char16_t* Name = u"reduce";
+    static constexpr const char16_t* Description =
+        u"The function #reduce reduces the matrix to a vector by treating the matrix rows/columns as a set of 1D "
+        u"vectors and performing the specified operation on the vectors until a single row/column is obtained.\n"
+        u"dim 0 reduces the matrix to a single row, dim 1 to a single column.";
+    static inline const SDeclaration Declarations[] = {MatrixParameter("src"), IntNumber("dim", "0"),
+                                                       Option("reducetype", MatrixOperationOptions::ReduceTypeRows, 0),
+                                                       MatrixResult("dst_reduce")};
+    int Run(CRunArguments& in, CRunResults& out);
+};
+
+class CMatrixSum final : public TCatalogueFunction<CMatrixSum>
+{
+public:
+    using TCatalogueFunction::TCatalogueFunction;
+    static constexpr const char16_t* Name = u"sum";
+    static constexpr const char16_t* Description =
+        u"The function cv::sum calculates and returns the sum of array elements, independently for each channel.";
+    static inline const SDeclaration Declarations[] = {MatrixParameter("src"),
+                                                       ScalarResult("dst_sum").WithFlags(FLAGS_RESULT)};
     int Run(CRunArguments& in, CRunResults& out);
 };
