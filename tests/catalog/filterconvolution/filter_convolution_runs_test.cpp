@@ -298,15 +298,37 @@ TEST_F(FilterConvolutionTest, ThresholdOtsuChoosesItsOwnThreshold)
     EXPECT_TRUE(SameMatrix(run.MatrixAt(0), expected));
 }
 
+namespace {
+
+// A run of a function with some values, and a text its failure must contain.
+struct SRefusalCase
+{
+    const char* function;
+    RunSetup setup;
+    const char* text;
+};
+
+// Each case fails: -1, its text, and no result.
+template <size_t N>
+void ExpectEachRefused(const SRefusalCase (&cases)[N])
+{
+    for (const SRefusalCase& c : cases) {
+        SCOPED_TRACE(std::string(c.function) + ": " + c.text);
+        IFunctionCall* function = FindGroupFunction(*CFilterConvolutionFunctions::GetInstance(), c.function);
+        ASSERT_NE(function, nullptr);
+        CTestItems items;
+        CCatalogueRunner runner(*function);
+        c.setup(runner, items);
+        EXPECT_TRUE(Refused(runner.Run(), QString::fromLatin1(c.text)));
+    }
+}
+
+}  // namespace
+
 // What the library refuses fails the run with the library's text and no result.
 TEST_F(FilterConvolutionTest, LibraryRefusalsFailTheRunWithTheLibrarysText)
 {
-    const struct
-    {
-        const char* function;
-        RunSetup setup;
-        const char* text;
-    } rows[] = {
+    const SRefusalCase cases[] = {
         {"blur",
          [](CCatalogueRunner& r, CTestItems& items) {
              r.Image("src", Gray).Item("ksize", items.Size(3, 3)).Item("anchor", items.Point(-1, -1)).Int("borderType", 3);
@@ -342,25 +364,14 @@ TEST_F(FilterConvolutionTest, LibraryRefusalsFailTheRunWithTheLibrarysText)
          [](CCatalogueRunner& r, CTestItems& items) { r.Item("ksize", items.Size(3, 3)).Item("anchor", items.Point(3, 0)); },
          "anchor.inside"},
     };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(std::string(row.function) + ": " + row.text);
-        CTestItems items;
-        CCatalogueRunner runner(Function(row.function));
-        row.setup(runner, items);
-        EXPECT_TRUE(Refused(runner.Run(), QString::fromLatin1(row.text)));
-    }
+    ExpectEachRefused(cases);
 }
 
 // A value outside its option list (a saved file or a script can hold any
 // number) fails the run before the library sees it, naming the parameter.
 TEST_F(FilterConvolutionTest, ValuesOutsideTheirOptionListsAreRefused)
 {
-    const struct
-    {
-        const char* function;
-        RunSetup setup;
-        const char* text;
-    } rows[] = {
+    const SRefusalCase cases[] = {
         {"copymakeborder",  // the transparent border is not offered
          [](CCatalogueRunner& r, CTestItems& items) { r.Image("src", Gray).Int("borderType", 5).Item("value", items.Scalar(0)); },
          "copymakeborder: the parameter \"borderType\" must be one of BORDER_CONSTANT (0), BORDER_REPLICATE (1), "
@@ -392,13 +403,7 @@ TEST_F(FilterConvolutionTest, ValuesOutsideTheirOptionListsAreRefused)
         {"getgaussiankernel", [](CCatalogueRunner& r, CTestItems&) { r.Int("ksize", 3).Int("ktype", 8); },
          "getgaussiankernel: the parameter \"ktype\" must be one of CV_8U (0)"},
     };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.function);
-        CTestItems items;
-        CCatalogueRunner runner(Function(row.function));
-        row.setup(runner, items);
-        EXPECT_TRUE(Refused(runner.Run(), QString::fromLatin1(row.text)));
-    }
+    ExpectEachRefused(cases);
 }
 
 // Where the library would hang, read uninitialised memory or succeed with
