@@ -2,7 +2,22 @@
 // Borders and thresholds.
 
 #include "calls/CatalogueFunction.h"
-#include "catalog/filterconvolution/FilterOptionTables.h"
+#include "calls/CatalogueOptions.h"
+
+#include <opencv2/imgproc.hpp>
+
+namespace FilterConvolution {
+
+// One choice per row: no combination of a basic type with Otsu or triangle.
+inline constexpr SOptionRow ThresholdTypeRows[] = {
+    {u"THRESH_BINARY", 0}, {u"THRESH_BINARY_INV", 1}, {u"THRESH_TRUNC", 2},    {u"THRESH_TOZERO", 3},
+    {u"THRESH_TOZERO_INV", 4}, {u"THRESH_OTSU", 8},   {u"THRESH_TRIANGLE", 16}};
+
+inline constexpr SOptionRow AdaptiveMethodRows[] = {{u"ADAPTIVE_THRESH_MEAN_C", 0},
+                                                    {u"ADAPTIVE_THRESH_GAUSSIAN_C", 1}};
+inline constexpr auto AdaptiveThresholdTypeRows = OptionRows(ThresholdTypeRows, {0, 1});
+
+}  // namespace FilterConvolution
 
 class CFilterConvolutionCopyMakeBorder final : public TCatalogueFunction<CFilterConvolutionCopyMakeBorder>
 {
@@ -21,8 +36,8 @@ public:
         IntNumber("bottom", "0"),
         IntNumber("left", "0"),
         IntNumber("right", "0"),
-        BorderTypeOption(),
-        ScalarParameter("value", 0, ""),
+        Option("borderType", FilterBorderRows, cv::BORDER_DEFAULT),
+        ScalarParameter("value"),
         ImageResult("dst_copymakeborder")};
     int Run(CRunArguments& in, CRunResults& out);
 };
@@ -41,11 +56,11 @@ public:
         u"single-channel images only.\n"
         u"Customized Info:Src can be in image style or matrix data style.";
     static inline const SDeclaration Declarations[] = {
-        Declaration("src", 0x9, 0, NewDataKindMatrix, 0, 0, 512, ""),
+        AnyMatrixInput("src"),
         DoubleNumber("thresh", "0"),
         DoubleNumber("maxval", "0"),
-        Option("thresholdType", ThresholdTypeRows, 0),
-        Declaration("dst_threshold", 0x500, 0, NewDataKindMatrix, 0, 0, 512, "")};
+        Option("thresholdType", FilterConvolution::ThresholdTypeRows, cv::THRESH_BINARY),
+        AnyMatrixResult("dst_threshold")};
     int Run(CRunArguments& in, CRunResults& out);
 };
 
@@ -64,8 +79,8 @@ public:
     static inline const SDeclaration Declarations[] = {
         ImageInput("src"),
         DoubleNumber("maxval", "0"),
-        Option("adaptMethod", AdaptiveMethodRows, 0),
-        Option("thresholdType", AdaptiveThresholdTypeRows, 0),
+        Option("adaptMethod", FilterConvolution::AdaptiveMethodRows, cv::ADAPTIVE_THRESH_MEAN_C),
+        Option("thresholdType", FilterConvolution::AdaptiveThresholdTypeRows, cv::THRESH_BINARY),
         IntNumber("blockSize", "1"),
         DoubleNumber("C", "0"),
         ImageResult("dst_adaptivethreshold")};

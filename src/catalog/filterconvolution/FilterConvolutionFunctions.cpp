@@ -26,8 +26,3 @@ void CFilterConvolutionFunctions::RegisterFunctions(CCatalogueRegistrar& registr
     registrar.Add<CFilterConvolutionGetDerivKernels>();
     registrar.Add<CFilterConvolutionGetGaussianKernel>();
 }
-
-int EmptySourceError(CRunResults& out)
-{
-    return out.Error(QStringLiteral("The source holds no data: give a matrix or image with at least one element."));
-}

@@ -2,7 +2,7 @@
 // Derivative and linear filters.
 
 #include "calls/CatalogueFunction.h"
-#include "catalog/filterconvolution/FilterOptionTables.h"
+#include "calls/CatalogueOptions.h"
 
 class CFilterConvolutionSobel final : public TCatalogueFunction<CFilterConvolutionSobel>
 {
@@ -13,13 +13,13 @@ public:
         u"Calculates the first, second, third, or mixed image derivatives using an extended Sobel operator.";
     static inline const SDeclaration Declarations[] = {
         ImageInput("src"),
-        Option("ddepth", DepthRows, 0),
+        Option("ddepth", DepthRows, CV_8U),
         IntNumber("dx", "0"),
         IntNumber("dy", "0"),
         IntNumber("ksize", "3"),
         DoubleNumber("scale", "1"),
         DoubleNumber("delta", "0"),
-        BorderTypeOption(),
+        Option("borderType", FilterBorderRows, cv::BORDER_DEFAULT),
         ImageResult("dst_sobel")};
     int Run(CRunArguments& in, CRunResults& out);
 };
@@ -32,11 +32,11 @@ public:
     static constexpr const char16_t* Description = u"Calculates the Laplacian of an image.";
     static inline const SDeclaration Declarations[] = {
         ImageInput("src"),
-        Option("ddepth", DepthRows, 0),
+        Option("ddepth", DepthRows, CV_8U),
         IntNumber("ksize", "1"),
         DoubleNumber("scale", "1"),
         DoubleNumber("delta", "0"),
-        BorderTypeOption(),
+        Option("borderType", FilterBorderRows, cv::BORDER_DEFAULT),
         ImageResult("dst_laplacian")};
     int Run(CRunArguments& in, CRunResults& out);
 };
@@ -56,11 +56,11 @@ public:
         u"for small kernels it computes the result directly.";
     static inline const SDeclaration Declarations[] = {
         ImageInput("src"),
-        Option("ddepth", DepthRows, 0),
+        Option("ddepth", DepthRows, CV_8U),
         MatrixParameter("kernel"),
-        PointParameter("anchor", "0"),
+        PointParameter("anchor", VARIANT_TYPE_INT).WithDefault("0"),
         DoubleNumber("delta", "0"),
-        BorderTypeOption(),
+        Option("borderType", FilterBorderRows, cv::BORDER_DEFAULT),
         ImageResult("dst_filter2d")};
     int Run(CRunArguments& in, CRunResults& out);
 };
@@ -76,12 +76,12 @@ public:
         u"kernelY. The final result shifted by delta is stored in dst.";
     static inline const SDeclaration Declarations[] = {
         ImageInput("src"),
-        Option("ddepth", DepthRows, 0),
+        Option("ddepth", DepthRows, CV_8U),
         MatrixParameter("kernelX"),
         MatrixParameter("kernelY"),
-        PointParameter("anchor", "0"),
+        PointParameter("anchor", VARIANT_TYPE_INT).WithDefault("0"),
         DoubleNumber("delta", "0"),
-        BorderTypeOption(),
+        Option("borderType", FilterBorderRows, cv::BORDER_DEFAULT),
         ImageResult("dst_sepfilter2d")};
     int Run(CRunArguments& in, CRunResults& out);
 };

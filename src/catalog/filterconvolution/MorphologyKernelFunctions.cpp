@@ -13,7 +13,7 @@ int RunMorphologyFilter(CRunArguments& in, CRunResults& out, MorphologyFilter fi
     const cv::Mat kernel = in.Matrix();
     const cv::Point anchor = in.Point();
     const int iterations = in.Int();
-    const int borderType = in.Int();
+    const int borderType = in.Choice();
     const cv::Scalar borderValue = in.Scalar();
     cv::Mat dst;
     filter(src, dst, kernel, anchor, iterations, borderType, borderValue);
@@ -34,11 +34,11 @@ int CFilterConvolutionDilate::Run(CRunArguments& in, CRunResults& out)
 int CFilterConvolutionMorphologyEx::Run(CRunArguments& in, CRunResults& out)
 {
     const cv::Mat src = in.Matrix();
-    const int op = in.Int();
+    const int op = in.Choice();
     const cv::Mat kernel = in.Matrix();
     const cv::Point anchor = in.Point();
     const int iterations = in.Int();
-    const int borderType = in.Int();
+    const int borderType = in.Choice();
     const cv::Scalar borderValue = in.Scalar();
     cv::Mat dst;
     cv::morphologyEx(src, dst, op, kernel, anchor, iterations, borderType, borderValue);
@@ -47,7 +47,7 @@ int CFilterConvolutionMorphologyEx::Run(CRunArguments& in, CRunResults& out)
 
 int CFilterConvolutionGetStructuringElement::Run(CRunArguments& in, CRunResults& out)
 {
-    const int shape = in.Int();
+    const int shape = in.Choice();
     const cv::Size ksize = in.Size();
     const cv::Point anchor = in.Point();
     const cv::Mat element = cv::getStructuringElement(shape, ksize, anchor);
@@ -60,7 +60,7 @@ int CFilterConvolutionGetDerivKernels::Run(CRunArguments& in, CRunResults& out)
     const int dy = in.Int();
     const int ksize = in.Int();
     const bool normalize = in.Int() != 0;
-    const int ktype = in.Int();
+    const int ktype = in.Choice();
     cv::Mat kx, ky;
     cv::getDerivKernels(kx, ky, dx, dy, ksize, normalize, ktype);
     out.Matrix(kx);
@@ -71,7 +71,7 @@ int CFilterConvolutionGetGaussianKernel::Run(CRunArguments& in, CRunResults& out
 {
     const int ksize = in.Int();
     const double sigma = in.Double();
-    const int ktype = in.Int();
+    const int ktype = in.Choice();
     const cv::Mat kernel = cv::getGaussianKernel(ksize, sigma, ktype);
     return out.Matrix(kernel);
 }

@@ -2,21 +2,33 @@
 // Morphology and kernel generators.
 
 #include "calls/CatalogueFunction.h"
-#include "catalog/filterconvolution/FilterOptionTables.h"
+#include "calls/CatalogueOptions.h"
+
+#include <opencv2/imgproc.hpp>
 
 #include <array>
+
+namespace FilterConvolution {
+
+inline constexpr SOptionRow MorphOperationRows[] = {
+    {u"MORPH_ERODE", 0},    {u"MORPH_DILATE", 1},   {u"MORPH_OPEN", 2},     {u"MORPH_CLOSE", 3},
+    {u"MORPH_GRADIENT", 4}, {u"MORPH_TOPHAT", 5},   {u"MORPH_BLACKHAT", 6}, {u"MORPH_HITMISS", 7}};
+
+inline constexpr SOptionRow MorphShapeRows[] = {{u"MORPH_RECT", 0}, {u"MORPH_CROSS", 1}, {u"MORPH_ELLIPSE", 2}};
 
 // Erosion and dilation declare the same rows; only their results' names differ.
 inline std::array<SDeclaration, 7> ErodeDilateDeclarations(const QString& result)
 {
     return {ImageInput("src"),
             MatrixParameter("kernel"),
-            PointParameter("anchor", "0"),
+            PointParameter("anchor", VARIANT_TYPE_INT).WithDefault("0"),
             IntNumber("iterations", "1"),
-            BorderTypeOption(0),
-            ScalarParameter("scalar", VARIANT_TYPE_DOUBLE, "0"),
+            Option("borderType", FilterBorderRows, cv::BORDER_CONSTANT),
+            ScalarParameter("scalar", VARIANT_TYPE_DOUBLE).WithDefault("0"),
             ImageResult(result)};
 }
+
+}  // namespace FilterConvolution
 
 class CFilterConvolutionErode final : public TCatalogueFunction<CFilterConvolutionErode>
 {
@@ -28,7 +40,7 @@ public:
         u"shape of a pixel neighborhood over which the minimum is taken.\n"
         u"The function supports the in-place mode. Erosion can be applied several (iterations) times. In case of "
         u"multi-channel images, each channel is processed independently.";
-    static inline const auto Declarations = ErodeDilateDeclarations("dst_erode");
+    static inline const auto Declarations = FilterConvolution::ErodeDilateDeclarations("dst_erode");
     int Run(CRunArguments& in, CRunResults& out);
 };
 
@@ -42,7 +54,7 @@ public:
         u"shape of a pixel neighborhood over which the maximum is taken.\n"
         u"The function supports the in-place mode. Dilation can be applied several (iterations) times. In case "
         u"of multi-channel images, each channel is processed independently.";
-    static inline const auto Declarations = ErodeDilateDeclarations("dst_dilate");
+    static inline const auto Declarations = FilterConvolution::ErodeDilateDeclarations("dst_dilate");
     int Run(CRunArguments& in, CRunResults& out);
 };
 
@@ -58,12 +70,12 @@ public:
         u"independently.";
     static inline const SDeclaration Declarations[] = {
         ImageInput("src"),
-        Option("op", MorphOperationRows, 0),
+        Option("op", FilterConvolution::MorphOperationRows, cv::MORPH_ERODE),
         MatrixParameter("kernel"),
-        PointParameter("anchor", "0"),
+        PointParameter("anchor", VARIANT_TYPE_INT).WithDefault("0"),
         IntNumber("iterations", "1"),
-        BorderTypeOption(0),
-        ScalarParameter("scalar", VARIANT_TYPE_DOUBLE, "0"),
+        Option("borderType", FilterBorderRows, cv::BORDER_CONSTANT),
+        ScalarParameter("scalar", VARIANT_TYPE_DOUBLE).WithDefault("0"),
         ImageResult("dst_morphologyex")};
     int Run(CRunArguments& in, CRunResults& out);
 };
@@ -79,9 +91,9 @@ public:
         u"#dilate or #morphologyEx. But you can also construct an arbitrary binary mask yourself and use it as "
         u"the structuring element.";
     static inline const SDeclaration Declarations[] = {
-        Option("shape", MorphShapeRows, 0),
-        SizeParameter("ksize", 0),
-        PointParameter("anchor", "0"),
+        Option("shape", FilterConvolution::MorphShapeRows, cv::MORPH_RECT),
+        SizeParameter("ksize"),
+        PointParameter("anchor", VARIANT_TYPE_INT).WithDefault("0"),
         MatrixResult("dst_getstructuringelement")};
     int Run(CRunArguments& in, CRunResults& out);
 };
@@ -99,7 +111,7 @@ public:
         IntNumber("dy", "1"),
         IntNumber("ksize", "1"),
         CheckBox("normalize", "0"),
-        Option("ktype", DepthRows, 5),
+        Option("ktype", DepthRows, CV_32F),
         MatrixResult("dst_deriv_kx"),
         MatrixResult("dst_deriv_ky")};
     int Run(CRunArguments& in, CRunResults& out);
@@ -115,7 +127,7 @@ public:
     static inline const SDeclaration Declarations[] = {
         IntNumber("ksize", "1"),
         DoubleNumber("sigma", "0"),
-        Option("ktype", DepthRows, 6),
+        Option("ktype", DepthRows, CV_64F),
         MatrixResult("dst_gaussian_kernel")};
     int Run(CRunArguments& in, CRunResults& out);
 };

@@ -10,7 +10,7 @@ int CFilterConvolutionBlur::Run(CRunArguments& in, CRunResults& out)
     const cv::Mat src = in.Matrix();
     const cv::Size ksize = in.Size();
     const cv::Point anchor = in.Point();
-    const int borderType = in.Int();
+    const int borderType = in.Choice();
     cv::Mat dst;
     cv::blur(src, dst, ksize, anchor, borderType);
     return out.Image(dst);
@@ -19,10 +19,10 @@ int CFilterConvolutionBlur::Run(CRunArguments& in, CRunResults& out)
 int CFilterConvolutionBoxFilter::Run(CRunArguments& in, CRunResults& out)
 {
     const cv::Mat src = in.Matrix();
-    const int ddepth = in.Int();
+    const int ddepth = in.Choice();
     const cv::Size ksize = in.Size();
     const cv::Point anchor = in.Point();
-    const int borderType = in.Int();
+    const int borderType = in.Choice();
     const bool normalize = in.Int() != 0;
     cv::Mat dst;
     cv::boxFilter(src, dst, ddepth, ksize, anchor, normalize, borderType);
@@ -44,7 +44,7 @@ int CFilterConvolutionGaussianBlur::Run(CRunArguments& in, CRunResults& out)
     const cv::Size ksize = in.Size();
     const double sigmaX = in.Double();
     const double sigmaY = in.Double();
-    const int borderType = in.Int();
+    const int borderType = in.Choice();
     cv::Mat dst;
     cv::GaussianBlur(src, dst, ksize, sigmaX, sigmaY, borderType);
     return out.Image(dst);
@@ -68,7 +68,7 @@ int CFilterConvolutionBilateralFilter::Run(CRunArguments& in, CRunResults& out)
     const int d = in.Int();
     const double sigmaColor = in.Double();
     const double sigmaSpace = in.Double();
-    const int borderType = in.Int();
+    const int borderType = in.Choice();
     // The library counts the window's pixels in an int: a wider window
     // overflows it and writes past its tables instead of failing.
     constexpr double widestWindow = 46340;  // floor(sqrt(INT_MAX))

@@ -2,7 +2,7 @@
 // Smoothing filters.
 
 #include "calls/CatalogueFunction.h"
-#include "catalog/filterconvolution/FilterOptionTables.h"
+#include "calls/CatalogueOptions.h"
 
 class CFilterConvolutionBlur final : public TCatalogueFunction<CFilterConvolutionBlur>
 {
@@ -16,8 +16,8 @@ public:
     static inline const SDeclaration Declarations[] = {
         ImageInput("src"),
         SizeParameter("ksize", VARIANT_TYPE_INT),
-        PointParameter("anchor", ""),
-        BorderTypeOption(),
+        PointParameter("anchor", VARIANT_TYPE_INT),
+        Option("borderType", FilterBorderRows, cv::BORDER_DEFAULT),
         ImageResult("dst_blur")};
     int Run(CRunArguments& in, CRunResults& out);
 };
@@ -34,10 +34,10 @@ public:
         u"algorithms.";
     static inline const SDeclaration Declarations[] = {
         ImageInput("src"),
-        Option("ddepth", DepthRows, 0),
+        Option("ddepth", DepthRows, CV_8U),
         SizeParameter("ksize", VARIANT_TYPE_INT),
-        PointParameter("anchor", ""),
-        BorderTypeOption(),
+        PointParameter("anchor", VARIANT_TYPE_INT),
+        Option("borderType", FilterBorderRows, cv::BORDER_DEFAULT),
         CheckBox("be_normalize", "1"),
         ImageResult("dst_boxfilter")};
     int Run(CRunArguments& in, CRunResults& out);
@@ -72,7 +72,7 @@ public:
         SizeParameter("ksize", VARIANT_TYPE_INT),
         DoubleNumber("sigmaX", "0"),
         DoubleNumber("sigmaY", "0"),
-        BorderTypeOption(),
+        Option("borderType", FilterBorderRows, cv::BORDER_DEFAULT),
         ImageResult("dst_gaussianblur")};
     int Run(CRunArguments& in, CRunResults& out);
 };
@@ -95,7 +95,7 @@ public:
         IntNumber("d", "0"),
         DoubleNumber("sigmaColor", "0"),
         DoubleNumber("sigmaSpace", "0"),
-        BorderTypeOption(),
+        Option("borderType", FilterBorderRows, cv::BORDER_DEFAULT),
         ImageResult("dst_bilateralfilter")};
     int Run(CRunArguments& in, CRunResults& out);
 };

@@ -8,7 +8,7 @@ int CImageTransformResize::Run(CRunArguments& in, CRunResults& out)
     const cv::Size dsize = in.Size();
     const double fx = in.Double();
     const double fy = in.Double();
-    const int interpolation = in.Int();
+    const int interpolation = in.Choice();
     cv::Mat dst;
     cv::resize(src, dst, dsize, fx, fy, interpolation);
     return out.FilledImage(dst);
@@ -18,7 +18,7 @@ int CImageTransformPyrDown::Run(CRunArguments& in, CRunResults& out)
 {
     const cv::Mat src = in.Matrix();
     const cv::Size dstsize = in.Size();
-    const int borderType = in.Int();
+    const int borderType = in.Choice();
     cv::Mat dst;
     cv::pyrDown(src, dst, dstsize, borderType);
     return out.FilledImage(dst);
@@ -28,11 +28,7 @@ int CImageTransformBuildPyramid::Run(CRunArguments& in, CRunResults& out)
 {
     const cv::Mat src = in.Matrix();
     const int maxlevel = in.Int();
-    const int borderType = in.Int();
-    // The form bounds the level; a saved or scripted value outside it would
-    // make the library allocate one matrix per level before failing.
-    if (maxlevel < 0 || maxlevel > MaxLevel)
-        return out.Error(QStringLiteral("buildpyramid: maxlevel %1 is outside 0 to %2.").arg(maxlevel).arg(MaxLevel));
+    const int borderType = in.Choice();
     std::vector<cv::Mat> levels;
     cv::buildPyramid(src, levels, maxlevel, borderType);
     // Level 0 is the source's own header: the result item gets its own copy,
@@ -46,7 +42,7 @@ int CImageTransformPyrUp::Run(CRunArguments& in, CRunResults& out)
 {
     const cv::Mat src = in.Matrix();
     const cv::Size dstsize = in.Size();
-    const int borderType = in.Int();
+    const int borderType = in.Choice();
     cv::Mat dst;
     cv::pyrUp(src, dst, dstsize, borderType);
     return out.FilledImage(dst);

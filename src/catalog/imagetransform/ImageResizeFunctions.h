@@ -2,7 +2,7 @@
 // Resizing and Gaussian pyramids.
 
 #include "calls/CatalogueFunction.h"
-#include "catalog/imagetransform/ImageTransformCommon.h"
+#include "calls/CatalogueOptions.h"
 
 class CImageTransformResize final : public TCatalogueFunction<CImageTransformResize>
 {
@@ -17,10 +17,10 @@ public:
         u"(faster, still acceptable).";
     static inline const SDeclaration Declarations[] = {
         ImageInput("src"),
-        ImageTransform::SizeParameter("dsize", PARAMETER_FLAG_PARAMETER | PARAMETER_FLAG_OPTIONAL),
+        SizeParameter("dsize", VARIANT_TYPE_INT).WithDefault("0").Optional(),
         DoubleNumber("fx", "0"),
         DoubleNumber("fy", "0"),
-        Option("interpolation", ImageTransform::InterpolationRows, 1),
+        Option("interpolation", ResizeInterpolationRows, cv::INTER_LINEAR),
         ImageResult("dst_resize")};
     int Run(CRunArguments& in, CRunResults& out);
 };
@@ -36,8 +36,8 @@ public:
         u"The function blurs the image with a 5x5 Gaussian kernel and then drops every even row and column.";
     static inline const SDeclaration Declarations[] = {
         ImageInput("src"),
-        ImageTransform::SizeParameter("dstsize", PARAMETER_FLAG_PARAMETER | PARAMETER_FLAG_OPTIONAL),
-        Option("borderType", ImageTransform::PyramidBorderRows, 4),
+        SizeParameter("dstsize", VARIANT_TYPE_INT).WithDefault("0").Optional(),
+        Option("borderType", PyramidBorderRows, cv::BORDER_DEFAULT),
         ImageResult("dst_pyrdown")};
     int Run(CRunArguments& in, CRunResults& out);
 };
@@ -51,14 +51,14 @@ public:
         u"The function constructs a vector of images and builds the Gaussian pyramid by recursively applying "
         u"pyrDown to the previously built pyramid layers, starting from dst[0]==src.\n"
         u"Customized info:Set the maxlevel with 10 max for high limit.";
-    // The highest maxlevel the parameter accepts.
-    static constexpr int MaxLevel = 10;
     static inline const SDeclaration Declarations[] = {
         ImageInput("src"),
-        IntNumber("maxlevel", "0", NumberRangeText(QStringLiteral("0"), QString::number(MaxLevel))),
-        Option("borderType", ImageTransform::PyramidBorderRows, 4),
-        // A list result: one image per level.
-        Declaration("dst_buildpyramid", 0xd00, 0, NewDataKindMatrix, 2, 1, 21, QString())};
+        // Held at run time: a saved level past it would make the library
+        // allocate one matrix per level before failing.
+        IntNumber("maxlevel", "0").WithRange("0", "10"),
+        Option("borderType", PyramidBorderRows, cv::BORDER_DEFAULT),
+        // One image per level.
+        ImageListResult("dst_buildpyramid")};
     int Run(CRunArguments& in, CRunResults& out);
 };
 
@@ -74,8 +74,8 @@ public:
         u"with the 5x5 Gaussian kernel of pyrDown multiplied by 4.";
     static inline const SDeclaration Declarations[] = {
         ImageInput("src"),
-        ImageTransform::SizeParameter("dstsize", PARAMETER_FLAG_PARAMETER | PARAMETER_FLAG_OPTIONAL),
-        Option("borderType", ImageTransform::PyramidBorderRows, 4),
+        SizeParameter("dstsize", VARIANT_TYPE_INT).WithDefault("0").Optional(),
+        Option("borderType", PyramidBorderRows, cv::BORDER_DEFAULT),
         ImageResult("dst_pyrup")};
     int Run(CRunArguments& in, CRunResults& out);
 };

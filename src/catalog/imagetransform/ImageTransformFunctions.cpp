@@ -1,7 +1,7 @@
 #include "catalog/imagetransform/ImageTransformFunctions.h"
 
-#include "catalog/imagetransform/ImagePhotoFunctions.h"
 #include "catalog/imagetransform/ImageResizeFunctions.h"
+#include "catalog/imagetransform/ImageRestorationFunctions.h"
 #include "catalog/imagetransform/ImageWarpFunctions.h"
 
 // The matrix operations own the four shared functions and are registered first.

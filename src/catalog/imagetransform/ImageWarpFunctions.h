@@ -3,22 +3,12 @@
 // log-polar mapping and general remapping.
 
 #include "calls/CatalogueFunction.h"
-#include "catalog/imagetransform/ImageTransformCommon.h"
+#include "calls/CatalogueOptions.h"
+
+#include <opencv2/imgproc.hpp>
 
 namespace ImageTransform {
-
-inline constexpr SOptionRow PerspectiveInterpolationRows[] = {{u"INTER_LINEAR", 1}, {u"INTER_NEAREST", 0}};
-inline constexpr SOptionRow PerspectiveBorderRows[] = {{u"BORDER_CONSTANT", 0}, {u"BORDER_REPLICATE", 1}};
-inline constexpr SOptionRow DecompositionRows[] = {
-    {u"DECOMP_LU", 0},       {u"DECOMP_SVD", 1}, {u"DECOMP_EIG", 2},
-    {u"DECOMP_CHOLESKY", 3}, {u"DECOMP_QR", 4},  {u"DECOMP_NORMAL", 16},
-};
 inline constexpr SOptionRow PolarWarpRows[] = {{u"WARP_FILL_OUTLIERS", 8}, {u"WARP_INVERSE_MAP", 16}};
-inline constexpr SOptionRow RemapInterpolationRows[] = {
-    {u"INTER_NEAREST", 0},  {u"INTER_LINEAR", 1},       {u"INTER_CUBIC", 2},
-    {u"INTER_LANCZOS4", 4}, {u"INTER_LINEAR_EXACT", 5}, {u"INTER_MAX", 7},
-};
-
 }  // namespace ImageTransform
 
 class CImageTransformWarpAffine final : public TCatalogueFunction<CImageTransformWarpAffine>
@@ -34,11 +24,11 @@ public:
     static inline const SDeclaration Declarations[] = {
         ImageInput("src"),
         MatrixParameter("M"),
-        ImageTransform::SizeParameter("dsize"),
-        Option("interpolation", ImageTransform::InterpolationRows, 1),
+        SizeParameter("dsize", VARIANT_TYPE_INT).WithDefault("0"),
+        Option("interpolation", ResizeInterpolationRows, cv::INTER_LINEAR),
         CheckBox("be_inverse_map"),
-        Option("borderMode", ImageTransform::WarpBorderRows, 0),
-        ImageTransform::BorderValueParameter("borderValue"),
+        Option("borderMode", WarpBorderRows, cv::BORDER_CONSTANT),
+        ScalarParameter("borderValue", VARIANT_TYPE_INT).WithDefault("0"),
         ImageResult("dst_warpaffine")};
     int Run(CRunArguments& in, CRunResults& out);
 };
@@ -64,7 +54,7 @@ public:
     static constexpr const char16_t* Name = u"getrotationmatrix2d";
     static constexpr const char16_t* Description = u"Calculates an affine matrix of 2D rotation.";
     static inline const SDeclaration Declarations[] = {
-        ImageTransform::CenterParameter("center"), DoubleNumber("angle", "0"), DoubleNumber("scale", "1"),
+        Point2fParameter("center"), DoubleNumber("angle", "0"), DoubleNumber("scale", "1"),
         MatrixResult("dst_rotationmatrix2d")};
     int Run(CRunArguments& in, CRunResults& out);
 };
@@ -94,11 +84,11 @@ public:
     static inline const SDeclaration Declarations[] = {
         ImageInput("src"),
         MatrixParameter("M"),
-        ImageTransform::SizeParameter("dsize"),
-        Option("interpolation", ImageTransform::PerspectiveInterpolationRows, 1),
+        SizeParameter("dsize", VARIANT_TYPE_INT).WithDefault("0"),
+        Option("interpolation", LinearOrNearestRows, cv::INTER_LINEAR),
         CheckBox("be_inverse_map"),
-        Option("borderType", ImageTransform::PerspectiveBorderRows, 0),
-        ImageTransform::BorderValueParameter("borderValue"),
+        Option("borderType", ConstantOrReplicateBorderRows, cv::BORDER_CONSTANT),
+        ScalarParameter("borderValue", VARIANT_TYPE_INT).WithDefault("0"),
         ImageResult("dst_warpperspective")};
     int Run(CRunArguments& in, CRunResults& out);
 };
@@ -115,7 +105,7 @@ public:
         u"respectively.";
     static inline const SDeclaration Declarations[] = {
         MatrixParameter("src_points"), MatrixParameter("dst_points"),
-        Option("solveMethod", ImageTransform::DecompositionRows, 0), MatrixResult("dst_persp_trans")};
+        Option("solveMethod", DecompositionRows, cv::DECOMP_LU), MatrixResult("dst_persp_trans")};
     int Run(CRunArguments& in, CRunResults& out);
 };
 
@@ -131,9 +121,9 @@ public:
         u"matching and object tracking.";
     static inline const SDeclaration Declarations[] = {
         ImageInput("src"),
-        ImageTransform::CenterParameter("center"),
+        Point2fParameter("center"),
         DoubleNumber("M", "1"),
-        Option("interpolation", ImageTransform::InterpolationRows, 1),
+        Option("interpolation", ResizeInterpolationRows, cv::INTER_LINEAR),
         Flags("warpmode", ImageTransform::PolarWarpRows, 0),
         ImageResult("dst_logpolar")};
     int Run(CRunArguments& in, CRunResults& out);
@@ -149,9 +139,9 @@ public:
         ImageInput("src"),
         MatrixParameter("map1"),
         MatrixParameter("map2"),
-        Option("interpolation", ImageTransform::RemapInterpolationRows, 1),
-        Option("borderType", ImageTransform::WarpBorderRows, 0),
-        ImageTransform::BorderValueParameter("borderValue"),
+        Option("interpolation", RemapInterpolationRows, cv::INTER_LINEAR),
+        Option("borderType", WarpBorderRows, cv::BORDER_CONSTANT),
+        ScalarParameter("borderValue", VARIANT_TYPE_INT).WithDefault("0"),
         ImageResult("dst_remap")};
     int Run(CRunArguments& in, CRunResults& out);
 };

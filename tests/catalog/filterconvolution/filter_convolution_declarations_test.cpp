@@ -1,22 +1,11 @@
-#include "catalog/filterconvolution/FilterConvolutionFixture.h"
+#include "catalog/CatalogueTestKit.h"
+#include "catalog/filterconvolution/FilterConvolutionFunctions.h"
 
 #include "calls/FunctionCall.h"
 
 #include <QStringList>
 
-namespace {
-
-QStringList RowNames(const IFunctionCall& function)
-{
-    QStringList names;
-    for (const ParameterConfigPtr& config : function.GetDeclaredConfigs())
-        names << config->m_strName;
-    for (const ParameterConfigPtr& config : function.GetResultConfigs())
-        names << config->m_strName;
-    return names;
-}
-
-}  // namespace
+using FilterConvolutionTest = TCatalogueTest<CFilterConvolutionFunctions>;
 
 // The group's order is the index of each function; each function's rows are in
 // table order, which is the layout of its saved-parameter file.
@@ -47,7 +36,7 @@ TEST_F(FilterConvolutionTest, FunctionsAndRowsAreInTheGroupsOrder)
         {"getderivkernels", {"dx", "dy", "ksize", "normalize", "ktype", "dst_deriv_kx", "dst_deriv_ky"}},
         {"getgaussiankernel", {"ksize", "sigma", "ktype", "dst_gaussian_kernel"}},
     };
-    const auto& functions = CFilterConvolutionFunctions::GetInstance()->GetFunctions();
+    const auto& functions = TheGroup().GetFunctions();
     ASSERT_EQ(functions.size(), std::size(expected));
     for (size_t i = 0; i < functions.size(); ++i) {
         const IFunctionCall& function = *functions[i];
@@ -55,13 +44,15 @@ TEST_F(FilterConvolutionTest, FunctionsAndRowsAreInTheGroupsOrder)
         EXPECT_EQ(function.GetName(), QString::fromLatin1(expected[i].function));
         EXPECT_EQ(function.GetIndex(), static_cast<int>(i));
         EXPECT_EQ(function.GetRefCount(), 1);
-        EXPECT_EQ(RowNames(function), expected[i].rows);
-        // Ids count every row from 0, results last.
-        int id = 0;
-        for (const ParameterConfigPtr& config : function.GetDeclaredConfigs())
-            EXPECT_EQ(config->m_nId, id++) << config->m_strName.toStdString();
-        for (const ParameterConfigPtr& config : function.GetResultConfigs())
-            EXPECT_EQ(config->m_nId, id++) << config->m_strName.toStdString();
+        // Ids count every row from 0, results last: no gap, and in the table's order.
+        QStringList names;
+        for (const CParameterConfig* config : DeclarationsById(function)) {
+            ASSERT_NE(config, nullptr) << "a gap in the ids after " << names.join(' ').toStdString();
+            names << config->m_strName;
+        }
+        EXPECT_EQ(names, expected[i].rows);
+        EXPECT_EQ(function.GetDeclaredConfigs().size() + function.GetResultConfigs().size(),
+                  static_cast<size_t>(names.size()));
     }
 }
 
@@ -69,7 +60,7 @@ TEST_F(FilterConvolutionTest, FunctionsAndRowsAreInTheGroupsOrder)
 // rows, no array flag, and every result can be saved.
 TEST_F(FilterConvolutionTest, EveryRowFollowsTheGroupsFlags)
 {
-    for (const IFunctionCall* function : CFilterConvolutionFunctions::GetInstance()->GetFunctions()) {
+    for (const IFunctionCall* function : TheGroup().GetFunctions()) {
         SCOPED_TRACE(function->GetName().toStdString());
         for (const ParameterConfigPtr& config : function->GetDeclaredConfigs()) {
             EXPECT_EQ(config->m_nFlags & (0x1000u | 0x2u | 0x200u | 0x100u), 0u) << config->m_strName.toStdString();

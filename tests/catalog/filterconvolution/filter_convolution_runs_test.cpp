@@ -1,30 +1,25 @@
-#include "catalog/filterconvolution/FilterConvolutionFixture.h"
+#include "catalog/CatalogueTestKit.h"
+#include "catalog/filterconvolution/FilterConvolutionFunctions.h"
 
 #include <opencv2/imgproc.hpp>
 
 #include <functional>
+#include <set>
 #include <string>
+
+using FilterConvolutionTest = TCatalogueTest<CFilterConvolutionFunctions>;
 
 namespace {
 
 using RunSetup = std::function<void(CCatalogueRunner&, CTestItems&)>;
 
-const cv::Mat Gray = TestImage(7, 9, CV_8UC1);
-const cv::Mat Color = TestImage(6, 8, CV_8UC3);
-const cv::Mat Float = TestImage(7, 6, CV_32FC1) / 255.0;
+const cv::Mat Gray = TestMatrix(7, 9, CV_8UC1);
+const cv::Mat Color = TestMatrix(6, 8, CV_8UC3);
+const cv::Mat Float = TestMatrix(7, 6, CV_32FC1) / 255.0;
 
 // Each row runs one function through the kit and asks the library directly
-// with the same arguments; the results must be the same matrices, as image
-// items for the filters and matrix data items for the kernel generators.
-struct SMatchCase
-{
-    const char* function;
-    RunSetup setup;
-    std::function<std::vector<cv::Mat>()> direct;
-    bool images = true;
-};
-
-const SMatchCase MatchCases[] = {
+// with the same arguments; the results must be the same matrices.
+const SLibraryCase MatchCases[] = {
     {"copymakeborder",
      [](CCatalogueRunner& r, CTestItems& items) {
          r.Image("src", Gray).Int("top", 1).Int("bottom", 2).Int("left", 3).Int("right", 4).Int("borderType", 0);
@@ -176,8 +171,7 @@ const SMatchCase MatchCases[] = {
      [](CCatalogueRunner& r, CTestItems& items) {
          r.Int("shape", 1).Item("ksize", items.Size(5, 3)).Item("anchor", items.Point(-1, -1));
      },
-     [] { return std::vector{cv::getStructuringElement(cv::MORPH_CROSS, cv::Size(5, 3), cv::Point(-1, -1))}; },
-     false},
+     [] { return std::vector{cv::getStructuringElement(cv::MORPH_CROSS, cv::Size(5, 3), cv::Point(-1, -1))}; }},
     {"filter2d",  // a one-column kernel item, as the Gaussian kernel generator makes it
      [](CCatalogueRunner& r, CTestItems& items) {
          r.Image("src", Gray).Int("ddepth", CV_32F).Matrix("kernel", cv::getGaussianKernel(5, 1.0, CV_64F));
@@ -208,44 +202,45 @@ const SMatchCase MatchCases[] = {
          cv::Mat kx, ky;
          cv::getDerivKernels(kx, ky, 1, 1, 1, false, CV_32F);
          return std::vector{kx, ky};
-     },
-     false},
+     }},
     {"getderivkernels",
      [](CCatalogueRunner& r, CTestItems&) { r.Int("dx", 2).Int("dy", 0).Int("ksize", 5).Int("normalize", 1).Int("ktype", CV_64F); },
      [] {
          cv::Mat kx, ky;
          cv::getDerivKernels(kx, ky, 2, 0, 5, true, CV_64F);
          return std::vector{kx, ky};
-     },
-     false},
+     }},
     {"getgaussiankernel",  // stored defaults
-     [](CCatalogueRunner&, CTestItems&) {}, [] { return std::vector{cv::getGaussianKernel(1, 0, CV_64F)}; }, false},
+     [](CCatalogueRunner&, CTestItems&) {}, [] { return std::vector{cv::getGaussianKernel(1, 0, CV_64F)}; }},
     {"getgaussiankernel",
      [](CCatalogueRunner& r, CTestItems&) { r.Int("ksize", 7).Double("sigma", 1.5).Int("ktype", CV_32F); },
-     [] { return std::vector{cv::getGaussianKernel(7, 1.5, CV_32F)}; }, false},
+     [] { return std::vector{cv::getGaussianKernel(7, 1.5, CV_32F)}; }},
 };
 
 }  // namespace
 
 TEST_F(FilterConvolutionTest, EachFunctionGivesWhatTheLibraryGives)
 {
-    for (const SMatchCase& row : MatchCases) {
-        SCOPED_TRACE(row.function);
+    for (const SLibraryCase& c : MatchCases)
+        ExpectMatchesLibrary(Function(c.function), c);
+}
+
+// The results are unnamed items: images for the filters, matrix data items
+// for the kernel generators.
+TEST_F(FilterConvolutionTest, FiltersGiveImagesAndKernelGeneratorsGiveMatrices)
+{
+    const std::set<std::string> generators{"getstructuringelement", "getderivkernels", "getgaussiankernel"};
+    for (const SLibraryCase& c : MatchCases) {
+        SCOPED_TRACE(c.function);
         CTestItems items;
-        CCatalogueRunner runner(Function(row.function));
-        row.setup(runner, items);
+        CCatalogueRunner runner(Function(c.function));
+        c.given(runner, items);
         const SCatalogueRun run = runner.Run();
         ASSERT_EQ(run.result, 0) << run.error.toStdString();
-        const std::vector<cv::Mat> expected = row.direct();
-        ASSERT_EQ(run.Count(), static_cast<int>(expected.size()));
+        ASSERT_GT(run.Count(), 0);
         for (int i = 0; i < run.Count(); ++i) {
-            const cv::Mat actual = run.MatrixAt(i);
-            const cv::Mat& wanted = expected[static_cast<size_t>(i)];
-            ASSERT_EQ(actual.type(), wanted.type());
-            ASSERT_EQ(actual.size(), wanted.size());
-            EXPECT_EQ(cv::norm(actual, wanted, cv::NORM_INF), 0.0);
             ASSERT_NE(run.ItemAt(i), nullptr);
-            EXPECT_EQ(run.ItemAt(i)->GetSubKind(), row.images ? 2 : 1);
+            EXPECT_EQ(run.ItemAt(i)->GetSubKind(), generators.count(c.function) ? 1 : 2);
             EXPECT_TRUE(run.ItemAt(i)->GetName().isEmpty());
         }
     }
@@ -268,26 +263,22 @@ TEST_F(FilterConvolutionTest, ThresholdNamesItsResultAndKeepsTheSourcesKind)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        std::unique_ptr<INewDataMatrix> item;
-        if (row.image)
-            item = std::make_unique<CNewDataMatrixImage>();
-        else
-            item = std::make_unique<CNewDataMatrixData>();
-        item->SetValue(row.src);
-        item->SetName(QString::fromLatin1(row.name));
+        CTestItems items;
+        const QString name = QString::fromLatin1(row.name);
+        INewData* item = row.image ? items.Image(row.src, name) : items.Matrix(row.src, name);
         CCatalogueRunner runner(Function("threshold"));
         const SCatalogueRun run =
-            runner.Item("src", item.get()).Double("thresh", 0.5).Double("maxval", 100).Int("thresholdType", row.type).Run();
+            runner.Item("src", item).Double("thresh", 0.5).Double("maxval", 100).Int("thresholdType", row.type).Run();
         ASSERT_EQ(run.result, 0) << run.error.toStdString();
         ASSERT_EQ(run.Count(), 1);
-        EXPECT_EQ(run.ItemAt(0)->GetName(), QStringLiteral("threshold_of_") + QString::fromLatin1(row.name));
+        EXPECT_EQ(run.ItemAt(0)->GetName(), QStringLiteral("threshold_of_") + name);
         EXPECT_EQ(run.ItemAt(0)->GetKind(), NewDataKindMatrix);
         EXPECT_EQ(run.ItemAt(0)->GetSubKind(), row.image ? 2 : 1);
         cv::Mat expected;
         cv::threshold(row.src, expected, 0.5, 100, row.type);
-        EXPECT_EQ(cv::norm(run.MatrixAt(0), expected, cv::NORM_INF), 0.0);
+        EXPECT_TRUE(SameMatrix(run.MatrixAt(0), expected));
         // The source item is left as it was.
-        EXPECT_EQ(cv::norm(item->GetValue(), row.src, cv::NORM_INF), 0.0);
+        EXPECT_TRUE(SameMatrix(dynamic_cast<INewDataMatrix&>(*item).GetValue(), row.src));
     }
 }
 
@@ -304,18 +295,40 @@ TEST_F(FilterConvolutionTest, ThresholdOtsuChoosesItsOwnThreshold)
     cv::Mat expected;
     const double otsu = cv::threshold(Gray, expected, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU);
     ASSERT_NE(otsu, 3.0);
-    EXPECT_EQ(cv::norm(run.MatrixAt(0), expected, cv::NORM_INF), 0.0);
+    EXPECT_TRUE(SameMatrix(run.MatrixAt(0), expected));
 }
+
+namespace {
+
+// A run of a function with some values, and a text its failure must contain.
+struct SRefusalCase
+{
+    const char* function;
+    RunSetup setup;
+    const char* text;
+};
+
+// Each case fails: -1, its text, and no result.
+template <size_t N>
+void ExpectEachRefused(const SRefusalCase (&cases)[N])
+{
+    for (const SRefusalCase& c : cases) {
+        SCOPED_TRACE(std::string(c.function) + ": " + c.text);
+        IFunctionCall* function = FindGroupFunction(*CFilterConvolutionFunctions::GetInstance(), c.function);
+        ASSERT_NE(function, nullptr);
+        CTestItems items;
+        CCatalogueRunner runner(*function);
+        c.setup(runner, items);
+        EXPECT_TRUE(Refused(runner.Run(), QString::fromLatin1(c.text)));
+    }
+}
+
+}  // namespace
 
 // What the library refuses fails the run with the library's text and no result.
 TEST_F(FilterConvolutionTest, LibraryRefusalsFailTheRunWithTheLibrarysText)
 {
-    const struct
-    {
-        const char* function;
-        RunSetup setup;
-        const char* text;
-    } rows[] = {
+    const SRefusalCase cases[] = {
         {"blur",
          [](CCatalogueRunner& r, CTestItems& items) {
              r.Image("src", Gray).Item("ksize", items.Size(3, 3)).Item("anchor", items.Point(-1, -1)).Int("borderType", 3);
@@ -327,7 +340,7 @@ TEST_F(FilterConvolutionTest, LibraryRefusalsFailTheRunWithTheLibrarysText)
         {"adaptivethreshold",  // stored block size 1
          [](CCatalogueRunner& r, CTestItems&) { r.Image("src", Gray); }, "blockSize"},
         {"adaptivethreshold",  // four channels are not converted
-         [](CCatalogueRunner& r, CTestItems&) { r.Image("src", TestImage(5, 5, CV_8UC4)).Int("blockSize", 3); },
+         [](CCatalogueRunner& r, CTestItems&) { r.Image("src", TestMatrix(5, 5, CV_8UC4)).Int("blockSize", 3); },
          "CV_8UC1"},
         {"sobel",  // stored derivative orders 0 and 0
          [](CCatalogueRunner& r, CTestItems&) { r.Image("src", Gray); }, "dx+dy > 0"},
@@ -351,16 +364,46 @@ TEST_F(FilterConvolutionTest, LibraryRefusalsFailTheRunWithTheLibrarysText)
          [](CCatalogueRunner& r, CTestItems& items) { r.Item("ksize", items.Size(3, 3)).Item("anchor", items.Point(3, 0)); },
          "anchor.inside"},
     };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(std::string(row.function) + ": " + row.text);
-        CTestItems items;
-        CCatalogueRunner runner(Function(row.function));
-        row.setup(runner, items);
-        const SCatalogueRun run = runner.Run();
-        EXPECT_EQ(run.result, -1);
-        EXPECT_EQ(run.Count(), 0);
-        EXPECT_TRUE(run.error.contains(QString::fromLatin1(row.text))) << run.error.toStdString();
-    }
+    ExpectEachRefused(cases);
+}
+
+// A value outside its option list (a saved file or a script can hold any
+// number) fails the run before the library sees it, naming the parameter.
+TEST_F(FilterConvolutionTest, ValuesOutsideTheirOptionListsAreRefused)
+{
+    const SRefusalCase cases[] = {
+        {"copymakeborder",  // the transparent border is not offered
+         [](CCatalogueRunner& r, CTestItems& items) { r.Image("src", Gray).Int("borderType", 5).Item("value", items.Scalar(0)); },
+         "copymakeborder: the parameter \"borderType\" must be one of BORDER_CONSTANT (0), BORDER_REPLICATE (1), "
+         "BORDER_REFLECT (2), BORDER_WRAP (3), BORDER_REFLECT_101 (4), BORDER_ISOLATED (16); it is 5."},
+        {"threshold",  // Otsu combined with a basic type is not one of the rows
+         [](CCatalogueRunner& r, CTestItems&) { r.Image("src", Gray).Int("thresholdType", 9); },
+         "threshold: the parameter \"thresholdType\" must be one of THRESH_BINARY (0), THRESH_BINARY_INV (1), "
+         "THRESH_TRUNC (2), THRESH_TOZERO (3), THRESH_TOZERO_INV (4), THRESH_OTSU (8), THRESH_TRIANGLE (16); it is 9."},
+        {"adaptivethreshold",
+         [](CCatalogueRunner& r, CTestItems&) { r.Image("src", Gray).Int("thresholdType", 2).Int("blockSize", 3); },
+         "adaptivethreshold: the parameter \"thresholdType\" must be one of THRESH_BINARY (0), THRESH_BINARY_INV (1); "
+         "it is 2."},
+        {"sobel",  // "as the source" is not offered
+         [](CCatalogueRunner& r, CTestItems&) { r.Image("src", Gray).Int("ddepth", -1).Int("dx", 1); },
+         "sobel: the parameter \"ddepth\" must be one of CV_8U (0), CV_8S (1), CV_16U (2), CV_16S (3), CV_32S (4), "
+         "CV_32F (5), CV_64F (6), CV_16F (7); it is -1."},
+        {"morphologyex",
+         [](CCatalogueRunner& r, CTestItems& items) {
+             r.Image("src", Gray).Int("op", 8).Matrix("kernel", cv::Mat::ones(3, 3, CV_8U));
+             r.Item("anchor", items.Point(-1, -1)).Item("scalar", items.Scalar(0));
+         },
+         "morphologyex: the parameter \"op\" must be one of MORPH_ERODE (0)"},
+        {"getstructuringelement",
+         [](CCatalogueRunner& r, CTestItems& items) {
+             r.Int("shape", 3).Item("ksize", items.Size(3, 3)).Item("anchor", items.Point(-1, -1));
+         },
+         "getstructuringelement: the parameter \"shape\" must be one of MORPH_RECT (0), MORPH_CROSS (1), "
+         "MORPH_ELLIPSE (2); it is 3."},
+        {"getgaussiankernel", [](CCatalogueRunner& r, CTestItems&) { r.Int("ksize", 3).Int("ktype", 8); },
+         "getgaussiankernel: the parameter \"ktype\" must be one of CV_8U (0)"},
+    };
+    ExpectEachRefused(cases);
 }
 
 // Where the library would hang, read uninitialised memory or succeed with
@@ -368,6 +411,7 @@ TEST_F(FilterConvolutionTest, LibraryRefusalsFailTheRunWithTheLibrarysText)
 TEST_F(FilterConvolutionTest, SourcesTheLibraryMishandlesAreRefused)
 {
     for (int borderType : {0, 1, 2, 3, 4, 16}) {
+        SCOPED_TRACE(borderType);
         CTestItems items;
         const SCatalogueRun run = CCatalogueRunner(Function("copymakeborder"))
                                       .Image("src", cv::Mat())
@@ -376,9 +420,7 @@ TEST_F(FilterConvolutionTest, SourcesTheLibraryMishandlesAreRefused)
                                       .Int("borderType", borderType)
                                       .Item("value", items.Scalar(0))
                                       .Run();
-        EXPECT_EQ(run.result, -1) << borderType;
-        EXPECT_EQ(run.Count(), 0);
-        EXPECT_TRUE(run.error.contains(QStringLiteral("holds no data"))) << run.error.toStdString();
+        EXPECT_TRUE(Refused(run, QStringLiteral("holds no data")));
     }
     const SCatalogueRun threshold = CCatalogueRunner(Function("threshold")).Matrix("src", cv::Mat()).Run();
     EXPECT_EQ(threshold.result, -1);
@@ -387,13 +429,13 @@ TEST_F(FilterConvolutionTest, SourcesTheLibraryMishandlesAreRefused)
     // A window whose pixel count overflows the library's int; the limit holds
     // for the diameter and for the diameter derived from sigmaSpace.
     for (auto [d, sigmaSpace] : {std::pair{46341, 0.0}, std::pair{0, 40000.0}, std::pair{65537, 1.0}}) {
+        SCOPED_TRACE(std::to_string(d) + " " + std::to_string(sigmaSpace));
         const SCatalogueRun run = CCatalogueRunner(Function("bilateralfilter"))
-                                      .Image("src", TestImage(2, 2, CV_8UC1))
+                                      .Image("src", TestMatrix(2, 2, CV_8UC1))
                                       .Int("d", d)
                                       .Double("sigmaSpace", sigmaSpace)
                                       .Run();
-        EXPECT_EQ(run.result, -1) << d << " " << sigmaSpace;
+        EXPECT_EQ(run.result, -1);
         EXPECT_TRUE(run.error.contains(QStringLiteral("window is too large"))) << run.error.toStdString();
     }
 }
-

@@ -1,8 +1,13 @@
-#include "ImageTransformFixture.h"
+#include "catalog/CatalogueTestKit.h"
+#include "catalog/imagetransform/ImageTransformFunctions.h"
+#include "catalog/matrixoperation/MatrixOperationFunctions.h"
 
 #include "calls/CatalogueRegistrar.h"
 
 #include <QStringList>
+
+// The matrix operations own the functions the group lists again: they come first.
+using ImageTransformTest = TCatalogueTest<CImageTransformFunctions, CMatrixOperationFunctions>;
 
 namespace {
 
@@ -18,15 +23,6 @@ struct SExpectedRow
     const char* defaultText;
 };
 
-// Declared rows (inputs and parameters) then result rows, as registered.
-std::vector<std::shared_ptr<CParameterConfig>> AllRows(const IFunctionCall& function)
-{
-    std::vector<std::shared_ptr<CParameterConfig>> rows(function.GetDeclaredConfigs().begin(),
-                                                        function.GetDeclaredConfigs().end());
-    rows.insert(rows.end(), function.GetResultConfigs().begin(), function.GetResultConfigs().end());
-    return rows;
-}
-
 }  // namespace
 
 TEST_F(ImageTransformTest, GroupListsItsOwnFunctionsAndTheSharedOnesInOrder)
@@ -39,26 +35,26 @@ TEST_F(ImageTransformTest, GroupListsItsOwnFunctionsAndTheSharedOnesInOrder)
         "inpaint",         "fastnlmeansdenoising", "fastnlmeansdenoisingcolored", "fastnlmeansdenoisingmulti3",
         "fastnlmeansdenoisingcoloredmulti3", "EqualizeHist"};
     QStringList names;
-    for (const IFunctionCall* function : Group().GetFunctions())
+    for (const IFunctionCall* function : TheGroup().GetFunctions())
         names << function->GetName();
     EXPECT_EQ(names, expected);
 
     // Own functions are numbered 0 to 17 over themselves only.
     int index = 0;
-    for (const IFunctionCall* function : Group().GetFunctions()) {
+    for (const IFunctionCall* function : TheGroup().GetFunctions()) {
         if (FindGroupFunction(*CMatrixOperationFunctions::GetInstance(), function->GetName()) == function)
             continue;
         EXPECT_EQ(function->GetIndex(), index++) << function->GetName().toStdString();
     }
     EXPECT_EQ(index, 18);
-    EXPECT_EQ(Group().GetName(), QStringLiteral("Image transform functions"));
+    EXPECT_EQ(TheGroup().GetName(), QStringLiteral("Image transform functions"));
 }
 
 TEST_F(ImageTransformTest, SharedEntriesAreTheMatrixOperationObjects)
 {
     const std::pair<int, const char*> shared[] = {
         {7, "transform"}, {11, "perspectivetransform"}, {12, "carttopolar"}, {13, "polartocart"}};
-    const std::vector<IFunctionCall*>& list = Group().GetFunctions();
+    const std::vector<IFunctionCall*>& list = TheGroup().GetFunctions();
     for (const auto& [position, slot] : shared) {
         SCOPED_TRACE(slot);
         IFunctionCall* owned = GetSharedFunction(QString::fromLatin1(slot));
@@ -120,10 +116,11 @@ TEST_F(ImageTransformTest, DeclarationRowsMatchTheirTables)
           {"dst_fastnlmdenoi_colored3", 0xd00, 0, 21, 2, 0, 21, ""}}},
     };
     for (const auto& [function, expected] : tables) {
-        const auto rows = AllRows(Function(QString::fromLatin1(function)));
+        const auto rows = DeclarationsById(Function(QString::fromLatin1(function)));
         ASSERT_EQ(rows.size(), expected.size()) << function;
         for (size_t i = 0; i < rows.size(); ++i) {
             SCOPED_TRACE(std::string(function) + " row " + std::to_string(i));
+            ASSERT_NE(rows[i], nullptr);
             const CParameterConfig& row = *rows[i];
             const SExpectedRow& want = expected[i];
             EXPECT_EQ(row.m_strName, QString::fromLatin1(want.name));
@@ -180,9 +177,9 @@ TEST_F(ImageTransformTest, OptionTextsAreTheExactTexts)
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.function) + "/" + c.declaration);
         const CParameterConfig* found = nullptr;
-        for (const auto& row : AllRows(Function(QString::fromLatin1(c.function))))
-            if (row->m_strName == QString::fromLatin1(c.declaration))
-                found = row.get();
+        for (const CParameterConfig* row : DeclarationsById(Function(QString::fromLatin1(c.function))))
+            if (row && row->m_strName == QString::fromLatin1(c.declaration))
+                found = row;
         ASSERT_NE(found, nullptr);
         EXPECT_EQ(found->m_strOptions, QString::fromLatin1(c.options));
     }

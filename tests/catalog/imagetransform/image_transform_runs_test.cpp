@@ -1,4 +1,6 @@
-#include "ImageTransformFixture.h"
+#include "catalog/CatalogueTestKit.h"
+#include "catalog/imagetransform/ImageTransformFunctions.h"
+#include "catalog/matrixoperation/MatrixOperationFunctions.h"
 
 #include "calls/ArgumentHelpers.h"
 #include "data/MatrixData.h"
@@ -7,15 +9,13 @@
 #include <opencv2/photo.hpp>
 
 #include <functional>
+#include <set>
+#include <string>
+
+// The matrix operations own the functions the group lists again: they come first.
+using ImageTransformTest = TCatalogueTest<CImageTransformFunctions, CMatrixOperationFunctions>;
 
 namespace {
-
-double Difference(const cv::Mat& a, const cv::Mat& b)
-{
-    if (a.size() != b.size() || a.type() != b.type())
-        return -1.0;
-    return a.empty() ? 0.0 : cv::norm(a, b, cv::NORM_INF);
-}
 
 // The bare library text of what the direct call throws.
 std::string LibraryRefusal(const std::function<void()>& call)
@@ -34,9 +34,9 @@ std::string LibraryRefusal(const std::function<void()>& call)
 // come back as image items, matrices as matrix data items.
 TEST_F(ImageTransformTest, EachWrapperMatchesTheDirectLibraryCall)
 {
-    const cv::Mat color = TestImage(CV_8UC3);
-    const cv::Mat gray = TestImage(CV_8UC1);
-    const cv::Mat grays[] = {TestImage(CV_8UC1), TestImage(CV_8UC1) / 2 + 20, TestImage(CV_8UC1) * 0.8};
+    const cv::Mat color = TestMatrix(12, 16, CV_8UC3);
+    const cv::Mat gray = TestMatrix(12, 16, CV_8UC1);
+    const cv::Mat grays[] = {TestMatrix(12, 16, CV_8UC1), TestMatrix(12, 16, CV_8UC1) / 2 + 20, TestMatrix(12, 16, CV_8UC1) * 0.8};
     const cv::Mat colors[] = {color, color / 2 + cv::Scalar(9, 9, 9), color * 0.8};
     const cv::Mat rotation = cv::getRotationMatrix2D(cv::Point2f(7.5f, 5.5f), 30, 0.8);
     const cv::Mat threePoints = (cv::Mat_<cv::Vec2f>(3, 1) << cv::Vec2f(0, 0), cv::Vec2f(10, 0), cv::Vec2f(0, 8));
@@ -55,122 +55,119 @@ TEST_F(ImageTransformTest, EachWrapperMatchesTheDirectLibraryCall)
     cv::Mat mask = cv::Mat::zeros(12, 16, CV_8UC1);
     mask(cv::Rect(5, 4, 3, 3)).setTo(255);
 
-    struct SCase
-    {
-        const char* function;
-        std::function<void(CCatalogueRunner&)> values;
-        std::function<cv::Mat()> direct;
-        int subKind;  // 2 image result, 1 matrix data result
-    };
-    const SCase cases[] = {
-        {"resize", [&](auto& r) { r.Image("src", color).Item("dsize", SizeItem(7, 5)).Double("fx", 3).Int("interpolation", 2); },
-         [&] { cv::Mat d; cv::resize(color, d, cv::Size(7, 5), 3, 0, 2); return d; }, 2},
-        {"resize", [&](auto& r) { r.Image("src", color).Double("fx", 0.5).Double("fy", 1.5).Int("interpolation", 3); },
-         [&] { cv::Mat d; cv::resize(color, d, cv::Size(), 0.5, 1.5, 3); return d; }, 2},
-        {"pyrdown", [&](auto& r) { r.Image("src", color).Int("borderType", 1); },
-         [&] { cv::Mat d; cv::pyrDown(color, d, cv::Size(), 1); return d; }, 2},
-        {"pyrdown", [&](auto& r) { r.Image("src", gray).Item("dstsize", SizeItem(7, 5)); },
-         [&] { cv::Mat d; cv::pyrDown(gray, d, cv::Size(7, 5), 4); return d; }, 2},
-        {"pyrup", [&](auto& r) { r.Image("src", gray); },
-         [&] { cv::Mat d; cv::pyrUp(gray, d, cv::Size(), 4); return d; }, 2},
+    const SLibraryCase cases[] = {
+        {"resize", [&](CCatalogueRunner& r, CTestItems& items) { r.Image("src", color).Item("dsize", items.Size(7, 5)).Double("fx", 3).Int("interpolation", 2); },
+         [&] { cv::Mat d; cv::resize(color, d, cv::Size(7, 5), 3, 0, 2); return std::vector{d}; }},
+        {"resize", [&](CCatalogueRunner& r, CTestItems&) { r.Image("src", color).Double("fx", 0.5).Double("fy", 1.5).Int("interpolation", 3); },
+         [&] { cv::Mat d; cv::resize(color, d, cv::Size(), 0.5, 1.5, 3); return std::vector{d}; }},
+        {"pyrdown", [&](CCatalogueRunner& r, CTestItems&) { r.Image("src", color).Int("borderType", 1); },
+         [&] { cv::Mat d; cv::pyrDown(color, d, cv::Size(), 1); return std::vector{d}; }},
+        {"pyrdown", [&](CCatalogueRunner& r, CTestItems& items) { r.Image("src", gray).Item("dstsize", items.Size(7, 5)); },
+         [&] { cv::Mat d; cv::pyrDown(gray, d, cv::Size(7, 5), 4); return std::vector{d}; }},
+        {"pyrup", [&](CCatalogueRunner& r, CTestItems&) { r.Image("src", gray); },
+         [&] { cv::Mat d; cv::pyrUp(gray, d, cv::Size(), 4); return std::vector{d}; }},
         {"warpaffine",
-         [&](auto& r) {
-             r.Image("src", color).Matrix("M", rotation).Item("dsize", SizeItem(14, 10)).Int("borderMode", 1)
-                 .Item("borderValue", ScalarItem(cv::Scalar(1, 2, 3)));
+         [&](CCatalogueRunner& r, CTestItems& items) {
+             r.Image("src", color).Matrix("M", rotation).Item("dsize", items.Size(14, 10)).Int("borderMode", 1)
+                 .Item("borderValue", items.Scalar(cv::Scalar(1, 2, 3)));
          },
-         [&] { cv::Mat d; cv::warpAffine(color, d, rotation, cv::Size(14, 10), 1, 1, cv::Scalar(1, 2, 3)); return d; }, 2},
-        {"getaffinetransform", [&](auto& r) { r.Matrix("src_points", threePoints).Matrix("dst_points", threeMoved); },
-         [&] { return cv::getAffineTransform(threePoints, threeMoved); }, 1},
-        {"getrotationmatrix2d", [&](auto& r) { r.Item("center", PointItem(4.5f, 3.25f)).Double("angle", 30).Double("scale", 0.5); },
-         [&] { return cv::getRotationMatrix2D(cv::Point2f(4.5f, 3.25f), 30, 0.5); }, 1},
+         [&] { cv::Mat d; cv::warpAffine(color, d, rotation, cv::Size(14, 10), 1, 1, cv::Scalar(1, 2, 3)); return std::vector{d}; }},
+        {"getaffinetransform", [&](CCatalogueRunner& r, CTestItems&) { r.Matrix("src_points", threePoints).Matrix("dst_points", threeMoved); },
+         [&] { return std::vector{cv::getAffineTransform(threePoints, threeMoved)}; }},
+        {"getrotationmatrix2d", [&](CCatalogueRunner& r, CTestItems& items) { r.Item("center", items.Point2f(4.5f, 3.25f)).Double("angle", 30).Double("scale", 0.5); },
+         [&] { return std::vector{cv::getRotationMatrix2D(cv::Point2f(4.5f, 3.25f), 30, 0.5)}; }},
         // The stored defaults give the identity with the centre bound.
-        {"getrotationmatrix2d", [&](auto& r) { r.Item("center", PointItem(4.5f, 3.25f)); },
-         [&] { return cv::Mat((cv::Mat_<double>(2, 3) << 1, 0, 0, 0, 1, 0)); }, 1},
-        {"invertaffinetransform", [&](auto& r) { r.Matrix("M", rotation); },
-         [&] { cv::Mat d; cv::invertAffineTransform(rotation, d); return d; }, 1},
+        {"getrotationmatrix2d", [&](CCatalogueRunner& r, CTestItems& items) { r.Item("center", items.Point2f(4.5f, 3.25f)); },
+         [&] { return std::vector{cv::Mat((cv::Mat_<double>(2, 3) << 1, 0, 0, 0, 1, 0))}; }},
+        {"invertaffinetransform", [&](CCatalogueRunner& r, CTestItems&) { r.Matrix("M", rotation); },
+         [&] { cv::Mat d; cv::invertAffineTransform(rotation, d); return std::vector{d}; }},
         {"warpperspective",
-         [&](auto& r) {
-             r.Image("src", color).Matrix("M", perspective).Item("dsize", SizeItem(16, 12)).Int("interpolation", 0)
-                 .Int("borderType", 1).Item("borderValue", ScalarItem(cv::Scalar()));
+         [&](CCatalogueRunner& r, CTestItems& items) {
+             r.Image("src", color).Matrix("M", perspective).Item("dsize", items.Size(16, 12)).Int("interpolation", 0)
+                 .Int("borderType", 1).Item("borderValue", items.Scalar(cv::Scalar()));
          },
-         [&] { cv::Mat d; cv::warpPerspective(color, d, perspective, cv::Size(16, 12), 0, 1); return d; }, 2},
+         [&] { cv::Mat d; cv::warpPerspective(color, d, perspective, cv::Size(16, 12), 0, 1); return std::vector{d}; }},
         {"getperspectivetransform",
-         [&](auto& r) { r.Matrix("src_points", fourPoints).Matrix("dst_points", fourMoved).Int("solveMethod", 1); },
-         [&] { return cv::getPerspectiveTransform(fourPoints, fourMoved, 1); }, 1},
+         [&](CCatalogueRunner& r, CTestItems&) { r.Matrix("src_points", fourPoints).Matrix("dst_points", fourMoved).Int("solveMethod", 1); },
+         [&] { return std::vector{cv::getPerspectiveTransform(fourPoints, fourMoved, 1)}; }},
         // Both polar boxes checked with INTER_LINEAR: flags 25.
         {"logpolar",
-         [&](auto& r) { r.Image("src", color).Item("center", PointItem(8, 6)).Double("M", 4).Int("warpmode", 24); },
-         [&] { cv::Mat d; cv::logPolar(color, d, cv::Point2f(8, 6), 4, 25); return d; }, 2},
+         [&](CCatalogueRunner& r, CTestItems& items) { r.Image("src", color).Item("center", items.Point2f(8, 6)).Double("M", 4).Int("warpmode", 24); },
+         [&] { cv::Mat d; cv::logPolar(color, d, cv::Point2f(8, 6), 4, 25); return std::vector{d}; }},
         // Without the fill flag the pixels mapped from outside stay black.
-        {"logpolar", [&](auto& r) { r.Image("src", gray).Item("center", PointItem(3, 2)).Int("interpolation", 2); },
-         [&] { cv::Mat d = cv::Mat::zeros(gray.size(), gray.type()); cv::logPolar(gray, d, cv::Point2f(3, 2), 1, 2); return d; }, 2},
+        {"logpolar", [&](CCatalogueRunner& r, CTestItems& items) { r.Image("src", gray).Item("center", items.Point2f(3, 2)).Int("interpolation", 2); },
+         [&] { cv::Mat d = cv::Mat::zeros(gray.size(), gray.type()); cv::logPolar(gray, d, cv::Point2f(3, 2), 1, 2); return std::vector{d}; }},
         {"remap",
-         [&](auto& r) {
+         [&](CCatalogueRunner& r, CTestItems& items) {
              r.Image("src", color).Matrix("map1", map1).Matrix("map2", map2).Int("interpolation", 2).Int("borderType", 0)
-                 .Item("borderValue", ScalarItem(cv::Scalar(50, 60, 70)));
+                 .Item("borderValue", items.Scalar(cv::Scalar(50, 60, 70)));
          },
-         [&] { cv::Mat d; cv::remap(color, d, map1, map2, 2, 0, cv::Scalar(50, 60, 70)); return d; }, 2},
-        {"inpaint", [&](auto& r) { r.Image("src", color).Matrix("mask", mask).Double("radius", 2.5).Int("flags", 1); },
-         [&] { cv::Mat d; cv::inpaint(color, mask, d, 2.5, 1); return d; }, 2},
-        {"inpaint", [&](auto& r) { r.Image("src", gray).Matrix("mask", mask); },
-         [&] { cv::Mat d; cv::inpaint(gray, mask, d, 1, 0); return d; }, 2},
+         [&] { cv::Mat d; cv::remap(color, d, map1, map2, 2, 0, cv::Scalar(50, 60, 70)); return std::vector{d}; }},
+        {"inpaint", [&](CCatalogueRunner& r, CTestItems&) { r.Image("src", color).Matrix("mask", mask).Double("radius", 2.5).Int("flags", 1); },
+         [&] { cv::Mat d; cv::inpaint(color, mask, d, 2.5, 1); return std::vector{d}; }},
+        {"inpaint", [&](CCatalogueRunner& r, CTestItems&) { r.Image("src", gray).Matrix("mask", mask); },
+         [&] { cv::Mat d; cv::inpaint(gray, mask, d, 1, 0); return std::vector{d}; }},
         {"fastnlmeansdenoising",
-         [&](auto& r) { r.Image("src", gray).Float("h", 12.5f).Int("templatesize", 5).Int("windowsize", 9); },
-         [&] { cv::Mat d; cv::fastNlMeansDenoising(gray, d, 12.5f, 5, 9); return d; }, 2},
+         [&](CCatalogueRunner& r, CTestItems&) { r.Image("src", gray).Float("h", 12.5f).Int("templatesize", 5).Int("windowsize", 9); },
+         [&] { cv::Mat d; cv::fastNlMeansDenoising(gray, d, 12.5f, 5, 9); return std::vector{d}; }},
         {"fastnlmeansdenoisingcolored",
-         [&](auto& r) { r.Image("src", color).Float("h", 9).Float("hcolor", 20).Int("templatesize", 3).Int("windowsize", 7); },
-         [&] { cv::Mat d; cv::fastNlMeansDenoisingColored(color, d, 9, 20, 3, 7); return d; }, 2},
+         [&](CCatalogueRunner& r, CTestItems&) { r.Image("src", color).Float("h", 9).Float("hcolor", 20).Int("templatesize", 3).Int("windowsize", 7); },
+         [&] { cv::Mat d; cv::fastNlMeansDenoisingColored(color, d, 9, 20, 3, 7); return std::vector{d}; }},
         {"fastnlmeansdenoisingmulti3",
-         [&](auto& r) {
+         [&](CCatalogueRunner& r, CTestItems&) {
              r.Image("src1", grays[0]).Image("src2", grays[1]).Image("src3", grays[2]).Int("denoiseindex", 1)
                  .Int("temporalsize", 3).Float("h", 15).Int("windowsize", 9);
          },
          [&] {
              cv::Mat d;
              cv::fastNlMeansDenoisingMulti(std::vector<cv::Mat>(grays, grays + 3), d, 1, 3, 15, 7, 9);
-             return d;
-         }, 2},
+             return std::vector{d};
+         }},
         // A temporal window of one denoises the image at the index alone.
         {"fastnlmeansdenoisingmulti3",
-         [&](auto& r) {
+         [&](CCatalogueRunner& r, CTestItems&) {
              r.Image("src1", grays[0]).Image("src2", grays[1]).Image("src3", grays[2]).Int("denoiseindex", 2)
                  .Int("temporalsize", 1).Int("windowsize", 9);
          },
-         [&] { cv::Mat d; cv::fastNlMeansDenoising(grays[2], d, 3, 7, 9); return d; }, 2},
+         [&] { cv::Mat d; cv::fastNlMeansDenoising(grays[2], d, 3, 7, 9); return std::vector{d}; }},
         {"fastnlmeansdenoisingcoloredmulti3",
-         [&](auto& r) {
+         [&](CCatalogueRunner& r, CTestItems&) {
              r.Image("src1", colors[0]).Image("src2", colors[1]).Image("src3", colors[2]).Int("denoiseindex", 1)
                  .Int("temporalsize", 3).Float("h", 8).Float("hcolor", 14).Int("templatesize", 5).Int("windowsize", 9);
          },
          [&] {
              cv::Mat d;
              cv::fastNlMeansDenoisingColoredMulti(std::vector<cv::Mat>(colors, colors + 3), d, 1, 3, 8, 14, 5, 9);
-             return d;
-         }, 2},
+             return std::vector{d};
+         }},
         // A colour image is equalised through its gray conversion, a gray one as it is.
-        {"EqualizeHist", [&](auto& r) { r.Image("src", color); },
-         [&] { cv::Mat g, d; cv::cvtColor(color, g, cv::COLOR_BGR2GRAY); cv::equalizeHist(g, d); return d; }, 2},
-        {"EqualizeHist", [&](auto& r) { r.Image("src", gray); },
-         [&] { cv::Mat d; cv::equalizeHist(gray, d); return d; }, 2},
+        {"EqualizeHist", [&](CCatalogueRunner& r, CTestItems&) { r.Image("src", color); },
+         [&] { cv::Mat g, d; cv::cvtColor(color, g, cv::COLOR_BGR2GRAY); cv::equalizeHist(g, d); return std::vector{d}; }},
+        {"EqualizeHist", [&](CCatalogueRunner& r, CTestItems&) { r.Image("src", gray); },
+         [&] { cv::Mat d; cv::equalizeHist(gray, d); return std::vector{d}; }},
     };
-    for (const SCase& c : cases) {
+    // The functions whose result is a matrix data item; the others give images.
+    const std::set<std::string> matrices{"getaffinetransform", "getrotationmatrix2d", "invertaffinetransform",
+                                         "getperspectivetransform"};
+    for (const SLibraryCase& c : cases) {
+        ExpectMatchesLibrary(Function(QString::fromLatin1(c.function)), c);
         SCOPED_TRACE(c.function);
+        const std::vector<cv::Mat> expected = c.library();
+        ASSERT_EQ(expected.size(), 1u);
+        ASSERT_FALSE(expected.front().empty());
+        CTestItems items;
         CCatalogueRunner runner(Function(QString::fromLatin1(c.function)));
-        c.values(runner);
+        c.given(runner, items);
         const SCatalogueRun run = runner.Run();
-        ASSERT_EQ(run.result, 0) << run.error.toStdString();
         ASSERT_EQ(run.Count(), 1);
         ASSERT_NE(run.ItemAt(0), nullptr);
-        EXPECT_EQ(run.ItemAt(0)->GetSubKind(), c.subKind);
-        const cv::Mat expected = c.direct();
-        ASSERT_FALSE(expected.empty());
-        EXPECT_EQ(Difference(run.MatrixAt(0), expected), 0.0);
+        EXPECT_EQ(run.ItemAt(0)->GetSubKind(), matrices.count(c.function) ? 1 : 2);
     }
 }
 
 TEST_F(ImageTransformTest, BuildPyramidGivesOneListResultOfMaxlevelPlusOneLevels)
 {
-    const cv::Mat src = TestImage(CV_8UC3, 20, 28);
+    const cv::Mat src = TestMatrix(20, 28, CV_8UC3);
     for (int maxlevel : {0, 2, 10}) {
         SCOPED_TRACE(maxlevel);
         const SCatalogueRun run =
@@ -186,7 +183,7 @@ TEST_F(ImageTransformTest, BuildPyramidGivesOneListResultOfMaxlevelPlusOneLevels
         const std::vector<cv::Mat>& levels = list->GetMatrices();
         ASSERT_EQ(levels.size(), static_cast<size_t>(maxlevel + 1));
         for (size_t i = 0; i < levels.size(); ++i)
-            EXPECT_EQ(Difference(levels[i], expected[i]), 0.0) << "level " << i;
+            EXPECT_TRUE(SameMatrix(levels[i], expected[i])) << "level " << i;
         // Level 0 equals the source but is not the source's buffer.
         EXPECT_NE(levels[0].data, src.data);
     }
@@ -199,18 +196,20 @@ TEST_F(ImageTransformTest, BuildPyramidGivesOneListResultOfMaxlevelPlusOneLevels
 TEST_F(ImageTransformTest, BuildPyramidRefusesALevelOutsideTheDeclaredRange)
 {
     for (int maxlevel : {-1, 11, 1000000000}) {
+        SCOPED_TRACE(maxlevel);
         const SCatalogueRun run =
-            CCatalogueRunner(Function("buildpyramid")).Image("src", TestImage(CV_8UC1)).Int("maxlevel", maxlevel).Run();
-        EXPECT_EQ(run.result, -1) << maxlevel;
-        EXPECT_TRUE(run.error.contains(QStringLiteral("maxlevel"))) << run.error.toStdString();
-        EXPECT_EQ(run.Count(), 0);
+            CCatalogueRunner(Function("buildpyramid")).Image("src", TestMatrix(12, 16, CV_8UC1)).Int("maxlevel", maxlevel).Run();
+        EXPECT_TRUE(Refused(run, QStringLiteral("buildpyramid: the parameter \"maxlevel\" must lie between 0 and 10; "
+                                                "it is %1.")
+                                     .arg(maxlevel)));
     }
 }
 
 // A checked be_inverse_map passes the interpolation OR 16.
 TEST_F(ImageTransformTest, WarpsAddTheInverseMapFlagWhenAsked)
 {
-    const cv::Mat src = TestImage(CV_8UC3);
+    CTestItems items;
+    const cv::Mat src = TestMatrix(12, 16, CV_8UC3);
     const cv::Mat affine = cv::getRotationMatrix2D(cv::Point2f(3, 2), 25, 1.3);
     const cv::Mat perspective =
         (cv::Mat_<double>(3, 3) << 1.1, 0.1, 2, -0.05, 0.9, 1, 0.002, 0.001, 1);
@@ -222,10 +221,10 @@ TEST_F(ImageTransformTest, WarpsAddTheInverseMapFlagWhenAsked)
             const SCatalogueRun run = CCatalogueRunner(Function(QString::fromLatin1(function)))
                                           .Image("src", src)
                                           .Matrix("M", M)
-                                          .Item("dsize", SizeItem(16, 12))
+                                          .Item("dsize", items.Size(16, 12))
                                           .Int("interpolation", 0)
                                           .Int("be_inverse_map", inverse)
-                                          .Item("borderValue", ScalarItem(cv::Scalar()))
+                                          .Item("borderValue", items.Scalar(cv::Scalar()))
                                           .Run();
             ASSERT_EQ(run.result, 0) << run.error.toStdString();
             const int flags = inverse ? (cv::INTER_NEAREST | cv::WARP_INVERSE_MAP) : cv::INTER_NEAREST;
@@ -238,8 +237,8 @@ TEST_F(ImageTransformTest, WarpsAddTheInverseMapFlagWhenAsked)
                 cv::warpPerspective(src, expected, M, cv::Size(16, 12), flags);
                 cv::warpPerspective(src, unexpected, M, cv::Size(16, 12), other);
             }
-            EXPECT_EQ(Difference(run.MatrixAt(0), expected), 0.0);
-            EXPECT_GT(Difference(run.MatrixAt(0), unexpected), 0.0);
+            EXPECT_TRUE(SameMatrix(run.MatrixAt(0), expected));
+            EXPECT_FALSE(SameMatrix(run.MatrixAt(0), unexpected));
         }
     }
 }
@@ -248,8 +247,9 @@ TEST_F(ImageTransformTest, WarpsAddTheInverseMapFlagWhenAsked)
 // no result.
 TEST_F(ImageTransformTest, LibraryRefusalsComeBackWithTheLibraryText)
 {
-    const cv::Mat color = TestImage(CV_8UC3);
-    const cv::Mat gray = TestImage(CV_8UC1);
+    CTestItems items;
+    const cv::Mat color = TestMatrix(12, 16, CV_8UC3);
+    const cv::Mat gray = TestMatrix(12, 16, CV_8UC1);
     const cv::Mat identityMap(12, 16, CV_32FC2, cv::Scalar(1, 1));
     const cv::Mat points = (cv::Mat_<cv::Vec2f>(4, 1) << cv::Vec2f(0, 0), cv::Vec2f(1, 0), cv::Vec2f(0, 1), cv::Vec2f(1, 1));
     struct SCase
@@ -266,12 +266,12 @@ TEST_F(ImageTransformTest, LibraryRefusalsComeBackWithTheLibraryText)
          [&] { cv::Mat d; cv::pyrUp(gray, d, cv::Size(), 1); }},
         {"pyrdown with an isolated border", "pyrdown", [&](auto& r) { r.Image("src", gray).Int("borderType", 16); },
          [&] { cv::Mat d; cv::pyrDown(gray, d, cv::Size(), 16); }},
-        {"pyrdown with a size out of reach", "pyrdown", [&](auto& r) { r.Image("src", gray).Item("dstsize", SizeItem(3, 3)); },
+        {"pyrdown with a size out of reach", "pyrdown", [&](auto& r) { r.Image("src", gray).Item("dstsize", items.Size(3, 3)); },
          [&] { cv::Mat d; cv::pyrDown(gray, d, cv::Size(3, 3), 4); }},
         {"remap with INTER_MAX", "remap",
          [&](auto& r) {
              r.Image("src", gray).Matrix("map1", identityMap).Matrix("map2", cv::Mat()).Int("interpolation", 7)
-                 .Item("borderValue", ScalarItem(cv::Scalar()));
+                 .Item("borderValue", items.Scalar(cv::Scalar()));
          },
          [&] { cv::Mat d; cv::remap(gray, d, identityMap, cv::Mat(), 7, 0); }},
         {"affine matrix from four points", "getaffinetransform",
@@ -291,10 +291,7 @@ TEST_F(ImageTransformTest, LibraryRefusalsComeBackWithTheLibraryText)
         ASSERT_FALSE(text.empty()) << "the library accepted it";
         CCatalogueRunner runner(Function(QString::fromLatin1(c.function)));
         c.values(runner);
-        const SCatalogueRun run = runner.Run();
-        EXPECT_EQ(run.result, -1);
-        EXPECT_TRUE(run.error.contains(QString::fromStdString(text))) << run.error.toStdString();
-        EXPECT_EQ(run.Count(), 0);
+        EXPECT_TRUE(Refused(runner.Run(), QString::fromStdString(text)));
     }
 }
 
@@ -302,9 +299,9 @@ TEST_F(ImageTransformTest, LibraryRefusalsComeBackWithTheLibraryText)
 // refused with a text before the call; sizes at the edge still run.
 TEST_F(ImageTransformTest, DenoisersRefuseWindowsTheLibraryCannotCompute)
 {
-    const cv::Mat gray = TestImage(CV_8UC1, 6, 6);
-    const cv::Mat color = TestImage(CV_8UC3, 6, 6);
-    const cv::Mat tiny = TestImage(CV_8UC1, 2, 2);
+    const cv::Mat gray = TestMatrix(6, 6, CV_8UC1);
+    const cv::Mat color = TestMatrix(6, 6, CV_8UC3);
+    const cv::Mat tiny = TestMatrix(2, 2, CV_8UC1);
     struct SCase
     {
         const char* what;
@@ -314,7 +311,7 @@ TEST_F(ImageTransformTest, DenoisersRefuseWindowsTheLibraryCannotCompute)
     };
     const SCase cases[] = {
         {"negative search window", "fastnlmeansdenoising",
-         [&](auto& r) { r.Image("src", gray).Int("templatesize", 2).Int("windowsize", -3); }, "windowsize -3"},
+         [&](auto& r) { r.Image("src", gray).Int("templatesize", 2).Int("windowsize", -3); }, "fastnlmeansdenoising: templatesize 2 and windowsize -3 do not fit"},
         {"negative template window", "fastnlmeansdenoisingcolored",
          [&](auto& r) { r.Image("src", color).Int("templatesize", -3); }, "templatesize -3"},
         {"template overflowing the sums", "fastnlmeansdenoising",
@@ -334,7 +331,7 @@ TEST_F(ImageTransformTest, DenoisersRefuseWindowsTheLibraryCannotCompute)
              r.Image("src1", cv::Mat()).Image("src2", cv::Mat()).Image("src3", cv::Mat()).Int("denoiseindex", 1)
                  .Int("temporalsize", 1);
          },
-         "src1 is empty"},
+         "fastnlmeansdenoisingmulti3: the image src1 is empty."},
         {"negative temporal window", "fastnlmeansdenoisingmulti3",
          [&](auto& r) {
              r.Image("src1", gray).Image("src2", gray).Image("src3", gray).Int("denoiseindex", -1)
@@ -357,8 +354,70 @@ TEST_F(ImageTransformTest, DenoisersRefuseWindowsTheLibraryCannotCompute)
             EXPECT_EQ(run.Count(), 1);
             continue;
         }
-        EXPECT_EQ(run.result, -1);
-        EXPECT_TRUE(run.error.contains(QString::fromLatin1(c.text))) << run.error.toStdString();
-        EXPECT_EQ(run.Count(), 0);
+        EXPECT_TRUE(Refused(run, QString::fromLatin1(c.text)));
+    }
+}
+
+// A value outside its option list or flag set (a saved file or a script can
+// hold any number) fails the run before the library sees it, naming the
+// parameter.
+TEST_F(ImageTransformTest, ValuesOutsideTheirOptionListsAreRefused)
+{
+    CTestItems items;
+    const cv::Mat gray = TestMatrix(12, 16, CV_8UC1);
+    const cv::Mat rotation = cv::getRotationMatrix2D(cv::Point2f(7.5f, 5.5f), 30, 0.8);
+    struct SCase
+    {
+        const char* function;
+        std::function<void(CCatalogueRunner&)> values;
+        const char* text;
+    };
+    const SCase cases[] = {
+        {"resize",  // INTER_MAX is for the warps only
+         [&](auto& r) { r.Image("src", gray).Double("fx", 2).Double("fy", 2).Int("interpolation", 7); },
+         "resize: the parameter \"interpolation\" must be one of INTER_NEAREST (0), INTER_LINEAR (1), INTER_CUBIC (2), "
+         "INTER_AREA (3), INTER_LANCZOS4 (4), INTER_LINEAR_EXACT (5); it is 7."},
+        {"pyrdown",  // no constant border for the pyramids
+         [&](auto& r) { r.Image("src", gray).Int("borderType", 0); },
+         "pyrdown: the parameter \"borderType\" must be one of BORDER_REPLICATE (1), BORDER_REFLECT (2), "
+         "BORDER_WRAP (3), BORDER_REFLECT_101 (4), BORDER_ISOLATED (16); it is 0."},
+        {"warpaffine",
+         [&](auto& r) {
+             r.Image("src", gray).Matrix("M", rotation).Item("dsize", items.Size(16, 12)).Int("borderMode", 6)
+                 .Item("borderValue", items.Scalar(0));
+         },
+         "warpaffine: the parameter \"borderMode\" must be one of BORDER_CONSTANT (0)"},
+        {"warpperspective",
+         [&](auto& r) {
+             r.Image("src", gray).Matrix("M", cv::Mat::eye(3, 3, CV_64F)).Item("dsize", items.Size(16, 12))
+                 .Int("interpolation", 2).Item("borderValue", items.Scalar(0));
+         },
+         "warpperspective: the parameter \"interpolation\" must be one of INTER_LINEAR (1), INTER_NEAREST (0); "
+         "it is 2."},
+        {"getperspectivetransform",
+         [&](auto& r) {
+             r.Matrix("src_points", cv::Mat(4, 1, CV_32FC2, cv::Scalar(0, 0))).Matrix("dst_points", cv::Mat(4, 1, CV_32FC2, cv::Scalar(0, 0)))
+                 .Int("solveMethod", 5);
+         },
+         "getperspectivetransform: the parameter \"solveMethod\" must be one of DECOMP_LU (0)"},
+        {"logpolar",  // an interpolation bit among the warp modes
+         [&](auto& r) { r.Image("src", gray).Item("center", items.Point2f(8, 6)).Int("warpmode", 9); },
+         "logpolar: the parameter \"warpmode\" may combine only WARP_FILL_OUTLIERS (8), WARP_INVERSE_MAP (16); "
+         "it is 9."},
+        {"remap",
+         [&](auto& r) {
+             r.Image("src", gray).Matrix("map1", cv::Mat(12, 16, CV_32FC2, cv::Scalar(1, 1))).Matrix("map2", cv::Mat())
+                 .Int("interpolation", 3).Item("borderValue", items.Scalar(0));
+         },
+         "remap: the parameter \"interpolation\" must be one of INTER_NEAREST (0), INTER_LINEAR (1), INTER_CUBIC (2), "
+         "INTER_LANCZOS4 (4), INTER_LINEAR_EXACT (5), INTER_MAX (7); it is 3."},
+        {"inpaint", [&](auto& r) { r.Image("src", gray).Matrix("mask", cv::Mat::zeros(12, 16, CV_8UC1)).Int("flags", 2); },
+         "inpaint: the parameter \"flags\" must be one of INPAINT_NS (0), INPAINT_TELEA (1); it is 2."},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.function);
+        CCatalogueRunner runner(Function(QString::fromLatin1(c.function)));
+        c.values(runner);
+        EXPECT_TRUE(Refused(runner.Run(), QString::fromLatin1(c.text)));
     }
 }

@@ -1,8 +1,10 @@
 #pragma once
-// Inpainting, non-local means denoising and histogram equalisation.
+// Restoring images: inpainting, non-local means denoising and histogram
+// equalisation.
 
 #include "calls/CatalogueFunction.h"
-#include "catalog/imagetransform/ImageTransformCommon.h"
+
+#include <opencv2/photo.hpp>
 
 namespace ImageTransform {
 inline constexpr SOptionRow InpaintRows[] = {{u"INPAINT_NS", 0}, {u"INPAINT_TELEA", 1}};
@@ -10,13 +12,13 @@ inline constexpr SOptionRow InpaintRows[] = {{u"INPAINT_NS", 0}, {u"INPAINT_TELE
 // The denoisers crash instead of failing on windows they cannot compute:
 // negative sizes, and sizes that overflow their 32-bit sums of squared
 // differences over the template window (per channel) and of weighted pixels
-// over the search window (per image used). An empty text when the sizes fit.
-QString CheckDenoisingWindows(const char16_t* function, int templateSize, int searchSize, int channels,
-                              int temporalSize = 1);
+// over the search window (per image used). An empty text when the sizes fit;
+// else the refusal, which the run gives after the function's name.
+QString CheckDenoisingWindows(int templateSize, int searchSize, int channels, int temporalSize = 1);
 // The sequence denoisers also hang on empty images and crash on a negative
 // temporal window; then their windows are checked as above.
-QString CheckDenoisingSequence(const char16_t* function, const std::vector<cv::Mat>& sequence, int temporalSize,
-                               int templateSize, int searchSize);
+QString CheckDenoisingSequence(const std::vector<cv::Mat>& sequence, int temporalSize, int templateSize,
+                               int searchSize);
 }  // namespace ImageTransform
 
 class CImageTransformInPaint final : public TCatalogueFunction<CImageTransformInPaint>
@@ -30,7 +32,7 @@ public:
         u"the non-zero pixels of the mask mark the area to restore.";
     static inline const SDeclaration Declarations[] = {
         ImageInput("src"), MatrixParameter("mask"), DoubleNumber("radius", "1"),
-        Option("flags", ImageTransform::InpaintRows, 0), ImageResult("dst_inpaint")};
+        Option("flags", ImageTransform::InpaintRows, cv::INPAINT_NS), ImageResult("dst_inpaint")};
     int Run(CRunArguments& in, CRunResults& out);
 };
 

@@ -1,4 +1,4 @@
-#include "catalog/imagetransform/ImagePhotoFunctions.h"
+#include "catalog/imagetransform/ImageRestorationFunctions.h"
 
 #include "calls/ArgumentHelpers.h"
 
@@ -7,8 +7,7 @@
 
 #include <climits>
 
-QString ImageTransform::CheckDenoisingWindows(const char16_t* function, int templateSize, int searchSize,
-                                              int channels, int temporalSize)
+QString ImageTransform::CheckDenoisingWindows(int templateSize, int searchSize, int channels, int temporalSize)
 {
     // The library rounds each size down to an odd one. In double: any int fits.
     const auto odd = [](int size) { return static_cast<double>(size / 2 * 2 + 1); };
@@ -16,24 +15,21 @@ QString ImageTransform::CheckDenoisingWindows(const char16_t* function, int temp
     const double searchSum = odd(searchSize) * odd(searchSize) * 255.0 * std::max(temporalSize, 1);
     if (templateSize >= 0 && searchSize >= 0 && templateSum <= INT_MAX && searchSum <= INT_MAX)
         return QString();
-    return QStringLiteral("%1: templatesize %2 and windowsize %3 do not fit: neither may be negative, and "
+    return QStringLiteral("templatesize %1 and windowsize %2 do not fit: neither may be negative, and "
                           "larger windows overflow the library's sums.")
-        .arg(QString::fromUtf16(function))
         .arg(templateSize)
         .arg(searchSize);
 }
 
-QString ImageTransform::CheckDenoisingSequence(const char16_t* function, const std::vector<cv::Mat>& sequence,
-                                               int temporalSize, int templateSize, int searchSize)
+QString ImageTransform::CheckDenoisingSequence(const std::vector<cv::Mat>& sequence, int temporalSize,
+                                               int templateSize, int searchSize)
 {
     for (size_t i = 0; i < sequence.size(); ++i)
         if (sequence[i].empty())
-            return QStringLiteral("%1: the image src%2 is empty.").arg(QString::fromUtf16(function)).arg(i + 1);
+            return QStringLiteral("the image src%1 is empty.").arg(i + 1);
     if (temporalSize < 1)
-        return QStringLiteral("%1: temporalsize %2 must be positive.")
-            .arg(QString::fromUtf16(function))
-            .arg(temporalSize);
-    return CheckDenoisingWindows(function, templateSize, searchSize, sequence.front().channels(), temporalSize);
+        return QStringLiteral("temporalsize %1 must be positive.").arg(temporalSize);
+    return CheckDenoisingWindows(templateSize, searchSize, sequence.front().channels(), temporalSize);
 }
 
 int CImageTransformInPaint::Run(CRunArguments& in, CRunResults& out)
@@ -41,7 +37,7 @@ int CImageTransformInPaint::Run(CRunArguments& in, CRunResults& out)
     const cv::Mat src = in.Matrix();
     const cv::Mat mask = in.Matrix();
     const double radius = in.Double();
-    const int flags = in.Int();
+    const int flags = in.Choice();
     cv::Mat dst;
     cv::inpaint(src, mask, dst, radius, flags);
     return out.FilledImage(dst);
@@ -53,9 +49,9 @@ int CImageTransformFastNlMeansDenoising::Run(CRunArguments& in, CRunResults& out
     const float h = in.Float();
     const int templatesize = in.Int();
     const int windowsize = in.Int();
-    if (const QString error = ImageTransform::CheckDenoisingWindows(Name, templatesize, windowsize, src.channels());
+    if (const QString error = ImageTransform::CheckDenoisingWindows(templatesize, windowsize, src.channels());
         !error.isEmpty())
-        return out.Error(error);
+        return out.Refuse(error);
     cv::Mat dst;
     cv::fastNlMeansDenoising(src, dst, h, templatesize, windowsize);
     return out.FilledImage(dst);
@@ -68,9 +64,9 @@ int CImageTransformFastNlMeansDenoisingColored::Run(CRunArguments& in, CRunResul
     const float hcolor = in.Float();
     const int templatesize = in.Int();
     const int windowsize = in.Int();
-    if (const QString error = ImageTransform::CheckDenoisingWindows(Name, templatesize, windowsize, src.channels());
+    if (const QString error = ImageTransform::CheckDenoisingWindows(templatesize, windowsize, src.channels());
         !error.isEmpty())
-        return out.Error(error);
+        return out.Refuse(error);
     cv::Mat dst;
     cv::fastNlMeansDenoisingColored(src, dst, h, hcolor, templatesize, windowsize);
     return out.FilledImage(dst);
@@ -87,9 +83,9 @@ int CImageTransformFastNlMeansDenoisingMulti3::Run(CRunArguments& in, CRunResult
     const int templatesize = in.Int();
     const int windowsize = in.Int();
     if (const QString error =
-            ImageTransform::CheckDenoisingSequence(Name, sequence, temporalsize, templatesize, windowsize);
+            ImageTransform::CheckDenoisingSequence(sequence, temporalsize, templatesize, windowsize);
         !error.isEmpty())
-        return out.Error(error);
+        return out.Refuse(error);
     cv::Mat dst;
     cv::fastNlMeansDenoisingMulti(sequence, dst, denoiseindex, temporalsize, h, templatesize, windowsize);
     return out.FilledImage(dst);
@@ -107,9 +103,9 @@ int CImageTransformFastNlMeansDenoisingColoredMulti3::Run(CRunArguments& in, CRu
     const int templatesize = in.Int();
     const int windowsize = in.Int();
     if (const QString error =
-            ImageTransform::CheckDenoisingSequence(Name, sequence, temporalsize, templatesize, windowsize);
+            ImageTransform::CheckDenoisingSequence(sequence, temporalsize, templatesize, windowsize);
         !error.isEmpty())
-        return out.Error(error);
+        return out.Refuse(error);
     cv::Mat dst;
     cv::fastNlMeansDenoisingColoredMulti(sequence, dst, denoiseindex, temporalsize, h, hcolor, templatesize,
                                          windowsize);
