@@ -6,9 +6,6 @@
 
 namespace {
 
-// The most dimensions the library gives a matrix or a histogram.
-constexpr int MaxHistogramDims = 32;
-
 template <class T, class Read>
 std::vector<T> MatRowToArray(const cv::Mat& matrix, int row, int* count, Read read)
 {
@@ -66,8 +63,6 @@ CHistogramLists::CHistogramLists(const cv::Mat& source, const cv::Mat& rangeRows
 
 QString CHistogramLists::Check(int dims, const std::vector<int>& binCounts, bool uniform) const
 {
-    if (dims < 1 || dims > MaxHistogramDims)
-        return QStringLiteral("A histogram has 1 to %1 dimensions; dims is %2.").arg(MaxHistogramDims).arg(dims);
     if (dims > static_cast<int>(m_channels.size()))
         return QStringLiteral("The source has %1 channel(s), fewer than the %2 dimensions of the histogram.")
             .arg(m_channels.size())

@@ -34,7 +34,8 @@ public:
     CHistogramLists(const cv::Mat& source, const cv::Mat& rangeRows);
 
     // Empty when the library may read the lists for a histogram of `dims`
-    // dimensions with these bin counts (at least `dims` of them); else the
+    // dimensions (1 to 3 from the option list, or those of a non-empty
+    // histogram) with these bin counts (at least `dims` of them); else the
     // text of the first list that is too short.
     QString Check(int dims, const std::vector<int>& binCounts, bool uniform) const;
 

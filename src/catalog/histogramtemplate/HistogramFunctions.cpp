@@ -9,7 +9,8 @@ int CImageHistoAndTemplCalcHist::Run(CRunArguments& in, CRunResults& out)
 {
     const cv::Mat src = in.Matrix();
     const cv::Mat mask = in.Matrix();
-    const int dims = in.Int();
+    // Only a listed count: a histogram of more than three dimensions has no result item.
+    const int dims = in.Choice();
     const cv::Mat sizes = in.Matrix();
     const std::vector<int> binCounts = MatRowToIntArray(sizes, 0);
     const cv::Mat ranges = in.Matrix();
@@ -36,7 +37,7 @@ int CImageHistoAndTemplCompareHist::Run(CRunArguments& in, CRunResults& out)
 {
     const cv::Mat h1 = HistogramArgument(in);
     const cv::Mat h2 = HistogramArgument(in);
-    const int method = in.Int();
+    const int method = in.Choice();
     return out.Double(cv::compareHist(h1, h2, method));
 }
 

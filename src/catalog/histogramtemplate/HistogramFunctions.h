@@ -4,19 +4,6 @@
 
 #include "calls/CatalogueFunction.h"
 
-#include "data/NewData.h"
-
-inline constexpr SOptionRow HistogramDimensions[] = {{u"DIM_1D", 1}, {u"DIM_2D", 2}, {u"DIM_3D", 3}};
-inline constexpr SOptionRow HistogramComparisons[] = {
-    {u"HISTCMP_CORREL", 0},        {u"HISTCMP_CHISQR", 1},     {u"HISTCMP_INTERSECT", 2},
-    {u"HISTCMP_BHATTACHARYYA", 3}, {u"HISTCMP_CHISQR_ALT", 4}, {u"HISTCMP_KL_DIV", 5}};
-
-// A histogram value: a matrix or an array item (control 514).
-inline SDeclaration HistogramParameter(const QString& name)
-{
-    return Declaration(name, 0x1, 0, NewDataKindMatrix, 0, 0, 514, QString());
-}
-
 class CImageHistoAndTemplCalcHist final : public TCatalogueFunction<CImageHistoAndTemplCalcHist>
 {
 public:
@@ -28,15 +15,16 @@ public:
         u"input arrays at the same location.\n"
         u"Tips: If selected 3D demensions and function excuted well, the result histograms is a matrix array "
         u"standing form a 3D matrix.";
+    static constexpr SOptionRow DimensionRows[] = {{u"DIM_1D", 1}, {u"DIM_2D", 2}, {u"DIM_3D", 3}};
     static inline const SDeclaration Declarations[] = {
-        MatrixParameter("src").WithFlags(0x9),
+        MatrixInput("src"),
         OptionalMatrixParameter("mask"),
-        Option("dims", HistogramDimensions, 1),
+        Option("dims", DimensionRows, 1),
         MatrixParameter("size_mtx"),
         MatrixParameter("ranges_mtx"),
         CheckBox("be_uniform", "1"),
         CheckBox("be_accumulate", "0"),
-        Declaration("dst_hist", 0x500, 0, 0, 0, 0, 514, QString())};
+        MatrixOrArrayResult("dst_hist")};
     int Run(CRunArguments& in, CRunResults& out);
 };
 
@@ -49,10 +37,12 @@ public:
         u"The function cv::compareHist compares two dense or two sparse histograms using the specified method.\n"
         u"It returns d(H1, H2). It works well with 1-, 2- and 3-dimensional dense histograms and may not suit "
         u"high-dimensional sparse ones, whose non-zero bins can shift slightly through aliasing and sampling.";
+    static constexpr SOptionRow MethodRows[] = {
+        {u"HISTCMP_CORREL", 0},        {u"HISTCMP_CHISQR", 1},     {u"HISTCMP_INTERSECT", 2},
+        {u"HISTCMP_BHATTACHARYYA", 3}, {u"HISTCMP_CHISQR_ALT", 4}, {u"HISTCMP_KL_DIV", 5}};
     // H1 and H2 are matrix declarations; the control takes array items too.
-    static inline const SDeclaration Declarations[] = {HistogramParameter("H1"), HistogramParameter("H2"),
-                                                       Option("method", HistogramComparisons, 0),
-                                                       DoubleResult("comp_result")};
+    static inline const SDeclaration Declarations[] = {MatrixOrArrayParameter("H1"), MatrixOrArrayParameter("H2"),
+                                                       Option("method", MethodRows, 0), DoubleResult("comp_result")};
     int Run(CRunArguments& in, CRunResults& out);
 };
 
@@ -67,11 +57,12 @@ public:
         u"histogram bin; instead of incrementing it, it reads the bin value, scales it by scale and stores it "
         u"in the back projection: the probability of each element under the histogram's distribution.";
     static inline const SDeclaration Declarations[] = {
-        MatrixParameter("src").WithFlags(0x9),
-        HistogramParameter("hist"),
+        MatrixInput("src"),
+        MatrixOrArrayParameter("hist"),
         MatrixParameter("ranges_mtx"),
         DoubleNumber("scale", "1"),
         CheckBox("be_uniform", "1"),
-        HistogramParameter("dst_backproject").WithFlags(0x500)};
+        // A matrix item's kind, in the control of histograms.
+        AnyMatrixResult("dst_backproject").WithControl(CTRL_GROUP_POLY_3D_MATRIX)};
     int Run(CRunArguments& in, CRunResults& out);
 };

@@ -1,7 +1,7 @@
 #include "catalog/histogramtemplate/ImageHistoAndTemplFunctions.h"
 
 #include "catalog/histogramtemplate/HistogramFunctions.h"
-#include "catalog/histogramtemplate/TemplateFunctions.h"
+#include "catalog/histogramtemplate/EmdAndTemplateMatchFunctions.h"
 
 void CImageHistoAndTemplFunctions::RegisterFunctions(CCatalogueRegistrar& registrar)
 {

@@ -1,6 +1,6 @@
 #include "catalog/imageanalysis/ImageAnalysisFunctions.h"
 
-#include "catalog/imageanalysis/ImageDetectionFunctions.h"
+#include "catalog/imageanalysis/IntegralEdgeHoughFunctions.h"
 #include "catalog/imageanalysis/ImageSegmentationFunctions.h"
 
 // The three transforms belong to the matrix operations, registered first;

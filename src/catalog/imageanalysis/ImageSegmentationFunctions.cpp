@@ -27,16 +27,12 @@ SWorkMatrix ReadWorkMatrix(CRunArguments& in)
 // The flood fill flags pack the connectivity into bits 0-7 and the mask value
 // into bits 8-15: a value outside its field would silently change the other
 // fields, so it is refused. Returns an empty text when the parts fit.
-QString FloodFlagsProblem(int neighbor, int maskValue, int floodFlag)
+QString FloodFlagsProblem(int neighbor, int maskValue)
 {
     if (neighbor < 0 || neighbor > 255)
-        return QStringLiteral("floodfill: neighbor %1 is not 4 or 8.").arg(neighbor);
+        return QStringLiteral("neighbor %1 is not 4 or 8.").arg(neighbor);
     if (maskValue < 0 || maskValue > 255)
-        return QStringLiteral("floodfill: maskvalue %1 is outside 0 to 255.").arg(maskValue);
-    if (floodFlag & ~(cv::FLOODFILL_FIXED_RANGE | cv::FLOODFILL_MASK_ONLY))
-        return QStringLiteral("floodfill: floodflag %1 holds flags other than FLOODFILL_FIXED_RANGE and "
-                              "FLOODFILL_MASK_ONLY.")
-            .arg(floodFlag);
+        return QStringLiteral("maskvalue %1 is outside 0 to 255.").arg(maskValue);
     return QString();
 }
 }  // namespace
@@ -44,9 +40,9 @@ QString FloodFlagsProblem(int neighbor, int maskValue, int floodFlag)
 int CImageAnalysisDistanceTransform::Run(CRunArguments& in, CRunResults& out)
 {
     const cv::Mat src = GetGrayMat(in.Matrix());
-    const int distanceType = in.Int();
-    const int maskSize = in.Int();
-    const int labelType = in.Int();
+    const int distanceType = in.Choice();
+    const int maskSize = in.Choice();
+    const int labelType = in.Choice();
     cv::Mat distances, labels;
     cv::distanceTransform(src, distances, labels, distanceType, maskSize, labelType);
     out.Matrix(distances);
@@ -65,9 +61,10 @@ int CImageAnalysisFloodFill::Run(CRunArguments& in, CRunResults& out)
     const cv::Scalar upDiff = in.Scalar();
     const int neighbor = in.Int();
     const int maskValue = in.Int();
-    const int floodFlag = in.Int();
-    if (const QString problem = FloodFlagsProblem(neighbor, maskValue, floodFlag); !problem.isEmpty())
-        return out.Error(problem);
+    // Only its own bits: another would land in the connectivity or the mask value.
+    const int floodFlag = in.FlagSet();
+    if (const QString problem = FloodFlagsProblem(neighbor, maskValue); !problem.isEmpty())
+        return out.Refuse(problem);
     const int flags = (maskValue << 8) | neighbor | floodFlag;
     cv::Mat filled = image.matrix;
     cv::Mat workMask = mask.matrix;
@@ -95,13 +92,8 @@ int CImageAnalysisGrabCut::Run(CRunArguments& in, CRunResults& out)
     const SWorkMatrix bgdModel = ReadWorkMatrix(in);
     const SWorkMatrix fgdModel = ReadWorkMatrix(in);
     const int iterCount = in.Int();
-    const int mode = in.Int();
-    // The library crashes on a mode it does not know instead of rejecting it.
-    if (mode < cv::GC_INIT_WITH_RECT || mode > cv::GC_EVAL_FREEZE_MODEL) {
-        return out.Error(QStringLiteral("grabcut: mode %1 is not GC_INIT_WITH_RECT, GC_INIT_WITH_MASK, GC_EVAL or "
-                                        "GC_EVAL_FREEZE_MODEL.")
-                             .arg(mode));
-    }
+    // Only a listed mode: the library crashes on one it does not know instead of rejecting it.
+    const int mode = in.Choice();
     cv::Mat workMask = mask.matrix;
     cv::Mat workBgd = bgdModel.matrix;
     cv::Mat workFgd = fgdModel.matrix;
@@ -117,12 +109,12 @@ int CImageAnalysisPyrMeanShiftFiltering::Run(CRunArguments& in, CRunResults& out
     const double sp = in.Double();
     const double sr = in.Double();
     const int maxLevel = in.Int();
-    const int termType = in.Int();
+    const int termType = in.Choice();
     const int termMax = in.Int();
     const double termEpsilon = in.Double();
     // The library answers an empty image with an empty image, not an error.
     if (src.empty())
-        return out.Error(QStringLiteral("pyrmeanshift: the image is empty."));
+        return out.Refuse(QStringLiteral("the image is empty."));
     cv::Mat dst;
     cv::pyrMeanShiftFiltering(src, dst, sp, sr, maxLevel, cv::TermCriteria(termType, termMax, termEpsilon));
     return out.Image(dst);

@@ -2,7 +2,7 @@
 // Distance transform, flood fill, watershed, GrabCut and mean-shift filtering.
 
 #include "calls/CatalogueFunction.h"
-#include "data/NewData.h"
+#include "calls/CatalogueOptions.h"
 
 class CImageAnalysisDistanceTransform final : public TCatalogueFunction<CImageAnalysisDistanceTransform>
 {
@@ -15,13 +15,12 @@ public:
         u"for every pixel, the label of the nearest zero pixel or of the connected component of zeros it "
         u"belongs to.\n"
         u"Customized Info: The image should be gray-image, and it'll be converted to be innerly if it's not.";
-    static constexpr SOptionRow DistanceTypeRows[] = {{u"DIST_L1", 1}, {u"DIST_L2", 2}, {u"DIST_C", 3}};
     static constexpr SOptionRow MaskSizeRows[] = {
         {u"DIST_MASK_PRECISE", 0}, {u"DIST_MASK_3", 3}, {u"DIST_MASK_5", 5}};
     static constexpr SOptionRow LabelTypeRows[] = {{u"DIST_LABEL_CCOMP", 0}, {u"DIST_LABEL_PIXEL", 1}};
     static inline const SDeclaration Declarations[] = {
         ImageInput("src"),
-        Option("distancetype", DistanceTypeRows, 1),
+        Option("distancetype", DistanceTransformTypeRows, 1),
         Option("masksize", MaskSizeRows, 3),
         Option("labeltype", LabelTypeRows, 0),
         MatrixResult("dst_distancetransform"),
@@ -41,20 +40,22 @@ public:
         u"Tips: Operation mask that should be a single-channel 8-bit image, 2 pixels wider and 2 pixels taller "
         u"than image. ";
     static constexpr SOptionRow FloodFlagRows[] = {{u"FLOODFILL_FIXED_RANGE", 65536}, {u"FLOODFILL_MASK_ONLY", 131072}};
+    // Results that stand with the in/out image: "save..." without "<<apply".
+    static constexpr unsigned ShownResultFlags = PARAMETER_FLAG_IN_OUT | PARAMETER_FLAG_SAVE;
     static inline const SDeclaration Declarations[] = {
         // Returned among the results and applied back to the image item.
-        Declaration("image", 0xe0b, 0, NewDataKindMatrix, 2, 0, 21, QString()),
+        InOutImage("image"),
         OptionalMatrixParameter("mask"),
-        Declaration("seedpoint", 0x1, 0, NewDataKindPoint, 1, 0, 17, QString()),
-        Declaration("newval", 0x1, 0, NewDataKindScalar, 3, 0, 18, QString()),
-        Declaration("lodiff", 0x1, 0, NewDataKindScalar, 3, 0, 18, QString()),
-        Declaration("updiff", 0x1, 0, NewDataKindScalar, 3, 0, 18, QString()),
+        PointParameter("seedpoint"),
+        ScalarParameter("newval"),
+        ScalarParameter("lodiff"),
+        ScalarParameter("updiff"),
         IntNumber("neighbor", "4"),
         IntNumber("maskvalue", "0"),
         Flags("floodflag", FloodFlagRows, 0, 2, 180),
         // Not asked for: they show the filled mask and the filled region's bounds among the results.
-        Declaration("mask", 0x402, 0, NewDataKindMatrix, 1, 0, 22, QString()),
-        Declaration("rect", 0x402, 0, NewDataKindRect, 1, 0, 20, QString())};
+        MatrixResult("mask").WithFlags(ShownResultFlags),
+        RectResult("rect").WithFlags(ShownResultFlags)};
     int Run(CRunArguments& in, CRunResults& out);
 };
 
@@ -69,7 +70,7 @@ public:
         u"Before the call, outline the desired regions in markers (a CV_32SC1 matrix of the image's size) with "
         u"positive indices, one per region, and leave the unknown pixels 0. On return each pixel holds the index "
         u"of its region and the boundaries between regions hold -1.";
-    static inline const SDeclaration Declarations[] = {ImageInput("image"), InOutMatrix("markers").WithFlags(0x403)};
+    static inline const SDeclaration Declarations[] = {ImageInput("image"), InOutMatrix("markers").WithoutApply()};
     int Run(CRunArguments& in, CRunResults& out);
 };
 
@@ -85,10 +86,10 @@ public:
         {u"GC_INIT_WITH_RECT", 0}, {u"GC_INIT_WITH_MASK", 1}, {u"GC_EVAL", 2}, {u"GC_EVAL_FREEZE_MODEL", 3}};
     static inline const SDeclaration Declarations[] = {
         ImageInput("image"),
-        InOutMatrix("mask").WithFlags(0x1403),
-        Declaration("rect", 0x1, 0, NewDataKindRect, 1, 0, 20, QString()),
-        InOutMatrix("bgdmodel").WithFlags(0x1403),
-        InOutMatrix("fgdmodel").WithFlags(0x1403),
+        InOutMatrix("mask").WithoutApply().Optional(),
+        RectParameter("rect"),
+        InOutMatrix("bgdmodel").WithoutApply().Optional(),
+        InOutMatrix("fgdmodel").WithoutApply().Optional(),
         IntNumber("itercount", "10"),
         Option("mode", ModeRows, 0)};
     int Run(CRunArguments& in, CRunResults& out);
@@ -105,14 +106,12 @@ public:
         u"At every pixel the function runs mean-shift iterations over the joint space-colour neighbourhood of "
         u"spatial radius sp and colour radius sr, and the pixel takes the colour where the iterations converge; "
         u"with maxlevel above 0 this runs on a Gaussian pyramid, from the smallest layer up.";
-    static constexpr SOptionRow TermCriteriaRows[] = {
-        {u"TERM_CRITER_MAX", 1}, {u"TERM_CRITER_EPS", 2}, {u"TERM_CRITER_MAX_EPS", 3}};
     static inline const SDeclaration Declarations[] = {
         ImageInput("src"),
         DoubleNumber("sp", "20"),
         DoubleNumber("sr", "40"),
         IntNumber("maxlevel", "2"),
-        Option("termcri_type", TermCriteriaRows, 3),
+        Option("termcri_type", TermCriteriaTypeRows, 3),
         IntNumber("termcri_max", "20"),
         DoubleNumber("termcri_epsi", "0.03"),
         ImageResult("dst_pyrmeanshift")};

@@ -1,11 +1,14 @@
 // The group's list and the declarations that saved-parameter files and the
 // forms depend on.
 
-#include "catalog/histogramtemplate/HistoTemplFixture.h"
+#include "catalog/CatalogueTestKit.h"
+#include "catalog/histogramtemplate/ImageHistoAndTemplFunctions.h"
 
 #include <QStringList>
 
 #include <map>
+
+using HistoTemplTest = TCatalogueTest<CImageHistoAndTemplFunctions>;
 
 namespace {
 
@@ -42,17 +45,17 @@ const CParameterConfig& Row(const IFunctionCall& function, const QString& name)
 
 TEST_F(HistoTemplTest, GroupListsItsFiveFunctionsInOrder)
 {
-    EXPECT_EQ(Group().GetName(), QStringLiteral("Image histograms and templates functions"));
+    EXPECT_EQ(TheGroup().GetName(), QStringLiteral("Image histograms and templates functions"));
     const QStringList expected = {"calchist", "comparehist", "emd", "calcbackproject", "matchtemplate"};
     QStringList names;
-    for (IFunctionCall* function : Group().GetFunctions()) {
+    for (IFunctionCall* function : TheGroup().GetFunctions()) {
         EXPECT_EQ(function->GetIndex(), names.size());
         EXPECT_EQ(function->GetRefCount(), 1);
         EXPECT_EQ(function->m_nAsynchronous, 0);
         names << function->GetName();
     }
     EXPECT_EQ(names, expected);
-    EXPECT_EQ(Group().GetCurrentFunction(), Group().GetFunctions().front());
+    EXPECT_EQ(TheGroup().GetCurrentFunction(), TheGroup().GetFunctions().front());
 }
 
 TEST_F(HistoTemplTest, DeclarationTablesKeepTheirRowsAndIds)

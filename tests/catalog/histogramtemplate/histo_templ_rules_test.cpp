@@ -3,21 +3,21 @@
 // arrays of planes, histograms given as arrays, the empty outcome, the
 // earth mover's distance without a lower bound, and the row readers.
 
-#include "catalog/histogramtemplate/HistoTemplFixture.h"
-
+#include "catalog/CatalogueTestKit.h"
 #include "catalog/histogramtemplate/HistogramArguments.h"
-#include "data/ArrayData.h"
+#include "catalog/histogramtemplate/ImageHistoAndTemplFunctions.h"
 
 #include <opencv2/imgproc.hpp>
 
 #include <functional>
-#include <memory>
+
+using HistoTemplTest = TCatalogueTest<CImageHistoAndTemplFunctions>;
 
 namespace {
 
-const cv::Mat Gray = Noise(5, 6, CV_8UC1, 11);
-const cv::Mat TwoChannel = Noise(5, 6, CV_8UC2, 12);
-const cv::Mat Colour = Noise(7, 8, CV_8UC3, 13);
+const cv::Mat Gray = TestMatrix(5, 6, CV_8UC1, 11);
+const cv::Mat TwoChannel = TestMatrix(5, 6, CV_8UC2, 12);
+const cv::Mat Colour = TestMatrix(7, 8, CV_8UC3, 13);
 const cv::Mat Range = (cv::Mat_<float>(1, 2) << 0, 256);
 const cv::Mat ThreeRanges = (cv::Mat_<float>(3, 2) << 0, 256, 0, 256, 0, 256);
 
@@ -110,8 +110,9 @@ TEST_F(HistoTemplTest, ListsAndHistogramsTheLibraryWouldMisreadAreRefused)
         {"more dimensions than channels", "calchist", CalcHistGiven(Gray, 2, Row({4, 4}), ThreeRanges),
          "The source has 1 channel(s), fewer than the 2 dimensions"},
         {"dims 0", "calchist", CalcHistGiven(Gray, 0, Row({4}), Range),
-         "A histogram has 1 to 32 dimensions; dims is 0."},
-        {"dims past the library's limit", "calchist", CalcHistGiven(forty, 33, Row({4}), Range), "dims is 33."},
+         "calchist: the parameter \"dims\" must be one of DIM_1D (1), DIM_2D (2), DIM_3D (3); it is 0."},
+        {"dims past the library's limit", "calchist", CalcHistGiven(forty, 33, Row({4}), Range),
+         "calchist: the parameter \"dims\" must be one of DIM_1D (1), DIM_2D (2), DIM_3D (3); it is 33."},
         {"one bin count for two dimensions", "calchist", CalcHistGiven(TwoChannel, 2, Row({4}), ThreeRanges),
          "The first row of size_mtx holds 1 bin count(s); the histogram needs 2."},
         {"empty size_mtx", "calchist", CalcHistGiven(Gray, 1, cv::Mat(), Range), "holds 0 bin count(s)"},
@@ -183,13 +184,14 @@ TEST_F(HistoTemplTest, AccumulateNeverAddsToAnEarlierRun)
 
 TEST_F(HistoTemplTest, ArrayHistogramIsStackedIntoPlanesAndLeftUnchanged)
 {
-    const std::vector<cv::Mat> planes = {Noise(4, 4, CV_32F, 21), Noise(4, 4, CV_32F, 22), Noise(4, 4, CV_32F, 23)};
-    auto array = std::make_unique<CNewDataArray>();
-    array->GetMatrices() = {planes[0].clone(), planes[1].clone(), planes[2].clone()};
-    array->SetName(QStringLiteral("planes"));
+    const std::vector<cv::Mat> planes = {TestMatrix(4, 4, CV_32F, 21), TestMatrix(4, 4, CV_32F, 22),
+                                         TestMatrix(4, 4, CV_32F, 23)};
+    CTestItems items;
+    INewData* arrayItem =
+        items.Array({planes[0].clone(), planes[1].clone(), planes[2].clone()}, QStringLiteral("planes"));
     const SCatalogueRun run = CCatalogueRunner(Function("calcbackproject"))
                                   .Matrix("src", Colour)
-                                  .Item("hist", array.get())
+                                  .Item("hist", arrayItem)
                                   .Matrix("ranges_mtx", ThreeRanges)
                                   .Run();
     ASSERT_EQ(run.result, 0) << run.error.toStdString();
@@ -205,9 +207,10 @@ TEST_F(HistoTemplTest, ArrayHistogramIsStackedIntoPlanesAndLeftUnchanged)
     cv::calcBackProject(&Colour, 1, channels, stacked, expected, ranges);
     EXPECT_TRUE(SameMatrix(run.MatrixAt(0), expected));
 
-    ASSERT_EQ(array->GetMatrixCount(), 3);
+    const auto& array = dynamic_cast<const CNewDataArray&>(*arrayItem);
+    ASSERT_EQ(array.GetMatrixCount(), 3);
     for (size_t i = 0; i < planes.size(); ++i)
-        EXPECT_TRUE(SameMatrix(array->GetMatrices()[i], planes[i])) << "matrix " << i;
+        EXPECT_TRUE(SameMatrix(array.GetMatrices()[i], planes[i])) << "matrix " << i;
 }
 
 TEST_F(HistoTemplTest, ArrayOfUnlikeMatricesIsRefused)
@@ -239,16 +242,16 @@ TEST_F(HistoTemplTest, ArrayOfUnlikeMatricesIsRefused)
 TEST_F(HistoTemplTest, CompareHistReadsOneItemTwice)
 {
     const cv::Mat hist = (cv::Mat_<float>(4, 1) << 1, 5, 2, 0);
-    CNewDataMatrixData item;
-    item.SetValue(hist.clone());
+    CTestItems items;
+    INewData* item = items.Matrix(hist.clone());
     const SCatalogueRun run = CCatalogueRunner(Function("comparehist"))
-                                  .Item("H1", &item)
-                                  .Item("H2", &item)
+                                  .Item("H1", item)
+                                  .Item("H2", item)
                                   .Int("method", cv::HISTCMP_CORREL)
                                   .Run();
     ASSERT_EQ(run.result, 0) << run.error.toStdString();
     EXPECT_DOUBLE_EQ(run.NumberAt(0), 1.0);
-    EXPECT_TRUE(SameMatrix(item.GetValue(), hist));
+    EXPECT_TRUE(SameMatrix(dynamic_cast<const INewDataMatrix&>(*item).GetValue(), hist));
 }
 
 // Two unit weights at 0 and 2 against a weight of 2 at 1: the mass centres

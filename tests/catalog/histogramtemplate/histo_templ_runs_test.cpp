@@ -1,18 +1,19 @@
 // Each function against the direct library call, and the result kinds.
 
-#include "catalog/histogramtemplate/HistoTemplFixture.h"
+#include "catalog/CatalogueTestKit.h"
+#include "catalog/histogramtemplate/ImageHistoAndTemplFunctions.h"
 
 #include <opencv2/imgproc.hpp>
 
-#include <functional>
-#include <variant>
 #include <vector>
+
+using HistoTemplTest = TCatalogueTest<CImageHistoAndTemplFunctions>;
 
 namespace {
 
-const cv::Mat Gray = Noise(6, 7, CV_8UC1, 1);
-const cv::Mat TwoChannel = Noise(6, 7, CV_8UC2, 2);
-const cv::Mat Mask = Noise(6, 7, CV_8UC1, 3) > 100;
+const cv::Mat Gray = TestMatrix(6, 7, CV_8UC1, 1);
+const cv::Mat TwoChannel = TestMatrix(6, 7, CV_8UC2, 2);
+const cv::Mat Mask = TestMatrix(6, 7, CV_8UC1, 3) > 100;
 const cv::Mat Range = (cv::Mat_<double>(1, 2) << 0, 256);
 const cv::Mat TwoRanges = (cv::Mat_<double>(2, 2) << 0, 256, 0, 256);
 const cv::Mat Edges = (cv::Mat_<float>(1, 4) << 0, 50, 100, 256);
@@ -33,7 +34,7 @@ cv::Mat Hist(const cv::Mat& src, std::vector<int> bins, const std::vector<std::v
 }
 
 const cv::Mat GrayHist = Hist(Gray, {16}, {{0, 256}});
-const cv::Mat OtherHist = Hist(Noise(6, 7, CV_8UC1, 9), {16}, {{0, 256}});
+const cv::Mat OtherHist = Hist(TestMatrix(6, 7, CV_8UC1, 9), {16}, {{0, 256}});
 
 // EMD signatures: weight, then x.
 const cv::Mat Signature1 = (cv::Mat_<float>(2, 2) << 1, 0, 1, 2);
@@ -42,44 +43,38 @@ const cv::Mat Weights1 = (cv::Mat_<float>(2, 1) << 1, 1);
 const cv::Mat Weights2 = (cv::Mat_<float>(3, 1) << 0.5f, 1, 0.5f);
 const cv::Mat Cost = (cv::Mat_<float>(2, 3) << 0, 1, 2, 2, 1, 0);
 
-const cv::Mat Scene = Noise(9, 10, CV_8UC3, 4);
+const cv::Mat Scene = TestMatrix(9, 10, CV_8UC3, 4);
 const cv::Mat Templ = Scene(cv::Rect(3, 2, 4, 3)).clone();
-const cv::Mat TemplMask = Noise(3, 4, CV_8UC3, 5);
+const cv::Mat TemplMask = TestMatrix(3, 4, CV_8UC3, 5);
 
-using Expected = std::variant<cv::Mat, double>;
-
-struct SDirectCase
-{
-    const char* what;
-    const char* function;
-    std::function<void(CCatalogueRunner&)> given;
-    std::function<std::vector<Expected>()> direct;
-};
-
-const SDirectCase DirectCases[] = {
-    {"1D histogram with a mask", "calchist",
-     [](CCatalogueRunner& r) {
+const SLibraryCase LibraryCases[] = {
+    {"calchist",
+     [](CCatalogueRunner& r, CTestItems&) {
          r.Matrix("src", Gray).Matrix("mask", Mask).Matrix("size_mtx", (cv::Mat_<int>(1, 1) << 256));
          r.Matrix("ranges_mtx", Range);
      },
-     [] { return std::vector<Expected>{Hist(Gray, {256}, {{0, 256}}, true, Mask)}; }},
-    {"2D histogram", "calchist",
-     [](CCatalogueRunner& r) {
+     [] { return std::vector<cv::Mat>{Hist(Gray, {256}, {{0, 256}}, true, Mask)}; }, 0.0,
+     "1D histogram with a mask"},
+    {"calchist",
+     [](CCatalogueRunner& r, CTestItems&) {
          r.Matrix("src", TwoChannel).Int("dims", 2).Matrix("size_mtx", (cv::Mat_<float>(1, 2) << 4, 5));
          r.Matrix("ranges_mtx", TwoRanges);
      },
-     [] { return std::vector<Expected>{Hist(TwoChannel, {4, 5}, {{0, 256}, {0, 256}})}; }},
-    {"non-uniform bins", "calchist",
-     [](CCatalogueRunner& r) {
+     [] { return std::vector<cv::Mat>{Hist(TwoChannel, {4, 5}, {{0, 256}, {0, 256}})}; }, 0.0, "2D histogram"},
+    {"calchist",
+     [](CCatalogueRunner& r, CTestItems&) {
          r.Matrix("src", Gray).Matrix("size_mtx", (cv::Mat_<int>(1, 1) << 3)).Matrix("ranges_mtx", Edges);
          r.Int("be_uniform", 0);
      },
-     [] { return std::vector<Expected>{Hist(Gray, {3}, {{0, 50, 100, 256}}, false)}; }},
-    {"chi-square", "comparehist",
-     [](CCatalogueRunner& r) { r.Matrix("H1", GrayHist).Matrix("H2", OtherHist).Int("method", cv::HISTCMP_CHISQR); },
-     [] { return std::vector<Expected>{cv::compareHist(GrayHist, OtherHist, cv::HISTCMP_CHISQR)}; }},
-    {"given lower bound", "emd",
-     [](CCatalogueRunner& r) {
+     [] { return std::vector<cv::Mat>{Hist(Gray, {3}, {{0, 50, 100, 256}}, false)}; }, 0.0, "non-uniform bins"},
+    {"comparehist",
+     [](CCatalogueRunner& r, CTestItems&) {
+         r.Matrix("H1", GrayHist).Matrix("H2", OtherHist).Int("method", cv::HISTCMP_CHISQR);
+     },
+     [] { return std::vector<cv::Mat>{Values({cv::compareHist(GrayHist, OtherHist, cv::HISTCMP_CHISQR)})}; }, 0.0,
+     "chi-square"},
+    {"emd",
+     [](CCatalogueRunner& r, CTestItems&) {
          r.Matrix("signature1", Signature1).Matrix("signature2", Signature2).Int("disttype", cv::DIST_L2);
          r.Float("lowerbound", 0.25f);
      },
@@ -87,10 +82,11 @@ const SDirectCase DirectCases[] = {
          float bound = 0.25f;
          cv::Mat flow;
          const float distance = cv::EMD(Signature1, Signature2, cv::DIST_L2, cv::noArray(), &bound, flow);
-         return std::vector<Expected>{double(distance), double(bound), flow};
-     }},
-    {"cost matrix", "emd",
-     [](CCatalogueRunner& r) {
+         return std::vector<cv::Mat>{Values({distance}), Values({bound}), flow};
+     },
+     0.0, "given lower bound"},
+    {"emd",
+     [](CCatalogueRunner& r, CTestItems&) {
          r.Matrix("signature1", Weights1).Matrix("signature2", Weights2).Int("disttype", cv::DIST_USER);
          r.Matrix("cost", Cost).Float("lowerbound", 0.75f);
      },
@@ -98,57 +94,44 @@ const SDirectCase DirectCases[] = {
          cv::Mat flow;
          const float distance = cv::EMD(Weights1, Weights2, cv::DIST_USER, Cost, nullptr, flow);
          // No lower bound with a cost matrix: the parameter comes back.
-         return std::vector<Expected>{double(distance), 0.75, flow};
-     }},
-    {"scaled back projection", "calcbackproject",
-     [](CCatalogueRunner& r) {
+         return std::vector<cv::Mat>{Values({distance}), Values({0.75}), flow};
+     },
+     0.0, "cost matrix"},
+    {"calcbackproject",
+     [](CCatalogueRunner& r, CTestItems&) {
          r.Matrix("src", Gray).Matrix("hist", GrayHist).Matrix("ranges_mtx", Range).Double("scale", 2);
      },
      [] {
          const int channel = 0;
          const float range[] = {0, 256};
          const float* ranges[] = {range};
-         cv::Mat projected;
-         cv::calcBackProject(&Gray, 1, &channel, GrayHist, projected, ranges, 2, true);
-         return std::vector<Expected>{projected};
-     }},
-    {"without a mask", "matchtemplate",
-     [](CCatalogueRunner& r) { r.Image("image", Scene).Image("templ", Templ).Int("method", cv::TM_SQDIFF); },
-     [] {
-         cv::Mat result;
-         cv::matchTemplate(Scene, Templ, result, cv::TM_SQDIFF);
-         return std::vector<Expected>{result};
-     }},
-    {"with a mask", "matchtemplate",
-     [](CCatalogueRunner& r) {
+         return LibraryOutput(
+             [&](cv::Mat& projected) { cv::calcBackProject(&Gray, 1, &channel, GrayHist, projected, ranges, 2, true); });
+     },
+     0.0, "scaled back projection"},
+    {"matchtemplate",
+     [](CCatalogueRunner& r, CTestItems&) {
+         r.Image("image", Scene).Image("templ", Templ).Int("method", cv::TM_SQDIFF);
+     },
+     [] { return LibraryOutput([](cv::Mat& result) { cv::matchTemplate(Scene, Templ, result, cv::TM_SQDIFF); }); },
+     0.0, "without a mask"},
+    {"matchtemplate",
+     [](CCatalogueRunner& r, CTestItems&) {
          r.Image("image", Scene).Image("templ", Templ).Int("method", cv::TM_CCORR_NORMED).Matrix("mask", TemplMask);
      },
      [] {
-         cv::Mat result;
-         cv::matchTemplate(Scene, Templ, result, cv::TM_CCORR_NORMED, TemplMask);
-         return std::vector<Expected>{result};
-     }},
+         return LibraryOutput(
+             [](cv::Mat& result) { cv::matchTemplate(Scene, Templ, result, cv::TM_CCORR_NORMED, TemplMask); });
+     },
+     0.0, "with a mask"},
 };
 
 }  // namespace
 
 TEST_F(HistoTemplTest, RunsMatchTheLibrary)
 {
-    for (const SDirectCase& entry : DirectCases) {
-        SCOPED_TRACE(std::string(entry.function) + ": " + entry.what);
-        CCatalogueRunner runner(Function(entry.function));
-        entry.given(runner);
-        const SCatalogueRun run = runner.Run();
-        ASSERT_EQ(run.result, 0) << run.error.toStdString();
-        const std::vector<Expected> expected = entry.direct();
-        ASSERT_EQ(run.Count(), static_cast<int>(expected.size()));
-        for (int i = 0; i < run.Count(); ++i) {
-            if (const auto* matrix = std::get_if<cv::Mat>(&expected[static_cast<size_t>(i)]))
-                EXPECT_TRUE(SameMatrix(run.MatrixAt(i), *matrix)) << "result " << i;
-            else
-                EXPECT_EQ(run.NumberAt(i), std::get<double>(expected[static_cast<size_t>(i)])) << "result " << i;
-        }
-    }
+    for (const SLibraryCase& entry : LibraryCases)
+        ExpectMatchesLibrary(Function(entry.function), entry);
 }
 
 // The back projection is an image item; every other matrix result a matrix

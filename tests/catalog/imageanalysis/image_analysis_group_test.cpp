@@ -1,9 +1,14 @@
 // The group's list and the declarations that saved-parameter files and the
 // forms depend on.
 
-#include "catalog/imageanalysis/ImageAnalysisFixture.h"
+#include "catalog/CatalogueTestKit.h"
+#include "catalog/imageanalysis/ImageAnalysisFunctions.h"
+#include "catalog/matrixoperation/MatrixOperationFunctions.h"
 
 #include <QStringList>
+
+// After the matrix operations, which own the transforms the group lists again.
+using ImageAnalysisTest = TCatalogueTest<CImageAnalysisFunctions, CMatrixOperationFunctions>;
 
 namespace {
 
@@ -52,12 +57,12 @@ TEST_F(ImageAnalysisTest, GroupListsTheSharedTransformsFirstThenItsOwnTen)
         "dft",         "mulspectrums",      "dct",       "integral",  "canny",   "houghlines",   "houghlinesp",
         "houghcircles", "distancetransform", "floodfill", "watershed", "grabcut", "pyrmeanshift"};
     QStringList names;
-    for (IFunctionCall* function : Group().GetFunctions())
+    for (IFunctionCall* function : TheGroup().GetFunctions())
         names << function->GetName();
     ASSERT_EQ(names, expected);
-    EXPECT_EQ(Group().GetCurrentFunction(), Group().GetFunctions().front());
+    EXPECT_EQ(TheGroup().GetCurrentFunction(), TheGroup().GetFunctions().front());
 
-    const auto& functions = Group().GetFunctions();
+    const auto& functions = TheGroup().GetFunctions();
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(names[i].toStdString());
         EXPECT_EQ(functions[i], GetSharedFunction(names[i]));  // the very object of the matrix operations

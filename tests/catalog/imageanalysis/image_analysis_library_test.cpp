@@ -1,11 +1,13 @@
 // Each function against the library call it wraps, on small matrices.
 
-#include "catalog/imageanalysis/ImageAnalysisFixture.h"
+#include "catalog/CatalogueTestKit.h"
+#include "catalog/imageanalysis/ImageAnalysisFunctions.h"
+#include "catalog/matrixoperation/MatrixOperationFunctions.h"
 #include "support/TestData.h"
 
 #include <opencv2/imgproc.hpp>
 
-#include <functional>
+using ImageAnalysisTest = TCatalogueTest<CImageAnalysisFunctions, CMatrixOperationFunctions>;
 
 namespace {
 
@@ -40,24 +42,16 @@ void SeedLibrary()
     cv::theRNG().state = 0x12345678;
 }
 
-// A result as a matrix: the matrix of a matrix item, a rectangle as 1x4 ints.
-cv::Mat ResultMatrix(const SCatalogueRun& run, int i)
+// The library's outputs, each of which must hold elements: a case whose
+// library call gives nothing would compare nothing.
+std::vector<cv::Mat> Filled(std::vector<cv::Mat> outputs)
 {
-    if (const auto* rect = run.ItemAs<CNewDataRect2i>(i)) {
-        const cv::Rect value = rect->GetValue();
-        return (cv::Mat_<int>(1, 4) << value.x, value.y, value.width, value.height);
-    }
-    return run.MatrixAt(i);
+    for (size_t i = 0; i < outputs.size(); ++i)
+        EXPECT_FALSE(outputs[i].empty()) << "result " << i << " of a weak case";
+    return outputs;
 }
 
 }  // namespace
-
-struct SLibraryCase
-{
-    const char* function;
-    std::function<void(CCatalogueRunner&)> given;
-    std::function<std::vector<cv::Mat>()> direct;
-};
 
 TEST_F(ImageAnalysisTest, WrappersMatchTheDirectCalls)
 {
@@ -77,110 +71,95 @@ TEST_F(ImageAnalysisTest, WrappersMatchTheDirectCalls)
     }();
 
     const std::vector<SLibraryCase> cases = {
-        {"integral", [&](CCatalogueRunner& r) { r.Image("src", pattern); },
+        {"integral", [&](CCatalogueRunner& r, CTestItems&) { r.Image("src", pattern); },
          [&] {
              cv::Mat sum, sqsum, tilted;
              cv::integral(pattern, sum, sqsum, tilted, -1, -1);
-             return std::vector<cv::Mat>{sum, sqsum, tilted};
+             return Filled({sum, sqsum, tilted});
          }},
         // The colour image itself, not a gray copy; any non-zero flag selects L2.
         {"canny",
-         [&](CCatalogueRunner& r) {
+         [&](CCatalogueRunner& r, CTestItems&) {
              r.Image("image", pattern).Double("threshold1", 20).Double("threshold2", 60).Int("L2gradient", 2);
          },
-         [&] {
-             cv::Mat edges;
-             cv::Canny(pattern, edges, 20, 60, 3, true);
-             return std::vector<cv::Mat>{edges};
-         }},
+         [&] { return Filled(LibraryOutput([&](cv::Mat& edges) { cv::Canny(pattern, edges, 20, 60, 3, true); })); }},
         {"houghlines",
-         [&](CCatalogueRunner& r) {
+         [&](CCatalogueRunner& r, CTestItems&) {
              r.Image("image", drawn).Double("theta", CV_PI / 180).Int("threshold", 30);
          },
          [&] {
-             cv::Mat lines;
-             cv::HoughLines(Gray(drawn), lines, 1, CV_PI / 180, 30, 0, 0, 0, 3.141593);
-             return std::vector<cv::Mat>{lines};
+             return Filled(LibraryOutput(
+                 [&](cv::Mat& lines) { cv::HoughLines(Gray(drawn), lines, 1, CV_PI / 180, 30, 0, 0, 0, 3.141593); }));
          }},
         {"houghlinesp",
-         [&](CCatalogueRunner& r) {
+         [&](CCatalogueRunner& r, CTestItems&) {
              r.Image("image", drawn).Double("theta", CV_PI / 180).Int("threshold", 20).Double("minLineLength", 10)
                  .Double("maxLineGap", 2);
          },
          [&] {
-             cv::Mat lines;
-             cv::HoughLinesP(Gray(drawn), lines, 1, CV_PI / 180, 20, 10, 2);
-             return std::vector<cv::Mat>{lines};
+             return Filled(LibraryOutput(
+                 [&](cv::Mat& lines) { cv::HoughLinesP(Gray(drawn), lines, 1, CV_PI / 180, 20, 10, 2); }));
          }},
         {"houghcircles",
-         [&](CCatalogueRunner& r) {
+         [&](CCatalogueRunner& r, CTestItems&) {
              r.Image("image", drawn).Double("dp", 1).Double("minDist", 20).Double("param2", 15).Int("minRadius", 10);
          },
          [&] {
-             cv::Mat circles;
-             cv::HoughCircles(Gray(drawn), circles, cv::HOUGH_GRADIENT, 1, 20, 100, 15, 10, 0);
-             return std::vector<cv::Mat>{circles};
+             return Filled(LibraryOutput([&](cv::Mat& circles) {
+                 cv::HoughCircles(Gray(drawn), circles, cv::HOUGH_GRADIENT, 1, 20, 100, 15, 10, 0);
+             }));
          }},
         {"distancetransform",
-         [&](CCatalogueRunner& r) {
+         [&](CCatalogueRunner& r, CTestItems&) {
              r.Image("src", binary).Int("distancetype", 2).Int("masksize", 5).Int("labeltype", 1);
          },
          [&] {
              cv::Mat distances, labels;
              cv::distanceTransform(Gray(binary), distances, labels, 2, 5, 1);
-             return std::vector<cv::Mat>{distances, labels};
+             return Filled({distances, labels});
          }},
         {"floodfill",
-         [&](CCatalogueRunner& r) {
-             FloodFillValues(r.Image("image", pattern).Matrix("mask", cv::Mat::zeros(11, 13, CV_8U)), {4, 3},
-                             {255, 0, 0}, {40, 40, 40})
-                 .Int("neighbor", 8);
+         [&](CCatalogueRunner& r, CTestItems& items) {
+             r.Image("image", pattern).Matrix("mask", cv::Mat::zeros(11, 13, CV_8U)).Int("neighbor", 8);
+             r.Item("seedpoint", items.Point(4, 3)).Item("newval", items.Scalar(255, 0, 0));
+             r.Item("lodiff", items.Scalar(40, 40, 40)).Item("updiff", items.Scalar(40, 40, 40));
          },
          [&] {
              cv::Mat image = pattern.clone();
              cv::Mat mask = cv::Mat::zeros(11, 13, CV_8U);
              cv::Rect bounds;
              cv::floodFill(image, mask, {4, 3}, {255, 0, 0}, &bounds, {40, 40, 40}, {40, 40, 40}, 8);
-             return std::vector<cv::Mat>{image, mask,
-                                         (cv::Mat_<int>(1, 4) << bounds.x, bounds.y, bounds.width, bounds.height)};
+             return Filled({image, mask,
+                            Values({double(bounds.x), double(bounds.y), double(bounds.width), double(bounds.height)})});
          }},
-        {"watershed", [&](CCatalogueRunner& r) { r.Image("image", pattern).Matrix("markers", markers); },
+        {"watershed", [&](CCatalogueRunner& r, CTestItems&) { r.Image("image", pattern).Matrix("markers", markers); },
          [&] {
              cv::Mat labels = markers.clone();
              cv::watershed(pattern, labels);
-             return std::vector<cv::Mat>{labels};
+             return Filled({labels});
          }},
         {"grabcut",
-         [&](CCatalogueRunner& r) {
-             r.Image("image", SquareImage()).Item("rect", Rect({6, 6, 12, 12})).Int("itercount", 2);
+         [&](CCatalogueRunner& r, CTestItems& items) {
+             r.Image("image", SquareImage()).Item("rect", items.Rect({6, 6, 12, 12})).Int("itercount", 2);
              SeedLibrary();
          },
          [&] {
              SeedLibrary();
              cv::Mat mask, bgd, fgd;
              cv::grabCut(SquareImage(), mask, {6, 6, 12, 12}, bgd, fgd, 2, cv::GC_INIT_WITH_RECT);
-             return std::vector<cv::Mat>{mask, bgd, fgd};
+             return Filled({mask, bgd, fgd});
          }},
         {"pyrmeanshift",
-         [&](CCatalogueRunner& r) { r.Image("src", pattern).Double("sp", 3.5).Double("sr", 30).Int("maxlevel", 1); },
+         [&](CCatalogueRunner& r, CTestItems&) {
+             r.Image("src", pattern).Double("sp", 3.5).Double("sr", 30).Int("maxlevel", 1);
+         },
          [&] {
-             cv::Mat dst;
-             cv::pyrMeanShiftFiltering(pattern, dst, 3.5, 30, 1, cv::TermCriteria(3, 20, 0.03));
-             return std::vector<cv::Mat>{dst};
+             return Filled(LibraryOutput([&](cv::Mat& dst) {
+                 cv::pyrMeanShiftFiltering(pattern, dst, 3.5, 30, 1, cv::TermCriteria(3, 20, 0.03));
+             }));
          }},
     };
 
-    for (const SLibraryCase& c : cases) {
-        SCOPED_TRACE(c.function);
-        CCatalogueRunner runner(Function(QString::fromLatin1(c.function)));
-        c.given(runner);
-        const SCatalogueRun run = runner.Run();
-        ASSERT_EQ(run.result, 0) << run.error.toStdString();
-        const std::vector<cv::Mat> expected = c.direct();
-        ASSERT_EQ(run.Count(), static_cast<int>(expected.size()));
-        for (int i = 0; i < run.Count(); ++i) {
-            EXPECT_FALSE(expected[static_cast<size_t>(i)].empty()) << "result " << i << " of a weak case";
-            EXPECT_TRUE(SameMatrix(ResultMatrix(run, i), expected[static_cast<size_t>(i)])) << "result " << i;
-        }
-    }
+    for (const SLibraryCase& c : cases)
+        ExpectMatchesLibrary(Function(QString::fromLatin1(c.function)), c);
 }

@@ -1,10 +1,14 @@
 // The runs' own outcomes: empty Hough searches, flood fill flags and results,
 // the in/out items of watershed and GrabCut, refused values, odd inputs.
 
-#include "catalog/imageanalysis/ImageAnalysisFixture.h"
+#include "catalog/CatalogueTestKit.h"
+#include "catalog/imageanalysis/ImageAnalysisFunctions.h"
+#include "catalog/matrixoperation/MatrixOperationFunctions.h"
 #include "support/TestData.h"
 
 #include <opencv2/imgproc.hpp>
+
+using ImageAnalysisTest = TCatalogueTest<CImageAnalysisFunctions, CMatrixOperationFunctions>;
 
 namespace {
 
@@ -26,6 +30,22 @@ cv::Mat SquareImage()
     cv::Mat image = MakeTestImage(24, 24, CV_8UC3);
     cv::rectangle(image, cv::Rect(8, 8, 8, 8), cv::Scalar(250, 250, 250), cv::FILLED);
     return image;
+}
+
+// The seed point and the fill values of a flood fill; both differences alike.
+CCatalogueRunner& FloodFillValues(CCatalogueRunner& runner, CTestItems& items, cv::Point seed,
+                                  const cv::Scalar& newVal, const cv::Scalar& difference)
+{
+    return runner.Item("seedpoint", items.Point(seed.x, seed.y))
+        .Item("newval", items.Scalar(newVal))
+        .Item("lodiff", items.Scalar(difference))
+        .Item("updiff", items.Scalar(difference));
+}
+
+// The matrix a test's matrix or image item holds now.
+const cv::Mat& Held(const INewData* item)
+{
+    return dynamic_cast<const INewDataMatrix&>(*item).GetValue();
 }
 
 }  // namespace
@@ -85,9 +105,10 @@ TEST_F(ImageAnalysisTest, FloodFillComposesTheFlagsFromItsParts)
 {
     const cv::Mat image = DiagonalImage();
     const cv::Scalar one(1, 1, 1, 1);
+    CTestItems items;
     // neighbor 8, maskvalue 255 and both boxes: 8 + 65280 + 65536 + 131072.
     CCatalogueRunner allRunner(Function("floodfill"));
-    FloodFillValues(allRunner.Image("image", image), {0, 0}, {99}, one)
+    FloodFillValues(allRunner.Image("image", image), items, {0, 0}, {99}, one)
         .Int("neighbor", 8)
         .Int("maskvalue", 255)
         .Int("floodflag", cv::FLOODFILL_FIXED_RANGE | cv::FLOODFILL_MASK_ONLY);
@@ -105,7 +126,7 @@ TEST_F(ImageAnalysisTest, FloodFillComposesTheFlagsFromItsParts)
 
     // The defaults: 4-connectivity, floating range, the image filled, the mask marked 1.
     CCatalogueRunner defaultsRunner(Function("floodfill"));
-    FloodFillValues(defaultsRunner.Image("image", image), {0, 0}, {99}, one);
+    FloodFillValues(defaultsRunner.Image("image", image), items, {0, 0}, {99}, one);
     const SCatalogueRun defaults = defaultsRunner.Run();
     ASSERT_EQ(defaults.result, 0) << defaults.error.toStdString();
     cv::Mat filled = image.clone(), mask;
@@ -119,18 +140,15 @@ TEST_F(ImageAnalysisTest, FloodFillReturnsImageMaskAndRectangleNamedAfterTheirIt
 {
     const cv::Mat image = MakeTestImage(6, 7, CV_8UC3);
     const cv::Mat mask = cv::Mat::zeros(8, 9, CV_8U);
-    auto imageItem = std::make_unique<CNewDataMatrixImage>();
-    imageItem->SetValue(image.clone());
-    imageItem->SetName(QStringLiteral("photo"));
-    auto maskItem = std::make_unique<CNewDataMatrixData>();
-    maskItem->SetValue(mask.clone());
-    maskItem->SetName(QStringLiteral("stencil"));
+    CTestItems items;
+    INewData* imageItem = items.Image(image.clone(), QStringLiteral("photo"));
+    INewData* maskItem = items.Matrix(mask.clone(), QStringLiteral("stencil"));
 
     const auto run = [&](bool withMask) {
         CCatalogueRunner runner(Function("floodfill"));
-        FloodFillValues(runner.Item("image", imageItem.get()), {2, 2}, {1, 2, 3}, cv::Scalar::all(255));
+        FloodFillValues(runner.Item("image", imageItem), items, {2, 2}, {1, 2, 3}, cv::Scalar::all(255));
         if (withMask)
-            runner.Item("mask", maskItem.get());
+            runner.Item("mask", maskItem);
         return runner.Run();
     };
 
@@ -147,8 +165,8 @@ TEST_F(ImageAnalysisTest, FloodFillReturnsImageMaskAndRectangleNamedAfterTheirIt
     EXPECT_EQ(given.ItemAt(2)->GetName(), QString());
     EXPECT_EQ(given.ItemAs<CNewDataRect2i>(2)->GetValue(), cv::Rect(0, 0, 7, 6));
     // The user's items keep their content.
-    EXPECT_TRUE(SameMatrix(imageItem->GetValue(), image));
-    EXPECT_TRUE(SameMatrix(maskItem->GetValue(), mask));
+    EXPECT_TRUE(SameMatrix(Held(imageItem), image));
+    EXPECT_TRUE(SameMatrix(Held(maskItem), mask));
 
     // Without a mask the library makes one; its result has no name.
     const SCatalogueRun without = run(false);
@@ -171,18 +189,18 @@ TEST_F(ImageAnalysisTest, FloodFillRefusesFlagPartsOutsideTheirFields)
         {"maskvalue", 256, "floodfill: maskvalue 256 is outside 0 to 255."},
         {"maskvalue", -1, "floodfill: maskvalue -1 is outside 0 to 255."},
         {"neighbor", 260, "floodfill: neighbor 260 is not 4 or 8."},
-        {"floodflag", 0x100, "floodfill: floodflag 256 holds flags other than FLOODFILL_FIXED_RANGE and "
-                             "FLOODFILL_MASK_ONLY."},
+        {"floodflag", 0x100, "floodfill: the parameter \"floodflag\" may combine only FLOODFILL_FIXED_RANGE (65536), "
+                             "FLOODFILL_MASK_ONLY (131072); it is 256."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        CTestItems items;
         CCatalogueRunner runner(Function("floodfill"));
-        FloodFillValues(runner.Image("image", MakeTestImage(4, 4, CV_8UC1)), {0, 0}, {1}, {0})
+        FloodFillValues(runner.Image("image", MakeTestImage(4, 4, CV_8UC1)), items, {0, 0}, {1}, {0})
             .Int(QString::fromLatin1(c.name), c.value);
         const SCatalogueRun run = runner.Run();
-        EXPECT_EQ(run.result, -1);
+        EXPECT_TRUE(Refused(run, QString::fromLatin1(c.text)));
         EXPECT_EQ(run.error, QString::fromLatin1(c.text));
-        EXPECT_EQ(run.Count(), 0);
     }
 }
 
@@ -191,13 +209,12 @@ TEST_F(ImageAnalysisTest, WatershedReturnsTheMarkersUnderTheItemsNameAndLeavesTh
     cv::Mat markers(6, 8, CV_32S, cv::Scalar(0));
     markers.at<int>(1, 1) = 1;
     markers.at<int>(4, 6) = 2;
-    auto item = std::make_unique<CNewDataMatrixData>();
-    item->SetValue(markers.clone());
-    item->SetName(QStringLiteral("seeds"));
+    CTestItems items;
+    INewData* item = items.Matrix(markers.clone(), QStringLiteral("seeds"));
 
     const SCatalogueRun run = CCatalogueRunner(Function("watershed"))
                                   .Image("image", MakeTestImage(6, 8, CV_8UC3))
-                                  .Item("markers", item.get())
+                                  .Item("markers", item)
                                   .Run();
     ASSERT_EQ(run.result, 0) << run.error.toStdString();
     ASSERT_EQ(run.Count(), 1);
@@ -206,22 +223,20 @@ TEST_F(ImageAnalysisTest, WatershedReturnsTheMarkersUnderTheItemsNameAndLeavesTh
     EXPECT_EQ(labels.at<int>(0, 0), -1);  // the image border is a boundary
     EXPECT_EQ(labels.at<int>(1, 1), 1);
     EXPECT_EQ(labels.at<int>(4, 6), 2);
-    EXPECT_TRUE(SameMatrix(item->GetValue(), markers));
+    EXPECT_TRUE(SameMatrix(Held(item), markers));
 
     // Even a caller that hands over the item itself, not a copy, keeps its markers.
     CVariantValue image, seeds;
-    auto imageItem = std::make_unique<CNewDataMatrixImage>();
-    imageItem->SetValue(MakeTestImage(6, 8, CV_8UC3));
-    image.SetObjectPointer(imageItem.get());
-    seeds.SetObjectPointer(item.get());
+    image.SetObjectPointer(items.Image(MakeTestImage(6, 8, CV_8UC3)));
+    seeds.SetObjectPointer(item);
     NamedValues inputs{CNamedValue(QStringLiteral("image"), image)};
     NamedValues parameters{CNamedValue(QStringLiteral("markers"), seeds)};
     NamedValues results;
     ASSERT_EQ(Function("watershed").FunctionExcute(inputs, parameters, results), 0);
     ASSERT_EQ(results.size(), 1u);
     std::unique_ptr<INewData> returned(results[0].m_value.GetObjectPointer());
-    EXPECT_NE(returned.get(), item.get());
-    EXPECT_TRUE(SameMatrix(item->GetValue(), markers));
+    EXPECT_NE(returned.get(), item);
+    EXPECT_TRUE(SameMatrix(Held(item), markers));
 }
 
 TEST_F(ImageAnalysisTest, GrabCutNamesItsResultsAfterTheItemsGivenAndLeavesThem)
@@ -229,20 +244,16 @@ TEST_F(ImageAnalysisTest, GrabCutNamesItsResultsAfterTheItemsGivenAndLeavesThem)
     const cv::Mat image = SquareImage();
     cv::Mat mask(24, 24, CV_8U, cv::Scalar(cv::GC_BGD));
     mask(cv::Rect(6, 6, 12, 12)).setTo(cv::GC_PR_FGD);
-    auto maskItem = std::make_unique<CNewDataMatrixData>();
-    maskItem->SetValue(mask.clone());
-    maskItem->SetName(QStringLiteral("labels"));
-    auto bgdItem = std::make_unique<CNewDataMatrixData>();
-    bgdItem->SetName(QStringLiteral("background"));
-    auto fgdItem = std::make_unique<CNewDataMatrixData>();
-    fgdItem->SetName(QStringLiteral("foreground"));
+    CTestItems items;
+    INewData* maskItem = items.Matrix(mask.clone(), QStringLiteral("labels"));
+    cv::Mat learntBgd, learntFgd;
     {
         // First pass: models learnt from the mask.
         cv::theRNG().state = 7;
         const SCatalogueRun run = CCatalogueRunner(Function("grabcut"))
                                       .Image("image", image)
-                                      .Item("mask", maskItem.get())
-                                      .Item("rect", Rect({0, 0, 0, 0}))
+                                      .Item("mask", maskItem)
+                                      .Item("rect", items.Rect({0, 0, 0, 0}))
                                       .Int("itercount", 1)
                                       .Int("mode", cv::GC_INIT_WITH_MASK)
                                       .Run();
@@ -251,16 +262,18 @@ TEST_F(ImageAnalysisTest, GrabCutNamesItsResultsAfterTheItemsGivenAndLeavesThem)
         EXPECT_EQ(run.ItemAt(0)->GetName(), QStringLiteral("labels"));
         EXPECT_EQ(run.ItemAt(1)->GetName(), QString());  // no model item given
         EXPECT_EQ(run.MatrixAt(1).size(), cv::Size(65, 1));
-        bgdItem->SetValue(run.MatrixAt(1).clone());
-        fgdItem->SetValue(run.MatrixAt(2).clone());
+        learntBgd = run.MatrixAt(1).clone();
+        learntFgd = run.MatrixAt(2).clone();
     }
-    const cv::Mat bgd = bgdItem->GetValue().clone();
+    INewData* bgdItem = items.Matrix(learntBgd, QStringLiteral("background"));
+    INewData* fgdItem = items.Matrix(learntFgd, QStringLiteral("foreground"));
+    const cv::Mat bgd = learntBgd.clone();
     const SCatalogueRun run = CCatalogueRunner(Function("grabcut"))
                                   .Image("image", image)
-                                  .Item("mask", maskItem.get())
-                                  .Item("rect", Rect({0, 0, 0, 0}))
-                                  .Item("bgdmodel", bgdItem.get())
-                                  .Item("fgdmodel", fgdItem.get())
+                                  .Item("mask", maskItem)
+                                  .Item("rect", items.Rect({0, 0, 0, 0}))
+                                  .Item("bgdmodel", bgdItem)
+                                  .Item("fgdmodel", fgdItem)
                                   .Int("itercount", 1)
                                   .Int("mode", cv::GC_EVAL)
                                   .Run();
@@ -270,15 +283,16 @@ TEST_F(ImageAnalysisTest, GrabCutNamesItsResultsAfterTheItemsGivenAndLeavesThem)
     EXPECT_EQ(run.ItemAt(1)->GetName(), QStringLiteral("background"));
     EXPECT_EQ(run.ItemAt(2)->GetName(), QStringLiteral("foreground"));
     EXPECT_FALSE(SameMatrix(run.MatrixAt(1), bgd));  // the run learnt further...
-    EXPECT_TRUE(SameMatrix(bgdItem->GetValue(), bgd));  // ...on its own copy
-    EXPECT_TRUE(SameMatrix(maskItem->GetValue(), mask));
+    EXPECT_TRUE(SameMatrix(Held(bgdItem), bgd));      // ...on its own copy
+    EXPECT_TRUE(SameMatrix(Held(maskItem), mask));
 }
 
 TEST_F(ImageAnalysisTest, GrabCutWithoutOptionalItemsReturnsThreeUnnamedResults)
 {
+    CTestItems items;
     const SCatalogueRun run = CCatalogueRunner(Function("grabcut"))
                                   .Image("image", SquareImage())
-                                  .Item("rect", Rect({5, 5, 14, 14}))
+                                  .Item("rect", items.Rect({5, 5, 14, 14}))
                                   .Int("itercount", 1)
                                   .Run();
     ASSERT_EQ(run.result, 0) << run.error.toStdString();
@@ -291,18 +305,18 @@ TEST_F(ImageAnalysisTest, GrabCutWithoutOptionalItemsReturnsThreeUnnamedResults)
 
 TEST_F(ImageAnalysisTest, GrabCutRefusesAnUnknownModeInsteadOfCrashing)
 {
+    CTestItems items;
     for (const int mode : {-1, 4, 100}) {
         SCOPED_TRACE(mode);
         const SCatalogueRun run = CCatalogueRunner(Function("grabcut"))
                                       .Image("image", SquareImage())
-                                      .Item("rect", Rect({5, 5, 14, 14}))
+                                      .Item("rect", items.Rect({5, 5, 14, 14}))
                                       .Int("mode", mode)
                                       .Run();
         EXPECT_EQ(run.result, -1);
-        EXPECT_EQ(run.error, QStringLiteral("grabcut: mode %1 is not GC_INIT_WITH_RECT, GC_INIT_WITH_MASK, GC_EVAL "
-                                            "or GC_EVAL_FREEZE_MODEL.")
+        EXPECT_EQ(run.error, QStringLiteral("grabcut: the parameter \"mode\" must be one of GC_INIT_WITH_RECT (0), "
+                                            "GC_INIT_WITH_MASK (1), GC_EVAL (2), GC_EVAL_FREEZE_MODEL (3); it is %1.")
                                  .arg(mode));
         EXPECT_EQ(run.Count(), 0);
     }
 }
-

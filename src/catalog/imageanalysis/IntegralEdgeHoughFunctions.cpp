@@ -1,4 +1,4 @@
-#include "catalog/imageanalysis/ImageDetectionFunctions.h"
+#include "catalog/imageanalysis/IntegralEdgeHoughFunctions.h"
 
 #include "calls/ArgumentHelpers.h"
 
@@ -31,7 +31,7 @@ int CImageAnalysisCanny::Run(CRunArguments& in, CRunResults& out)
     const bool l2gradient = in.Int() != 0;
     // The library answers an empty image with an empty map, not an error.
     if (image.empty())
-        return out.Error(QStringLiteral("canny: the image is empty."));
+        return out.Refuse(QStringLiteral("the image is empty."));
     cv::Mat edges;
     cv::Canny(image, edges, threshold1, threshold2, apertureSize, l2gradient);
     return out.Matrix(edges);
@@ -72,7 +72,7 @@ int CImageAnalysisHoughLinesP::Run(CRunArguments& in, CRunResults& out)
 int CImageAnalysisHoughCircles::Run(CRunArguments& in, CRunResults& out)
 {
     const cv::Mat image = GetGrayMat(in.Matrix());
-    const int method = in.Int();
+    const int method = in.Choice();
     const double dp = in.Double();
     const double minDist = in.Double();
     const double param1 = in.Double();

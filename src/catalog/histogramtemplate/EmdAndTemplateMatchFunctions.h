@@ -2,14 +2,7 @@
 // Earth mover's distance between two signatures and template matching.
 
 #include "calls/CatalogueFunction.h"
-
-#include "common/VariantValue.h"
-
-// DIST_USER selects the cost matrix.
-inline constexpr SOptionRow EmdDistanceTypes[] = {{u"DIST_USER", -1}, {u"DIST_L1", 1}, {u"DIST_L2", 2}, {u"DIST_C", 3}};
-inline constexpr SOptionRow TemplateMatchMethods[] = {{u"TM_SQDIFF", 0}, {u"TM_SQDIFF_NORMED", 1},
-                                                      {u"TM_CCORR", 2},  {u"TM_CCORR_NORMED", 3},
-                                                      {u"TM_CCOEFF", 4}, {u"TM_CCOEFF_NORMED", 5}};
+#include "calls/CatalogueOptions.h"
 
 class CImageHistoAndTemplEMD final : public TCatalogueFunction<CImageHistoAndTemplEMD>
 {
@@ -26,11 +19,11 @@ public:
     static inline const SDeclaration Declarations[] = {
         MatrixParameter("signature1"),
         MatrixParameter("signature2"),
-        Option("disttype", EmdDistanceTypes, 1),
+        Option("disttype", EmdDistanceTypeRows, 1),
         OptionalMatrixParameter("cost"),
         FloatNumber("lowerbound", "0"),
-        Declaration("emd_result", 0x100, VARIANT_TYPE_FLOAT, 0, 0, 0, 2, QString()),
-        Declaration("lowbound", 0x100, VARIANT_TYPE_FLOAT, 0, 0, 0, 2, QString()),
+        FloatResult("emd_result"),
+        FloatResult("lowbound"),
         MatrixResult("dst_emd_flow")};
     int Run(CRunArguments& in, CRunResults& out);
 };
@@ -45,8 +38,14 @@ public:
         u"the specified method and stores the comparison results in result.\n"
         u"The best matches are then the global minima (TM_SQDIFF) or maxima (the other methods) of the result, "
         u"of size (W-w+1) x (H-h+1). The optional mask, of templ's size, weighs the template's pixels.";
+    static constexpr SOptionRow MethodRows[] = {{u"TM_SQDIFF", 0}, {u"TM_SQDIFF_NORMED", 1}, {u"TM_CCORR", 2},
+                                                {u"TM_CCORR_NORMED", 3}, {u"TM_CCOEFF", 4}, {u"TM_CCOEFF_NORMED", 5}};
     static inline const SDeclaration Declarations[] = {
-        ImageInput("image"), ImageInput("templ").WithFlags(0x808), Option("method", TemplateMatchMethods, 0),
-        OptionalMatrixParameter("mask"), MatrixResult("dst_matchtemplate")};
+        ImageInput("image"),
+        // An input only: the row has no parameter flag.
+        ImageInput("templ").WithFlags(PARAMETER_FLAG_INPUT | PARAMETER_FLAG_IMAGE),
+        Option("method", MethodRows, 0),
+        OptionalMatrixParameter("mask"),
+        MatrixResult("dst_matchtemplate")};
     int Run(CRunArguments& in, CRunResults& out);
 };

@@ -3,7 +3,6 @@
 
 #include "calls/CatalogueFunction.h"
 #include "common/TextHelpers.h"
-#include "data/NewData.h"
 
 #include <opencv2/core.hpp>
 
@@ -40,7 +39,7 @@ public:
         IntNumber("apertureSize", "3"),
         CheckBox("L2gradient"),
         // A matrix data item shown as an image, so that it is saved as an image file.
-        Declaration("dst_canny_edges", 0x500, 0, NewDataKindMatrix, 0, 0, 21, QString())};
+        AnyMatrixResult("dst_canny_edges").WithControl(CTRL_GROUP_IMAGE)};
     int Run(CRunArguments& in, CRunResults& out);
 };
 

@@ -1,4 +1,4 @@
-#include "catalog/histogramtemplate/TemplateFunctions.h"
+#include "catalog/histogramtemplate/EmdAndTemplateMatchFunctions.h"
 
 #include <opencv2/imgproc.hpp>
 
@@ -8,7 +8,7 @@ int CImageHistoAndTemplEMD::Run(CRunArguments& in, CRunResults& out)
 {
     const cv::Mat signature1 = in.Matrix();
     const cv::Mat signature2 = in.Matrix();
-    const int distType = in.Int();
+    const int distType = in.Choice();
     const cv::Mat cost = in.Matrix();
     const float lowerBoundGiven = in.Float();
 
@@ -38,7 +38,7 @@ int CImageHistoAndTemplMatchTemplate::Run(CRunArguments& in, CRunResults& out)
 {
     const cv::Mat image = in.Matrix();
     const cv::Mat templ = in.Matrix();
-    const int method = in.Int();
+    const int method = in.Choice();
     const cv::Mat mask = in.Matrix();
     cv::Mat result;
     // The library thresholds an 8-bit mask in place: it works on a copy, so
