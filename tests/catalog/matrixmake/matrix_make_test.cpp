@@ -104,6 +104,10 @@ TEST_F(MatrixMakeTest, FailuresGiveATextAndNoResults)
          [&](CCatalogueRunner& r) { r.Matrix("src", three).Int("new_channels", -1); }, "new_channels"},
         {"channel count above the limit", "MakeMatrixByReshape",
          [&](CCatalogueRunner& r) { r.Matrix("src", three).Int("new_channels", 513); }, "new_channels"},
+        {"append direction not listed", "MakeMatrixByAppend",
+         [&](CCatalogueRunner& r) { r.Matrix("mat1", small).Matrix("mat2", small).Int("append_type", 2); },
+         QStringLiteral("MakeMatrixByAppend: the parameter \"append_type\" must be one of APPEND_AS_ROWS (0), "
+                        "APPEND_AS_COLUMNS (1); it is 2.")},
         {"different element types", "MakeMatrixByAppend",
          [&](CCatalogueRunner& r) { r.Matrix("mat1", three).Matrix("mat2", small); },
          "The Matrix types should be same!"},

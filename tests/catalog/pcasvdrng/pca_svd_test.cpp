@@ -92,7 +92,8 @@ TEST_F(PcaSvdRngTest, RunsMatchTheLibrary)
 }
 
 // The option list and the check box together make the library's flags; only
-// SVD_NO_UV leaves out the vectors.
+// SVD_NO_UV leaves out the vectors. Any checked value of the box is the one
+// flag MODIFY_A (a 2 must not become SVD_NO_UV).
 TEST_F(PcaSvdRngTest, ComputeCombinesItsFlags)
 {
     const struct
@@ -101,8 +102,8 @@ TEST_F(PcaSvdRngTest, ComputeCombinesItsFlags)
         int modifyA;
         int results;
         cv::Size u;
-    } cases[] = {{0, 0, 3, {2, 3}}, {0, 1, 3, {2, 3}}, {2, 0, 1, {}}, {2, 1, 1, {}}, {4, 0, 3, {3, 3}},
-                 {4, 1, 3, {3, 3}}};
+    } cases[] = {{0, 0, 3, {2, 3}}, {0, 1, 3, {2, 3}}, {2, 0, 1, {}},     {2, 1, 1, {}},
+                 {4, 0, 3, {3, 3}}, {4, 1, 3, {3, 3}}, {0, 2, 3, {2, 3}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "flags " << c.flags << ", modify " << c.modifyA);
         cv::Mat user = Tall.clone();
@@ -115,7 +116,7 @@ TEST_F(PcaSvdRngTest, ComputeCombinesItsFlags)
         ASSERT_EQ(run.result, 0) << run.error.toStdString();
         ASSERT_EQ(run.Count(), c.results);
         cv::Mat w, u, vt;
-        cv::SVD::compute(Tall, w, u, vt, c.flags | c.modifyA);
+        cv::SVD::compute(Tall, w, u, vt, c.flags | (c.modifyA ? cv::SVD::MODIFY_A : 0));
         EXPECT_TRUE(SameMatrix(run.MatrixAt(0), w));
         if (c.results == 3) {
             EXPECT_EQ(run.MatrixAt(1).size(), c.u);
@@ -124,6 +125,17 @@ TEST_F(PcaSvdRngTest, ComputeCombinesItsFlags)
         }
         EXPECT_TRUE(SameMatrix(user, before)) << "the user's matrix is never the one decomposed in place";
     }
+}
+
+// The flags list holds no MODIFY_A: a 1 there would decompose the user's own
+// matrix in place.
+TEST_F(PcaSvdRngTest, ComputeTakesOnlyItsListedFlags)
+{
+    cv::Mat user = Tall.clone();
+    const SCatalogueRun run = CCatalogueRunner(Function("compute")).Matrix("src", user).Int("flags", 1).Run();
+    EXPECT_TRUE(Refused(run, QStringLiteral("compute: the parameter \"flags\" must be one of SVD_NULL (0), "
+                                            "SVD_NO_UV (2), SVD_FULL_UV (4); it is 1.")));
+    EXPECT_TRUE(SameMatrix(user, Tall));
 }
 
 // Input the library rejects: -1 with its text and no results.
