@@ -20,12 +20,15 @@ public:
         u"region of the select the image for future use.\n\tCan use the be_with_mask flag to get the mask of the "
         u"select the image for future use.\nCustomized Info:Src can be in image style or matrix data style.";
     static inline const SDeclaration Declarations[] = {
-        Declaration("src", 0x9, 0, 21, 0, 0, 512, QString()),
-        Declaration("roi", 0x1, 1, 20, 1, 0, 256, QString(), OptionText({{"PARAMETER_GROUP_SHAPE_REGION_LISTENER", "1"}})),
+        AnyMatrixInput("src"),
+        // Edits the rectangle drawn on the source's window or selected in its grid.
+        ComposedRectParameter("roi", VARIANT_TYPE_INT)
+            .WithOptions(OptionText({{"PARAMETER_GROUP_SHAPE_REGION_LISTENER", "1"}})),
         CheckBox("be_with_rect"),
         CheckBox("be_with_mask"),
-        Declaration("new_matrix", 0x500, 0, 21, 0, 0, 512, QString()),
-        Declaration("new_matrix_rect", 0x500, 0, 20, 1, 0, 20, QString()),
+        AnyMatrixResult("new_matrix"),
+        // A rectangle item the user can keep and save, not a read-only value.
+        RectResult("new_matrix_rect").WithFlags(FLAGS_RESULT),
         MatrixResult("new_matrix_mask")};
     ~CMakeMatrixInMatrix() override { QObject::disconnect(m_documentGone); }
     int Run(CRunArguments& in, CRunResults& out);

@@ -30,12 +30,10 @@ int CMakeMatrixByMask::Run(CRunArguments& in, CRunResults& out)
 int CMakeMatrixByConvert::Run(CRunArguments& in, CRunResults& out)
 {
     const cv::Mat src = in.Matrix();
-    const int type = in.Int();
+    // Only a listed depth: a negative code would keep the source's type.
+    const int type = in.Choice();
     const double scale = in.Double();
     const double offset = in.Double();
-    // A negative code would keep the source's type; others are no depth.
-    if (type < CV_8U || type > CV_16F)
-        return out.Error(ElementTypeText);
     cv::Mat dst;
     src.convertTo(dst, type, scale, offset);
     return out.Matrix(dst);
@@ -58,7 +56,7 @@ int CMakeMatrixByReshape::Run(CRunArguments& in, CRunResults& out)
     const int rows = in.Int();
     // The library builds a broken header from a negative channel count.
     if (channels < 0 || channels > CV_CN_MAX)
-        return out.Error(NewChannelsText);
+        return out.Error(MatrixBuilderTexts::NewChannels);
     return out.Matrix(src.reshape(channels, rows));
 }
 
@@ -66,11 +64,11 @@ int CMakeMatrixByAppend::Run(CRunArguments& in, CRunResults& out)
 {
     const cv::Mat mat1 = in.Matrix();
     const cv::Mat mat2 = in.Matrix();
-    const int appendType = in.Int();
-    IFunctionCall::CHECK_MAT(mat1, mat2, 0x4);
+    const int appendType = in.Choice();
+    IFunctionCall::CHECK_MAT(mat1, mat2, 0x4);  // the same element type
     // mat2 keeps the part that lines up with mat1; what it lacks stays zero.
     cv::Mat dst;
-    if (appendType == 0) {
+    if (appendType == 0) {  // APPEND_AS_ROWS
         const int width = std::min(mat1.cols, mat2.cols);
         dst = cv::Mat::zeros(mat1.rows + mat2.rows, mat1.cols, mat1.type());
         mat2(cv::Rect(0, 0, width, mat2.rows)).copyTo(dst(cv::Rect(0, mat1.rows, width, mat2.rows)));
@@ -93,11 +91,11 @@ int CMakeMatrixByAdjust::Run(CRunArguments& in, CRunResults& out)
     const int withMask = in.Int();
     // A negative margin would place the rows outside the new matrix.
     if (top < 0 || bottom < 0 || left < 0 || right < 0)
-        return out.Error(NegativeMarginText);
+        return out.Error(MatrixBuilderTexts::NegativeMargin);
     const std::int64_t rows = std::int64_t{top} + src.rows + bottom;
     const std::int64_t cols = std::int64_t{left} + src.cols + right;
     if (rows > INT_MAX || cols > INT_MAX)
-        return out.Error(AdjustedSizeText);
+        return out.Error(MatrixBuilderTexts::AdjustedSize);
     const cv::Rect inner(left, top, src.cols, src.rows);
     cv::Mat dst = cv::Mat::zeros(static_cast<int>(rows), static_cast<int>(cols), src.type());
     src.copyTo(dst(inner));

@@ -3,15 +3,8 @@
 // fills, new shapes, joined matrices and zero margins.
 
 #include "calls/CatalogueFunction.h"
+#include "calls/CatalogueOptions.h"
 #include "common/TextHelpers.h"
-
-// The element depths of convertTo, in the library's codes.
-inline constexpr SOptionRow ElementTypeOptions[] = {
-    {u"CV_8U", 0},  {u"CV_8S", 1},  {u"CV_16U", 2}, {u"CV_16S", 3},
-    {u"CV_32S", 4}, {u"CV_32F", 5}, {u"CV_64F", 6}, {u"CV_16F", 7},
-};
-
-inline constexpr SOptionRow AppendDirectionOptions[] = {{u"APPEND_AS_ROWS", 0}, {u"APPEND_AS_COLUMNS", 1}};
 
 class CMatrixCrossProduct final : public TCatalogueFunction<CMatrixCrossProduct>
 {
@@ -62,7 +55,7 @@ public:
         u"The method converts source pixel values to the target data type. saturate_cast<> is applied at the end "
         u"to avoid possible overflows :[m(x,y) = saturate_ cast<rType>(alpha(*this)(x,y) + beta)].";
     static inline const SDeclaration Declarations[] = {
-        MatrixParameter("src"), Option("type", ElementTypeOptions, 0), DoubleNumber("scale", DoubleToText(1.0)),
+        MatrixParameter("src"), Option("type", DepthRows, 0), DoubleNumber("scale", DoubleToText(1.0)),
         DoubleNumber("offset", DoubleToText(0.0)), MatrixResult("dst_convert")};
     int Run(CRunArguments& in, CRunResults& out);
 };
@@ -102,8 +95,9 @@ public:
     static constexpr const char16_t* Description =
         u"Custom function: Append mat2 to mat1, if mat2 rows or cols not match to mat1's just aligned it with "
         u"zero value.";
+    static constexpr SOptionRow AppendDirectionRows[] = {{u"APPEND_AS_ROWS", 0}, {u"APPEND_AS_COLUMNS", 1}};
     static inline const SDeclaration Declarations[] = {MatrixParameter("mat1"), MatrixParameter("mat2"),
-                                                       Option("append_type", AppendDirectionOptions, 0),
+                                                       Option("append_type", AppendDirectionRows, 0),
                                                        MatrixResult("dst_append")};
     int Run(CRunArguments& in, CRunResults& out);
 };
@@ -124,8 +118,9 @@ public:
 };
 
 // Texts of the checks made before the library is called.
-inline const QString NegativeMarginText =
+namespace MatrixBuilderTexts {
+inline const QString NegativeMargin =
     QStringLiteral("Bad argument: the margins top, bottom, left and right should be 0 or more!");
-inline const QString AdjustedSizeText = QStringLiteral("Bad argument: the adjusted matrix would be too large!");
-inline const QString ElementTypeText = QStringLiteral("Bad argument: the type should be an element type from 0 to 7!");
-inline const QString NewChannelsText = QStringLiteral("Bad argument: new_channels should be from 0 to 512!");
+inline const QString AdjustedSize = QStringLiteral("Bad argument: the adjusted matrix would be too large!");
+inline const QString NewChannels = QStringLiteral("Bad argument: new_channels should be from 0 to 512!");
+}  // namespace MatrixBuilderTexts

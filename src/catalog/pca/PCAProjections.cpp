@@ -2,12 +2,12 @@
 
 #include <opencv2/core.hpp>
 
-std::array<SDeclaration, 7> PCADeclarations(const QString& retainedVariance, const QString& vectors,
-                                            const QString& result)
+std::array<SDeclaration, 7> PCAProjection::DeclarationTable(const QString& retainedVariance,
+                                                            const QString& vectors, const QString& result)
 {
     return {MatrixParameter(QStringLiteral("PCA_data")),
             MatrixParameter(QStringLiteral("PCA_mean")),
-            Option(QStringLiteral("PCA_flags"), PCAFlagRows, 0),
+            Option(QStringLiteral("PCA_flags"), FlagRows, 0),
             DoubleNumber(QStringLiteral("PCA_retainedVariance"), retainedVariance),
             Separator(),
             MatrixParameter(vectors),
@@ -21,7 +21,7 @@ cv::PCA ReadComponents(CRunArguments& in)
 {
     const cv::Mat data = in.Matrix();
     const cv::Mat mean = in.Matrix();
-    const int flags = in.Int();
+    const int flags = in.Choice();
     const double retainedVariance = in.Double();
     in.Skip();
     return cv::PCA(data, mean, flags, retainedVariance);

@@ -6,13 +6,15 @@
 
 #include <array>
 
+namespace PCAProjection {
 // The library's data layouts.
-inline constexpr SOptionRow PCAFlagRows[] = {{u"PCA_DATA_AS_ROW", 0}, {u"PCA_DATA_AS_COL", 1}};
+inline constexpr SOptionRow FlagRows[] = {{u"PCA_DATA_AS_ROW", 0}, {u"PCA_DATA_AS_COL", 1}};
 
-// The rows both functions share (the data set, its layout and the retained
-// variance, then a separator), the vectors and the result.
-std::array<SDeclaration, 7> PCADeclarations(const QString& retainedVariance, const QString& vectors,
-                                            const QString& result);
+// The table both functions share: the data set, its layout and the retained
+// variance, then a separator, the vectors and the result.
+std::array<SDeclaration, 7> DeclarationTable(const QString& retainedVariance, const QString& vectors,
+                                             const QString& result);
+}  // namespace PCAProjection
 
 class CPCAProject final : public TCatalogueFunction<CPCAProject>
 {
@@ -22,8 +24,8 @@ public:
     static constexpr const char16_t* Description =
         u"The methods project one or more vectors to the principal component subspace, where each vector "
         u"projection is represented by coefficients in the principal component basis.";
-    static inline const std::array<SDeclaration, 7> Declarations =
-        PCADeclarations(QStringLiteral("0.001"), QStringLiteral("project_vec"), QStringLiteral("dst_pca_project"));
+    static inline const std::array<SDeclaration, 7> Declarations = PCAProjection::DeclarationTable(
+        QStringLiteral("0.001"), QStringLiteral("project_vec"), QStringLiteral("dst_pca_project"));
     int Run(CRunArguments& in, CRunResults& out);
 };
 
@@ -38,7 +40,7 @@ public:
         u"original vectors from them. Unless all the principal components have been retained, the "
         u"reconstructed vectors differ from the originals, but the difference is usually small when the "
         u"number of components is large enough.";
-    static inline const std::array<SDeclaration, 7> Declarations = PCADeclarations(
+    static inline const std::array<SDeclaration, 7> Declarations = PCAProjection::DeclarationTable(
         QStringLiteral("0.0001"), QStringLiteral("backproject_vec"), QStringLiteral("dst_pca_backproject"));
     int Run(CRunArguments& in, CRunResults& out);
 };

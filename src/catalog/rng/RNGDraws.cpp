@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <limits>
 
+namespace {
+// The library's integer draw in [a, b) (no draw when a == b), without its int
+// overflow for ranges wider than INT_MAX.
 int UniformInt(cv::RNG& rng, int a, int b)
 {
     if (a == b)
@@ -12,6 +15,7 @@ int UniformInt(cv::RNG& rng, int a, int b)
     return static_cast<int>(a + static_cast<int64_t>(rng.next() % width));
 }
 
+// A bound of the integer draw: truncated toward zero, kept within int.
 int TruncateToInt(double value)
 {
     if (std::isnan(value))
@@ -23,6 +27,7 @@ int TruncateToInt(double value)
         return std::numeric_limits<int>::max();
     return static_cast<int>(truncated);
 }
+}  // namespace
 
 int CRNGUniform::Run(CRunArguments& in, CRunResults& out)
 {
@@ -30,7 +35,7 @@ int CRNGUniform::Run(CRunArguments& in, CRunResults& out)
     const double b = in.Double();
     // The library's integer draw gives any int for an empty range.
     if (b < a)
-        return out.Error(QStringLiteral("uniform: b must not be less than a."));
+        return out.Refuse(QStringLiteral("b must not be less than a."));
     cv::RNG& rng = cv::theRNG();
     const double doubleValue = rng.uniform(a, b);
     const float floatValue = rng.uniform(static_cast<float>(a), static_cast<float>(b));
@@ -51,7 +56,7 @@ int CRNGFill::Run(CRunArguments& in, CRunResults& out)
     // The form's temporary copy of the user's item: filled in place and
     // returned under the item's name.
     CRunArguments::SItemMatrix mat = in.ItemMatrix();
-    const int distType = in.Int();
+    const int distType = in.Choice();
     const cv::Mat a = in.Matrix();
     const cv::Mat b = in.Matrix();
     const bool saturateRange = in.Int() != 0;

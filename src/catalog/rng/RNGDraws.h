@@ -8,14 +8,6 @@
 
 #include <opencv2/core.hpp>
 
-inline constexpr SOptionRow RNGDistributionRows[] = {{u"RNG_UNIFORM", 0}, {u"RNG_NORMAL", 1}};
-
-// The library's integer draw in [a, b) (no draw when a == b), without its int
-// overflow for ranges wider than INT_MAX.
-int UniformInt(cv::RNG& rng, int a, int b);
-// A bound of the integer draw: truncated toward zero, kept within int.
-int TruncateToInt(double value);
-
 class CRNGUniform final : public TCatalogueFunction<CRNGUniform>
 {
 public:
@@ -29,7 +21,7 @@ public:
         DoubleNumber(QStringLiteral("a"), QStringLiteral("0")),
         DoubleNumber(QStringLiteral("b"), QStringLiteral("1")),
         IntResult(QStringLiteral("int_rng")),
-        Declaration(QStringLiteral("float_rng"), 0x100, VARIANT_TYPE_FLOAT, 0, 0, 0, 2, QString()),
+        FloatResult(QStringLiteral("float_rng")),
         DoubleResult(QStringLiteral("double_rng"))};
     int Run(CRunArguments& in, CRunResults& out);
 };
@@ -54,8 +46,9 @@ public:
     using TCatalogueFunction::TCatalogueFunction;
     static constexpr const char16_t* Name = u"fill";
     static constexpr const char16_t* Description = u"Fills arrays with random numbers.";
+    static constexpr SOptionRow DistributionRows[] = {{u"RNG_UNIFORM", 0}, {u"RNG_NORMAL", 1}};
     static inline const SDeclaration Declarations[] = {
-        InOutMatrix(QStringLiteral("mat")),  Option(QStringLiteral("distType"), RNGDistributionRows, 0),
+        InOutMatrix(QStringLiteral("mat")),  Option(QStringLiteral("distType"), DistributionRows, 0),
         MatrixParameter(QStringLiteral("a")), MatrixParameter(QStringLiteral("b")),
         CheckBox(QStringLiteral("be_saturaterange"))};
     int Run(CRunArguments& in, CRunResults& out);

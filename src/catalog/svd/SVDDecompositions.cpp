@@ -5,8 +5,9 @@
 int CSVDCompute::Run(CRunArguments& in, CRunResults& out)
 {
     const cv::Mat src = in.Matrix();
-    const int flags = in.Int();
-    const int modifyA = in.Int();
+    const int flags = in.Choice();
+    // A check box: any non-zero value is the one flag, never other bits.
+    const int modifyA = in.Int() != 0 ? cv::SVD::MODIFY_A : 0;
     cv::Mat w, u, vt;
     // The flag lets the library overwrite its input: it gets a copy, never the
     // user's item, which is a plain parameter.

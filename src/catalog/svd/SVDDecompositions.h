@@ -4,10 +4,6 @@
 
 #include "calls/CatalogueFunction.h"
 
-// The decomposition's output choices; the flag that lets it modify its input
-// is a check box of its own.
-inline constexpr SOptionRow SVDFlagRows[] = {{u"SVD_NULL", 0}, {u"SVD_NO_UV", 2}, {u"SVD_FULL_UV", 4}};
-
 class CSVDCompute final : public TCatalogueFunction<CSVDCompute>
 {
 public:
@@ -22,8 +18,11 @@ public:
         u"Customized Info:The flags is splitted into 2 parts, as documented, 'The flags can be any one of "
         u"cv::SVD::MODIFY_A, cv::SVD::NO_UV, or cv::SVD::FULL_UV.The latter two are mutually exclusive, but "
         u"either can be combined with the first.'";
+    // The decomposition's output choices; the flag that lets it modify its
+    // input is a check box of its own.
+    static constexpr SOptionRow FlagRows[] = {{u"SVD_NULL", 0}, {u"SVD_NO_UV", 2}, {u"SVD_FULL_UV", 4}};
     static inline const SDeclaration Declarations[] = {
-        MatrixParameter(QStringLiteral("src")),        Option(QStringLiteral("flags"), SVDFlagRows, 0),
+        MatrixParameter(QStringLiteral("src")),        Option(QStringLiteral("flags"), FlagRows, 0),
         CheckBox(QStringLiteral("SVD_MODIFY_A")),      MatrixResult(QStringLiteral("dst_svd_w")),
         MatrixResult(QStringLiteral("dst_svd_u")),     MatrixResult(QStringLiteral("dst_svd_vt"))};
     int Run(CRunArguments& in, CRunResults& out);

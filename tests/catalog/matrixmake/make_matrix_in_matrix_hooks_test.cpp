@@ -2,8 +2,9 @@
 // groups, a registry that keeps pairs the way the main frame does and a fake
 // of the frame's image documents.
 
+#include "catalog/CatalogueTestKit.h"
 #include "catalog/matrixmake/MakeMatrixInMatrix.h"
-#include "catalog/matrixmake/MatrixMakeFixture.h"
+#include "catalog/matrixmake/MatrixMakeFunctions.h"
 
 #include "controls/ImageShapeDocuments.h"
 #include "controls/NotifyListeners.h"
@@ -163,15 +164,6 @@ public:
     void RequestNewData(INewDataChangeListener*, int, int, int, int, int) override {}
 };
 
-template <class Item>
-std::unique_ptr<Item> Named(const QString& name, const cv::Mat& matrix)
-{
-    auto item = std::make_unique<Item>();
-    item->SetName(name);
-    item->SetValue(matrix);
-    return item;
-}
-
 CVariantValue Carrying(INewData* item)
 {
     CVariantValue value;
@@ -182,7 +174,7 @@ CVariantValue Carrying(INewData* item)
 // The function as the dialog shows it: the source group first in the inputs
 // form, the region group first in the parameters form, both bound to their
 // declarations.
-class MakeMatrixInMatrixHooks : public MatrixMakeTest
+class MakeMatrixInMatrixHooks : public TCatalogueTest<CMatrixMakeFunctions>
 {
 protected:
     void SetUp() override
@@ -249,13 +241,14 @@ protected:
     CMakeMatrixInMatrix* function = nullptr;
     std::unique_ptr<CCtrlGroupNewDataPolyMatrix> source;
     std::unique_ptr<CCtrlGroupNewDataComposeRect> region;
-    std::unique_ptr<CNewDataMatrixImage> image = Named<CNewDataMatrixImage>("photo", cv::Mat(40, 60, CV_8UC3));
-    std::unique_ptr<CNewDataMatrixData> matrix = Named<CNewDataMatrixData>("grid", cv::Mat(3, 4, CV_32FC1));
+    CTestItems items;
+    INewData* image = items.Image(cv::Mat(40, 60, CV_8UC3), QStringLiteral("photo"));
+    INewData* matrix = items.Matrix(cv::Mat(3, 4, CV_32FC1), QStringLiteral("grid"));
 };
 
 TEST_F(MakeMatrixInMatrixHooks, ChangesBeforeActivationAreRefused)
 {
-    EXPECT_EQ(function->OnParameterChanged(FUNCTION_FORM_INPUTS, 0, source.get(), Carrying(image.get()), 0), -1);
+    EXPECT_EQ(function->OnParameterChanged(FUNCTION_FORM_INPUTS, 0, source.get(), Carrying(image), 0), -1);
     EXPECT_TRUE(registry.sources.empty());
 }
 
@@ -264,7 +257,7 @@ TEST_F(MakeMatrixInMatrixHooks, AnOpenImageGetsTheRegionAndFeedsItBackUntilTheFu
     function->Activate();
     GiveRegion({5, 6, 20, 10});
     EXPECT_TRUE(registry.sources.empty()) << "no source yet";
-    GiveSource(image.get());
+    GiveSource(image);
 
     EXPECT_EQ(photo.rectangles, std::vector<cv::Rect>{cv::Rect(5, 6, 20, 10)});
     EXPECT_EQ(photo.activations, 1);
@@ -293,7 +286,7 @@ TEST_F(MakeMatrixInMatrixHooks, AnOpenImageGetsTheRegionAndFeedsItBackUntilTheFu
 TEST_F(MakeMatrixInMatrixHooks, ANewRegionMovesTheRectangle)
 {
     function->Activate();
-    GiveSource(image.get());
+    GiveSource(image);
     GiveRegion({1, 1, 4, 4});
     GiveRegion({7, 8, 9, 10});
     EXPECT_EQ(photo.rectangles, std::vector<cv::Rect>{cv::Rect(7, 8, 9, 10)});
@@ -305,9 +298,9 @@ TEST_F(MakeMatrixInMatrixHooks, ANewSourceLetsTheOldDocumentGo)
 {
     function->Activate();
     GiveRegion({2, 2, 5, 5});
-    GiveSource(image.get());
+    GiveSource(image);
     // A matrix source: only the group's grid is a region source.
-    GiveSource(matrix.get());
+    GiveSource(matrix);
     EXPECT_TRUE(photo.rectangles.empty());
     EXPECT_EQ(ImageShapeSource(), nullptr) << "the hidden image group keeps no document";
     EXPECT_EQ(registry.sources, std::vector<INotifySourceShapeRegion*>{source.get()});
@@ -322,7 +315,7 @@ TEST_F(MakeMatrixInMatrixHooks, AnImageWithoutAnOpenDocumentRegistersNothing)
     photo.open = false;
     function->Activate();
     GiveRegion({2, 2, 5, 5});
-    GiveSource(image.get());
+    GiveSource(image);
     EXPECT_TRUE(registry.sources.empty());
     EXPECT_EQ(function->GetRegionDocument(), nullptr);
 }
@@ -330,7 +323,7 @@ TEST_F(MakeMatrixInMatrixHooks, AnImageWithoutAnOpenDocumentRegistersNothing)
 TEST_F(MakeMatrixInMatrixHooks, ADocumentClosedMeanwhileIsNotTouchedOnLeaving)
 {
     function->Activate();
-    GiveSource(image.get());
+    GiveSource(image);
     // The document leaves the registry by itself when it closes.
     photo.open = false;
     registry.RemoveShapeRegionSource(&photo);
@@ -347,7 +340,7 @@ TEST_F(MakeMatrixInMatrixHooks, ADeletedDocumentIsLetGoAtOnce)
     auto closing = std::make_unique<FakeDocument>();
     documents.byName[QStringLiteral("photo")] = closing.get();
     function->Activate();
-    GiveSource(image.get());
+    GiveSource(image);
     ASSERT_EQ(ImageShapeSource(), closing.get());
     documents.byName.erase(QStringLiteral("photo"));
     registry.RemoveShapeRegionSource(closing.get());

@@ -1,10 +1,11 @@
-#include "catalog/matrixmake/MatrixMakeFixture.h"
-
-#include "calls/FunctionGroupTitles.h"
+#include "catalog/CatalogueTestKit.h"
+#include "catalog/matrixmake/MatrixMakeFunctions.h"
 
 #include <QStringList>
 
 namespace {
+
+using MatrixMakeTest = TCatalogueTest<CMatrixMakeFunctions>;
 
 struct SRow
 {
@@ -15,30 +16,16 @@ struct SRow
     const char* options;
 };
 
-// Declared and result rows in id order, as registration gives them.
-std::vector<const CParameterConfig*> RowsOf(const IFunctionCall& function)
+void ExpectRows(const IFunctionCall& function, std::initializer_list<SRow> expected)
 {
-    std::vector<const CParameterConfig*> rows;
-    for (const auto& config : function.GetDeclaredConfigs())
-        rows.push_back(config.get());
-    for (const auto& config : function.GetResultConfigs())
-        if (std::none_of(rows.begin(), rows.end(), [&](const CParameterConfig* row) { return row == config.get(); }))
-            rows.push_back(config.get());
-    std::sort(rows.begin(), rows.end(), [](auto* a, auto* b) { return a->m_nId < b->m_nId; });
-    return rows;
-}
-
-void ExpectRows(const char* function, std::initializer_list<SRow> expected)
-{
-    SCOPED_TRACE(function);
-    IFunctionCall* call = FindGroupFunction(*CMatrixMakeFunctions::GetInstance(), QString::fromLatin1(function));
-    ASSERT_NE(call, nullptr);
-    const std::vector<const CParameterConfig*> rows = RowsOf(*call);
+    SCOPED_TRACE(function.GetName().toStdString());
+    const std::vector<const CParameterConfig*> rows = DeclarationsById(function);
     ASSERT_EQ(rows.size(), expected.size());
     int id = 0;
     for (const SRow& row : expected) {
-        const CParameterConfig& config = *rows[static_cast<size_t>(id)];
         SCOPED_TRACE(row.name);
+        ASSERT_NE(rows[static_cast<size_t>(id)], nullptr) << "no row of id " << id;
+        const CParameterConfig& config = *rows[static_cast<size_t>(id)];
         EXPECT_EQ(config.m_nId, id);
         EXPECT_EQ(config.m_strName, QString::fromLatin1(row.name));
         EXPECT_EQ(config.m_nFlags, row.flags);
@@ -83,51 +70,52 @@ TEST_F(MatrixMakeTest, DescriptionsKeepTheirEscapesAndBlanks)
 
 TEST_F(MatrixMakeTest, DeclarationsOfTheHookedAndTheOptionFunctions)
 {
-    ExpectRows("MakeMatrixInMatrix", {{"src", 0x9, 0, 21, 0, 512, "", ""},
-                                      {"roi", 0x1, 1, 20, 1, 256, "", "PARAMETER_GROUP_SHAPE_REGION_LISTENER=1"},
-                                      {"be_with_rect", 0x1, 1, 0, 0, 5, "0", ""},
-                                      {"be_with_mask", 0x1, 1, 0, 0, 5, "0", ""},
-                                      {"new_matrix", 0x500, 0, 21, 0, 512, "", ""},
-                                      {"new_matrix_rect", 0x500, 0, 20, 1, 20, "", ""},
-                                      {"new_matrix_mask", 0x500, 0, 21, 1, 22, "", ""}});
-    ExpectRows("MakeMatrixByConvert",
+    ExpectRows(Function("MakeMatrixInMatrix"),
+               {{"src", 0x9, 0, 21, 0, 512, "", ""},
+                {"roi", 0x1, 1, 20, 1, 256, "", "PARAMETER_GROUP_SHAPE_REGION_LISTENER=1"},
+                {"be_with_rect", 0x1, 1, 0, 0, 5, "0", ""},
+                {"be_with_mask", 0x1, 1, 0, 0, 5, "0", ""},
+                {"new_matrix", 0x500, 0, 21, 0, 512, "", ""},
+                {"new_matrix_rect", 0x500, 0, 20, 1, 20, "", ""},
+                {"new_matrix_mask", 0x500, 0, 21, 1, 22, "", ""}});
+    ExpectRows(Function("MakeMatrixByConvert"),
                {{"src", 0x1, 0, 21, 1, 22, "", ""},
                 {"type", 0x1, 1, 0, 0, 4, "0",
                  "COMBO_OPTION_NAME_VALUES=CV_8U:0|CV_8S:1|CV_16U:2|CV_16S:3|CV_32S:4|CV_32F:5|CV_64F:6|CV_16F:7"},
                 {"scale", 0x1, 5, 0, 0, 2, "1.000000", ""},
                 {"offset", 0x1, 5, 0, 0, 2, "0.000000", ""},
                 {"dst_convert", 0x500, 0, 21, 1, 22, "", ""}});
-    ExpectRows("MakeMatrixByAppend", {{"mat1", 0x1, 0, 21, 1, 22, "", ""},
-                                      {"mat2", 0x1, 0, 21, 1, 22, "", ""},
-                                      {"append_type", 0x1, 1, 0, 0, 4, "0",
-                                       "COMBO_OPTION_NAME_VALUES=APPEND_AS_ROWS:0|APPEND_AS_COLUMNS:1"},
-                                      {"dst_append", 0x500, 0, 21, 1, 22, "", ""}});
+    ExpectRows(Function("MakeMatrixByAppend"),
+               {{"mat1", 0x1, 0, 21, 1, 22, "", ""},
+                {"mat2", 0x1, 0, 21, 1, 22, "", ""},
+                {"append_type", 0x1, 1, 0, 0, 4, "0", "COMBO_OPTION_NAME_VALUES=APPEND_AS_ROWS:0|APPEND_AS_COLUMNS:1"},
+                {"dst_append", 0x500, 0, 21, 1, 22, "", ""}});
 }
 
 TEST_F(MatrixMakeTest, DeclarationsOfThePlainFunctions)
 {
-    ExpectRows("MatrixDotProduct", {{"mat1", 0x1, 0, 21, 1, 22, "", ""},
-                                    {"mat2", 0x1, 0, 21, 1, 22, "", ""},
-                                    {"dst_dot_product", 0x100, 5, 0, 0, 2, "", ""}});
+    ExpectRows(Function("MatrixDotProduct"), {{"mat1", 0x1, 0, 21, 1, 22, "", ""},
+                                              {"mat2", 0x1, 0, 21, 1, 22, "", ""},
+                                              {"dst_dot_product", 0x100, 5, 0, 0, 2, "", ""}});
     // The in/out source is also the only result.
-    ExpectRows("MakeMatrixBySetValue", {{"src", 0x603, 0, 21, 1, 22, "", ""},
-                                        {"value_in_channels", 0x1, 0, 21, 1, 22, "", ""},
-                                        {"mask", 0x1001, 0, 21, 1, 22, "", ""}});
+    ExpectRows(Function("MakeMatrixBySetValue"), {{"src", 0x603, 0, 21, 1, 22, "", ""},
+                                                  {"value_in_channels", 0x1, 0, 21, 1, 22, "", ""},
+                                                  {"mask", 0x1001, 0, 21, 1, 22, "", ""}});
     const auto& results = Function("MakeMatrixBySetValue").GetResultConfigs();
     ASSERT_EQ(results.size(), 1u);
     EXPECT_EQ(results.front()->m_strName, QStringLiteral("src"));
-    ExpectRows("MakeMatrixByReshape", {{"src", 0x1, 0, 21, 1, 22, "", ""},
-                                       {"new_channels", 0x1, 1, 0, 0, 2, "0", ""},
-                                       {"new_rows", 0x1, 1, 0, 0, 2, "0", ""},
-                                       {"dst_reshape", 0x500, 0, 21, 1, 22, "", ""}});
-    ExpectRows("MakeMatrixByAdjust", {{"src", 0x1, 0, 21, 1, 22, "", ""},
-                                      {"top", 0x1, 1, 0, 0, 2, "0", ""},
-                                      {"bottom", 0x1, 1, 0, 0, 2, "0", ""},
-                                      {"left", 0x1, 1, 0, 0, 2, "0", ""},
-                                      {"right", 0x1, 1, 0, 0, 2, "0", ""},
-                                      {"be_with_mask", 0x1, 1, 0, 0, 5, "0", ""},
-                                      {"dst_adjust", 0x500, 0, 21, 1, 22, "", ""},
-                                      {"dst_adjust_mask", 0x500, 0, 21, 1, 22, "", ""}});
+    ExpectRows(Function("MakeMatrixByReshape"), {{"src", 0x1, 0, 21, 1, 22, "", ""},
+                                                 {"new_channels", 0x1, 1, 0, 0, 2, "0", ""},
+                                                 {"new_rows", 0x1, 1, 0, 0, 2, "0", ""},
+                                                 {"dst_reshape", 0x500, 0, 21, 1, 22, "", ""}});
+    ExpectRows(Function("MakeMatrixByAdjust"), {{"src", 0x1, 0, 21, 1, 22, "", ""},
+                                                {"top", 0x1, 1, 0, 0, 2, "0", ""},
+                                                {"bottom", 0x1, 1, 0, 0, 2, "0", ""},
+                                                {"left", 0x1, 1, 0, 0, 2, "0", ""},
+                                                {"right", 0x1, 1, 0, 0, 2, "0", ""},
+                                                {"be_with_mask", 0x1, 1, 0, 0, 5, "0", ""},
+                                                {"dst_adjust", 0x500, 0, 21, 1, 22, "", ""},
+                                                {"dst_adjust_mask", 0x500, 0, 21, 1, 22, "", ""}});
 }
 
 }  // namespace

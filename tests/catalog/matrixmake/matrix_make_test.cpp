@@ -1,107 +1,66 @@
-#include "catalog/matrixmake/MatrixMakeFixture.h"
-
-#include "data/RectData.h"
+#include "catalog/CatalogueTestKit.h"
+#include "catalog/matrixmake/MatrixMakeFunctions.h"
 
 #include <opencv2/core.hpp>
 
+#include <climits>
 #include <functional>
 #include <vector>
 
 namespace {
 
-cv::Mat Noise(int rows, int cols, int type)
-{
-    cv::Mat matrix(rows, cols, type);
-    cv::RNG rng(11);
-    rng.fill(matrix, cv::RNG::UNIFORM, 0, 100);
-    return matrix;
-}
-
-// A rectangle item that outlives the runs given it.
-CNewDataRect2i* RectItem(const cv::Rect& rect)
-{
-    static std::vector<std::unique_ptr<CNewDataRect2i>> items;
-    items.push_back(std::make_unique<CNewDataRect2i>());
-    items.back()->SetValue(rect);
-    items.back()->SetName(QStringLiteral("region"));
-    return items.back().get();
-}
+using MatrixMakeTest = TCatalogueTest<CMatrixMakeFunctions>;
 
 // ------------------------------------------------------------ library match
 
-struct SLibraryCase
-{
-    const char* function;
-    std::function<void(CCatalogueRunner&)> arrange;
-    std::function<cv::Mat()> expected;  // the direct call's result; a number as a 1x1 CV_64F
-};
-
 TEST_F(MatrixMakeTest, EachFunctionMatchesTheDirectLibraryCall)
 {
-    const cv::Mat noise = Noise(4, 5, CV_8UC3);
+    const cv::Mat noise = TestMatrix(4, 5, CV_8UC3, 11);
     const cv::Mat a = (cv::Mat_<float>(1, 3) << 1, 2, 3), b = (cv::Mat_<float>(1, 3) << -2, 0.5f, 4);
-    const cv::Mat square = Noise(3, 3, CV_32FC1);
+    const cv::Mat square = TestMatrix(3, 3, CV_32FC1, 11);
     const cv::Mat mask = (cv::Mat_<uchar>(3, 3) << 1, 0, 1, 0, 1, 0, 0, 0, 1);
     const cv::Mat value = (cv::Mat_<double>(3, 1) << 7, 8, 9);
-    const cv::Mat wide = Noise(2, 6, CV_16SC1);
+    const cv::Mat wide = TestMatrix(2, 6, CV_16SC1, 11);
     const SLibraryCase cases[] = {
+        // Without be_with_rect the rectangle's place holds an empty value.
         {"MakeMatrixInMatrix",
-         [&](CCatalogueRunner& r) { r.Matrix("src", noise).Item("roi", RectItem({1, 1, 3, 2})); },
-         [&] { return cv::Mat(noise, cv::Rect(1, 1, 3, 2)).clone(); }},
-        {"MatrixCrossProduct", [&](CCatalogueRunner& r) { r.Matrix("mat1", a).Matrix("mat2", b); },
-         [&] { return a.cross(b); }},
-        {"MatrixDotProduct", [&](CCatalogueRunner& r) { r.Matrix("mat1", square).Matrix("mat2", square); },
-         [&] { return cv::Mat(1, 1, CV_64F, cv::Scalar(square.dot(square))); }},
-        {"MakeMatrixByMask", [&](CCatalogueRunner& r) { r.Matrix("src", square).Matrix("mask", mask); },
-         [&] {
-             cv::Mat dst;
-             square.copyTo(dst, mask);
-             return dst;
-         }},
+         [&](CCatalogueRunner& r, CTestItems& items) { r.Matrix("src", noise).Item("roi", items.Rect({1, 1, 3, 2})); },
+         [&] { return std::vector<cv::Mat>{cv::Mat(noise, cv::Rect(1, 1, 3, 2)).clone(), Values({0})}; }},
+        {"MatrixCrossProduct", [&](CCatalogueRunner& r, CTestItems&) { r.Matrix("mat1", a).Matrix("mat2", b); },
+         [&] { return std::vector<cv::Mat>{a.cross(b)}; }},
+        {"MatrixDotProduct", [&](CCatalogueRunner& r, CTestItems&) { r.Matrix("mat1", square).Matrix("mat2", square); },
+         [&] { return std::vector<cv::Mat>{Values({square.dot(square)})}; }},
+        {"MakeMatrixByMask", [&](CCatalogueRunner& r, CTestItems&) { r.Matrix("src", square).Matrix("mask", mask); },
+         [&] { return LibraryOutput([&](cv::Mat& dst) { square.copyTo(dst, mask); }); }},
         {"MakeMatrixByConvert",
-         [&](CCatalogueRunner& r) { r.Matrix("src", square).Int("type", CV_16S).Double("scale", 3.5).Double("offset", -2); },
-         [&] {
-             cv::Mat dst;
-             square.convertTo(dst, CV_16S, 3.5, -2);
-             return dst;
-         }},
+         [&](CCatalogueRunner& r, CTestItems&) {
+             r.Matrix("src", square).Int("type", CV_16S).Double("scale", 3.5).Double("offset", -2);
+         },
+         [&] { return LibraryOutput([&](cv::Mat& dst) { square.convertTo(dst, CV_16S, 3.5, -2); }); }},
         {"MakeMatrixBySetValue",
-         [&](CCatalogueRunner& r) { r.Matrix("src", noise).Matrix("value_in_channels", value); },
+         [&](CCatalogueRunner& r, CTestItems&) { r.Matrix("src", noise).Matrix("value_in_channels", value); },
          [&] {
              cv::Mat dst = noise.clone();
              dst.setTo(value);
-             return dst;
+             return std::vector<cv::Mat>{dst};
          }},
         {"MakeMatrixByReshape",
-         [&](CCatalogueRunner& r) { r.Matrix("src", wide).Int("new_channels", 3).Int("new_rows", 1); },
-         [&] { return wide.reshape(3, 1); }},
-        {"MakeMatrixByAppend", [&](CCatalogueRunner& r) { r.Matrix("mat1", noise).Matrix("mat2", noise); },
-         [&] {
-             cv::Mat dst;
-             cv::vconcat(noise, noise, dst);
-             return dst;
-         }},
+         [&](CCatalogueRunner& r, CTestItems&) { r.Matrix("src", wide).Int("new_channels", 3).Int("new_rows", 1); },
+         [&] { return std::vector<cv::Mat>{wide.reshape(3, 1)}; }},
+        {"MakeMatrixByAppend", [&](CCatalogueRunner& r, CTestItems&) { r.Matrix("mat1", noise).Matrix("mat2", noise); },
+         [&] { return LibraryOutput([&](cv::Mat& dst) { cv::vconcat(noise, noise, dst); }); }},
         {"MakeMatrixByAdjust",
-         [&](CCatalogueRunner& r) { r.Matrix("src", noise).Int("top", 1).Int("bottom", 2).Int("left", 3).Int("right", 0); },
+         [&](CCatalogueRunner& r, CTestItems&) {
+             r.Matrix("src", noise).Int("top", 1).Int("bottom", 2).Int("left", 3).Int("right", 0);
+         },
          [&] {
-             cv::Mat dst;
-             cv::copyMakeBorder(noise, dst, 1, 2, 3, 0, cv::BORDER_CONSTANT, cv::Scalar::all(0));
-             return dst;
+             return LibraryOutput([&](cv::Mat& dst) {
+                 cv::copyMakeBorder(noise, dst, 1, 2, 3, 0, cv::BORDER_CONSTANT, cv::Scalar::all(0));
+             });
          }},
     };
-    for (const SLibraryCase& c : cases) {
-        SCOPED_TRACE(c.function);
-        CCatalogueRunner runner(Function(QString::fromLatin1(c.function)));
-        c.arrange(runner);
-        const SCatalogueRun run = runner.Run();
-        ASSERT_EQ(run.result, 0) << run.error.toStdString();
-        ASSERT_GE(run.Count(), 1);
-        const cv::Mat expected = c.expected();
-        const cv::Mat got = run.MatrixAt(0).empty() && run.ValueAt(0).GetType() == VARIANT_TYPE_DOUBLE
-                                ? cv::Mat(1, 1, CV_64F, cv::Scalar(run.NumberAt(0)))
-                                : run.MatrixAt(0);
-        EXPECT_TRUE(SameMatrix(got, expected)) << got << "\n" << expected;
-    }
+    for (const SLibraryCase& c : cases)
+        ExpectMatchesLibrary(Function(QString::fromLatin1(c.function)), c);
 }
 
 // Library failures and refused arguments end the run with a text and no results.
@@ -110,36 +69,45 @@ TEST_F(MatrixMakeTest, FailuresGiveATextAndNoResults)
     const cv::Mat three = cv::Mat(3, 3, CV_8UC3, cv::Scalar::all(1));
     const cv::Mat vector3 = (cv::Mat_<float>(1, 3) << 1, 2, 3);
     const cv::Mat small = cv::Mat::ones(2, 2, CV_8U);
+    const QString depths = QStringLiteral(
+        "CV_8U (0), CV_8S (1), CV_16U (2), CV_16S (3), CV_32S (4), CV_32F (5), CV_64F (6), CV_16F (7)");
+    CTestItems items;
     struct SCase
     {
         const char* label;
         const char* function;
         std::function<void(CCatalogueRunner&)> arrange;
-        const char* text;  // a part of the error text; null: any text
+        QString text;  // a part of the error text; empty: any text
     };
     const SCase cases[] = {
         {"region outside the source", "MakeMatrixInMatrix",
-         [&](CCatalogueRunner& r) { r.Matrix("src", three).Item("roi", RectItem({2, 2, 2, 1})).Int("be_with_rect", 1); },
-         nullptr},
+         [&](CCatalogueRunner& r) {
+             r.Matrix("src", three).Item("roi", items.Rect({2, 2, 2, 1})).Int("be_with_rect", 1);
+         },
+         {}},
         {"cross of no 3-vectors", "MatrixCrossProduct",
-         [&](CCatalogueRunner& r) { r.Matrix("mat1", small).Matrix("mat2", small); }, nullptr},
+         [&](CCatalogueRunner& r) { r.Matrix("mat1", small).Matrix("mat2", small); }, {}},
         {"dot of different types", "MatrixDotProduct",
-         [&](CCatalogueRunner& r) { r.Matrix("mat1", vector3).Matrix("mat2", cv::Mat(1, 3, CV_64F)); }, nullptr},
+         [&](CCatalogueRunner& r) { r.Matrix("mat1", vector3).Matrix("mat2", cv::Mat(1, 3, CV_64F)); }, {}},
         {"mask of another size", "MakeMatrixByMask",
-         [&](CCatalogueRunner& r) { r.Matrix("src", three).Matrix("mask", small); }, nullptr},
+         [&](CCatalogueRunner& r) { r.Matrix("src", three).Matrix("mask", small); }, {}},
         {"type above 7", "MakeMatrixByConvert", [&](CCatalogueRunner& r) { r.Matrix("src", small).Int("type", 8); },
-         "type"},
+         QStringLiteral("MakeMatrixByConvert: the parameter \"type\" must be one of %1; it is 8.").arg(depths)},
         {"negative type", "MakeMatrixByConvert", [&](CCatalogueRunner& r) { r.Matrix("src", small).Int("type", -1); },
-         "type"},
+         QStringLiteral("MakeMatrixByConvert: the parameter \"type\" must be one of %1; it is -1.").arg(depths)},
         {"1x4 value on three channels", "MakeMatrixBySetValue",
          [&](CCatalogueRunner& r) { r.Matrix("src", three).Matrix("value_in_channels", cv::Mat(1, 4, CV_64F)); },
-         nullptr},
+         {}},
         {"reshape that does not divide", "MakeMatrixByReshape",
-         [&](CCatalogueRunner& r) { r.Matrix("src", three).Int("new_rows", 2); }, nullptr},
+         [&](CCatalogueRunner& r) { r.Matrix("src", three).Int("new_rows", 2); }, {}},
         {"negative channel count", "MakeMatrixByReshape",
          [&](CCatalogueRunner& r) { r.Matrix("src", three).Int("new_channels", -1); }, "new_channels"},
         {"channel count above the limit", "MakeMatrixByReshape",
          [&](CCatalogueRunner& r) { r.Matrix("src", three).Int("new_channels", 513); }, "new_channels"},
+        {"append direction not listed", "MakeMatrixByAppend",
+         [&](CCatalogueRunner& r) { r.Matrix("mat1", small).Matrix("mat2", small).Int("append_type", 2); },
+         QStringLiteral("MakeMatrixByAppend: the parameter \"append_type\" must be one of APPEND_AS_ROWS (0), "
+                        "APPEND_AS_COLUMNS (1); it is 2.")},
         {"different element types", "MakeMatrixByAppend",
          [&](CCatalogueRunner& r) { r.Matrix("mat1", three).Matrix("mat2", small); },
          "The Matrix types should be same!"},
@@ -159,12 +127,8 @@ TEST_F(MatrixMakeTest, FailuresGiveATextAndNoResults)
         CCatalogueRunner runner(Function(QString::fromLatin1(c.function)));
         c.arrange(runner);
         const SCatalogueRun run = runner.Run();
-        EXPECT_EQ(run.result, -1);
-        EXPECT_EQ(run.Count(), 0);
+        EXPECT_TRUE(Refused(run, c.text));
         EXPECT_FALSE(run.error.trimmed().isEmpty());
-        if (c.text) {
-            EXPECT_TRUE(run.error.contains(QLatin1String(c.text))) << run.error.toStdString();
-        }
     }
 }
 
@@ -172,8 +136,9 @@ TEST_F(MatrixMakeTest, FailuresGiveATextAndNoResults)
 
 TEST_F(MatrixMakeTest, InMatrixKeepsTheSourcesKindAndNamesTheCopyAfterIt)
 {
-    const cv::Mat pixels = Noise(4, 6, CV_8UC3);
-    CNewDataRect2i* region = RectItem({2, 1, 3, 2});
+    const cv::Mat pixels = TestMatrix(4, 6, CV_8UC3, 11);
+    CTestItems items;
+    INewData* region = items.Rect({2, 1, 3, 2});
     for (const bool image : {true, false}) {
         SCOPED_TRACE(image ? "image" : "matrix data");
         CCatalogueRunner runner(Function("MakeMatrixInMatrix"));
@@ -194,8 +159,9 @@ TEST_F(MatrixMakeTest, InMatrixKeepsTheSourcesKindAndNamesTheCopyAfterIt)
 
 TEST_F(MatrixMakeTest, InMatrixGivesTheRectangleAndTheMaskOnRequest)
 {
-    const cv::Mat source = Noise(4, 5, CV_32FC1);
+    const cv::Mat source = TestMatrix(4, 5, CV_32FC1, 11);
     const cv::Rect rect(1, 2, 3, 2);
+    CTestItems items;
     struct SCase
     {
         int withRect, withMask, count;
@@ -204,7 +170,7 @@ TEST_F(MatrixMakeTest, InMatrixGivesTheRectangleAndTheMaskOnRequest)
         SCOPED_TRACE(testing::Message() << "rect " << c.withRect << " mask " << c.withMask);
         const SCatalogueRun run = CCatalogueRunner(Function("MakeMatrixInMatrix"))
                                       .Matrix("src", source)
-                                      .Item("roi", RectItem(rect))
+                                      .Item("roi", items.Rect(rect))
                                       .Int("be_with_rect", c.withRect)
                                       .Int("be_with_mask", c.withMask)
                                       .Run();
@@ -226,9 +192,10 @@ TEST_F(MatrixMakeTest, InMatrixGivesTheRectangleAndTheMaskOnRequest)
 
 TEST_F(MatrixMakeTest, InMatrixWithAnEmptyRegionGivesAnEmptyMatrixAndAZeroMask)
 {
+    CTestItems items;
     const SCatalogueRun run = CCatalogueRunner(Function("MakeMatrixInMatrix"))
-                                  .Matrix("src", Noise(3, 4, CV_8UC1))
-                                  .Item("roi", RectItem({0, 0, 0, 0}))
+                                  .Matrix("src", TestMatrix(3, 4, CV_8UC1, 11))
+                                  .Item("roi", items.Rect({0, 0, 0, 0}))
                                   .Int("be_with_mask", 1)
                                   .Run();
     ASSERT_EQ(run.result, 0) << run.error.toStdString();
@@ -270,7 +237,7 @@ TEST_F(MatrixMakeTest, AppendAlignsMat2WithMat1AndFillsTheRestWithZero)
 
 TEST_F(MatrixMakeTest, AdjustWithoutMarginsGivesAnIndependentCopyAndAMaskOfOnes)
 {
-    cv::Mat source = Noise(3, 2, CV_8UC3);
+    cv::Mat source = TestMatrix(3, 2, CV_8UC3, 11);
     const cv::Mat original = source.clone();
     const SCatalogueRun run =
         CCatalogueRunner(Function("MakeMatrixByAdjust")).Matrix("src", source).Int("be_with_mask", 1).Run();
@@ -284,7 +251,7 @@ TEST_F(MatrixMakeTest, AdjustWithoutMarginsGivesAnIndependentCopyAndAMaskOfOnes)
 TEST_F(MatrixMakeTest, AdjustMaskMarksTheSourceInsideTheMargins)
 {
     const SCatalogueRun run = CCatalogueRunner(Function("MakeMatrixByAdjust"))
-                                  .Matrix("src", Noise(2, 3, CV_32FC1))
+                                  .Matrix("src", TestMatrix(2, 3, CV_32FC1, 11))
                                   .Int("top", 1)
                                   .Int("left", 2)
                                   .Int("right", 1)
@@ -298,7 +265,7 @@ TEST_F(MatrixMakeTest, AdjustMaskMarksTheSourceInsideTheMargins)
 
 TEST_F(MatrixMakeTest, ReshapeWithZerosSharesTheSourcesElements)
 {
-    cv::Mat source = Noise(3, 4, CV_16UC1);
+    cv::Mat source = TestMatrix(3, 4, CV_16UC1, 11);
     const SCatalogueRun run = CCatalogueRunner(Function("MakeMatrixByReshape")).Matrix("src", source).Run();
     ASSERT_EQ(run.result, 0) << run.error.toStdString();
     cv::Mat shaped = run.MatrixAt(0);

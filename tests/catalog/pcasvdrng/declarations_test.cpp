@@ -1,8 +1,15 @@
-#include "catalog/pcasvdrng/PcaSvdRngFixture.h"
+#include "catalog/CatalogueTestKit.h"
+#include "catalog/pca/PCAFunctions.h"
+#include "catalog/rng/RNGFunctions.h"
+#include "catalog/svd/SVDFunctions.h"
 
 #include <QStringList>
 
 namespace {
+
+// The three groups, loaded in the program's order: PCA, SVD, then RNG.
+using PcaSvdRngTest = TCatalogueTest<CRNGFunctions, CPCAFunctions, CSVDFunctions>;
+
 // A declaration as one line: name, flags, value type, kind/sub-kind, control
 // and default, the columns of the declaration tables.
 QString RowText(const CParameterConfig& config)
@@ -17,22 +24,18 @@ QString RowText(const CParameterConfig& config)
         .arg(config.m_strDefault);
 }
 
-// Every declaration in registration order: the declared list, then the
-// declared results (in/out rows come back at the end of the result list and
-// are not counted twice). Each row's id must be its position.
+// Every declaration in id order (in/out rows once); an id without a row fails.
 QStringList Rows(const IFunctionCall& function)
 {
     QStringList rows;
     int id = 0;
-    auto add = [&](const CParameterConfig& config) {
-        EXPECT_EQ(config.m_nId, id++) << config.m_strName.toStdString();
-        rows << RowText(config);
-    };
-    for (const ParameterConfigPtr& config : function.GetDeclaredConfigs())
-        add(*config);
-    for (const ParameterConfigPtr& config : function.GetResultConfigs())
-        if (!(config->m_nFlags & PARAMETER_FLAG_IN_OUT))
-            add(*config);
+    for (const CParameterConfig* config : DeclarationsById(function)) {
+        if (config)
+            rows << RowText(*config);
+        else
+            ADD_FAILURE() << function.GetName().toStdString() << " has no row of id " << id;
+        ++id;
+    }
     return rows;
 }
 
@@ -43,20 +46,24 @@ QStringList Names(const ParameterConfigList& configs)
         names << config->m_strName;
     return names;
 }
-}  // namespace
 
 TEST_F(PcaSvdRngTest, GroupsListTheirFunctionsInOrder)
 {
-    const std::vector<std::pair<QString, QStringList>> groups = {
-        {QStringLiteral("PCA functions"), {"project", "backproject"}},
-        {QStringLiteral("SVD functions"), {"compute", "backsubst", "solvez"}},
-        {QStringLiteral("RNG functions"), {"uniform", "gaussian", "fill"}},
+    const struct
+    {
+        const IFunctionGroup* group;
+        QString title;
+        QStringList names;
+    } groups[] = {
+        {CPCAFunctions::GetInstance(), QStringLiteral("PCA functions"), {"project", "backproject"}},
+        {CSVDFunctions::GetInstance(), QStringLiteral("SVD functions"), {"compute", "backsubst", "solvez"}},
+        {CRNGFunctions::GetInstance(), QStringLiteral("RNG functions"), {"uniform", "gaussian", "fill"}},
     };
-    for (const auto& [title, names] : groups) {
-        const IFunctionGroup& group = Group(title);
-        ASSERT_EQ(static_cast<int>(group.GetFunctions().size()), names.size()) << title.toStdString();
+    for (const auto& [group, title, names] : groups) {
+        EXPECT_EQ(group->GetName(), title);
+        ASSERT_EQ(static_cast<int>(group->GetFunctions().size()), names.size()) << title.toStdString();
         for (int i = 0; i < names.size(); ++i) {
-            const IFunctionCall* function = group.GetFunctions()[static_cast<size_t>(i)];
+            const IFunctionCall* function = group->GetFunctions()[static_cast<size_t>(i)];
             EXPECT_EQ(function->GetName(), names[i]);
             EXPECT_EQ(function->GetIndex(), i);
             EXPECT_TRUE(function->GetInputConfigs().empty()) << "no declaration of these groups is an input";
@@ -143,3 +150,5 @@ TEST_F(PcaSvdRngTest, DescriptionTexts)
         "cv::SVD::MODIFY_A, cv::SVD::NO_UV, or cv::SVD::FULL_UV.The latter two are mutually exclusive, but either "
         "can be combined with the first.'"));
 }
+
+}  // namespace

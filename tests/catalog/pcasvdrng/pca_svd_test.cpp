@@ -1,22 +1,20 @@
-#include "catalog/pcasvdrng/PcaSvdRngFixture.h"
+#include "catalog/CatalogueTestKit.h"
+#include "catalog/pca/PCAFunctions.h"
+#include "catalog/rng/RNGFunctions.h"
+#include "catalog/svd/SVDFunctions.h"
 
 #include <opencv2/core.hpp>
 
 #include <functional>
 
 namespace {
+
+// The three groups, loaded in the program's order: PCA, SVD, then RNG.
+using PcaSvdRngTest = TCatalogueTest<CRNGFunctions, CPCAFunctions, CSVDFunctions>;
+
 const cv::Mat Samples = (cv::Mat_<float>(5, 3) << 1, 2, 3, 2, 3, 5, 4, 1, 0, 0, 0, 1, 3, 3, 2);
 const cv::Mat OtherSamples = (cv::Mat_<float>(4, 3) << 9, 1, 1, 1, 8, 2, 0, 0, 7, 5, 5, 5);
 const cv::Mat Tall = (cv::Mat_<double>(3, 2) << 1, 2, 3, 4, 5, 7);
-
-struct SLibraryCase
-{
-    const char* label;
-    const char* function;
-    std::function<void(CCatalogueRunner&)> given;
-    std::function<std::vector<cv::Mat>()> direct;
-};
-}  // namespace
 
 // Each function against the direct library call. The PCA rows run one function
 // object on two data sets in turn: a second run must not see the first's
@@ -27,29 +25,32 @@ TEST_F(PcaSvdRngTest, RunsMatchTheLibrary)
     const cv::Mat otherVectors = OtherSamples.rowRange(1, 3);
     const cv::Mat coordinates = (cv::Mat_<float>(1, 2) << 0.5f, -1.0f);
     const cv::Mat rhs = (cv::Mat_<double>(3, 1) << 1, 0, 2);
-    const std::vector<SLibraryCase> cases = {
-        {"project, rows, computed mean", "project",
-         [&](CCatalogueRunner& r) {
+    const SLibraryCase cases[] = {
+        {"project",
+         [&](CCatalogueRunner& r, CTestItems&) {
              r.Matrix("PCA_data", Samples).Matrix("PCA_mean", cv::Mat()).Matrix("project_vec", vectors);
          },
-         [&] { return std::vector<cv::Mat>{cv::PCA(Samples, cv::Mat(), 0, 0.001).project(vectors)}; }},
-        {"project, other data, given mean", "project",
-         [&](CCatalogueRunner& r) {
+         [&] { return std::vector<cv::Mat>{cv::PCA(Samples, cv::Mat(), 0, 0.001).project(vectors)}; }, 0.0,
+         "rows, computed mean"},
+        {"project",
+         [&](CCatalogueRunner& r, CTestItems&) {
              r.Matrix("PCA_data", OtherSamples).Matrix("PCA_mean", cv::Mat(1, 3, CV_32F, cv::Scalar(2)));
              r.Matrix("project_vec", otherVectors).Double("PCA_retainedVariance", 0.9);
          },
          [&] {
              const cv::PCA pca(OtherSamples, cv::Mat(1, 3, CV_32F, cv::Scalar(2)), 0, 0.9);
              return std::vector<cv::Mat>{pca.project(otherVectors)};
-         }},
-        {"project, columns", "project",
-         [&](CCatalogueRunner& r) {
+         },
+         0.0, "other data, given mean"},
+        {"project",
+         [&](CCatalogueRunner& r, CTestItems&) {
              r.Matrix("PCA_data", Samples.t()).Matrix("PCA_mean", cv::Mat()).Int("PCA_flags", 1);
              r.Matrix("project_vec", vectors.t());
          },
-         [&] { return std::vector<cv::Mat>{cv::PCA(Samples.t(), cv::Mat(), 1, 0.001).project(vectors.t())}; }},
-        {"backproject", "backproject",
-         [&](CCatalogueRunner& r) {
+         [&] { return std::vector<cv::Mat>{cv::PCA(Samples.t(), cv::Mat(), 1, 0.001).project(vectors.t())}; },
+         0.0, "columns"},
+        {"backproject",
+         [&](CCatalogueRunner& r, CTestItems&) {
              r.Matrix("PCA_data", Samples).Matrix("PCA_mean", cv::Mat());
              r.Matrix("backproject_vec", coordinates);
          },
@@ -57,14 +58,14 @@ TEST_F(PcaSvdRngTest, RunsMatchTheLibrary)
              const cv::PCA pca(Samples, cv::Mat(), 0, 0.0001);
              return std::vector<cv::Mat>{pca.backProject(coordinates)};
          }},
-        {"compute", "compute", [&](CCatalogueRunner& r) { r.Matrix("src", Tall); },
+        {"compute", [&](CCatalogueRunner& r, CTestItems&) { r.Matrix("src", Tall); },
          [&] {
              cv::Mat w, u, vt;
              cv::SVD::compute(Tall, w, u, vt, 0);
              return std::vector<cv::Mat>{w, u, vt};
          }},
-        {"backsubst", "backsubst",
-         [&](CCatalogueRunner& r) {
+        {"backsubst",
+         [&](CCatalogueRunner& r, CTestItems&) {
              cv::Mat w, u, vt;
              cv::SVD::compute(Tall, w, u, vt, 0);
              r.Matrix("w", w).Matrix("u", u).Matrix("vt", vt).Matrix("rhs", rhs);
@@ -75,30 +76,24 @@ TEST_F(PcaSvdRngTest, RunsMatchTheLibrary)
              cv::SVD::backSubst(w, u, vt, rhs, dst);
              return std::vector<cv::Mat>{dst};
          }},
-        {"solvez", "solvez", [&](CCatalogueRunner& r) { r.Matrix("src", Tall.t()); },
-         [&] {
-             cv::Mat dst;
-             cv::SVD::solveZ(Tall.t(), dst);
-             return std::vector<cv::Mat>{dst};
-         }},
+        {"solvez", [&](CCatalogueRunner& r, CTestItems&) { r.Matrix("src", Tall.t()); },
+         [&] { return LibraryOutput([&](cv::Mat& dst) { cv::SVD::solveZ(Tall.t(), dst); }); }},
     };
     for (const SLibraryCase& c : cases) {
-        SCOPED_TRACE(c.label);
-        CCatalogueRunner runner(Function(c.function));
-        c.given(runner);
+        ExpectMatchesLibrary(Function(QString::fromLatin1(c.function)), c);
+        // Results are new, unnamed items.
+        CTestItems items;
+        CCatalogueRunner runner(Function(QString::fromLatin1(c.function)));
+        c.given(runner, items);
         const SCatalogueRun run = runner.Run();
-        ASSERT_EQ(run.result, 0) << run.error.toStdString();
-        const std::vector<cv::Mat> expected = c.direct();
-        ASSERT_EQ(run.Count(), static_cast<int>(expected.size()));
-        for (int i = 0; i < run.Count(); ++i) {
-            EXPECT_TRUE(SameMatrix(run.MatrixAt(i), expected[static_cast<size_t>(i)])) << "result " << i;
-            EXPECT_EQ(run.ItemAt(i)->GetName(), QString()) << "results are new, unnamed items";
-        }
+        for (int i = 0; i < run.Count(); ++i)
+            EXPECT_EQ(run.ItemAt(i)->GetName(), QString()) << c.function << " " << c.label << ", result " << i;
     }
 }
 
 // The option list and the check box together make the library's flags; only
-// SVD_NO_UV leaves out the vectors.
+// SVD_NO_UV leaves out the vectors. Any checked value of the box is the one
+// flag MODIFY_A (a 2 must not become SVD_NO_UV).
 TEST_F(PcaSvdRngTest, ComputeCombinesItsFlags)
 {
     const struct
@@ -107,8 +102,8 @@ TEST_F(PcaSvdRngTest, ComputeCombinesItsFlags)
         int modifyA;
         int results;
         cv::Size u;
-    } cases[] = {{0, 0, 3, {2, 3}}, {0, 1, 3, {2, 3}}, {2, 0, 1, {}}, {2, 1, 1, {}}, {4, 0, 3, {3, 3}},
-                 {4, 1, 3, {3, 3}}};
+    } cases[] = {{0, 0, 3, {2, 3}}, {0, 1, 3, {2, 3}}, {2, 0, 1, {}},     {2, 1, 1, {}},
+                 {4, 0, 3, {3, 3}}, {4, 1, 3, {3, 3}}, {0, 2, 3, {2, 3}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "flags " << c.flags << ", modify " << c.modifyA);
         cv::Mat user = Tall.clone();
@@ -121,7 +116,7 @@ TEST_F(PcaSvdRngTest, ComputeCombinesItsFlags)
         ASSERT_EQ(run.result, 0) << run.error.toStdString();
         ASSERT_EQ(run.Count(), c.results);
         cv::Mat w, u, vt;
-        cv::SVD::compute(Tall, w, u, vt, c.flags | c.modifyA);
+        cv::SVD::compute(Tall, w, u, vt, c.flags | (c.modifyA ? cv::SVD::MODIFY_A : 0));
         EXPECT_TRUE(SameMatrix(run.MatrixAt(0), w));
         if (c.results == 3) {
             EXPECT_EQ(run.MatrixAt(1).size(), c.u);
@@ -130,6 +125,17 @@ TEST_F(PcaSvdRngTest, ComputeCombinesItsFlags)
         }
         EXPECT_TRUE(SameMatrix(user, before)) << "the user's matrix is never the one decomposed in place";
     }
+}
+
+// The flags list holds no MODIFY_A: a 1 there would decompose the user's own
+// matrix in place.
+TEST_F(PcaSvdRngTest, ComputeTakesOnlyItsListedFlags)
+{
+    cv::Mat user = Tall.clone();
+    const SCatalogueRun run = CCatalogueRunner(Function("compute")).Matrix("src", user).Int("flags", 1).Run();
+    EXPECT_TRUE(Refused(run, QStringLiteral("compute: the parameter \"flags\" must be one of SVD_NULL (0), "
+                                            "SVD_NO_UV (2), SVD_FULL_UV (4); it is 1.")));
+    EXPECT_TRUE(SameMatrix(user, Tall));
 }
 
 // Input the library rejects: -1 with its text and no results.
@@ -171,10 +177,8 @@ TEST_F(PcaSvdRngTest, RejectedInputFailsWithTheLibraryText)
         SCOPED_TRACE(c.function);
         CCatalogueRunner runner(Function(c.function));
         c.given(runner);
-        const SCatalogueRun run = runner.Run();
-        EXPECT_EQ(run.result, -1);
-        EXPECT_EQ(run.Count(), 0);
-        EXPECT_TRUE(run.error.contains(QLatin1String(c.text))) << run.error.toStdString();
+        EXPECT_TRUE(Refused(runner.Run(), QLatin1String(c.text)));
     }
 }
 
+}  // namespace

@@ -1,4 +1,7 @@
-#include "catalog/pcasvdrng/PcaSvdRngFixture.h"
+#include "catalog/CatalogueTestKit.h"
+#include "catalog/pca/PCAFunctions.h"
+#include "catalog/rng/RNGFunctions.h"
+#include "catalog/svd/SVDFunctions.h"
 
 #include <opencv2/core.hpp>
 
@@ -6,6 +9,9 @@
 #include <thread>
 
 namespace {
+
+// The three groups, loaded in the program's order: PCA, SVD, then RNG.
+using PcaSvdRngTest = TCatalogueTest<CRNGFunctions, CPCAFunctions, CSVDFunctions>;
 // Runs on a thread of its own, whose default generator starts fresh.
 template <class Body>
 void OnFreshThread(Body body)
@@ -13,8 +19,6 @@ void OnFreshThread(Body body)
     std::thread thread(body);
     thread.join();
 }
-}  // namespace
-
 // The three numbers come from the calling thread's default generator in the
 // order double, float, int, and are returned as int, float, double.
 TEST_F(PcaSvdRngTest, UniformDrawsFromTheCallingThreadsGenerator)
@@ -87,8 +91,7 @@ TEST_F(PcaSvdRngTest, UniformBounds)
 TEST_F(PcaSvdRngTest, UniformRefusesBBelowA)
 {
     const SCatalogueRun run = CCatalogueRunner(Function("uniform")).Double("a", 5).Double("b", 2).Run();
-    EXPECT_EQ(run.result, -1);
-    EXPECT_EQ(run.Count(), 0);
+    EXPECT_TRUE(Refused(run, QString()));
     EXPECT_EQ(run.error, QStringLiteral("uniform: b must not be less than a."));
 }
 
@@ -139,7 +142,8 @@ TEST_F(PcaSvdRngTest, FillFailuresLeaveTheItem)
         int distType;
         cv::Mat a;
         const char* text;
-    } cases[] = {{2, bound, "Unknown distribution type"}, {0, cv::Mat(1, 1, CV_8UC3), "_param1"}};
+    } cases[] = {{2, bound, "fill: the parameter \"distType\" must be one of RNG_UNIFORM (0), RNG_NORMAL (1); it is 2."},
+                 {0, cv::Mat(1, 1, CV_8UC3), "_param1"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         cv::Mat user(2, 2, CV_8U, cv::Scalar(9));
@@ -149,9 +153,9 @@ TEST_F(PcaSvdRngTest, FillFailuresLeaveTheItem)
                                       .Matrix("a", c.a)
                                       .Matrix("b", bound)
                                       .Run();
-        EXPECT_EQ(run.result, -1);
-        EXPECT_EQ(run.Count(), 0);
-        EXPECT_TRUE(run.error.contains(QLatin1String(c.text))) << run.error.toStdString();
+        EXPECT_TRUE(Refused(run, QLatin1String(c.text)));
         EXPECT_EQ(cv::countNonZero(user != 9), 0);
     }
 }
+
+}  // namespace
