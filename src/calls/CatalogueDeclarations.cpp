@@ -141,8 +141,8 @@ SDeclaration Row(const QString& name, unsigned flags, int valueType, int kind, i
 }
 
 // Sub-kinds of the families, as the data items number them.
-constexpr int MatrixDataSubKind = 1;
-constexpr int ImageSubKind = 2;
+constexpr int MatrixDataSubKind = NewDataSubKindMatrixData;
+constexpr int ImageSubKind = NewDataSubKindImage;
 constexpr int IntPairSubKind = 1;     // cv::Point, cv::Size, cv::Rect
 constexpr int FloatPairSubKind = 2;   // cv::Point2f, cv::Size2f
 constexpr int DoubleScalarSubKind = 3;
@@ -358,10 +358,4 @@ SDeclaration FloatResult(const QString& name, ECtrlGroupCode control)
 SDeclaration DoubleResult(const QString& name, ECtrlGroupCode control)
 {
     return Row(name, FLAGS_VALUE_RESULT, VARIANT_TYPE_DOUBLE, 0, 0, 0, control);
-}
-
-SDeclaration Declaration(const QString& name, unsigned flags, int valueType, int kind, int subKind, int arrayFlag,
-                         int control, const QString& defaultText, const QString& options)
-{
-    return SDeclaration{name, flags, valueType, kind, subKind, arrayFlag, control, defaultText, options};
 }

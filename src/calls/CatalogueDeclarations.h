@@ -177,7 +177,3 @@ SDeclaration Separator(const QString& name = QStringLiteral("seperator"));
 SDeclaration IntResult(const QString& name, ECtrlGroupCode control = CTRL_GROUP_NUMBER);
 SDeclaration FloatResult(const QString& name, ECtrlGroupCode control = CTRL_GROUP_NUMBER);
 SDeclaration DoubleResult(const QString& name, ECtrlGroupCode control = CTRL_GROUP_NUMBER);
-
-// Any other row, argument by argument: only while groups move to the builders above.
-SDeclaration Declaration(const QString& name, unsigned flags, int valueType, int kind, int subKind, int arrayFlag,
-                         int control, const QString& defaultText, const QString& options = QString());

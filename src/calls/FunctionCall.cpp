@@ -436,13 +436,13 @@ void IFunctionCall::CHECK_MAT(const cv::Mat& first, const cv::Mat& second, unsig
         bool (*differs)(const cv::Mat&, const cv::Mat&);
     };
     static const Check checks[] = {
-        {0x1, "The Matrix sizes should be same!",
+        {CHECK_MAT_SIZE, "The Matrix sizes should be same!",
          [](const cv::Mat& a, const cv::Mat& b) { return a.rows != b.rows || a.cols != b.cols; }},
-        {0x2, "The Matrix channels should be same!",
+        {CHECK_MAT_CHANNELS, "The Matrix channels should be same!",
          [](const cv::Mat& a, const cv::Mat& b) { return a.channels() != b.channels(); }},
-        {0x4, "The Matrix types should be same!",
+        {CHECK_MAT_TYPE, "The Matrix types should be same!",
          [](const cv::Mat& a, const cv::Mat& b) { return a.type() != b.type(); }},
-        {0x100, "The Matrix should be with same columns!",
+        {CHECK_MAT_COLUMNS, "The Matrix should be with same columns!",
          [](const cv::Mat& a, const cv::Mat& b) { return a.cols != b.cols; }},
     };
     for (const Check& check : checks) {

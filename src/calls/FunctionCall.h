@@ -27,6 +27,14 @@ class CRunItemGuard;
 // Run results.
 constexpr int FUNCTION_RUN_ASYNCHRONOUS = 9999;
 
+// What CHECK_MAT compares of two matrices.
+enum ECheckMatFlags : unsigned {
+    CHECK_MAT_SIZE = 0x1,
+    CHECK_MAT_CHANNELS = 0x2,
+    CHECK_MAT_TYPE = 0x4,
+    CHECK_MAT_COLUMNS = 0x100,
+};
+
 // Run states.
 enum ERunState { RUN_STATE_IDLE = 0, RUN_STATE_RUNNING = 1, RUN_STATE_ENDED = 2 };
 

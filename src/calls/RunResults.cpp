@@ -72,7 +72,7 @@ int CRunResults::FilledImage(const cv::Mat& matrix)
 
 int CRunResults::MatrixLike(const INewData* like, const cv::Mat& matrix, const QString& name)
 {
-    if (like && like->GetKind() == NewDataKindMatrix && like->GetSubKind() == 2)
+    if (like && like->GetKind() == NewDataKindMatrix && like->GetSubKind() == NewDataSubKindImage)
         return Image(matrix, name);
     return Matrix(matrix, name);
 }

@@ -26,6 +26,12 @@ enum ENewDataKind : int {
 };
 
 // Text forms of GetNewDataText; any other type gives an empty text.
+// Sub-kinds of the matrix kind.
+enum ENewDataMatrixSubKind : int {
+    NewDataSubKindMatrixData = 1,
+    NewDataSubKindImage = 2,
+};
+
 enum ENewDataTextType : int {
     NewDataTextDisplay = 1,          // one line: name and value, the tree label
     NewDataTextRecord = 2,           // name and value fields separated by tabs

@@ -54,7 +54,7 @@ int CMakeMatrixInMatrix::OnActivate()
     cv::Rect region;
     if (!sourceItem || !RegionRect(region) || !registry)
         return 0;
-    if (sourceItem->GetKind() != NewDataKindMatrix || sourceItem->GetSubKind() != 2) {
+    if (sourceItem->GetKind() != NewDataKindMatrix || sourceItem->GetSubKind() != NewDataSubKindImage) {
         // A rectangle selected in the source's grid reaches the region group.
         registry->AddShapeRegionSource(source);
         return 0;

@@ -65,7 +65,7 @@ int CMakeMatrixByAppend::Run(CRunArguments& in, CRunResults& out)
     const cv::Mat mat1 = in.Matrix();
     const cv::Mat mat2 = in.Matrix();
     const int appendType = in.Choice();
-    IFunctionCall::CHECK_MAT(mat1, mat2, 0x4);  // the same element type
+    IFunctionCall::CHECK_MAT(mat1, mat2, CHECK_MAT_TYPE);
     // mat2 keeps the part that lines up with mat1; what it lacks stays zero.
     cv::Mat dst;
     if (appendType == 0) {  // APPEND_AS_ROWS
