@@ -315,7 +315,13 @@ int CNewDataCreateMatrix::CreateNewData(INewDataConfigManage* host, int modify, 
         config.name = item->GetName();
         TakeShape(given->GetValue(), config);
     } else if ((flags & NewDataCreateFromItem) && given) {
-        GetNewDataHelper()->GetDefaultNewDataName(config.name);
+        // A result saved as new data (double-click in the results form) is
+        // proposed under its own name with "_copy"; a name of the family's
+        // counter is taken only without a naming flag.
+        if (flags & (NewDataCreateCopyName | NewDataCreateReferName))
+            MakeNewDataName(config.name, item, flags);
+        else
+            GetNewDataHelper()->GetDefaultNewDataName(config.name);
         TakeShape(given->GetValue(), config);
     } else {
         MakeNewDataName(config.name, item, flags);

@@ -14,6 +14,7 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QGuiApplication>
 #include <QLabel>
@@ -602,6 +603,43 @@ void CDlgFunctionsCall::DropFrozenForms(IFunctionCall* function)
     m_pResultsForm->DropFrozenGroups(function);
 }
 
+namespace {
+
+// Drops the user's input events it sees.
+class CInputDropper : public QObject
+{
+public:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::Wheel:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+            return true;
+        default:
+            return false;
+        }
+    }
+};
+
+}  // namespace
+
+void CDlgFunctionsCall::DropInputGivenDuringTheRun()
+{
+    // A synchronous run blocks the UI thread: clicks and keys given meanwhile
+    // wait in the queue and would act once it ends (a second click on Run
+    // would start the run again). What is queued now is handled without them.
+    CInputDropper dropper;
+    QCoreApplication::instance()->installEventFilter(&dropper);
+    QCoreApplication::processEvents();
+    QCoreApplication::instance()->removeEventFilter(&dropper);
+}
+
 void CDlgFunctionsCall::OnBnClickedRun()
 {
     IFunctionCall* function = m_pCurrentFunction;
@@ -628,6 +666,8 @@ void CDlgFunctionsCall::OnBnClickedRun()
         m_pElapsedText->SetText(FormatRunDuration(0), FunctionCallElapsedColor);
     }
     const int result = function->RunFunction(inputs, parameters, results, m_nAsynchronous, this);
+    if (!m_nAsynchronous)
+        DropInputGivenDuringTheRun();
     // A worker that did not start leaves nothing running: the forms are free again.
     if (m_nAsynchronous && result != FUNCTION_RUN_ASYNCHRONOUS)
         DropFrozenForms(function);
@@ -727,6 +767,10 @@ void CDlgFunctionsCall::OnBnClickedStop()
         return;
     if (ShowMessageBox(FunctionCallStopQuestionText, MB_YESNO | MB_ICONWARNING) != IDYES)
         return;
+    // The run may have ended while the question was open (its results are
+    // shown by then): the answer applies to the run as it is now.
+    if (function != m_pCurrentFunction || function->GetRunState() != RUN_STATE_RUNNING)
+        return;
     // The run is abandoned: its thread ends on its own, then its results and
     // temporary copies are discarded.
     function->StopThread();
@@ -734,6 +778,7 @@ void CDlgFunctionsCall::OnBnClickedStop()
     function->SetRunState(RUN_STATE_IDLE);
     UpdateRunState();
     Log(RUNNING_INFO_WARNING, function, FunctionCallTerminatedText);
+    Log(RUNNING_INFO_NORMAL, function, FunctionCallAbandonedText);
 }
 
 void CDlgFunctionsCall::OnTimer()

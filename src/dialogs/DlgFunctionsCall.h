@@ -41,6 +41,10 @@ inline const QString FunctionCallBeginText = QStringLiteral("begin function call
 inline const QString FunctionCallSuccessText = QStringLiteral("function call success.");
 inline const QString FunctionCallCompletedText = QStringLiteral("function call completed!");
 inline const QString FunctionCallTerminatedText = QStringLiteral("function call terminated.");
+// What Stop did, said plainly after the terminated record.
+inline const QString FunctionCallAbandonedText =
+    QStringLiteral("The run was abandoned: a library call that was still computing finishes in the background and "
+                   "its results are discarded; the workbench's own long loops stop at their next step.");
 inline const QString FunctionCallStopQuestionText =
     QStringLiteral("Force Stop Function Running,\n maybe leak system resource and cause unexpected error!");
 
@@ -158,6 +162,8 @@ protected:
 
     void OnGroupSelected(int index);
     void OnFunctionSelected(int index);
+    // After a synchronous run: the input given while it blocked the dialog is dropped.
+    void DropInputGivenDuringTheRun();
     void OnBnClickedRun();
     void OnBnClickedStop();
     void OnBnClickedUnfreeze();

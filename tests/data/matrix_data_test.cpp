@@ -344,6 +344,16 @@ TEST_F(MatrixCreatorTest, FlagFourBuildsFromTheItemWithoutTheDialog)
     EXPECT_TRUE(SameMatrix(Working()->GetValue(), source->GetValue()));
     frame.Collect(0);
     EXPECT_EQ(frame.editing, 0);
+
+    // A result saved by double-click (flags 1 and 4): its name with "_copy",
+    // and a cancelled save takes no name of the family's counter.
+    ASSERT_EQ(frame.StartCreation(MatrixCreator(), source.get(), NewDataCreateFromItem | NewDataCreateCopyName), 0);
+    EXPECT_TRUE(dialog.shown.empty());
+    EXPECT_EQ(frame.shown.back().records[0].m_value.GetText(), "src_copy");
+    frame.Collect(0);
+    ASSERT_EQ(frame.StartCreation(MatrixCreator(), source.get(), NewDataCreateFromItem), 0);
+    EXPECT_EQ(frame.shown.back().records[0].m_value.GetText(), "Matrix_2");
+    frame.Collect(0);
 }
 
 TEST_F(MatrixCreatorTest, ModifyingCopiesTheEditedValuesIntoTheSameItem)

@@ -6,7 +6,9 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QProgressBar>
 #include <QStyle>
@@ -453,7 +455,8 @@ TEST_F(FunctionsCallTest, StopAsksThenAbandonsTheRun)
 
     dialogs.QueueAnswer(IDYES);
     Click(dialog->GetStopButton());
-    EXPECT_EQ(LogLines(), RunBegun + QStringList{"Warning: function call terminated."});
+    const QStringList stopped{"Warning: function call terminated.", "Normal: " + FunctionCallAbandonedText};
+    EXPECT_EQ(LogLines(), RunBegun + stopped);
     EXPECT_EQ(wait->GetRunState(), RUN_STATE_IDLE);
     EXPECT_TRUE(dialog->GetRunButton()->isVisible());
     EXPECT_TRUE(dialog->GetStopButton()->isHidden());
@@ -463,13 +466,60 @@ TEST_F(FunctionsCallTest, StopAsksThenAbandonsTheRun)
     // The abandoned run ends on its own; its late results are discarded unseen.
     ASSERT_TRUE(WaitFor([&] { return CCountedMatrix::s_destroyed == 1; }));
     EXPECT_EQ(Results()[0]->GetHeldItem(), nullptr);
-    EXPECT_EQ(LogLines().size(), 2);
+    EXPECT_EQ(LogLines().size(), 3);
     EXPECT_EQ(wait->m_savedValues.size(), 0u);
 
     // It can run again at once.
     release = true;
     Click(dialog->GetRunButton());
     ASSERT_TRUE(WaitFor([&] { return Results()[0]->GetHeldItem() != nullptr; }));
+}
+
+// Clicks and keys given while a synchronous run blocks the dialog are dropped
+// when it ends: a second click on Run does not start the run again.
+TEST_F(FunctionsCallTest, InputGivenDuringASynchronousRunIsDropped)
+{
+    Show(first.get(), wait);
+    dialog->GetAsynchronousBox()->setChecked(false);
+    release = true;
+    QPushButton* run = dialog->GetRunButton();
+    wait->body = [run](CCallTestFunction&, CRunContext&, NamedValues&, NamedValues&, NamedValues&) {
+        // What the window system queues while the UI thread is busy.
+        const QPointF centre = QRectF(run->rect()).center();
+        const QPointF global = run->mapToGlobal(centre);
+        QCoreApplication::postEvent(run, new QMouseEvent(QEvent::MouseButtonPress, centre, global, Qt::LeftButton,
+                                                         Qt::LeftButton, Qt::NoModifier));
+        QCoreApplication::postEvent(run, new QMouseEvent(QEvent::MouseButtonRelease, centre, global, Qt::LeftButton,
+                                                         Qt::NoButton, Qt::NoModifier));
+        QCoreApplication::postEvent(run, new QKeyEvent(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " "));
+        QCoreApplication::postEvent(run, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, " "));
+        return 0;
+    };
+    Click(run);
+    QTest::qWait(100);
+    EXPECT_EQ(wait->runs.load(), 1);
+    EXPECT_EQ(LogLines().count(QStringLiteral("Normal: begin function call.")), 1);
+    // The dialog still takes a click made afterwards.
+    Click(run);
+    EXPECT_EQ(wait->runs.load(), 2);
+}
+
+// The run ends while the stop question is open: the answer finds nothing to
+// stop; the run's success and results stand.
+TEST_F(FunctionsCallTest, ARunThatEndsWhileStopIsAskedIsNotReportedStopped)
+{
+    Show(first.get(), wait);
+    dialog->GetAsynchronousBox()->setChecked(true);
+    Click(dialog->GetRunButton());
+    dialogs.WhileNextMessageIsOpen([this] {
+        release = true;
+        ASSERT_TRUE(WaitFor([&] { return wait->GetRunState() == RUN_STATE_IDLE; }));
+    });
+    dialogs.QueueAnswer(IDYES);
+    Click(dialog->GetStopButton());
+    EXPECT_EQ(LogLines(), RunBegun + QStringList{"Normal: function call success."});
+    EXPECT_NE(Results()[0]->GetHeldItem(), nullptr);
+    EXPECT_TRUE(dialog->GetRunButton()->isVisible());
 }
 
 // "wait" reports 0, 50 and 100 percent, each until the test lets it go on.

@@ -1,5 +1,7 @@
 #include "support/RecordingDialogService.h"
 
+#include <utility>
+
 RecordingDialogService::RecordingDialogService()
     : m_previous(&GetDialogService())
 {
@@ -31,6 +33,8 @@ void RecordingDialogService::clear()
 int RecordingDialogService::MessageBox(const QString& text, const QString& caption, unsigned type)
 {
     m_messages.push_back({text, caption, type});
+    if (std::function<void()> meanwhile = std::exchange(m_meanwhile, nullptr))
+        meanwhile();
     if (m_answers.empty())
         return IDOK;
     const int answer = m_answers.front();

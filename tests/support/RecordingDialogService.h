@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -40,6 +41,9 @@ public:
     void QueuePath(const QString& path) { m_paths.emplace_back(path); }
     // The next open, save or folder dialog is cancelled.
     void QueueCancel() { m_paths.emplace_back(std::nullopt); }
+    // Runs while the next message box is "open", before it answers: what the
+    // program does meanwhile (a run that ends, a timer that fires).
+    void WhileNextMessageIsOpen(std::function<void()> meanwhile) { m_meanwhile = std::move(meanwhile); }
 
     const std::vector<Message>& messages() const { return m_messages; }
     QStringList messageTexts() const;
@@ -62,4 +66,5 @@ private:
     std::vector<Message> m_messages;
     std::vector<FileDialog> m_fileDialogs;
     int m_beeps = 0;
+    std::function<void()> m_meanwhile;
 };
