@@ -304,9 +304,12 @@ int ICtrlGroupParameter::ApplyConfig()
     // PARAMETER_TITLE_SUB_CONFIG and PARAMETER_TAIL_SUB_CONFIG are accepted and have no effect.
 
     if (const CNamedValue* readOnly = FindOption(PARAMETER_GROUP_READONLY)) {
-        if (readOnly->ToInt() != 0)
+        if (readOnly->ToInt() != 0) {
+            m_bConfiguredReadOnly = true;
             SetReadOnly();
+        }
     } else if (m_pConfig && (m_pConfig->m_nFlags & PARAMETER_FLAG_RESULT)) {
+        m_bConfiguredReadOnly = true;
         SetReadOnly();
     }
 
@@ -323,6 +326,7 @@ int ICtrlGroupParameter::ApplyConfig()
 int ICtrlGroupParameter::Reset()
 {
     m_options.clear();
+    m_bConfiguredReadOnly = false;
     // Assigned, not released: owners release the items they own first.
     m_value = CVariantValue();
     if (m_pCaption)

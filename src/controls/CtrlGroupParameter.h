@@ -149,6 +149,8 @@ public:
     // The group's value; with the copy flag data groups hand out a temporary clone.
     virtual CVariantValue& GetValue(CVariantValue& out, int copy);                // empty value
     virtual int SetReadOnly();                                                    // 0
+    // Whether the configuration made the group read-only (its options, or a result).
+    bool IsConfiguredReadOnly() const { return m_bConfiguredReadOnly; }
     virtual int EnableDrop(int enable);                                           // 0
     virtual int SetDropEffect(int effect);                                        // -1
     virtual int SetDropOption(int option);                                        // 0
@@ -252,4 +254,5 @@ protected:
     const int m_nControlCode;
     CParameterConfig* m_pConfig = nullptr;
     const void* m_pFrozenKey = nullptr;
+    bool m_bConfiguredReadOnly = false;
 };

@@ -185,7 +185,11 @@ int CFormParametersCollect::LayoutGroups(int focusSecond, int layoutFlags, int d
     const int tall = (3 * (w - 30)) / 4 + 30;
     int y = 0;
     QWidget* previous = nullptr;
-    const int focusIndex = focusSecond ? 1 : 0;
+    // The focus starts in the first or second group, or the first after it
+    // that can be edited: a read-only field with the caret in it looks editable.
+    size_t focusIndex = focusSecond ? 1 : 0;
+    while (focusIndex + 1 < m_groups.size() && m_groups[focusIndex]->IsConfiguredReadOnly())
+        ++focusIndex;
     for (size_t i = 0; i < m_groups.size(); ++i) {
         ICtrlGroupParameter* group = m_groups[i];
         const bool isTall = group->GetControlCode() == CTRL_GROUP_POLY_SINGLE_MATRIX;
@@ -194,7 +198,7 @@ int CFormParametersCollect::LayoutGroups(int focusSecond, int layoutFlags, int d
         group->Show();
         previous = group->ChainTabOrder(previous);
         y = used.top + 10;
-        if (static_cast<int>(i) == focusIndex)
+        if (i == focusIndex)
             group->SetFocus();
         group->EnableDrop(dropMode);
     }

@@ -551,6 +551,8 @@ TEST_F(ParametersCollectDialog, a_matrix_is_shaped_in_matrix_config_then_filled_
         QWidget* control = Groups(dialog)[i]->GetMainControl();
         auto* edit = qobject_cast<QLineEdit*>(control);
         EXPECT_TRUE(edit ? edit->isReadOnly() : !control->isEnabled());
+        // A read-only field does not start with the caret in it.
+        EXPECT_NE(dialog.focusWidget(), control);
     }
     CCtrlGroupParameterMatrixEdit* grid = MatrixGroupOf(Groups(dialog)[5]);
     ASSERT_NE(grid, nullptr);
