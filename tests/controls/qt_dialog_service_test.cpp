@@ -142,3 +142,35 @@ TEST(QtDialogService, MessageBoxMatchesTypeAndAnswers)
         EXPECT_EQ(shownCaption, "Caption");
     }
 }
+
+// A short message under a long title: the box is as wide as its title needs,
+// so that no window manager shortens the title to "Im...pia".
+TEST(QtDialogService, AShortMessageKeepsItsTitleWhole)
+{
+    CQtDefaultDialogs qtDefault;
+    const QString caption = QStringLiteral("Imagiscopia - the title of a short message box");
+    int shownWidth = 0;
+    QFont titleFont;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        poll.stop();
+        shownWidth = box->width();
+        titleFont = box->font();
+        box->accept();
+    });
+    poll.start(5);
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            box->reject();
+    });
+    guard.start(10000);
+    ShowMessageBox("Done.", MB_OK, caption);
+    titleFont.setBold(true);
+    // The title, its frame's icon and three buttons.
+    EXPECT_GE(shownWidth, QFontMetrics(titleFont).horizontalAdvance(caption) + 100);
+}
