@@ -1,9 +1,12 @@
 #include "app/AppLook.h"
 
+#include "app/AppIcon.h"
 #include "controls/ColourContrast.h"
 
 #include <QApplication>
+#include <QPainter>
 #include <QPalette>
+#include <QProxyStyle>
 #include <QStyle>
 #include <QStyleFactory>
 
@@ -100,6 +103,36 @@ QPalette LookPalette(const SLook& look)
 
 int g_nOffice2007Style = 215;
 
+// The panes' float and close buttons: a cross and two windows in the look's
+// ink on a 10 x 10 grid.
+void DrawPaneButton(QPainter& p, QStyle::StandardPixmap which, const QColor& ink)
+{
+    p.setPen(QPen(ink, 1.3, Qt::SolidLine, Qt::SquareCap));
+    p.setBrush(Qt::NoBrush);
+    if (which == QStyle::SP_TitleBarCloseButton) {
+        p.drawLine(QPointF(2, 2), QPointF(8, 8));
+        p.drawLine(QPointF(8, 2), QPointF(2, 8));
+        return;
+    }
+    p.drawRect(QRectF(3.5, 1.5, 5, 4));
+    p.drawRect(QRectF(1.5, 4.5, 5, 4));
+}
+
+// Fusion, whose pane buttons are drawn in a fixed dark grey that vanishes in
+// a dark look: they take the look's ink instead.
+class CLookStyle final : public QProxyStyle
+{
+public:
+    CLookStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+
+    QIcon standardIcon(StandardPixmap which, const QStyleOption* option, const QWidget* widget) const override
+    {
+        if (which == SP_TitleBarCloseButton || which == SP_TitleBarNormalButton)
+            return LookInkIcon([which](QPainter& p, const QColor& ink) { DrawPaneButton(p, which, ink); }, 10, QColor());
+        return QProxyStyle::standardIcon(which, option, widget);
+    }
+};
+
 const SLook& ResolveLook(int id)
 {
     const SLook* look = FindLook(id);
@@ -112,7 +145,6 @@ void ApplyApplicationLook(int id)
 {
     if (id >= 215 && id <= 218)
         g_nOffice2007Style = id;
-    if (QStyle* style = QStyleFactory::create(QStringLiteral("Fusion")))
-        QApplication::setStyle(style);
+    QApplication::setStyle(new CLookStyle);
     QApplication::setPalette(LookPalette(ResolveLook(id)));
 }

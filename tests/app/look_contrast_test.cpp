@@ -1,20 +1,27 @@
 // Every look keeps what the program's windows show readable: the palette's
 // text and background pairs, and the colours the windows choose themselves
 // (the function-call dialog's description and time, the output pane's
-// warnings and errors, the chips), measured as the accessibility guidelines
+// warnings and errors, the chips and the matrix grid, the lines of the panes'
+// buttons and of the tool icons), measured as the accessibility guidelines
 // do: 4.5 : 1 for texts, 3 : 1 for disabled texts and the parts that show a
 // control's state.
 
 #include "app/AppLook.h"
+#include "app/MainFrame.h"
 #include "app/RunningInfoList.h"
+#include "app/ToolIcons.h"
 #include "controls/ColourContrast.h"
 #include "controls/SmallControls.h"
+#include "controls/ViewVarMatrix.h"
 #include "datacontrols/StaticNewData.h"
 #include "dialogs/DlgFunctionsCall.h"
 #include "platform/RunningInfo.h"
 #include "support/TempProgramFolder.h"
 
 #include <QApplication>
+#include <QIcon>
+#include <QImage>
+#include <QPainter>
 #include <QPalette>
 #include <QStyle>
 #include <QTest>
@@ -43,6 +50,23 @@ void ExpectReadable(int look, const SPair& pair)
     const double ratio = ContrastRatio(pair.text, pair.background);
     EXPECT_GE(ratio, pair.least) << "look " << look << ": " << pair.what << " " << pair.text.name().toStdString()
                                  << " on " << pair.background.name().toStdString() << " is " << ratio << " : 1";
+}
+
+// The pixel of the picture, laid over the background, that stands out most on it.
+QColor MostVisibleInk(const QImage& picture, const QColor& background)
+{
+    QImage seen(picture.size(), QImage::Format_RGB32);
+    seen.fill(background);
+    {
+        QPainter painter(&seen);
+        painter.drawImage(0, 0, picture);
+    }
+    QColor best = background;
+    for (int y = 0; y < seen.height(); ++y)
+        for (int x = 0; x < seen.width(); ++x)
+            if (ContrastRatio(seen.pixelColor(x, y), background) > ContrastRatio(best, background))
+                best = seen.pixelColor(x, y);
+    return best;
 }
 
 // The application's look and style as a test found them, put back afterwards.
@@ -130,9 +154,29 @@ TEST_F(LookContrast, EveryLookKeepsTextsAndTheWindowsOwnColoursReadable)
             {"chip text", Qt::black, ChipFillColour, TextContrastRatio},
             {"chip frame", ChipFrameColour, ChipFillColour, PartContrastRatio},
             {"chip focus frame", ChipFocusColour, ChipFillColour, PartContrastRatio},
+            // And the matrix grid.
+            {"grid cell text", MatrixGridTextColour, MatrixGridCellColour, TextContrastRatio},
+            {"read-only grid cell text", MatrixGridTextColour, MatrixGridReadOnlyColour, TextContrastRatio},
+            {"grid header text", MatrixGridTextColour, MatrixGridHeaderColour, TextContrastRatio},
         };
         for (const SPair& pair : pairs)
             ExpectReadable(look, pair);
+
+        // The lines of the panes' buttons and of the tool icons drawn on the window.
+        const struct
+        {
+            const char* what;
+            QIcon icon;
+            int size;
+        } icons[] = {
+            {"pane close button", QApplication::style()->standardIcon(QStyle::SP_TitleBarCloseButton), 10},
+            {"pane float button", QApplication::style()->standardIcon(QStyle::SP_TitleBarNormalButton), 10},
+            {"rectangle tool", MakeToolIcon(ID_SELECT_RECTANGLE_TOOL), 16},
+            {"point tool", MakeToolIcon(ID_SELECT_POINT_TOOL), 16},
+        };
+        for (const auto& shown : icons)
+            ExpectReadable(look, {shown.what, MostVisibleInk(shown.icon.pixmap(shown.size).toImage(), p.color(R::Window)),
+                                  p.color(R::Window), PartContrastRatio});
 
         // The output pane's warnings and errors on its list.
         for (int type : {RUNNING_INFO_WARNING, RUNNING_INFO_ERROR}) {
