@@ -1,5 +1,12 @@
 #include "app/AppIcon.h"
 
+#include "controls/ColourContrast.h"
+
+#include <QApplication>
+#include <QIconEngine>
+#include <QStyle>
+#include <QStyleOption>
+
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -60,6 +67,71 @@ QIcon DrawnIcon(void (*draw)(QPainter&), qreal grid, std::initializer_list<int> 
         icon.addPixmap(pixmap);
     }
     return icon;
+}
+
+namespace {
+
+// Thin lines lose some of their ink to smoothing at their edges: a little
+// more than the 3 : 1 a control's parts need.
+constexpr double IconInkRatio = PartContrastRatio + 0.5;
+
+class CLookInkIconEngine final : public QIconEngine
+{
+public:
+    CLookInkIconEngine(std::function<void(QPainter&, const QColor&)> draw, qreal grid, const QColor& ink)
+        : m_draw(std::move(draw))
+        , m_grid(grid)
+        , m_ink(ink)
+    {
+    }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override
+    {
+        QPixmap pixmap(size);
+        pixmap.fill(Qt::transparent);
+        if (size.isEmpty())
+            return pixmap;
+        const QPalette palette = QApplication::palette();
+        {
+            QPainter painter(&pixmap);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.scale(size.width() / m_grid, size.height() / m_grid);
+            const QColor wanted = m_ink.isValid() ? m_ink : palette.color(QPalette::WindowText);
+            m_draw(painter, ReadableColour(wanted, palette.color(QPalette::Window), IconInkRatio));
+        }
+        if (mode == QIcon::Disabled) {
+            QStyleOption option;
+            option.palette = palette;
+            return QApplication::style()->generatedIconPixmap(QIcon::Disabled, pixmap, &option);
+        }
+        return pixmap;
+    }
+
+    // Drawn no larger than its grid, as a picture of that size would be.
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override
+    {
+        const int grid = qRound(m_grid);
+        return size.boundedTo(QSize(grid, grid));
+    }
+
+    QIconEngine* clone() const override { return new CLookInkIconEngine(m_draw, m_grid, m_ink); }
+
+private:
+    std::function<void(QPainter&, const QColor&)> m_draw;
+    qreal m_grid;
+    QColor m_ink;
+};
+
+} // namespace
+
+QIcon LookInkIcon(std::function<void(QPainter&, const QColor& ink)> draw, qreal grid, const QColor& ink)
+{
+    return QIcon(new CLookInkIconEngine(std::move(draw), grid, ink));
 }
 
 QIcon ApplicationIcon()

@@ -1,7 +1,12 @@
 #include "app/AppLook.h"
 
+#include "app/AppIcon.h"
+#include "controls/ColourContrast.h"
+
 #include <QApplication>
+#include <QPainter>
 #include <QPalette>
+#include <QProxyStyle>
 #include <QStyle>
 #include <QStyleFactory>
 
@@ -41,38 +46,105 @@ const SLook* FindLook(int id)
     return nullptr;
 }
 
+QPalette LookPalette(const SLook& look)
+{
+    const QColor window = QColor::fromRgba(look.window);
+    const QColor text = QColor::fromRgba(look.text);
+    const QColor base = QColor::fromRgba(look.base);
+    const QColor button = QColor::fromRgba(look.button);
+    const QColor highlight = QColor::fromRgba(look.highlight);
+    const bool darkBase = base.lightness() < 128;
+    const bool darkWindow = window.lightness() < 128;
+    // The shades the style draws frames and bevels with come from the button
+    // and window colours of the look, not from the system's.
+    QPalette palette(button, window);
+    const QColor baseText = darkBase ? QColor(Qt::white) : QColor(Qt::black);
+    auto onBoth = [&](QPalette::ColorRole role, const QColor& colour) {
+        palette.setColor(QPalette::Active, role, colour);
+        palette.setColor(QPalette::Inactive, role, colour);
+        palette.setColor(QPalette::Disabled, role, colour);
+    };
+    onBoth(QPalette::Window, window);
+    onBoth(QPalette::Base, base);
+    onBoth(QPalette::Button, button);
+    onBoth(QPalette::AlternateBase, darkBase ? base.lighter(115) : window.lighter(104));
+    palette.setColor(QPalette::WindowText, ReadableColour(text, window));
+    palette.setColor(QPalette::Text, baseText);
+    palette.setColor(QPalette::ButtonText, ReadableColour(text, button));
+    palette.setColor(QPalette::BrightText, darkWindow ? QColor(Qt::white) : QColor(Qt::black));
+    onBoth(QPalette::Highlight, highlight);
+    // White or black, whichever reads better on the selection.
+    const QColor selected =
+        ContrastRatio(Qt::white, highlight) >= ContrastRatio(Qt::black, highlight) ? QColor(Qt::white) : QColor(Qt::black);
+    onBoth(QPalette::HighlightedText, selected);
+    onBoth(QPalette::ToolTipBase, QColor(0xFF, 0xFF, 0xE1));
+    onBoth(QPalette::ToolTipText, Qt::black);
+    palette.setColor(QPalette::PlaceholderText, ReadableColour(window, base));
+    onBoth(QPalette::Link, ReadableColour(QColor(0, 0, 255), base));
+    onBoth(QPalette::LinkVisited, ReadableColour(QColor(128, 0, 128), base));
+    // The empty document area: a shade of the window, dark in a dark look.
+    onBoth(QPalette::Dark, darkWindow ? window.darker(150) : window.darker(125));
+
+    // Disabled texts: halfway to their background, yet 3 : 1 on it.
+    auto disabled = [](const QColor& colour, const QColor& background) {
+        const QColor halfway = QColor::fromRgbF((colour.redF() + background.redF()) / 2,
+                                                (colour.greenF() + background.greenF()) / 2,
+                                                (colour.blueF() + background.blueF()) / 2);
+        return ReadableColour(halfway, background, PartContrastRatio);
+    };
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, disabled(text, window));
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, disabled(text, button));
+    palette.setColor(QPalette::Disabled, QPalette::Text, disabled(baseText, base));
+    palette.setColor(QPalette::Disabled, QPalette::Highlight, window.darker(darkWindow ? 120 : 110));
+    palette.setColor(QPalette::Disabled, QPalette::HighlightedText,
+                     disabled(palette.color(QPalette::WindowText), palette.color(QPalette::Disabled, QPalette::Highlight)));
+    return palette;
+}
+
+int g_nOffice2007Style = 215;
+
+// The panes' float and close buttons: a cross and two windows in the look's
+// ink on a 10 x 10 grid.
+void DrawPaneButton(QPainter& p, QStyle::StandardPixmap which, const QColor& ink)
+{
+    p.setPen(QPen(ink, 1.3, Qt::SolidLine, Qt::SquareCap));
+    p.setBrush(Qt::NoBrush);
+    if (which == QStyle::SP_TitleBarCloseButton) {
+        p.drawLine(QPointF(2, 2), QPointF(8, 8));
+        p.drawLine(QPointF(8, 2), QPointF(2, 8));
+        return;
+    }
+    p.drawRect(QRectF(3.5, 1.5, 5, 4));
+    p.drawRect(QRectF(1.5, 4.5, 5, 4));
+}
+
+// Fusion, whose pane buttons are drawn in a fixed dark grey that vanishes in
+// a dark look: they take the look's ink instead.
+class CLookStyle final : public QProxyStyle
+{
+public:
+    CLookStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+
+    QIcon standardIcon(StandardPixmap which, const QStyleOption* option, const QWidget* widget) const override
+    {
+        if (which == SP_TitleBarCloseButton || which == SP_TitleBarNormalButton)
+            return LookInkIcon([which](QPainter& p, const QColor& ink) { DrawPaneButton(p, which, ink); }, 10, QColor());
+        return QProxyStyle::standardIcon(which, option, widget);
+    }
+};
+
+const SLook& ResolveLook(int id)
+{
+    const SLook* look = FindLook(id);
+    return look ? *look : *FindLook(g_nOffice2007Style);
+}
+
 }  // namespace
 
 void ApplyApplicationLook(int id)
 {
-    static int office2007Style = 215;
     if (id >= 215 && id <= 218)
-        office2007Style = id;
-    const SLook* look = FindLook(id);
-    if (!look)
-        look = FindLook(office2007Style);
-
-    if (QStyle* style = QStyleFactory::create(QStringLiteral("Fusion")))
-        QApplication::setStyle(style);
-    QPalette palette;
-    const QColor window = QColor::fromRgba(look->window);
-    const QColor text = QColor::fromRgba(look->text);
-    const QColor base = QColor::fromRgba(look->base);
-    const bool darkBase = base.lightness() < 128;
-    palette.setColor(QPalette::Window, window);
-    palette.setColor(QPalette::WindowText, text);
-    palette.setColor(QPalette::Base, base);
-    palette.setColor(QPalette::AlternateBase, darkBase ? base.lighter(115) : window.lighter(104));
-    palette.setColor(QPalette::Text, darkBase ? QColor(Qt::white) : QColor(Qt::black));
-    palette.setColor(QPalette::Button, QColor::fromRgba(look->button));
-    palette.setColor(QPalette::ButtonText, text);
-    palette.setColor(QPalette::Highlight, QColor::fromRgba(look->highlight));
-    palette.setColor(QPalette::HighlightedText, Qt::white);
-    palette.setColor(QPalette::ToolTipBase, QColor(0xFF, 0xFF, 0xE1));
-    palette.setColor(QPalette::ToolTipText, Qt::black);
-    palette.setColor(QPalette::Disabled, QPalette::WindowText, window.lightness() < 128 ? window.lighter(170)
-                                                                                      : window.darker(160));
-    palette.setColor(QPalette::Disabled, QPalette::ButtonText, palette.color(QPalette::Disabled, QPalette::WindowText));
-    palette.setColor(QPalette::Disabled, QPalette::Text, palette.color(QPalette::Disabled, QPalette::WindowText));
-    QApplication::setPalette(palette);
+        g_nOffice2007Style = id;
+    QApplication::setStyle(new CLookStyle);
+    QApplication::setPalette(LookPalette(ResolveLook(id)));
 }

@@ -152,6 +152,7 @@ int CMainFrame::OnCreate()
     m_pDocumentArea->setTabsClosable(true);
     m_pDocumentArea->setTabsMovable(true);
     m_pDocumentArea->setDocumentMode(true);
+    m_pDocumentArea->setBackground(palette().brush(QPalette::Dark));
     setCentralWidget(m_pDocumentArea);
     connect(m_pDocumentArea, &QMdiArea::subWindowActivated, this, &CMainFrame::OnSubWindowActivated);
 
@@ -1096,4 +1097,8 @@ void CMainFrame::changeEvent(QEvent* event)
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ApplicationFontChange && m_pOutputPane)
         m_pOutputPane->ApplyListFont();
+    // The document area keeps the brush it was given: it takes the new look's.
+    if ((event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange) &&
+        m_pDocumentArea)
+        m_pDocumentArea->setBackground(palette().brush(QPalette::Dark));
 }

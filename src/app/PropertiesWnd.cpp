@@ -31,30 +31,32 @@ QString DepthName(int depth)
     return depth >= 0 && depth < 8 ? QString::fromLatin1(names[depth]) : QString();
 }
 
-// Toolbar pictures are drawn on a 16 x 16 grid.
-using DrawButtonFunction = void (*)(QPainter&);
+// Toolbar pictures are drawn on a 16 x 16 grid; lines on the window in the
+// look's ink (LookInkIcon), marks inside the white boxes in ButtonInk.
+using DrawButtonFunction = void (*)(QPainter&, const QColor& ink);
 
 const QColor ButtonInk(60, 90, 140);
 
 // Two boxes with a minus and a plus, joined like tree branches.
-void DrawExpandAll(QPainter& p)
+void DrawExpandAll(QPainter& p, const QColor& ink)
 {
-    p.setPen(QPen(QColor(150, 150, 150), 1.0, Qt::DotLine));
+    p.setPen(QPen(ink, 1.0, Qt::DotLine));
     p.drawLine(QPointF(4.5, 8.0), QPointF(4.5, 11.5));
     p.drawLine(QPointF(7.0, 11.5), QPointF(9.5, 11.5));
-    p.setPen(QPen(ButtonInk, 1.0));
+    p.setPen(QPen(ink, 1.0));
     p.setBrush(Qt::white);
     p.drawRect(QRectF(1.5, 1.5, 6.0, 6.0));
     p.drawRect(QRectF(9.5, 8.5, 6.0, 6.0));
+    p.setPen(QPen(ButtonInk, 1.0));
     p.drawLine(QPointF(3.0, 4.5), QPointF(6.0, 4.5));
     p.drawLine(QPointF(11.0, 11.5), QPointF(14.0, 11.5));
     p.drawLine(QPointF(12.5, 10.0), QPointF(12.5, 13.0));
 }
 
 // "A" above "Z" with an arrow pointing down beside them.
-void DrawSortAlphabetic(QPainter& p)
+void DrawSortAlphabetic(QPainter& p, const QColor& ink)
 {
-    QPen pen(ButtonInk, 1.3);
+    QPen pen(ink, 1.3);
     pen.setJoinStyle(Qt::RoundJoin);
     pen.setCapStyle(Qt::RoundCap);
     p.setPen(pen);
@@ -190,7 +192,7 @@ void CPropertiesWnd::CreateToolBar(QWidget* content)
         QAction* action = m_pToolBar->addAction(QString::fromLatin1(button.text));
         action->setData(button.id);
         if (button.draw)
-            action->setIcon(DrawnIcon(button.draw, 16, {16, 32}));
+            action->setIcon(LookInkIcon(button.draw, 16, ButtonInk));
         else
             action->setVisible(false);
     }

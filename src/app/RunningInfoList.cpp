@@ -1,5 +1,7 @@
 #include "app/RunningInfoList.h"
 
+#include "controls/ColourContrast.h"
+
 #include <QHeaderView>
 #include <QPainter>
 #include <QRegularExpression>
@@ -99,9 +101,7 @@ int CRunningInfoList::AddRunningInfo(CRunningInfoRecord* record)
 
     QTreeWidgetItem* item = topLevelItem(row);
     item->setData(0, RecordRole, QVariant::fromValue(reinterpret_cast<quintptr>(record)));
-    const QColor colour = record->m_nInfoType == RUNNING_INFO_ERROR     ? ErrorColor
-                          : record->m_nInfoType == RUNNING_INFO_WARNING ? WarningColor
-                                                                        : QColor();
+    const QColor colour = GetInfoTypeColor(record->m_nInfoType, palette().color(QPalette::Base));
     for (int column = 0; column < COLUMN_COUNT; ++column) {
         item->setTextAlignment(column, Columns[column].alignment);
         // A cell narrower than its text shows the whole text on hover.
@@ -149,4 +149,28 @@ void CRunningInfoList::drawRow(QPainter* painter, const QStyleOptionViewItem& op
         painter->drawLine(x, row.top(), x, row.bottom());
     }
     painter->restore();
+}
+
+QColor CRunningInfoList::GetInfoTypeColor(int type, const QColor& base)
+{
+    const QColor wanted = type == RUNNING_INFO_ERROR ? ErrorColor : type == RUNNING_INFO_WARNING ? WarningColor : QColor();
+    return wanted.isValid() ? ReadableColour(wanted, base) : wanted;
+}
+
+void CRunningInfoList::changeEvent(QEvent* event)
+{
+    CMyAutoScrollListCtrl::changeEvent(event);
+    if (event->type() != QEvent::PaletteChange)
+        return;
+    // Rows keep the colours of their type, readable on the new look's lists.
+    const QColor base = palette().color(QPalette::Base);
+    for (int row = 0; row < topLevelItemCount(); ++row) {
+        QTreeWidgetItem* item = topLevelItem(row);
+        const CRunningInfoRecord* record = GetRecord(row);
+        const QColor colour = record ? GetInfoTypeColor(record->m_nInfoType, base) : QColor();
+        if (!colour.isValid())
+            continue;
+        for (int column = 0; column < COLUMN_COUNT; ++column)
+            item->setForeground(column, colour);
+    }
 }

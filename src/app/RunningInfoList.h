@@ -27,8 +27,12 @@ class CRunningInfoList : public CMyAutoScrollListCtrl
 public:
     enum EColumn { COLUMN_TIME = 0, COLUMN_TYPE = 1, COLUMN_SOURCE = 2, COLUMN_CONTENT = 3, COLUMN_COUNT = 4 };
     static constexpr int MinContentWidth = 300;
+    // The colours of warnings and errors, moved as far as a look's list
+    // background needs for them to read (GetInfoTypeColor).
     static inline const QColor WarningColor = QColor(127, 127, 0);
     static inline const QColor ErrorColor = QColor(255, 0, 0);
+    // The colour of a row of the type on the base colour; invalid for normal rows.
+    static QColor GetInfoTypeColor(int type, const QColor& base);
 
     // Sets up the columns and opens the log file; a log that cannot be opened
     // leaves the list working and its lines lost.
@@ -50,6 +54,8 @@ protected:
     // Resizes of the client area (the viewport), scroll bars coming and going included.
     void resizeEvent(QResizeEvent* event) override;
     void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // A new look: warnings and errors take colours readable on it.
+    void changeEvent(QEvent* event) override;
 
 private:
     // Content takes what the other columns leave, but never less than MinContentWidth.

@@ -2,6 +2,7 @@
 
 #include "common/TextHelpers.h"
 #include "controls/CtrlGroupFactory.h"
+#include "controls/CtrlGroupSingleControl.h"
 #include "data/NewData.h"
 #include "data/SharedNames.h"
 
@@ -91,21 +92,7 @@ int CCtrlGroupParameterArray::PositionEditWidth() const
     // one more, in the edit's font, inside the edit's frame and margins.
     const int largest = std::max(0, MatrixCount() - 1);
     const int digits = std::max(3, static_cast<int>(QString::number(largest).size())) + 1;
-    const QFontMetrics metrics(m_pPosition->font());
-    const QMargins margins = m_pPosition->textMargins();
-    QStyleOptionFrame option;
-    option.initFrom(m_pPosition);
-    option.rect = m_pPosition->rect();
-    option.lineWidth =
-        m_pPosition->hasFrame() ? m_pPosition->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, m_pPosition)
-                                : 0;
-    option.midLineWidth = 0;
-    option.state |= QStyle::State_Sunken;
-    const int lineEditMargin = 2;  // QLineEdit keeps its text 2 pixels inside the frame on each side
-    const QSize text(metrics.horizontalAdvance(QString(digits, QLatin1Char('0'))) + 2 * lineEditMargin
-                         + margins.left() + margins.right(),
-                     metrics.height());
-    return m_pPosition->style()->sizeFromContents(QStyle::CT_LineEdit, &option, text, m_pPosition).width();
+    return LineEditWidthFor(m_pPosition, QString(digits, QLatin1Char('0')));
 }
 
 CLayoutRect CCtrlGroupParameterArray::Layout(const CLayoutRect& rect, int flags)

@@ -208,17 +208,31 @@ int CCtrlGroupParameterMultiCheckBox::Show()
 CLayoutRect CCtrlGroupParameterMultiCheckBox::Layout(const CLayoutRect& rect, int flags)
 {
     const CLayoutRect controls = ICtrlGroupParameter::Layout(rect, flags);
-    const int perRow = m_nOptionsPerRow;
+    // The declared width is the least; a label that needs more gets it, and
+    // fewer boxes share a row when the row has no room for them all.
+    const int width = ContentWidth();
+    // The boxes may reach the band's right edge (the tail is empty for them).
+    const int fitting = std::max(1, (rect.right - controls.left + 5) / std::max(1, width + 5));
+    const int perRow = std::max(1, std::min(m_nOptionsPerRow, fitting));
     // One row even with no box in use.
     const int rows = (m_nCountInUse - 1) / perRow + 1;
     for (int k = 0; k < m_nCountInUse; ++k) {
         const int row = k / perRow;
         const int column = k % perRow;
         if (m_boxes[k].box)
-            m_boxes[k].box->setGeometry(controls.left + (m_nCheckWidth + 5) * column,
-                                        controls.top + GROUP_ROW_HEIGHT * row, m_nCheckWidth, GROUP_ROW_HEIGHT);
+            m_boxes[k].box->setGeometry(controls.left + (width + 5) * column, controls.top + GROUP_ROW_HEIGHT * row,
+                                        width, GROUP_ROW_HEIGHT);
     }
     return CLayoutRect(rect.left, controls.top + GROUP_ROW_HEIGHT * rows, rect.right, rect.bottom);
+}
+
+int CCtrlGroupParameterMultiCheckBox::ContentWidth() const
+{
+    int width = m_nCheckWidth;
+    for (int k = 0; k < m_nCountInUse; ++k)
+        if (m_boxes[k].box)
+            width = std::max(width, m_boxes[k].box->sizeHint().width());
+    return width;
 }
 
 int CCtrlGroupParameterMultiCheckBox::Reset()

@@ -94,9 +94,12 @@ public:
 
     int Hide() override;
     int Show() override;
-    // The boxes in use in a grid of `options per row` columns, each
-    // `check box width` wide plus 5 between columns, 20 per row.
+    // The boxes in use in a grid of `options per row` columns (fewer when the
+    // row has no room for them), each as wide as the widest label needs and
+    // at least `check box width`, plus 5 between columns, 20 per row.
     CLayoutRect Layout(const CLayoutRect& rect, int flags) override;
+    // One box: the declared width or the widest label's.
+    int ContentWidth() const override;
     int Reset() override;
     QWidget* ChainTabOrder(QWidget* previous) override;
     // Each box in use checked when the value has any bit of its value.

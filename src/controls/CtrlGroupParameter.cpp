@@ -2,11 +2,17 @@
 
 #include "calls/ParameterConfig.h"
 #include "common/StringSplitter.h"
+#include "controls/CtrlGroupSingleControl.h"
 #include "controls/GroupButton.h"
 #include "data/SharedNames.h"
 
 #include <QLabel>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
 #include <QWidget>
+
+#include <algorithm>
 
 // ---------------------------------------------------------------- control ids
 
@@ -32,6 +38,34 @@ int GetCtrlId(const QWidget* control)
         return -1;
     const QVariant id = control->property(CtrlIdProperty);
     return id.isValid() ? id.toInt() : -1;
+}
+
+int LineEditWidthFor(const QLineEdit* edit, const QString& text)
+{
+    const QFontMetrics metrics(edit->font());
+    const QMargins margins = edit->textMargins();
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    option.rect = edit->rect();
+    option.lineWidth =
+        edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
+    option.midLineWidth = 0;
+    option.state |= QStyle::State_Sunken;
+    const int lineEditMargin = 2;  // QLineEdit keeps its text 2 pixels inside the frame on each side
+    const QSize size(metrics.horizontalAdvance(text) + 2 * lineEditMargin + margins.left() + margins.right(), metrics.height());
+    return edit->style()->sizeFromContents(QStyle::CT_LineEdit, &option, size, edit).width();
+}
+
+int ComboBoxWidthFor(const QComboBox* combo, const QStringList& texts)
+{
+    int widest = 0;
+    for (const QString& text : texts)
+        widest = std::max(widest, combo->fontMetrics().horizontalAdvance(text));
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.editable = combo->isEditable();
+    const QSize contents(widest, combo->fontMetrics().height());
+    return combo->style()->sizeFromContents(QStyle::CT_ComboBox, &option, contents, combo).width();
 }
 
 IFormParametersRequests* FindFormRequests(QWidget* window)
@@ -182,8 +216,10 @@ CLayoutRect ICtrlGroupParameter::Layout(const CLayoutRect& rect, int flags)
         tailWidth = 50;
     }
     const int h = GROUP_ROW_HEIGHT;
-    if (m_pCaption)
-        m_pCaption->setGeometry(rect.left, rect.top, captionWidth, h);
+    // The buttons stay on the first row, at its right end.
+    const bool showSave = (flags & GROUP_LAYOUT_SAVE) != 0;
+    const bool showApply = (flags & GROUP_LAYOUT_APPLY) != 0;
+    const int buttonsLeft = rect.right - (showSave ? 66 : 0) - (showApply ? 71 : 0) - (showSave || showApply ? 5 : 0);
 
     int dx = captionWidth + 5;
     int dy = 0;
@@ -196,15 +232,37 @@ CLayoutRect ICtrlGroupParameter::Layout(const CLayoutRect& rect, int flags)
         tailWidth = 0;
         tailSpace = 0;
     }
+    const int content = ContentWidth();
+    const int captionNeed = m_pCaption && !m_pCaption->text().isEmpty() ? m_pCaption->sizeHint().width() : 0;
     int w = 300;
     if (flags & GROUP_LAYOUT_STRETCH)
         w = rect.Width() - dx - tailSpace;
+    else if (content > w)
+        w = std::max(w, std::min(content, rect.Width() - dx - tailSpace));
+    if (!(flags & GROUP_LAYOUT_OWN_ROW)) {
+        // A caption that would be cut keeps its row to itself; controls that
+        // would be cut beside it start at the left edge below it.
+        const bool controlsCut = content > w;
+        if (captionNeed > captionWidth || controlsCut) {
+            captionWidth = std::max(captionWidth, std::min(captionNeed, buttonsLeft - rect.left));
+            dy = h + 2;
+            if (controlsCut) {
+                dx = 0;
+                w = (flags & GROUP_LAYOUT_STRETCH) ? rect.Width() - tailSpace
+                                                   : std::max(300, std::min(content, rect.Width() - tailSpace));
+            }
+        }
+    } else {
+        captionWidth = std::max(captionWidth, std::min(captionNeed, buttonsLeft - rect.left));
+    }
+    if (m_pCaption) {
+        m_pCaption->setGeometry(rect.left, rect.top, std::max(0, captionWidth), h);
+        // A caption still too long for the band shows whole on hover.
+        m_pCaption->setToolTip(captionNeed > captionWidth ? m_pCaption->text() : QString());
+    }
     if (m_pTail)
         m_pTail->setGeometry(rect.left + dx + w + 5, rect.top + dy, tailWidth, h);
 
-    // The buttons stay on the first row.
-    const bool showSave = (flags & GROUP_LAYOUT_SAVE) != 0;
-    const bool showApply = (flags & GROUP_LAYOUT_APPLY) != 0;
     if (m_pSaveButton) {
         m_pSaveButton->setText(showSave ? QStringLiteral("save...") : QString());
         m_pSaveButton->setGeometry(rect.right - 66, rect.top, showSave ? 66 : 0, showSave ? h : 0);
@@ -215,6 +273,11 @@ CLayoutRect ICtrlGroupParameter::Layout(const CLayoutRect& rect, int flags)
         m_pApplyButton->setGeometry(x, rect.top, showApply ? 66 : 0, showApply ? h : 0);
     }
     return CLayoutRect(rect.left + dx, rect.top + dy, rect.left + dx + w, rect.bottom);
+}
+
+int ICtrlGroupParameter::ContentWidth() const
+{
+    return 0;
 }
 
 CLayoutRect ICtrlGroupParameter::LayoutControlRow(const CLayoutRect& rect, int flags, QWidget* control)

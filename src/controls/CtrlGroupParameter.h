@@ -127,7 +127,11 @@ public:
     virtual int Show();
     // Places caption, tail and buttons in the rectangle and answers the control
     // rectangle; subclasses answer {left, bottom of what they used, right, bottom}.
+    // A caption wider than its place, or controls wider than the room beside
+    // the caption (ContentWidth), get the row below the caption instead.
     virtual CLayoutRect Layout(const CLayoutRect& rect, int flags);
+    // The width the controls need to show their content whole; 0 when any will do.
+    virtual int ContentWidth() const;
     // Forgets options, value (not released) and declaration; leaves the registry.
     virtual int Reset();
     // Puts the group's tab stops after `previous` (null: first) and answers the last one.

@@ -7,8 +7,19 @@
 
 #include "controls/CtrlGroupParameter.h"
 
+#include <QComboBox>
+#include <QLineEdit>
+#include <QStringList>
 #include <QPointer>
 #include <QWidget>
+
+#include <algorithm>
+#include <type_traits>
+
+// The width an edit field needs to show the text whole with its frame and margins.
+int LineEditWidthFor(const QLineEdit* edit, const QString& text);
+// The width a closed list box needs to show the widest of the texts whole.
+int ComboBoxWidthFor(const QComboBox* combo, const QStringList& texts);
 
 template <class Widget>
 class TCtrlGroupSingleControl : public ICtrlGroupParameter
@@ -36,6 +47,24 @@ public:
     CLayoutRect Layout(const CLayoutRect& rect, int flags) override
     {
         return LayoutControlRow(rect, flags, m_pControl);
+    }
+
+    // An edit field needs its text (and a few digits at least), a list its
+    // widest entry; other widgets their size hint, which holds their text.
+    int ContentWidth() const override
+    {
+        if (!m_pControl)
+            return 0;
+        if constexpr (std::is_base_of_v<QLineEdit, Widget>)
+            return std::max(LineEditWidthFor(m_pControl, m_pControl->text()),
+                            LineEditWidthFor(m_pControl, QStringLiteral("00000000")));
+        else if constexpr (std::is_base_of_v<QComboBox, Widget>) {
+            QStringList entries;
+            for (int i = 0; i < m_pControl->count(); ++i)
+                entries << m_pControl->itemText(i);
+            return ComboBoxWidthFor(m_pControl, entries);
+        } else
+            return m_pControl->sizeHint().width();
     }
 
     QWidget* ChainTabOrder(QWidget* previous) override

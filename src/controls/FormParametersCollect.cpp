@@ -61,6 +61,7 @@ CFormParametersCollect::CFormParametersCollect(int tag, QWidget* parent)
     setFocusPolicy(Qt::NoFocus);
     m_pCanvas = new QWidget;
     m_pCanvas->setFocusPolicy(Qt::NoFocus);
+    m_pCanvas->installEventFilter(this);
     setWidget(m_pCanvas);
     SetScrollToClient();
 }
@@ -179,11 +180,8 @@ int CFormParametersCollect::BuildGroups(const ParameterConfigList& configs, unsi
 
 int CFormParametersCollect::LayoutGroups(int focusSecond, int layoutFlags, int dropMode)
 {
-    const QSize client = GetClientSize();
-    const int w = client.width();
-    const int h = client.height();
-    const int tall = (3 * (w - 30)) / 4 + 30;
-    int y = 0;
+    m_nLayoutFlags = layoutFlags;
+    const int total = PlaceGroups();
     QWidget* previous = nullptr;
     // The focus starts in the first or second group, or the first after it
     // that can be edited: a read-only field with the caret in it looks editable.
@@ -192,26 +190,58 @@ int CFormParametersCollect::LayoutGroups(int focusSecond, int layoutFlags, int d
         ++focusIndex;
     for (size_t i = 0; i < m_groups.size(); ++i) {
         ICtrlGroupParameter* group = m_groups[i];
-        const bool isTall = group->GetControlCode() == CTRL_GROUP_POLY_SINGLE_MATRIX;
-        const CLayoutRect rect(15, y, 15 + w - 30, isTall ? y + tall : h);
-        const CLayoutRect used = group->Layout(rect, isTall ? TallGroupLayoutFlags : layoutFlags);
         group->Show();
         previous = group->ChainTabOrder(previous);
-        y = used.top + 10;
         if (i == focusIndex)
             group->SetFocus();
         group->EnableDrop(dropMode);
     }
     for (ICtrlGroupParameter* group : m_extraGroups) {
-        const CLayoutRect used = group->Layout(CLayoutRect(15, y, 15 + w - 30, h), layoutFlags);
         group->Show();
         previous = group->ChainTabOrder(previous);
-        y = used.top + 10;
         group->EnableDrop(dropMode);
     }
-    SetScrollExtent(y - 10);
+    SetScrollExtent(total);
     m_pCanvas->update();
     return 0;
+}
+
+int CFormParametersCollect::PlaceGroups()
+{
+    const QSize client = GetClientSize();
+    const int w = client.width();
+    const int h = client.height();
+    const int tall = (3 * (w - 30)) / 4 + 30;
+    int y = 0;
+    for (ICtrlGroupParameter* group : m_groups) {
+        const bool isTall = group->GetControlCode() == CTRL_GROUP_POLY_SINGLE_MATRIX;
+        const CLayoutRect rect(15, y, 15 + w - 30, isTall ? y + tall : h);
+        y = group->Layout(rect, isTall ? TallGroupLayoutFlags : m_nLayoutFlags).top + 10;
+    }
+    for (ICtrlGroupParameter* group : m_extraGroups)
+        y = group->Layout(CLayoutRect(15, y, 15 + w - 30, h), m_nLayoutFlags).top + 10;
+    return y - 10;
+}
+
+void CFormParametersCollect::RelayoutGroups()
+{
+    if (m_groups.empty() && m_extraGroups.empty()) {
+        SetScrollToClient();
+        return;
+    }
+    const int scrolled = verticalScrollBar()->value();
+    SetScrollExtent(PlaceGroups());
+    verticalScrollBar()->setValue(scrolled);
+    m_pCanvas->update();
+}
+
+bool CFormParametersCollect::eventFilter(QObject* watched, QEvent* event)
+{
+    // Qt posts this to the canvas when a child's size hint changes (a chip
+    // given an item, a caption given a name); posted requests are merged.
+    if (watched == m_pCanvas && event->type() == QEvent::LayoutRequest)
+        RelayoutGroups();
+    return QScrollArea::eventFilter(watched, event);
 }
 
 void CFormParametersCollect::EnsureGroupVisible(ICtrlGroupParameter* group)
@@ -716,11 +746,7 @@ bool CFormParametersCollect::event(QEvent* event)
 void CFormParametersCollect::resizeEvent(QResizeEvent* event)
 {
     QScrollArea::resizeEvent(event);
-    const QSize client = GetClientSize();
-    if (m_nScrollMaximum > 0)
-        m_pCanvas->resize(client.width(), std::max(m_nScrollMaximum, client.height()));
-    else
-        m_pCanvas->resize(client);
+    RelayoutGroups();
 }
 
 void CFormParametersCollect::keyPressEvent(QKeyEvent* event)

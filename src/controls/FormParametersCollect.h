@@ -152,6 +152,10 @@ public:
     // Places the groups from the top (focus to the first group, or the second),
     // then the extra groups, and sets the scroll extent.
     virtual int LayoutGroups(int focusSecond, int layoutFlags, int dropMode);
+    // Places the groups again for the form's size and their contents, keeping
+    // focus, drops, visibility and the scroll position: the form follows the
+    // size the dialog gives it, and a chip that shows a longer text gets room.
+    void RelayoutGroups();
 
     // A creation dialog's fields; when modifying, the name (record 0) is
     // read-only and the focus starts in the second field. A record whose code
@@ -255,12 +259,17 @@ protected:
     void SetScrollToClient();
     // Scrolls a group that takes the focus after a refusal into view.
     void EnsureGroupVisible(ICtrlGroupParameter* group);
+    // Sets only the groups' geometry for the client size and answers the
+    // scroll extent (LayoutGroups' placing part).
+    virtual int PlaceGroups();
+    // A child of the canvas whose size hint changed asks for a new layout.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     // Ctrl+A, C, V, X and Enter go to the focused control, never to a shortcut
     // or the dialog's default button.
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    // Keeps the canvas over the client area; the groups stay where they are.
+    // The groups follow the new size.
     void resizeEvent(QResizeEvent* event) override;
 
     std::list<ICtrlGroupParameter*> m_cache;
@@ -282,6 +291,8 @@ protected:
 
 private:
     QWidget* m_pCanvas = nullptr;
+    // The flags LayoutGroups was given last, for placing again.
+    int m_nLayoutFlags = GROUP_LAYOUT_STANDARD;
     QSize m_scrollSize;
     int m_nScrollMaximum = 0;
 };

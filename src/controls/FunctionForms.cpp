@@ -36,14 +36,13 @@ QString VideoCaptionName(QString name)
 
 } // namespace
 
-int LayoutFunctionFormGroups(CFormParametersCollect& form, int dropMode, bool resultButtons)
+int PlaceFunctionFormGroups(CFormParametersCollect& form, bool resultButtons)
 {
     const QSize client = form.GetClientSize();
     const int w = client.width();
     const int h = client.height();
     const int tall = (3 * (w - 30)) / 4 + 30;
     int y = 0;
-    QWidget* previous = nullptr;
     for (ICtrlGroupParameter* group : form.GetGroups()) {
         const bool isTall = IsTallFunctionGroup(group->GetControlCode());
         const CLayoutRect rect(15, y, 15 + w - 30, isTall ? y + tall : h);
@@ -56,13 +55,21 @@ int LayoutFunctionFormGroups(CFormParametersCollect& form, int dropMode, bool re
                     flags |= GROUP_LAYOUT_SAVE;
             }
         }
-        const CLayoutRect used = group->Layout(rect, flags);
+        y = group->Layout(rect, flags).top + 10;
+    }
+    return y;
+}
+
+int LayoutFunctionFormGroups(CFormParametersCollect& form, int dropMode, bool resultButtons)
+{
+    const int total = PlaceFunctionFormGroups(form, resultButtons);
+    QWidget* previous = nullptr;
+    for (ICtrlGroupParameter* group : form.GetGroups()) {
         group->Show();
         group->EnableDrop(dropMode);
         previous = group->ChainTabOrder(previous);
-        y = used.top + 10;
     }
-    return y;
+    return total;
 }
 
 // ------------------------------------------------------------------ inputs
@@ -79,6 +86,11 @@ CFormParametersCollectForInputs::~CFormParametersCollectForInputs()
         if (item)
             item->RemoveChangeListener(this);
     }
+}
+
+int CFormParametersCollectForInputs::PlaceGroups()
+{
+    return PlaceFunctionFormGroups(*this, false);
 }
 
 int CFormParametersCollectForInputs::LayoutGroups(int, int, int dropMode)
@@ -209,6 +221,11 @@ CFormParametersCollectForResults::CFormParametersCollectForResults(QWidget* pare
 CFormParametersCollectForResults::~CFormParametersCollectForResults()
 {
     ReleaseValues();
+}
+
+int CFormParametersCollectForResults::PlaceGroups()
+{
+    return PlaceFunctionFormGroups(*this, true);
 }
 
 int CFormParametersCollectForResults::LayoutGroups(int, int, int dropMode)

@@ -21,6 +21,8 @@ inline const QString EmptyArrayResultText = QStringLiteral("It's empty array!");
 // Layout of the inputs and results forms: every group a full-width band with
 // its caption on its own row (flags 178), pictures and videos tall.
 int LayoutFunctionFormGroups(CFormParametersCollect& form, int dropMode, bool resultButtons);
+// Its placing part alone: the groups' geometry; answers the scroll extent.
+int PlaceFunctionFormGroups(CFormParametersCollect& form, bool resultButtons);
 
 class CFormParametersCollectForInputs : public CFormParametersCollect, public INewDataChangeListener
 {
@@ -32,6 +34,7 @@ public:
 
     // Both flags are ignored; after the layout the remembered items are offered.
     int LayoutGroups(int focusSecond, int layoutFlags, int dropMode) override;
+    int PlaceGroups() override;
     // The item's name goes into the caption ("src - lena"); the first group
     // remembers its image, model or detector.
     int OnCtrlGroupValueChanged(ICtrlGroupParameter* group, INewData* newItem, INewData* previousItem) override;
@@ -74,6 +77,7 @@ public:
     ~CFormParametersCollectForResults() override;
 
     int LayoutGroups(int focusSecond, int layoutFlags, int dropMode) override;
+    int PlaceGroups() override;
     // An in/out result is captioned "<name> - copy"; an unnamed result item is
     // named after its group.
     int OnCtrlGroupValueChanged(ICtrlGroupParameter* group, INewData* newItem, INewData* previousItem) override;

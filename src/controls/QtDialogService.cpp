@@ -4,10 +4,15 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 #include <QThread>
 
 namespace {
+
+// A window frame's icon, buttons and margins beside its title, roughly.
+constexpr int MessageBoxTitleChrome = 140;
 
 // Dialogs need the QApplication and its thread; anything else must not show one.
 bool CanShowDialogs(const char* what)
@@ -22,6 +27,19 @@ bool CanShowDialogs(const char* what)
 QString QtFilterText(const QString& mfcFilter)
 {
     return MfcFilterToQtFilters(mfcFilter).join(QStringLiteral(";;"));
+}
+
+// A short text makes a box narrower than its title, which the window manager
+// then cuts in the middle ("Im...pia"): the box gets the width its title needs
+// in a bold title font, with room for the frame's icon and buttons.
+void KeepTitleWhole(QMessageBox& box, const QString& caption)
+{
+    QFont titleFont = box.font();
+    titleFont.setBold(true);
+    const int width = QFontMetrics(titleFont).horizontalAdvance(caption) + MessageBoxTitleChrome;
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                      grid->columnCount());
 }
 
 class CQtDialogService final : public IDialogService
@@ -61,6 +79,7 @@ public:
 
         QMessageBox box(icon, caption, text, buttons, QApplication::activeWindow());
         box.setDefaultButton(defaultButton);
+        KeepTitleWhole(box, caption);
         switch (box.exec()) {
         case QMessageBox::Ok: return IDOK;
         case QMessageBox::Yes: return IDYES;

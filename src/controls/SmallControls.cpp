@@ -170,8 +170,19 @@ CStaticColorText::CStaticColorText(QWidget* parent)
     // The parent's background shows through.
     setAutoFillBackground(false);
     setTextFormat(Qt::PlainText);
-    QPalette colours = palette();
-    colours.setColor(QPalette::WindowText, m_crText);
+}
+
+QColor CStaticColorText::GetTextColor() const
+{
+    return m_crText.isValid() ? m_crText : palette().color(QPalette::WindowText);
+}
+
+void CStaticColorText::ApplyTextColor()
+{
+    // A chosen colour is set on the widget; otherwise it inherits the look's.
+    QPalette colours = m_crText.isValid() ? palette() : QPalette();
+    if (m_crText.isValid())
+        colours.setColor(QPalette::WindowText, m_crText);
     setPalette(colours);
 }
 
@@ -182,9 +193,7 @@ int CStaticColorText::SetText(const QString& text, const QColor& colour)
         parent->update(geometry());
     m_strText = text;
     m_crText = colour;
-    QPalette colours = palette();
-    colours.setColor(QPalette::WindowText, colour);
-    setPalette(colours);
+    ApplyTextColor();
     setText(text);
     return 0;
 }

@@ -132,14 +132,19 @@ class CStaticColorText : public QLabel
 public:
     explicit CStaticColorText(QWidget* parent = nullptr);
 
-    // Repaints the parent under the old text, then shows the text in the colour.
+    // Repaints the parent under the old text, then shows the text in the colour;
+    // an invalid colour is the palette's window text, which follows the look.
     int SetText(const QString& text, const QColor& colour);
 
     const QString& GetText() const { return m_strText; }
-    const QColor& GetTextColor() const { return m_crText; }
+    // The colour the text is drawn in.
+    QColor GetTextColor() const;
 
 private:
-    QColor m_crText = QColor(0, 0, 0);
+    void ApplyTextColor();
+
+    // Invalid while the text follows the palette.
+    QColor m_crText;
     QString m_strText;
 };
 

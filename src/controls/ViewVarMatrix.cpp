@@ -20,10 +20,6 @@
 
 namespace {
 
-const QColor BackgroundColour(0xFF, 0xFF, 0xFF);
-const QColor ReadOnlyBackgroundColour(0xE0, 0xE0, 0xE0);
-const QColor GridLineColour(0xC0, 0xC0, 0xC0);
-const QColor HeaderColour(0xC0, 0xC0, 0xC0);
 
 constexpr int CellTextFlags = Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine;
 constexpr int HeaderTextFlags = Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine;
@@ -797,7 +793,7 @@ void CViewVarMatrix::paintEvent(QPaintEvent*)
 {
     QPainter painter(viewport());
     const QRect client = viewport()->rect();
-    painter.fillRect(client, m_bReadOnly ? ReadOnlyBackgroundColour : BackgroundColour);
+    painter.fillRect(client, m_bReadOnly ? MatrixGridReadOnlyColour : MatrixGridCellColour);
     if (m_rows.count <= 0 || m_columns.count <= 0)
         return;
 
@@ -807,7 +803,7 @@ void CViewVarMatrix::paintEvent(QPaintEvent*)
 
     // Grid lines: at 0 and after every cell, only those inside the visible data area.
     if (area.left < area.right && area.top < area.bottom) {
-        painter.setPen(QPen(GridLineColour, 0));
+        painter.setPen(QPen(MatrixGridLineColour, 0));
         const int lineLeft = ClampToClient(std::max<qint64>(0, area.left) - m_nOriginX);
         const int lineRight = ClampToClient(std::min<qint64>(totalWidth, area.right) - m_nOriginX) - 1;
         const int lineTop = ClampToClient(std::max<qint64>(0, area.top) - m_nOriginY);
@@ -829,7 +825,7 @@ void CViewVarMatrix::paintEvent(QPaintEvent*)
 
         // Cell texts of the data cells in sight; no other cell is formatted.
         if (m_pPlane) {
-            painter.setPen(Qt::black);
+            painter.setPen(MatrixGridTextColour);
             QFont normal = font();
             normal.setBold(false);
             painter.setFont(normal);
@@ -881,13 +877,13 @@ void CViewVarMatrix::PaintHeaders(QPainter& painter)
     const int headerHeight = m_rows.First();
     const bool twoLines = m_nElementType == VARIANT_TYPE_BYTE;
 
-    painter.fillRect(QRect(0, 0, ClampToClient(m_columns.Total() - m_nOriginX), headerHeight), HeaderColour);
-    painter.fillRect(QRect(0, 0, headerWidth, ClampToClient(m_rows.Total() - m_nOriginY)), HeaderColour);
+    painter.fillRect(QRect(0, 0, ClampToClient(m_columns.Total() - m_nOriginX), headerHeight), MatrixGridHeaderColour);
+    painter.fillRect(QRect(0, 0, headerWidth, ClampToClient(m_rows.Total() - m_nOriginY)), MatrixGridHeaderColour);
 
     QFont bold = font();
     bold.setBold(true);
     painter.setFont(bold);
-    painter.setPen(Qt::black);
+    painter.setPen(MatrixGridTextColour);
 
     // Column headers in sight; the one under the pinned corner has no label.
     const int firstColumn = m_columns.IndexAt(m_nOriginX);

@@ -10,6 +10,7 @@
 #include "platform/Messages.h"
 
 #include <QAbstractScrollArea>
+#include <QColor>
 #include <QPoint>
 #include <QPointer>
 #include <QRect>
@@ -18,6 +19,13 @@
 
 class CMyNumEdit;
 class CViewVarMatrix;
+
+// The grid paints its own cells in every look: dark texts on light cells and headers.
+inline const QColor MatrixGridCellColour(0xFF, 0xFF, 0xFF);
+inline const QColor MatrixGridReadOnlyColour(0xE0, 0xE0, 0xE0);
+inline const QColor MatrixGridHeaderColour(0xC0, 0xC0, 0xC0);
+inline const QColor MatrixGridLineColour(0xC0, 0xC0, 0xC0);
+inline const QColor MatrixGridTextColour(0, 0, 0);
 class QPainter;
 
 // Who hears a grid: the groups that stand between a grid and the main frame.

@@ -225,9 +225,22 @@ public:
         if (!m_pChip)
             return 0;
         const int previous = m_pChip->EnableDrop(enable);
+        // The prompt and "Null." differ in width.
+        m_pChip->updateGeometry();
         m_pChip->update();
         return previous;
     }
+
+    // A changed item may show a longer text: the form gives the chip room for it.
+    int InvalidateControl() override
+    {
+        if (m_pChip)
+            m_pChip->updateGeometry();
+        return ICtrlGroupParameter::InvalidateControl();
+    }
+
+    // The chip's text, whole.
+    int ContentWidth() const override { return m_pChip ? m_pChip->sizeHint().width() : 0; }
 
     int SetDropEffect(int effect) override { return m_pChip ? m_pChip->SetDropEffect(effect) : -1; }
     int SetDropOption(int option) override { return m_pChip ? m_pChip->SetDropOption(option) : 0; }
@@ -292,11 +305,17 @@ protected:
         m_pMainControl = m_pChip;
     }
 
-    // Puts the chip at the control rectangle's top left with the given size
-    // (narrowed to the band when the band is narrower) and answers the rest of
-    // the given rectangle below it.
+    // Puts the chip at the control rectangle's top left with the given size,
+    // or the size its item's text needs when that is larger (narrowed to the band when
+    // the band is narrower), and answers the rest of the given rectangle below it.
     CLayoutRect PlaceChip(const CLayoutRect& rect, const CLayoutRect& controls, int width, int height)
     {
+        // An item's text; a prompt breaks between its words instead.
+        if (m_pChip && m_pChip->GetChipText().itemText) {
+            const QSize needed = m_pChip->sizeHint();
+            width = std::max(width, needed.width());
+            height = std::max(height, needed.height());
+        }
         width = std::max(0, std::min(width, rect.right - controls.left));
         if (m_pChip)
             m_pChip->setGeometry(controls.left, controls.top, width, height);

@@ -135,7 +135,9 @@ public:
     CLayoutRect Layout(const CLayoutRect& rect, int flags) override
     {
         Base::Layout(rect, flags);
-        Base::Hide();
+        // Placing again (a form resized) leaves the chip shown; the own caption never shows.
+        if (m_pCaption)
+            m_pCaption->hide();
         // Only the group itself has an item to save or apply.
         const int subFlags = flags & ~(GROUP_LAYOUT_APPLY | GROUP_LAYOUT_SAVE);
         CLayoutRect next = rect;

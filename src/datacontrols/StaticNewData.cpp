@@ -9,6 +9,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+#include <utility>
+
 IStaticNewData::IStaticNewData() = default;
 
 IStaticNewData::~IStaticNewData() = default;
@@ -34,6 +37,7 @@ bool IStaticNewData::Create(QWidget* parent)
 void IStaticNewData::SetDescriptor(CParameterConfig* descriptor)
 {
     m_pDescriptor = descriptor;
+    updateGeometry();
     update();
 }
 
@@ -41,6 +45,8 @@ INewData* IStaticNewData::SetData(INewData* item)
 {
     INewData* previous = m_pItem;
     m_pItem = item;
+    // The form gives the chip the room its new text needs.
+    updateGeometry();
     update();
     return previous;
 }
@@ -185,6 +191,40 @@ void IStaticNewData::DrawItem(QPainter& painter, const QRect& rect)
     painter.restore();
 }
 
+namespace {
+
+// A line of an item text: its indentation depth (leading tabs) and its text.
+std::pair<int, QString> ChipLine(QString line)
+{
+    int depth = 0;
+    while (depth < line.size() && line.at(depth) == QLatin1Char('\t'))
+        ++depth;
+    line.remove(0, depth);
+    line.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    line.remove(QLatin1Char('\r'));
+    return {depth, line};
+}
+
+} // namespace
+
+QSize IStaticNewData::sizeHint() const
+{
+    const SChipText shown = GetChipText();
+    const QFontMetrics metrics(font());
+    if (!shown.itemText)
+        return QSize(metrics.horizontalAdvance(shown.text) + 2 * ChipTextInsetX, metrics.height() + 2 * ChipTextInsetY);
+    const int indent = GetIndentWidth();
+    int width = 0;
+    const QStringList lines = shown.text.split(QLatin1Char('\n'));
+    for (const QString& raw : lines) {
+        const auto [depth, line] = ChipLine(raw);
+        width = std::max(width, depth * indent + metrics.horizontalAdvance(line));
+    }
+    // The last line's descent stays inside the inset as well.
+    return QSize(width + 2 * ChipTextInsetX,
+                 static_cast<int>(lines.size()) * metrics.lineSpacing() + 2 * ChipTextInsetY + 1);
+}
+
 void IStaticNewData::DrawItemText(QPainter& painter, const QRect& rect, const QString& text) const
 {
     if (rect.isEmpty())
@@ -193,15 +233,10 @@ void IStaticNewData::DrawItemText(QPainter& painter, const QRect& rect, const QS
     const QFontMetrics metrics(painter.font());
     const int indent = GetIndentWidth();
     int y = rect.top();
-    for (QString line : text.split(QLatin1Char('\n'))) {
+    for (const QString& raw : text.split(QLatin1Char('\n'))) {
         if (y >= rect.bottom())
             break;
-        int depth = 0;
-        while (depth < line.size() && line.at(depth) == QLatin1Char('\t'))
-            ++depth;
-        line.remove(0, depth);
-        line.replace(QLatin1Char('\t'), QLatin1Char(' '));
-        line.remove(QLatin1Char('\r'));
+        const auto [depth, line] = ChipLine(raw);
         painter.drawText(QPoint(rect.left() + depth * indent, y + metrics.ascent()), line);
         y += metrics.lineSpacing();
     }

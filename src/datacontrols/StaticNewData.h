@@ -34,7 +34,8 @@ inline constexpr int MK_CONTROL = 0x0008;
 inline const QString ChipNullText = QStringLiteral("Null.");
 inline const QColor ChipFillColour(192, 192, 192);
 inline const QColor ChipFrameColour(64, 64, 64);
-inline const QColor ChipFocusColour(0, 120, 215);
+// Dark enough to show the focus on the fill (3 : 1).
+inline const QColor ChipFocusColour(0, 84, 153);
 // The item text keeps this distance from the left and right edges, and from the top and bottom.
 inline constexpr int ChipTextInsetX = 6;
 inline constexpr int ChipTextInsetY = 2;
@@ -97,6 +98,9 @@ public:
 
     // The distance of an indentation level of the item text.
     int GetIndentWidth() const;
+    // What the text shown now needs: every line of an item text, or the
+    // prompt on one line, inside the insets.
+    QSize sizeHint() const override;
 
 protected:
     // The drawing convention above; the rectangle is the whole chip.

@@ -2,7 +2,9 @@
 
 #include "calls/FunctionGroup.h"
 #include "common/TextHelpers.h"
+#include "controls/ColourContrast.h"
 #include "controls/CtrlGroupParameter.h"
+#include "controls/CtrlGroupSingleControl.h"
 #include "controls/FunctionForms.h"
 #include "controls/SmallControls.h"
 #include "data/NewData.h"
@@ -21,6 +23,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTimer>
 
@@ -58,7 +62,16 @@ constexpr STemplateRect ProgressRect{409, 20, 58, 4};
 constexpr int ColumnGap = 30;
 constexpr int FormTopGap = 10;
 constexpr int CancelTopGap = 10;
-constexpr int BottomExtra = 60;
+// The columns the dialog opens with where the screen has room, and the least.
+constexpr QSize WideColumn(480, 640);
+constexpr QSize NarrowColumn(240, 320);
+// What the window needs besides its columns, roughly (the top rows, margins,
+// Cancel and a window manager's frame): the first size comes from it, the
+// layout afterwards from the window's real size.
+constexpr int ChromeWidth = 3 * ColumnGap + 2 * 8;
+constexpr int ChromeHeight = 230;
+// The description shows this many lines at most; a longer one scrolls.
+constexpr int DescriptionMaxLines = 5;
 
 constexpr int TimerPeriodMs = 1000;
 // While the shown function runs, so that its progress moves as it goes.
@@ -159,9 +172,15 @@ QString FormatRunDuration(qint64 seconds)
 
 QSize FunctionFormColumnSize(const QSize& available)
 {
-    // Three wide columns with their gaps and margins, and the rows above and below them.
-    const bool wideFits = available.width() >= 1560 && available.height() >= 840;
-    return available.width() >= 1920 || wideFits ? QSize(480, 640) : QSize(240, 320);
+    const int width = (available.width() - ChromeWidth) / 3;
+    const int height = available.height() - ChromeHeight;
+    return QSize(std::clamp(width, NarrowColumn.width(), WideColumn.width()),
+                 std::clamp(height, NarrowColumn.height(), WideColumn.height()));
+}
+
+QColor ElapsedTextColor(const QColor& background)
+{
+    return ReadableColour(FunctionCallElapsedColor, background);
 }
 
 // ---------------------------------------------------------------- the dialog
@@ -202,10 +221,20 @@ CDlgFunctionsCall::CDlgFunctionsCall(QWidget* parent)
     m_pProgressBar->setRange(0, 100);
     m_pProgressBar->setTextVisible(false);
     m_pProgressBar->hide();
-    m_pDescription = new CStaticColorText(this);
+    // The description wraps; one too long for its lines scrolls.
+    m_pDescriptionArea = new QScrollArea(this);
+    m_pDescriptionArea->setFrameShape(QFrame::NoFrame);
+    m_pDescriptionArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_pDescriptionArea->setWidgetResizable(true);
+    m_pDescriptionArea->setFocusPolicy(Qt::NoFocus);
+    m_pDescription = new CStaticColorText;
     SetCtrlId(m_pDescription, IDC_FUNCTIONS_CALL_DESCRIPTION);
     m_pDescription->setWordWrap(true);
     m_pDescription->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_pDescriptionArea->setWidget(m_pDescription);
+    // The dialog's background shows through.
+    m_pDescriptionArea->viewport()->setAutoFillBackground(false);
+    m_pDescription->setAutoFillBackground(false);
     m_pInputsLabel = label(QStringLiteral("Inputs:"), IDC_FUNCTIONS_CALL_INPUTS_LABEL);
     m_pParametersLabel = label(QStringLiteral("Parameters:"), IDC_FUNCTIONS_CALL_PARAMETERS_LABEL);
     m_pResultsLabel = label(QStringLiteral("Results:"), IDC_FUNCTIONS_CALL_RESULTS_LABEL);
@@ -222,7 +251,7 @@ CDlgFunctionsCall::CDlgFunctionsCall(QWidget* parent)
     m_pAsynchronousBox->setGeometry(Place(units, AsynchronousRect));
     m_pAutoRunBox->setGeometry(Place(units, AutoRunRect));
     m_pOkButton->setGeometry(Place(units, OkRect));
-    m_pDescription->setGeometry(Place(units, DescriptionRect));
+    m_pDescriptionArea->setGeometry(Place(units, DescriptionRect));
     m_pInputsLabel->setGeometry(Place(units, InputsLabelRect));
     m_pParametersLabel->setGeometry(Place(units, ParametersLabelRect));
     m_pResultsLabel->setGeometry(Place(units, ResultsLabelRect));
@@ -263,10 +292,9 @@ void CDlgFunctionsCall::OnInitDialog()
     m_pGroupCombo->setCurrentIndex(-1);
     WidenPopup(m_pGroupCombo);
 
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    m_columnSize = FunctionFormColumnSize(screen ? screen->availableGeometry().size() : QSize());
-    m_rcDescription = m_pDescription->geometry();
+    m_rcDescription = m_pDescriptionArea->geometry();
     m_rcInputsLabel = m_pInputsLabel->geometry();
+    PlaceTopRow();
 
     m_pInputsForm = new CFormParametersCollectForInputs(this);
     m_pParametersForm = new CFormParametersCollectForParameters(this);
@@ -277,15 +305,11 @@ void CDlgFunctionsCall::OnInitDialog()
         SetCtrlId(form, TakeCtrlId());
         form->show();
     }
+    m_columnSize = NarrowColumn;
     PlaceColumns();
 
-    m_pStopButton->setGeometry(m_pRunButton->geometry());
-    m_pUnfreezeButton->setGeometry(m_pRunButton->geometry());
-    m_pElapsedText->setGeometry(m_pAsynchronousBox->geometry());
     m_pElapsedText->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_pElapsedText->SetText(QString(), FunctionCallElapsedColor);
-    const QRect progress = Place(CDialogUnits(font()), ProgressRect);
-    m_pProgressBar->setGeometry(m_pElapsedText->x(), progress.y(), m_pElapsedText->width(), progress.height());
+    m_pElapsedText->SetText(QString(), ElapsedTextColor(palette().color(QPalette::Window)));
 
     setTabOrder(m_pGroupCombo, m_pFunctionCombo);
     setTabOrder(m_pFunctionCombo, m_pRunButton);
@@ -301,30 +325,97 @@ void CDlgFunctionsCall::OnInitDialog()
     m_pTimer->start();
 }
 
+void CDlgFunctionsCall::PlaceTopRow()
+{
+    // Each control keeps its template place or moves right by what the ones
+    // before it grew, so that no text is cut in any font.
+    int shift = 0;
+    auto place = [&shift](QWidget* control, int needed) {
+        const QRect rect = control->geometry();
+        const int width = std::max(rect.width(), needed);
+        control->setGeometry(rect.x() + shift, rect.y(), width, rect.height());
+        shift += width - rect.width();
+    };
+    QStringList groups;
+    QStringList functions;
+    for (IFunctionGroup* group : FunctionGroupRegistry) {
+        groups << group->GetName();
+        for (IFunctionCall* function : group->GetFunctions())
+            functions << function->GetName();
+    }
+    place(m_pGroupLabel, m_pGroupLabel->sizeHint().width());
+    place(m_pGroupCombo, ComboBoxWidthFor(m_pGroupCombo, groups));
+    place(m_pFunctionLabel, m_pFunctionLabel->sizeHint().width());
+    place(m_pFunctionCombo, ComboBoxWidthFor(m_pFunctionCombo, functions));
+    place(m_pRunButton, m_pRunButton->sizeHint().width());
+    // Stop and Unfreeze take Run's place, the time the check box's.
+    const int buttonWidth = std::max({m_pRunButton->width(), m_pStopButton->sizeHint().width(),
+                                      m_pUnfreezeButton->sizeHint().width()});
+    shift += buttonWidth - m_pRunButton->width();
+    m_pRunButton->resize(buttonWidth, m_pRunButton->height());
+    const int elapsedWidth = m_pElapsedText->fontMetrics().horizontalAdvance(QStringLiteral("000:00:00"));
+    place(m_pAsynchronousBox, std::max(m_pAsynchronousBox->sizeHint().width(), elapsedWidth));
+    place(m_pAutoRunBox, m_pAutoRunBox->sizeHint().width());
+    place(m_pOkButton, m_pOkButton->sizeHint().width());
+
+    m_pStopButton->setGeometry(m_pRunButton->geometry());
+    m_pUnfreezeButton->setGeometry(m_pRunButton->geometry());
+    m_pElapsedText->setGeometry(m_pAsynchronousBox->geometry());
+    const QRect progress = Place(CDialogUnits(font()), ProgressRect);
+    m_pProgressBar->setGeometry(m_pElapsedText->x(), progress.y(), m_pElapsedText->width(), progress.height());
+}
+
+QSize CDlgFunctionsCall::MinimumWindowSize() const
+{
+    const int left = m_rcInputsLabel.left();
+    const int topRowRight = std::max(m_pAsynchronousBox->geometry().right(), m_pRunButton->geometry().right()) + 1;
+    const int width = std::max(topRowRight + left, 2 * left + 3 * NarrowColumn.width() + 2 * ColumnGap);
+    const int height = m_rcDescription.bottom() + 1 + (m_rcInputsLabel.top() - m_rcDescription.bottom() - 1) +
+                       m_rcInputsLabel.height() + FormTopGap + NarrowColumn.height() / 2 + CancelTopGap +
+                       m_pCancelButton->height() + left;
+    return QSize(width, height);
+}
+
 void CDlgFunctionsCall::PlaceColumns()
 {
     const int left = m_rcInputsLabel.left();
-    const int top = m_rcInputsLabel.top();
-    const int width = m_columnSize.width();
-    const int formTop = m_rcInputsLabel.bottom() + 1 + FormTopGap;
+    // The description spans the window and is as high as its wrapped text,
+    // between the template's height and a few lines.
+    const int descriptionWidth = std::max(0, width() - 2 * left);
+    const int lineHeight = m_pDescription->fontMetrics().lineSpacing();
+    const int wanted = m_pDescription->text().isEmpty() ? 0 : m_pDescription->heightForWidth(descriptionWidth);
+    const int descriptionHeight =
+        std::clamp(wanted, m_rcDescription.height(),
+                   std::max(m_rcDescription.height(), DescriptionMaxLines * lineHeight));
+    m_pDescriptionArea->setGeometry(left, m_rcDescription.top(), descriptionWidth, descriptionHeight);
+
+    // The column labels keep their distance below the description.
+    const int top = m_rcDescription.top() + descriptionHeight + (m_rcInputsLabel.top() - m_rcDescription.bottom() - 1);
+    const int formTop = top + m_rcInputsLabel.height() + FormTopGap;
+    const QSize cancel = m_pCancelButton->size();
+    const int cancelTop = height() - left - cancel.height();
+    const int columnWidth = std::max(0, (width() - 2 * left - 2 * ColumnGap) / 3);
+    const int columnHeight = std::max(0, cancelTop - CancelTopGap - formTop);
+    m_columnSize = QSize(columnWidth, columnHeight);
+
     QLabel* labels[] = {m_pInputsLabel, m_pParametersLabel, m_pResultsLabel};
     CFormParametersCollect* forms[] = {m_pInputsForm, m_pParametersForm, m_pResultsForm};
     for (int column = 0; column < 3; ++column) {
-        const int x = left + column * (width + ColumnGap);
+        const int x = left + column * (columnWidth + ColumnGap);
         labels[column]->move(x, top);
         if (forms[column])
-            forms[column]->setGeometry(x, formTop, width, m_columnSize.height());
+            forms[column]->setGeometry(x, formTop, columnWidth, columnHeight);
     }
+    const int columnsRight = left + 3 * columnWidth + 2 * ColumnGap;
+    m_pCancelButton->move(columnsRight - cancel.width(), cancelTop);
 }
 
 void CDlgFunctionsCall::LayoutWindow()
 {
-    m_pDescription->setGeometry(m_rcDescription);
-    PlaceColumns();
     for (QWidget* control :
          {static_cast<QWidget*>(m_pGroupLabel), static_cast<QWidget*>(m_pGroupCombo),
           static_cast<QWidget*>(m_pFunctionLabel), static_cast<QWidget*>(m_pFunctionCombo),
-          static_cast<QWidget*>(m_pDescription), static_cast<QWidget*>(m_pInputsLabel),
+          static_cast<QWidget*>(m_pDescriptionArea), static_cast<QWidget*>(m_pInputsLabel),
           static_cast<QWidget*>(m_pParametersLabel), static_cast<QWidget*>(m_pResultsLabel),
           static_cast<QWidget*>(m_pCancelButton)})
         control->show();
@@ -336,21 +427,25 @@ void CDlgFunctionsCall::LayoutWindow()
     m_pAutoRunBox->hide();
     UpdateRunState();
 
+    // Opened at the size the screen has room for; the user may change it.
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const QSize available = screen ? screen->availableGeometry().size() : QSize();
+    const QSize column = FunctionFormColumnSize(available);
     const int left = m_rcInputsLabel.left();
-    const int columnsRight = left + 3 * m_columnSize.width() + 2 * ColumnGap;
-    const int formsBottom = m_rcInputsLabel.bottom() + 1 + FormTopGap + m_columnSize.height();
-    const QSize cancel = m_pCancelButton->size();
-    m_pCancelButton->move(columnsRight - cancel.width(), formsBottom + CancelTopGap);
-
-    int width = 2 * left + 3 * m_columnSize.width() + 2 * ColumnGap;
-    // The top row never runs past the window, whatever the font's width.
-    width = std::max(width, m_pAsynchronousBox->geometry().right() + 1 + left);
-    const int height = m_rcInputsLabel.top() + m_rcInputsLabel.height() + m_columnSize.height() + cancel.height() +
-                       BottomExtra;
-    // The description keeps its place but not more than the window's width.
-    m_pDescription->resize(std::min(m_rcDescription.width(), width - m_rcDescription.left() - left),
-                           m_rcDescription.height());
-    setFixedSize(width, height);
+    const int lineHeight = m_pDescription->fontMetrics().lineSpacing();
+    int width = 2 * left + 3 * column.width() + 2 * ColumnGap;
+    int height = m_rcInputsLabel.bottom() + 1 + lineHeight + FormTopGap + column.height() + CancelTopGap +
+                 m_pCancelButton->height() + left;
+    const QSize least = MinimumWindowSize();
+    setMinimumSize(least);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    if (!available.isEmpty()) {
+        // Room for the window manager's frame around it.
+        width = std::min(width, available.width() - (ChromeWidth - 3 * ColumnGap));
+        height = std::min(height, available.height() - (ChromeHeight - 200));
+    }
+    resize(std::max(width, least.width()), std::max(height, least.height()));
+    PlaceColumns();
 }
 
 void CDlgFunctionsCall::UpdateData()
@@ -370,7 +465,7 @@ int CDlgFunctionsCall::ShowFunction(IFunctionGroup* group, int index, int layout
             LayoutWindow();
     }
     if (isHidden()) {
-        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        if (const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
             QRect frame = frameGeometry();
             frame.moveCenter(screen->availableGeometry().center());
             move(frame.topLeft());
@@ -425,7 +520,32 @@ void CDlgFunctionsCall::ShowDescription()
         text = m_pCurrentFunction->GetDescription();
     else if (m_pCurrentGroup)
         text = m_pCurrentGroup->GetName();
-    m_pDescription->SetText(text, QColor(0, 0, 0));
+    // The look's window text: readable on the dialog's background in every look.
+    m_pDescription->SetText(text, QColor());
+    m_pDescriptionArea->verticalScrollBar()->setValue(0);
+    // Its height follows the text.
+    PlaceColumns();
+}
+
+void CDlgFunctionsCall::ApplyTextColours()
+{
+    if (m_pElapsedText)
+        m_pElapsedText->SetText(m_pElapsedText->GetText(), ElapsedTextColor(palette().color(QPalette::Window)));
+}
+
+void CDlgFunctionsCall::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    // Not before the template's places are known.
+    if (!m_rcInputsLabel.isNull())
+        PlaceColumns();
+}
+
+void CDlgFunctionsCall::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        ApplyTextColours();
 }
 
 void CDlgFunctionsCall::OnGroupSelected(int index)
@@ -511,7 +631,7 @@ void CDlgFunctionsCall::SetElapsedText(qint64 seconds)
     // the text changes.
     const QString text = FormatRunDuration(seconds);
     if (text != m_pElapsedText->GetText())
-        m_pElapsedText->SetText(text, FunctionCallElapsedColor);
+        m_pElapsedText->SetText(text, ElapsedTextColor(palette().color(QPalette::Window)));
 }
 
 void CDlgFunctionsCall::ShowRunProgress(IFunctionCall* function)
@@ -663,7 +783,7 @@ void CDlgFunctionsCall::OnBnClickedRun()
     function->m_nAsynchronous = m_nAsynchronous;
     if (m_nAsynchronous) {
         FreezeForms(function);
-        m_pElapsedText->SetText(FormatRunDuration(0), FunctionCallElapsedColor);
+        m_pElapsedText->SetText(FormatRunDuration(0), ElapsedTextColor(palette().color(QPalette::Window)));
     }
     const int result = function->RunFunction(inputs, parameters, results, m_nAsynchronous, this);
     if (!m_nAsynchronous)

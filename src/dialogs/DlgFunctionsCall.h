@@ -34,6 +34,7 @@ class QComboBox;
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class QScrollArea;
 class QTimer;
 
 // Texts of the dialog.
@@ -66,15 +67,18 @@ enum EDlgFunctionsCallId : int {
     IDC_FUNCTIONS_CALL_ELAPSED = 1028,
 };
 
-// The colour of the elapsed time.
+// The colour of the elapsed time: shown as it is where it reads well on the
+// dialog's background, else moved towards readable (ElapsedTextColor).
 inline const QColor FunctionCallElapsedColor = QColor(0, 0, 192);
+QColor ElapsedTextColor(const QColor& background);
 
 // Seconds as "%02d:%02d:%02d" (hours, minutes, seconds); hours go past 99 with
 // more digits. A negative span (the clock set back) shows as 00:00:00.
 QString FormatRunDuration(qint64 seconds);
-// One form column: 480 x 640 when the dialog with such columns fits the
-// screen's available area (any screen at least 1920 wide), else 240 x 320,
-// where number fields are only a few digits wide.
+// The form columns the dialog opens with on a screen of this available area:
+// 480 x 640 where they fit (a 1920 x 1080 screen), else the share of the
+// screen's width and height the three columns can have, never below 240 x 320.
+// Afterwards the columns follow the dialog's size.
 QSize FunctionFormColumnSize(const QSize& available);
 
 class CDlgFunctionsCall : public QDialog, public IFormHostFunctionCall, public IMessageHandler
@@ -135,6 +139,8 @@ public:
     // How often the time and the progress are brought up to date, in milliseconds.
     int GetTimerPeriod() const;
     CStaticColorText* GetDescription() const { return m_pDescription; }
+    // The scrolling area the description is shown in.
+    QScrollArea* GetDescriptionArea() const { return m_pDescriptionArea; }
     QLabel* GetInputsLabel() const { return m_pInputsLabel; }
     QLabel* GetParametersLabel() const { return m_pParametersLabel; }
     QLabel* GetResultsLabel() const { return m_pResultsLabel; }
@@ -148,9 +154,23 @@ protected:
     void OnInitDialog();
     // Reads the check box (the dialog's only exchanged value that is used).
     void UpdateData();
-    // Mode 1: labels, forms and buttons placed, the window sized to them.
+    // Mode 1: labels, forms and buttons shown, the window sized for the
+    // screen; the user may resize it.
     void LayoutWindow();
+    // The top row left to right, each control as wide as its text or longest
+    // entry needs and at least as wide as the template makes it.
+    void PlaceTopRow();
+    // Description, column labels, forms and Cancel for the window's size: the
+    // description as high as its wrapped text (up to a few lines, then it
+    // scrolls), three equal columns sharing the width, the forms the height.
     void PlaceColumns();
+    // The smallest size in which the top row and three narrow columns fit.
+    QSize MinimumWindowSize() const;
+    void ApplyTextColours();
+
+    void resizeEvent(QResizeEvent* event) override;
+    // A new look: the description and the time take its colours.
+    void changeEvent(QEvent* event) override;
 
     void FillFunctionCombo();
     void SelectFunctionInCombo();
@@ -202,6 +222,7 @@ private:
     CStaticColorText* m_pElapsedText = nullptr;
     QProgressBar* m_pProgressBar = nullptr;
     CStaticColorText* m_pDescription = nullptr;
+    QScrollArea* m_pDescriptionArea = nullptr;
     QLabel* m_pInputsLabel = nullptr;
     QLabel* m_pParametersLabel = nullptr;
     QLabel* m_pResultsLabel = nullptr;

@@ -1,5 +1,6 @@
 #include "app/OutputWnd.h"
 #include "app/RunningInfoList.h"
+#include "controls/ColourContrast.h"
 #include "controls/CtrlGroupParameter.h"
 #include "support/FileBytes.h"
 #include "support/TempProgramFolder.h"
@@ -153,7 +154,10 @@ TEST_F(RunningInfoList, RowsShowTheirRecordsInColourAndReachTheLogAtOnce)
         for (int column = 0; column < 4; ++column) {
             const QVariant foreground = item->data(column, Qt::ForegroundRole);
             if (c.colour.isValid()) {
-                EXPECT_EQ(foreground.value<QBrush>().color(), c.colour) << column;
+                // The type's colour, made only as dark as the list's background needs to read.
+                const QColor shown = foreground.value<QBrush>().color();
+                EXPECT_NEAR(shown.hsvHue(), c.colour.hsvHue(), 1) << column;
+                EXPECT_GE(ContrastRatio(shown, list->palette().color(QPalette::Base)), TextContrastRatio) << column;
             } else {
                 EXPECT_FALSE(foreground.isValid()) << column;
             }

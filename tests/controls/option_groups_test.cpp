@@ -318,7 +318,8 @@ INSTANTIATE_TEST_SUITE_P(
     Grid, GridCases,
     ::testing::Values(GridCase{"five_two_per_row", 5, "2", "120", 60, 125, 40},
                       GridCase{"five_one_per_row", 5, "1", nullptr, 100, 0, 80},
-                      GridCase{"width_180", 4, "2", "180", 40, 185, 20},
+                      // Two boxes of 180 would run past the band: one a row.
+                      GridCase{"width_180", 4, "2", "180", 80, 0, 60},
                       GridCase{"defaults_two_per_row_80_wide", 3, nullptr, nullptr, 40, 85, 20},
                       GridCase{"no_options_one_row", 0, nullptr, nullptr, 20, 0, 0},
                       GridCase{"zero_per_row_means_one", 3, "0", nullptr, 60, 0, 40}),

@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <thread>
 
 namespace {
@@ -23,6 +25,30 @@ struct CQtDefaultDialogs
     CQtDefaultDialogs() { InstallQtDialogService(); }
     ~CQtDefaultDialogs() { SetDefaultDialogService(nullptr); }
 };
+
+// Shows a message box through `show` and lets `act` answer it once it is up;
+// a box still open after ten seconds is closed, so that a wrong mapping fails
+// instead of hanging. Answers what `show` answered.
+int AnswerMessageBox(const std::function<int()>& show, const std::function<void(QMessageBox&)>& act)
+{
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        poll.stop();
+        act(*box);
+    });
+    poll.start(5);
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            box->reject();
+    });
+    guard.start(10000);
+    return show();
+}
 
 } // namespace
 
@@ -111,34 +137,40 @@ TEST(QtDialogService, MessageBoxMatchesTypeAndAnswers)
         QMessageBox::StandardButtons shownButtons;
         QMessageBox::Icon shownIcon = QMessageBox::NoIcon;
         QString shownText, shownCaption;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box)
-                return;
-            poll.stop();
-            shownButtons = box->standardButtons();
-            shownIcon = box->icon();
-            shownText = box->text();
-            shownCaption = box->windowTitle();
-            if (QAbstractButton* button = box->button(c.click))
-                button->click();
-            else
-                box->reject();
-        });
-        poll.start(5);
-        // Closes anything left open, so a wrong mapping fails instead of hanging.
-        QTimer guard;
-        guard.setSingleShot(true);
-        QObject::connect(&guard, &QTimer::timeout, [] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
-                box->reject();
-        });
-        guard.start(10000);
-        EXPECT_EQ(ShowMessageBox("Question text", c.type, "Caption"), c.answer);
+        const int answer = AnswerMessageBox([&] { return ShowMessageBox("Question text", c.type, "Caption"); },
+                                            [&](QMessageBox& box) {
+                                                shownButtons = box.standardButtons();
+                                                shownIcon = box.icon();
+                                                shownText = box.text();
+                                                shownCaption = box.windowTitle();
+                                                if (QAbstractButton* button = box.button(c.click))
+                                                    button->click();
+                                                else
+                                                    box.reject();
+                                            });
+        EXPECT_EQ(answer, c.answer);
         EXPECT_EQ(shownButtons, c.buttons);
         EXPECT_EQ(shownIcon, c.icon);
         EXPECT_EQ(shownText, "Question text");
         EXPECT_EQ(shownCaption, "Caption");
     }
+}
+
+// A short message under a long title: the box is as wide as its title needs,
+// so that no window manager shortens the title to "Im...pia".
+TEST(QtDialogService, AShortMessageKeepsItsTitleWhole)
+{
+    CQtDefaultDialogs qtDefault;
+    const QString caption = QStringLiteral("Imagiscopia - the title of a short message box");
+    int shownWidth = 0;
+    QFont titleFont;
+    AnswerMessageBox([&] { return ShowMessageBox("Done.", MB_OK, caption); },
+                     [&](QMessageBox& box) {
+                         shownWidth = box.width();
+                         titleFont = box.font();
+                         box.accept();
+                     });
+    titleFont.setBold(true);
+    // The title, its frame's icon and three buttons.
+    EXPECT_GE(shownWidth, QFontMetrics(titleFont).horizontalAdvance(caption) + 100);
 }

@@ -93,10 +93,10 @@ TEST_F(Chip, FrameShowsTheKeyboardFocusAndAClickTakesIt)
 
     QTest::mouseClick(chip(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
     EXPECT_TRUE(chip()->hasFocus());
-    EXPECT_EQ(frameAndFill().first, QColor(0, 120, 215));
+    EXPECT_EQ(frameAndFill().first, QColor(0, 84, 153));
     const QImage focused = chip()->grab().toImage();
-    EXPECT_EQ(focused.pixelColor(focused.width() - 1, focused.height() - 1), QColor(0, 120, 215));
-    EXPECT_EQ(focused.pixelColor(focused.width() / 2, 0), QColor(0, 120, 215));
+    EXPECT_EQ(focused.pixelColor(focused.width() - 1, focused.height() - 1), QColor(0, 84, 153));
+    EXPECT_EQ(focused.pixelColor(focused.width() / 2, 0), QColor(0, 84, 153));
 
     editor.setFocus();
     EXPECT_EQ(frameAndFill().first, QColor(64, 64, 64));

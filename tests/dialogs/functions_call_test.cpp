@@ -76,10 +76,11 @@ TEST(FunctionsCallFormats, ElapsedTimeAndColumnSize)
     for (const auto& t : times)
         EXPECT_EQ(FormatRunDuration(t.seconds), QString::fromLatin1(t.text)) << t.seconds;
 
+    // The columns a screen has room for, between 240 x 320 and 480 x 640.
     const struct { QSize available; QSize column; } screens[] = {
-        {{0, 0}, {240, 320}},       {{1280, 1024}, {240, 320}}, {{1366, 740}, {240, 320}},
-        {{1600, 860}, {480, 640}},  {{1600, 800}, {240, 320}},  {{1919, 1040}, {480, 640}},
-        {{1920, 1040}, {480, 640}}, {{1920, 700}, {480, 640}},  {{3840, 2100}, {480, 640}},
+        {{0, 0}, {240, 320}},       {{800, 600}, {240, 370}},  {{1280, 1024}, {391, 640}},
+        {{1366, 740}, {420, 510}},  {{1600, 800}, {480, 570}}, {{1920, 1040}, {480, 640}},
+        {{1920, 700}, {480, 470}},  {{3840, 2100}, {480, 640}},
     };
     for (const auto& s : screens)
         EXPECT_EQ(FunctionFormColumnSize(s.available), s.column) << s.available.width() << "x" << s.available.height();
@@ -114,15 +115,16 @@ TEST_F(FunctionsCallTest, OpensHiddenAndShowsAFunctionInThreeColumns)
     ASSERT_EQ(Results().size(), 2u);
     EXPECT_EQ(Results()[0]->GetTitleText(), QStringLiteral("dst"));
 
-    // Three columns of 240 x 320 (the test screen is narrower than 1920), 30 apart.
+    // Three equal columns 30 apart share the dialog's width; the forms take its height.
     const QSize column = dialog->GetColumnSize();
-    ASSERT_EQ(column, QSize(240, 320));
     const int left = dialog->GetInputsLabel()->x();
+    EXPECT_EQ(column.width(), (dialog->width() - 2 * left - 60) / 3);
     const QWidget* forms[] = {dialog->GetInputsForm(), dialog->GetParametersForm(), dialog->GetResultsForm()};
     const QLabel* labels[] = {dialog->GetInputsLabel(), dialog->GetParametersLabel(), dialog->GetResultsLabel()};
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(forms[i]->geometry(), QRect(left + i * 270, labels[0]->geometry().bottom() + 11, 240, 320));
+        EXPECT_EQ(forms[i]->geometry(), QRect(QPoint(left + i * (column.width() + 30), labels[0]->geometry().bottom() + 11),
+                                              column));
         EXPECT_EQ(labels[i]->x(), forms[i]->x());
         EXPECT_EQ(labels[i]->y(), labels[0]->y());
     }
@@ -130,8 +132,10 @@ TEST_F(FunctionsCallTest, OpensHiddenAndShowsAFunctionInThreeColumns)
     EXPECT_EQ(cancel->text(), QStringLiteral("取消"));
     EXPECT_EQ(cancel->geometry().right(), forms[2]->geometry().right());
     EXPECT_EQ(cancel->y(), forms[2]->geometry().bottom() + 11);
-    EXPECT_EQ(dialog->width(), std::max(2 * left + 3 * 240 + 60, dialog->GetAsynchronousBox()->geometry().right() + 1 + left));
-    EXPECT_EQ(dialog->height(), labels[0]->y() + labels[0]->height() + 320 + cancel->height() + 60);
+    EXPECT_EQ(dialog->height(), cancel->geometry().bottom() + 1 + left);
+    // The user may resize it, down to a size in which nothing overlaps.
+    EXPECT_LT(dialog->minimumWidth(), dialog->maximumWidth());
+    EXPECT_LT(dialog->minimumHeight(), dialog->maximumHeight());
 
     // Idle: Run and the check box; the hidden controls stay hidden.
     EXPECT_TRUE(dialog->GetRunButton()->isVisible());
