@@ -8,7 +8,8 @@ export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_fil
 # under the repository are hashed relative to it.
 export CCACHE_BASEDIR="$root"
 export CCACHE_NOHASHDIR=1
-jobs="$(nproc)"
+. "$root/scripts/jobs.sh"
+jobs="$(imagiscopia_build_jobs)"
 cmake -S "$root" -B "$dir" -G Ninja "$@" >/dev/null
 # BUILD_TARGETS limits the build to some targets (space-separated).
 cmake --build "$dir" --parallel "$jobs" ${BUILD_TARGETS:+--target $BUILD_TARGETS}

@@ -8,15 +8,16 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/setup.sh"
+. "$root/scripts/jobs.sh"
 export QT_QPA_PLATFORM=offscreen
 if [ "${1:-}" = "--sanitize" ]; then
   dir="$root/build-asan"
   layers="common platform data calls controls datacontrols catalog dialogs models app tours"
   BUILD_TARGETS="$(printf 'test_%s ' $layers)" \
   "$root/scripts/build.sh" "$dir" -DIMAGISCOPIA_SANITIZE=ON -DIMAGISCOPIA_BENCH=OFF -DCMAKE_BUILD_TYPE=Release
-  ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" -R "^test_($(echo $layers | tr ' ' '|'))(_[a-z0-9]+)?\$"
+  ctest --test-dir "$dir" --output-on-failure -j "$(imagiscopia_test_jobs)" -R "^test_($(echo $layers | tr ' ' '|'))(_[a-z0-9]+)?\$"
 else
   dir="$root/build"
   "$root/scripts/build.sh" "$dir"
-  ctest --test-dir "$dir" --output-on-failure -j "$(nproc)"
+  ctest --test-dir "$dir" --output-on-failure -j "$(imagiscopia_test_jobs)"
 fi
