@@ -9,10 +9,12 @@
 #include "platform/TextFile.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QScreen>
 #include <QSettings>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -42,6 +44,45 @@ void FitInAvailableArea(QWidget& window, bool centre)
     if (place != window.frameGeometry().topLeft())
         window.move(place);
 }
+
+// Under X11 the window manager puts its frame round the window only after the
+// window shows, so a fit made at once counts no title bar and can leave it
+// above the screen. This fits the window again as soon as its frame is known,
+// once; it gives up after a few seconds (no window manager, no frame).
+class CFitOnceFramed final : public QObject
+{
+public:
+    CFitOnceFramed(QWidget& window, bool centre)
+        : QObject(&window), m_window(window), m_centre(centre)
+    {
+        window.installEventFilter(this);
+        QTimer::singleShot(3000, this, [this] { Finish(); });
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        const bool placed = event->type() == QEvent::Move || event->type() == QEvent::Resize;
+        if (!m_done && placed && m_window.frameGeometry().size() != m_window.size()) {
+            Finish();
+            FitInAvailableArea(m_window, m_centre);
+        }
+        return false;
+    }
+
+private:
+    void Finish()
+    {
+        if (m_done)
+            return;
+        m_done = true;
+        m_window.removeEventFilter(this);
+        deleteLater();
+    }
+
+    QWidget& m_window;
+    const bool m_centre;
+    bool m_done = false;
+};
 
 }  // namespace
 
@@ -75,6 +116,8 @@ bool CPixmorantApp::InitInstance(const QStringList& arguments)
 
     m_pMainFrame->show();
     FitInAvailableArea(*m_pMainFrame, !restored);
+    if (m_pMainFrame->frameGeometry().size() == m_pMainFrame->size())
+        new CFitOnceFramed(*m_pMainFrame, !restored);
     // A file on the command line opens as an image, as File › Open opens it,
     // once the frame is shown (a window activated in a hidden frame is not
     // the area's active one afterwards, and the image commands would find no
