@@ -90,6 +90,8 @@ int CImageDrawingRotatedRectangle::Run(CRunArguments& in, CRunResults& out)
         cv::fillConvexPoly(canvas.image, points.data(), static_cast<int>(points.size()), color, lineType, shift);
         return ImageDrawing::DrawnImage(canvas, out);
     }
+    if (const QString problem = ImageDrawing::ThinLineProblem(thickness, 1); !problem.isEmpty())
+        return out.Refuse(problem);
     for (size_t i = 0; i < points.size(); ++i)
         cv::line(canvas.image, points[i], points[(i + 1) % points.size()], color, thickness, lineType, shift);
     return ImageDrawing::DrawnImage(canvas, out);

@@ -205,6 +205,8 @@ TEST_F(ImageDrawingTest, MinusOneFillsClosedShapesAndIsRefusedForOpenLines)
     EXPECT_TRUE(Refused(withThickness("polylinesbyarray", -1, open(arrayOfOne)), "thickness -1 draws no line"));
     const auto segment = [&](CCatalogueRunner& r) { r.Item("pt1", items.Point(1, 1)).Item("pt2", items.Point(30, 30)); };
     const auto segmentRows = [&](CCatalogueRunner& r) { r.Matrix("mat_lines", (cv::Mat_<int>(2, 2) << 1, 1, 30, 30)); };
+    const auto box = [&](CCatalogueRunner& r) { r.Item("rect", items.RotatedRect(cv::RotatedRect({20, 20}, {16, 8}, 30))); };
+    EXPECT_TRUE(Refused(withThickness("rotatedrectangle", 0, box), "rotatedrectangle: thickness 0 draws no line"));
     for (const int thickness : {-1, 0}) {
         EXPECT_TRUE(Refused(withThickness("line", thickness, segment),
                             QStringLiteral("line: thickness %1 draws no line").arg(thickness)));
