@@ -20,10 +20,7 @@ int CImageDrawingCircles::Run(CRunArguments& in, CRunResults& out)
 {
     const ImageDrawing::SCanvas canvas = ImageDrawing::ReadCanvas(in);
     const cv::Mat circles = in.Matrix();
-    const cv::Scalar color = in.Scalar();
-    const int thickness = in.Int();
-    const int lineType = in.Choice();
-    const int shift = in.Int();
+    const ImageDrawing::SLineStyle style = ImageDrawing::ReadLineStyle(in);
     if (circles.cols < 3)
         return out.Refuse(QStringLiteral("mat_circles has %1 columns: every row needs x, y and radius in columns "
                                          "0, 1 and 2.")
@@ -33,7 +30,7 @@ int CImageDrawingCircles::Run(CRunArguments& in, CRunResults& out)
         GetMatElementAsInt(circles, x, row, 0, 0);
         GetMatElementAsInt(circles, y, row, 1, 0);
         GetMatElementAsInt(circles, radius, row, 2, 0);
-        cv::circle(canvas.image, cv::Point(x, y), radius, color, thickness, lineType, shift);
+        cv::circle(canvas.image, cv::Point(x, y), radius, style.color, style.thickness, style.lineType, style.shift);
     }
     return ImageDrawing::DrawnImage(canvas, out);
 }
@@ -43,15 +40,13 @@ int CImageDrawingLines::Run(CRunArguments& in, CRunResults& out)
     const ImageDrawing::SCanvas canvas = ImageDrawing::ReadCanvas(in);
     std::vector<cv::Point> points;
     MatToPoints(in.Matrix(), points);
-    const cv::Scalar color = in.Scalar();
-    const int thickness = in.Int();
-    const int lineType = in.Choice();
-    const int shift = in.Int();
-    if (const QString problem = ImageDrawing::ThinLineProblem(thickness, 1); !problem.isEmpty())
+    const ImageDrawing::SLineStyle style = ImageDrawing::ReadLineStyle(in);
+    if (const QString problem = ImageDrawing::ThinLineProblem(style.thickness, 1); !problem.isEmpty())
         return out.Refuse(problem);
     // Rows 0-1, 2-3, ...: an odd last point has no partner.
     for (size_t k = 0; 2 * k + 1 < points.size(); ++k)
-        cv::line(canvas.image, points[2 * k], points[2 * k + 1], color, thickness, lineType, shift);
+        cv::line(canvas.image, points[2 * k], points[2 * k + 1], style.color, style.thickness, style.lineType,
+                 style.shift);
     return ImageDrawing::DrawnImage(canvas, out);
 }
 
@@ -59,15 +54,12 @@ int CImageDrawingRectangles::Run(CRunArguments& in, CRunResults& out)
 {
     const ImageDrawing::SCanvas canvas = ImageDrawing::ReadCanvas(in);
     const cv::Mat rects = in.Matrix();
-    const cv::Scalar color = in.Scalar();
-    const int thickness = in.Int();
-    const int lineType = in.Choice();
-    const int shift = in.Int();
+    const ImageDrawing::SLineStyle style = ImageDrawing::ReadLineStyle(in);
     std::vector<cv::Rect> given, kept;
     MatToRects(rects, given);
     KeepNonEmptyRects(given, kept);
     for (const cv::Rect& rect : kept)
-        cv::rectangle(canvas.image, rect, color, thickness, lineType, shift);
+        cv::rectangle(canvas.image, rect, style.color, style.thickness, style.lineType, style.shift);
     return ImageDrawing::DrawnImage(canvas, out);
 }
 

@@ -8,6 +8,16 @@ SCanvas ReadCanvas(CRunArguments& in)
     return {given.matrix.clone(), given.Name()};
 }
 
+SLineStyle ReadLineStyle(CRunArguments& in)
+{
+    SLineStyle style;
+    style.color = in.Scalar();
+    style.thickness = in.Int();
+    style.lineType = in.Choice();
+    style.shift = in.Int();
+    return style;
+}
+
 int DrawnImage(const SCanvas& canvas, CRunResults& out)
 {
     return out.Image(canvas.image, canvas.name);

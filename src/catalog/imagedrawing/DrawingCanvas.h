@@ -32,6 +32,17 @@ struct SCanvas
 // library would draw nothing on it and report success.
 SCanvas ReadCanvas(CRunArguments& in);
 
+// Colour, thickness, line type and shift: the rows that end most of the
+// group's declarations, read in that order.
+struct SLineStyle
+{
+    cv::Scalar color;
+    int thickness = 1;
+    int lineType = cv::LINE_8;
+    int shift = 0;
+};
+SLineStyle ReadLineStyle(CRunArguments& in);
+
 // The drawn image as the run's result, named after the image given.
 int DrawnImage(const SCanvas& canvas, CRunResults& out);
 

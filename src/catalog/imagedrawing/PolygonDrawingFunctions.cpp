@@ -59,14 +59,18 @@ PolygonCut PolygonsOfArray(const std::vector<cv::Mat>& matrices)
 }
 
 // Outlines, or for closed ones a negative thickness, the fill the library's
-// own closed shapes give for it (its polylines would refuse the value).
-void DrawPolylines(const cv::Mat& image, const Polygons& polygons, bool isClosed, const cv::Scalar& color, int thickness,
-                   int lineType, int shift)
+// own closed shapes give for it (its polylines would refuse the value). An
+// open line has nothing to fill: the refusal's text then, else empty.
+QString DrawPolylines(const cv::Mat& image, const Polygons& polygons, bool isClosed,
+                      const ImageDrawing::SLineStyle& style)
 {
-    if (isClosed && thickness < 0)
-        cv::fillPoly(image, polygons, color, lineType, shift);
+    if (style.thickness >= 0)
+        cv::polylines(image, polygons, isClosed, style.color, style.thickness, style.lineType, style.shift);
+    else if (isClosed)
+        cv::fillPoly(image, polygons, style.color, style.lineType, style.shift);
     else
-        cv::polylines(image, polygons, isClosed, color, thickness, lineType, shift);
+        return ImageDrawing::ThinLineProblem(style.thickness, 0);
+    return QString();
 }
 
 }  // namespace
@@ -120,16 +124,13 @@ int CImageDrawingPolyLines::Run(CRunArguments& in, CRunResults& out)
     const cv::Mat pts = in.Matrix();
     const cv::Mat npts = in.Matrix();
     const bool isClosed = in.Int() != 0;
-    const cv::Scalar color = in.Scalar();
-    const int thickness = in.Int();
-    const int lineType = in.Choice();
-    const int shift = in.Int();
+    const ImageDrawing::SLineStyle style = ImageDrawing::ReadLineStyle(in);
     const PolygonCut cut = CutPolygonsByLengths(pts, npts);
     if (const QString* problem = std::get_if<QString>(&cut))
         return out.Refuse(*problem);
-    if (!isClosed && thickness < 0)
-        return out.Refuse(ImageDrawing::ThinLineProblem(thickness, 0));
-    DrawPolylines(canvas.image, std::get<Polygons>(cut), isClosed, color, thickness, lineType, shift);
+    if (const QString problem = DrawPolylines(canvas.image, std::get<Polygons>(cut), isClosed, style);
+        !problem.isEmpty())
+        return out.Refuse(problem);
     return ImageDrawing::DrawnImage(canvas, out);
 }
 
@@ -138,14 +139,11 @@ int CImageDrawingPolyLinesByArray::Run(CRunArguments& in, CRunResults& out)
     const ImageDrawing::SCanvas canvas = ImageDrawing::ReadCanvas(in);
     const PolygonCut cut = PolygonsOfArray(in.Matrices());
     const bool isClosed = in.Int() != 0;
-    const cv::Scalar color = in.Scalar();
-    const int thickness = in.Int();
-    const int lineType = in.Choice();
-    const int shift = in.Int();
+    const ImageDrawing::SLineStyle style = ImageDrawing::ReadLineStyle(in);
     if (const QString* problem = std::get_if<QString>(&cut))
         return out.Refuse(*problem);
-    if (!isClosed && thickness < 0)
-        return out.Refuse(ImageDrawing::ThinLineProblem(thickness, 0));
-    DrawPolylines(canvas.image, std::get<Polygons>(cut), isClosed, color, thickness, lineType, shift);
+    if (const QString problem = DrawPolylines(canvas.image, std::get<Polygons>(cut), isClosed, style);
+        !problem.isEmpty())
+        return out.Refuse(problem);
     return ImageDrawing::DrawnImage(canvas, out);
 }

@@ -9,11 +9,8 @@ int CImageDrawingCircle::Run(CRunArguments& in, CRunResults& out)
     const ImageDrawing::SCanvas canvas = ImageDrawing::ReadCanvas(in);
     const cv::Point center = in.Point();
     const int radius = in.Int();
-    const cv::Scalar color = in.Scalar();
-    const int thickness = in.Int();
-    const int lineType = in.Choice();
-    const int shift = in.Int();
-    cv::circle(canvas.image, center, radius, color, thickness, lineType, shift);
+    const ImageDrawing::SLineStyle style = ImageDrawing::ReadLineStyle(in);
+    cv::circle(canvas.image, center, radius, style.color, style.thickness, style.lineType, style.shift);
     return ImageDrawing::DrawnImage(canvas, out);
 }
 
@@ -25,11 +22,9 @@ int CImageDrawingEllipse::Run(CRunArguments& in, CRunResults& out)
     const double angle = in.Double();
     const double startAngle = in.Double();
     const double endAngle = in.Double();
-    const cv::Scalar color = in.Scalar();
-    const int thickness = in.Int();
-    const int lineType = in.Choice();
-    const int shift = in.Int();
-    cv::ellipse(canvas.image, center, axes, angle, startAngle, endAngle, color, thickness, lineType, shift);
+    const ImageDrawing::SLineStyle style = ImageDrawing::ReadLineStyle(in);
+    cv::ellipse(canvas.image, center, axes, angle, startAngle, endAngle, style.color, style.thickness, style.lineType,
+                style.shift);
     return ImageDrawing::DrawnImage(canvas, out);
 }
 
@@ -49,13 +44,10 @@ int CImageDrawingLine::Run(CRunArguments& in, CRunResults& out)
     const ImageDrawing::SCanvas canvas = ImageDrawing::ReadCanvas(in);
     const cv::Point pt1 = in.Point();
     const cv::Point pt2 = in.Point();
-    const cv::Scalar color = in.Scalar();
-    const int thickness = in.Int();
-    const int lineType = in.Choice();
-    const int shift = in.Int();
-    if (const QString problem = ImageDrawing::ThinLineProblem(thickness, 1); !problem.isEmpty())
+    const ImageDrawing::SLineStyle style = ImageDrawing::ReadLineStyle(in);
+    if (const QString problem = ImageDrawing::ThinLineProblem(style.thickness, 1); !problem.isEmpty())
         return out.Refuse(problem);
-    cv::line(canvas.image, pt1, pt2, color, thickness, lineType, shift);
+    cv::line(canvas.image, pt1, pt2, style.color, style.thickness, style.lineType, style.shift);
     return ImageDrawing::DrawnImage(canvas, out);
 }
 
@@ -63,11 +55,8 @@ int CImageDrawingRectangle::Run(CRunArguments& in, CRunResults& out)
 {
     const ImageDrawing::SCanvas canvas = ImageDrawing::ReadCanvas(in);
     const cv::Rect rect = in.Rect();
-    const cv::Scalar color = in.Scalar();
-    const int thickness = in.Int();
-    const int lineType = in.Choice();
-    const int shift = in.Int();
-    cv::rectangle(canvas.image, rect, color, thickness, lineType, shift);
+    const ImageDrawing::SLineStyle style = ImageDrawing::ReadLineStyle(in);
+    cv::rectangle(canvas.image, rect, style.color, style.thickness, style.lineType, style.shift);
     return ImageDrawing::DrawnImage(canvas, out);
 }
 
@@ -75,10 +64,7 @@ int CImageDrawingRotatedRectangle::Run(CRunArguments& in, CRunResults& out)
 {
     const ImageDrawing::SCanvas canvas = ImageDrawing::ReadCanvas(in);
     const cv::RotatedRect box = in.RotatedRect();
-    const cv::Scalar color = in.Scalar();
-    const int thickness = in.Int();
-    const int lineType = in.Choice();
-    const int shift = in.Int();
+    const ImageDrawing::SLineStyle style = ImageDrawing::ReadLineStyle(in);
     std::array<cv::Point2f, 4> corners;
     box.points(corners.data());
     std::array<cv::Point, 4> points;
@@ -86,14 +72,16 @@ int CImageDrawingRotatedRectangle::Run(CRunArguments& in, CRunResults& out)
         points[i] = cv::Point(cvRound(corners[i].x), cvRound(corners[i].y));
     // A closed shape: a negative thickness fills it, as the library's own
     // rectangle does (its lines would refuse the value).
-    if (thickness < 0) {
-        cv::fillConvexPoly(canvas.image, points.data(), static_cast<int>(points.size()), color, lineType, shift);
+    if (style.thickness < 0) {
+        cv::fillConvexPoly(canvas.image, points.data(), static_cast<int>(points.size()), style.color, style.lineType,
+                           style.shift);
         return ImageDrawing::DrawnImage(canvas, out);
     }
-    if (const QString problem = ImageDrawing::ThinLineProblem(thickness, 1); !problem.isEmpty())
+    if (const QString problem = ImageDrawing::ThinLineProblem(style.thickness, 1); !problem.isEmpty())
         return out.Refuse(problem);
     for (size_t i = 0; i < points.size(); ++i)
-        cv::line(canvas.image, points[i], points[(i + 1) % points.size()], color, thickness, lineType, shift);
+        cv::line(canvas.image, points[i], points[(i + 1) % points.size()], style.color, style.thickness,
+                 style.lineType, style.shift);
     return ImageDrawing::DrawnImage(canvas, out);
 }
 
