@@ -13,7 +13,9 @@
 #include "calls/FunctionCall.h"
 #include "calls/FunctionGroup.h"
 #include "calls/MatrixArrayRequest.h"
+#include "catalog/imagedrawing/ImageDrawingFunctions.h"
 #include "common/TextHelpers.h"
+#include "controls/FunctionForms.h"
 #include "controls/NotifyListeners.h"
 #include "controls/ShapeTools.h"
 #include "data/MatrixData.h"
@@ -201,6 +203,52 @@ void CMainFrame::CreateDialogs()
     LoadFunctionGroups(m_strRootFolder + QStringLiteral("functions/"));
     m_pFunctionsCallDialog = std::make_unique<CDlgFunctionsCall>(this);
     m_pFunctionsCallDialog->SetNewDataHost(this);
+    CreateImageDrawingCommands();
+}
+
+void CMainFrame::CreateImageDrawingCommands()
+{
+    const std::vector<IFunctionCall*>& functions = CImageDrawingFunctions::GetInstance()->GetFunctions();
+    const int count = std::min(static_cast<int>(functions.size()), ID_IMAGE_DRAWING_LAST - ID_IMAGE_DRAWING_FIRST + 1);
+    for (int n = 0; n < count; ++n) {
+        const int id = ID_IMAGE_DRAWING_FIRST + n;
+        QAction* action = AddCommand(nullptr, id, functions[static_cast<size_t>(n)]->GetName());
+        connect(action, &QAction::triggered, this, [this, id] { OnImageDrawingCommand(id); });
+    }
+}
+
+std::vector<QAction*> CMainFrame::GetImageDrawingCommands() const
+{
+    std::vector<QAction*> commands;
+    for (int id = ID_IMAGE_DRAWING_FIRST; id <= ID_IMAGE_DRAWING_LAST; ++id) {
+        QAction* action = GetCommand(id);
+        if (!action)
+            break;
+        commands.push_back(action);
+    }
+    return commands;
+}
+
+void CMainFrame::OnImageDrawingCommand(int id)
+{
+    IImageDocument* document = GetActiveDocument();
+    if (!document || !m_pFunctionsCallDialog || id < ID_IMAGE_DRAWING_FIRST || id > ID_IMAGE_DRAWING_LAST)
+        return;
+    CDlgFunctionsCall& dialog = *m_pFunctionsCallDialog;
+    dialog.ShowFunction(CImageDrawingFunctions::GetInstance(), id - ID_IMAGE_DRAWING_FIRST, 1, 2);
+    // The image goes in as a drop from the Image zone would put it. A function
+    // that is running or holds results to acknowledge keeps its frozen inputs.
+    IFunctionCall* function = dialog.GetCurrentFunction();
+    INewData* image = document->GetImageItem();
+    CFormParametersCollectForInputs* inputs = dialog.GetInputsForm();
+    if (!function || function->GetRunState() != RUN_STATE_IDLE || !image || !inputs)
+        return;
+    CVariantValue value;
+    value.SetObjectPointer(image);
+    // Every drawing function's first input is "image"; the check keeps a
+    // group that takes no image from binding it.
+    if (!inputs->GetGroups().empty())
+        inputs->GetGroups().front()->ShowValue(value, 1, 0);
 }
 
 QAction* CMainFrame::AddCommand(QMenu* menu, int id, const QString& text, const QKeySequence& shortcut)

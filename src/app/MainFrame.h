@@ -58,6 +58,10 @@ enum EMainFrameCommand : int {
     ID_FIT_MODE_STRETCH = 33821,
     ID_FIT_MODE_KEEP_ASPECT = 33822,
     ID_FIT_MODE_ORIGINAL = 33823,
+    // The drawing commands: command ID_IMAGE_DRAWING_FIRST + n opens drawing
+    // function n on the active image.
+    ID_IMAGE_DRAWING_FIRST = 33836,
+    ID_IMAGE_DRAWING_LAST = 33936,
     ID_SAVE_ALL = 33970,
     ID_FILE_NEW = 57600,
     ID_FILE_OPEN = 57601,
@@ -175,6 +179,14 @@ public:
     void OnSelectRectangleTool();
     void OnFitMode(int mode);
     void OnSaveAll();
+    // A drawing command (ID_IMAGE_DRAWING_FIRST to ID_IMAGE_DRAWING_LAST): with
+    // an active image, shows drawing function (id - ID_IMAGE_DRAWING_FIRST), or
+    // the drawing group's current one past its last, in the function-call
+    // dialog with the image bound to the function's image input.
+    void OnImageDrawingCommand(int id);
+    // The commands of the drawing functions, in the group's order: what the
+    // image windows' "Draw" menu lists.
+    std::vector<QAction*> GetImageDrawingCommands() const;
     void OnFileOpen();
     void OnAppAbout();
     void OpenRecentFile(int index);
@@ -222,6 +234,8 @@ private:
     void CreateToolBars();
     bool CreateDockingWindows();
     void CreateDialogs();
+    // One command per drawing function, named after it (after the groups are loaded).
+    void CreateImageDrawingCommands();
     void RefreshRecentFilesMenu();
     void SaveRecentFiles() const;
     void BringParametersDialogForward();

@@ -101,6 +101,7 @@ public:
     static bool IsImageView(const QWidget* window);
     void UpdateAllViews();
     const std::vector<CPixmorantView*>& GetViews() const { return m_views; }
+    CMainFrame& GetFrame() const { return m_frame; }
     // A view going away without the document's close.
     void RemoveView(CPixmorantView* view);
     // Title of the document: the file name, with " *" while modified.

@@ -1,11 +1,16 @@
 #include "app/PixmorantView.h"
 
+#include "app/ChildFrame.h"
+#include "app/MainFrame.h"
 #include "app/PixmorantDoc.h"
 #include "controls/ImageDrawing.h"
 #include "controls/OverlayShapes.h"
 #include "controls/ShapeTools.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
+#include <QMdiArea>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPrintDialog>
@@ -19,6 +24,12 @@ namespace {
 
 // The stock light-grey brush of a view without image.
 const QColor LightGrey(192, 192, 192);
+
+CPixmorantView::MenuRunner& PixmorantViewMenuRunner()
+{
+    static CPixmorantView::MenuRunner runner;
+    return runner;
+}
 
 }  // namespace
 
@@ -264,4 +275,42 @@ void CPixmorantView::OnFilePrintPreview()
     QPrintPreviewDialog preview(&printer, this);
     connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* page) { PrintTo(*page); });
     preview.exec();
+}
+
+// ------------------------------------------------------------ context menu
+
+void CPixmorantView::SetMenuRunner(MenuRunner runner)
+{
+    PixmorantViewMenuRunner() = std::move(runner);
+}
+
+std::unique_ptr<QMenu> CPixmorantView::CreateContextMenu()
+{
+    auto menu = std::make_unique<QMenu>(this);
+    QMenu* draw = menu->addMenu(QStringLiteral("Draw"));
+    if (m_pDocument) {
+        for (QAction* command : m_pDocument->GetFrame().GetImageDrawingCommands())
+            draw->addAction(command);
+    }
+    draw->setEnabled(!draw->actions().isEmpty());
+    return menu;
+}
+
+void CPixmorantView::contextMenuEvent(QContextMenuEvent* event)
+{
+    event->accept();
+    if (!m_pDocument)
+        return;
+    for (QWidget* window = parentWidget(); window; window = window->parentWidget()) {
+        if (auto* child = qobject_cast<CChildFrame*>(window)) {
+            if (child->mdiArea())
+                child->mdiArea()->setActiveSubWindow(child);
+            break;
+        }
+    }
+    std::unique_ptr<QMenu> menu = CreateContextMenu();
+    if (PixmorantViewMenuRunner())
+        PixmorantViewMenuRunner()(*menu, event->globalPos());
+    else
+        menu->exec(event->globalPos());
 }

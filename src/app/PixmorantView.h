@@ -14,8 +14,12 @@
 #include <QImage>
 #include <QSize>
 
+#include <functional>
+#include <memory>
+
 class CPixmorantDoc;
 class CViewVarMatrix;
+class QMenu;
 class QPrinter;
 
 // Command ids of the view's printing.
@@ -72,6 +76,13 @@ public:
     // The cursor of the document's current tool, or the default one.
     void RefreshCursor();
 
+    // The window's context menu: "Draw" with the frame's drawing commands,
+    // one per drawing function in the group's order.
+    std::unique_ptr<QMenu> CreateContextMenu();
+    // Tests take the menu instead of its modal loop.
+    using MenuRunner = std::function<void(QMenu& menu, const QPoint& globalPoint)>;
+    static void SetMenuRunner(MenuRunner runner);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -79,6 +90,9 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // A right click: the window becomes the active one (the drawing commands
+    // act on the active image), then its context menu shows.
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     // The drawing of the document: fit mode, scroll sizes, image and shapes,

@@ -145,6 +145,7 @@ constexpr int MatrixDataSubKind = NewDataSubKindMatrixData;
 constexpr int ImageSubKind = NewDataSubKindImage;
 constexpr int IntPairSubKind = 1;     // cv::Point, cv::Size, cv::Rect
 constexpr int FloatPairSubKind = 2;   // cv::Point2f, cv::Size2f
+constexpr int IntScalarSubKind = 1;
 constexpr int DoubleScalarSubKind = 3;
 constexpr int RotatedRectSubKind = 4;
 constexpr int MatrixFlag = 1;
@@ -217,6 +218,11 @@ SDeclaration NumbersMatrixParameter(const QString& name, EVariantType valueType)
     return Row(name, FLAGS_PARAMETER, valueType, 0, 0, MatrixFlag, CTRL_GROUP_MATRIX_DATA);
 }
 
+SDeclaration PointsMatrixParameter(const QString& name, EVariantType valueType)
+{
+    return Row(name, FLAGS_PARAMETER, valueType, NewDataKindPoint, IntPairSubKind, MatrixFlag, CTRL_GROUP_MATRIX_DATA);
+}
+
 SDeclaration PointParameter(const QString& name, EVariantType valueType)
 {
     return ValueRow(name, FLAGS_PARAMETER, valueType, NewDataKindPoint, IntPairSubKind, CTRL_GROUP_POINT);
@@ -236,6 +242,10 @@ SDeclaration Size2fParameter(const QString& name, EVariantType valueType)
 SDeclaration ScalarParameter(const QString& name, EVariantType valueType)
 {
     return ValueRow(name, FLAGS_PARAMETER, valueType, NewDataKindScalar, DoubleScalarSubKind, CTRL_GROUP_SCALAR);
+}
+SDeclaration IntScalarParameter(const QString& name, EVariantType valueType)
+{
+    return ValueRow(name, FLAGS_PARAMETER, valueType, NewDataKindScalar, IntScalarSubKind, CTRL_GROUP_SCALAR);
 }
 SDeclaration RectParameter(const QString& name, EVariantType valueType)
 {

@@ -128,6 +128,9 @@ SDeclaration ImageListResult(const QString& name);   // 0xd00, kind 21 / 2, cont
 // Plain numbers of the value type given as the elements of a matrix (the
 // matrix flag, no kind; control 22).
 SDeclaration NumbersMatrixParameter(const QString& name, EVariantType valueType);
+// A list of integer points as a matrix, one point per row (the matrix flag,
+// kind 17 / 1, control 22: the form asks for at least two columns).
+SDeclaration PointsMatrixParameter(const QString& name, EVariantType valueType = VARIANT_TYPE_NULL);
 
 // Value items: a parameter (0x1) or a read-only result (0x100) of the
 // family's kind and sub-kind, with its family's control.
@@ -136,6 +139,7 @@ SDeclaration Point2fParameter(const QString& name, EVariantType valueType = VARI
 SDeclaration SizeParameter(const QString& name, EVariantType valueType = VARIANT_TYPE_NULL);     // 19/1, int
 SDeclaration Size2fParameter(const QString& name, EVariantType valueType = VARIANT_TYPE_NULL);   // 19/2, float
 SDeclaration ScalarParameter(const QString& name, EVariantType valueType = VARIANT_TYPE_NULL);   // 18/3, double
+SDeclaration IntScalarParameter(const QString& name, EVariantType valueType = VARIANT_TYPE_NULL);  // 18/1, int
 SDeclaration RectParameter(const QString& name, EVariantType valueType = VARIANT_TYPE_NULL);     // 20/1, int
 SDeclaration RotatedRectParameter(const QString& name, EVariantType valueType = VARIANT_TYPE_NULL);  // 20/4
 SDeclaration PointResult(const QString& name, EVariantType valueType = VARIANT_TYPE_INT);

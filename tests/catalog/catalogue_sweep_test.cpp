@@ -102,6 +102,9 @@ public:
         if ((config.m_nFlags & PARAMETER_FLAG_OPTIONAL) && !m_bFillOptional)
             return nullptr;
         const int v = m_value.value_or(1);
+        // A list of values as a matrix (points, lengths): the matrix, whatever the kind.
+        if (config.m_nMatrixFlag)
+            return Keep(std::make_unique<CNewDataMatrixData>(), m_matrix);
         switch (config.m_nDataKind) {
         case NewDataKindMatrix:
             if (config.IsImage())
@@ -122,10 +125,7 @@ public:
         case NewDataKindScalar:
             return Plain<CNewDataScalar4i, CNewDataScalar4f, CNewDataScalar4d>(
                 config, m_value ? cv::Scalar::all(v) : cv::Scalar(1, 2, 3, 4));
-        default:
-            if (config.m_nMatrixFlag)
-                return Keep(std::make_unique<CNewDataMatrixData>(), m_matrix);
-            return nullptr;
+        default: return nullptr;
         }
     }
 
@@ -354,7 +354,7 @@ TEST(CatalogueSweep, GroupsListTheirFunctionsInOrder)
     EXPECT_EQ(groups[1]->GetName(), "Matrix operation functions");
     // The catalogues written so far, by their place in the order; the shared
     // entries count in every group that lists them.
-    const std::pair<size_t, int> counts[] = {{0, 9}, {1, 71}, {3, 2}, {4, 3}, {5, 3},
+    const std::pair<size_t, int> counts[] = {{0, 9}, {1, 71}, {2, 16}, {3, 2}, {4, 3}, {5, 3},
                                              {6, 18}, {7, 22}, {8, 13}, {9, 5}};
     for (const auto& [place, count] : counts)
         EXPECT_EQ(groups[place]->GetFunctionCount(), count) << groups[place]->GetName().toStdString();
