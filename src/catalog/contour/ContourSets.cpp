@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 
 CContourPointSet::CContourPointSet(const cv::Mat& matrix)
 {
@@ -52,8 +53,26 @@ std::vector<std::vector<cv::Point>> ReadContourSet(const std::vector<cv::Mat>& m
 std::vector<cv::Mat> ContourSetMatrices(const std::vector<std::vector<cv::Point>>& contours)
 {
     std::vector<cv::Mat> matrices(contours.size());
-    for (size_t i = 0; i < contours.size(); ++i)
-        PointsToMat(matrices[i], contours[i], 0);
+    size_t total = 0;
+    for (const std::vector<cv::Point>& contour : contours)
+        total += contour.size();
+    if (total > static_cast<size_t>(INT_MAX)) {
+        for (size_t i = 0; i < contours.size(); ++i)
+            PointsToMat(matrices[i], contours[i], 0);
+        return matrices;
+    }
+    static_assert(sizeof(cv::Point) == 2 * sizeof(int));
+    // A picture gives thousands of small contours: their matrices are rows of
+    // one block, allocated once, each a matrix of its own rows.
+    cv::Mat block(static_cast<int>(total), 2, CV_32S);
+    int row = 0;
+    for (size_t i = 0; i < contours.size(); ++i) {
+        const int count = static_cast<int>(contours[i].size());
+        matrices[i] = block.rowRange(row, row + count);
+        if (count > 0)
+            std::memcpy(matrices[i].data, contours[i].data(), contours[i].size() * sizeof(cv::Point));
+        row += count;
+    }
     return matrices;
 }
 
