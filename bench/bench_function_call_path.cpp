@@ -4,6 +4,7 @@
 #include "BenchMain.h"
 #include "calls/FunctionCall.h"
 #include "calls/FunctionGroup.h"
+#include "catalog/contour/ImageContourFunctions.h"
 #include "catalog/filterconvolution/FilterConvolutionFunctions.h"
 #include "catalog/imagetransform/ImageTransformFunctions.h"
 #include "catalog/matrixoperation/MatrixOperationFunctions.h"
@@ -31,6 +32,24 @@ const cv::Mat& SourceImage()
     return image;
 }
 
+// A binary picture of scattered discs, some overlapping, some with holes.
+const cv::Mat& BinaryShapes()
+{
+    static const cv::Mat image = [] {
+        cv::Mat m(4096, 4096, CV_8UC1, cv::Scalar(0));
+        cv::RNG rng(26);
+        for (int i = 0; i < 3000; ++i) {
+            const cv::Point centre(rng.uniform(0, 4096), rng.uniform(0, 4096));
+            const int radius = rng.uniform(8, 60);
+            cv::circle(m, centre, radius, cv::Scalar(255), cv::FILLED);
+            if (i % 3 == 0)
+                cv::circle(m, centre, radius / 2, cv::Scalar(0), cv::FILLED);
+        }
+        return m;
+    }();
+    return image;
+}
+
 const cv::Mat& Rotation()
 {
     static const cv::Mat M = cv::getRotationMatrix2D(cv::Point2f(2048, 2048), 17, 0.9);
@@ -46,6 +65,7 @@ IFunctionCall& RegisteredFunction(IFunctionGroup& group, const QString& name)
         CMatrixOperationFunctions::GetInstance()->LoadFunctions(functions);
         CFilterConvolutionFunctions::GetInstance()->LoadFunctions(functions);
         CImageTransformFunctions::GetInstance()->LoadFunctions(functions);
+        CImageContourFunctions::GetInstance()->LoadFunctions(functions);
         return true;
     }();
     (void)registered;
@@ -233,6 +253,28 @@ void BM_GaussianBlurThroughPath(benchmark::State& state)
     RunThroughPath(state, RegisteredFunction(*CFilterConvolutionFunctions::GetInstance(), "gaussianblur"), values);
 }
 BENCHMARK(BM_GaussianBlurThroughPath)->Unit(benchmark::kMillisecond);
+void BM_FindContoursDirect(benchmark::State& state)
+{
+    cv::setNumThreads(1);
+    const cv::Mat& image = BinaryShapes();
+    for (auto _ : state) {
+        std::vector<std::vector<cv::Point>> contours;
+        std::vector<cv::Vec4i> hierarchy;
+        cv::findContours(image, contours, hierarchy, cv::RETR_TREE, cv::CHAIN_APPROX_SIMPLE);
+        benchmark::DoNotOptimize(contours.data());
+    }
+}
+BENCHMARK(BM_FindContoursDirect)->Unit(benchmark::kMillisecond);
+
+void BM_FindContoursThroughPath(benchmark::State& state)
+{
+    CDialogValues values;
+    values.Item("image", Image(BinaryShapes()))
+        .Value("mode", CVariantValue(static_cast<int>(cv::RETR_TREE)))
+        .Value("method", CVariantValue(static_cast<int>(cv::CHAIN_APPROX_SIMPLE)));
+    RunThroughPath(state, RegisteredFunction(*CImageContourFunctions::GetInstance(), "findcontours"), values);
+}
+BENCHMARK(BM_FindContoursThroughPath)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

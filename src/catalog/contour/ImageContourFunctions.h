@@ -3,4 +3,8 @@
 
 #include "calls/CatalogueGroup.h"
 
-class CImageContourFunctions : public TFunctionGroup<CImageContourFunctions, 121> {};
+class CImageContourFunctions : public TFunctionGroup<CImageContourFunctions, 121>
+{
+public:
+    void RegisterFunctions(CCatalogueRegistrar& registrar);
+};

@@ -1,0 +1,68 @@
+#pragma once
+// Two point sets compared: by their moments, by the shape-context distance and
+// by the Hausdorff distance.
+
+#include "calls/CatalogueFunction.h"
+#include "calls/CatalogueOptions.h"
+
+class CImageContourMatchShapes final : public TCatalogueFunction<CImageContourMatchShapes>
+{
+public:
+    using TCatalogueFunction::TCatalogueFunction;
+    static constexpr const char16_t* Name = u"matchshapes";
+    static constexpr const char16_t* Description = u"The function compares two shapes.";
+    static constexpr SOptionRow MethodRows[] = {
+        {u"CONTOURS_MATCH_I1", 1}, {u"CONTOURS_MATCH_I2", 2}, {u"CONTOURS_MATCH_I3", 3}};
+    static inline const SDeclaration Declarations[] = {
+        MatrixParameter("contour1"), MatrixParameter("contour2"), Option("method", MethodRows, 1),
+        DoubleNumber("parameter", "0.01"), DoubleResult("match_result")};
+    int Run(CRunArguments& in, CRunResults& out);
+};
+
+class CImageContourComputeDistanceByShapeContext final
+    : public TCatalogueFunction<CImageContourComputeDistanceByShapeContext>
+{
+public:
+    using TCatalogueFunction::TCatalogueFunction;
+    static constexpr const char16_t* Name = u"computedistancebyshapecontext";
+    static constexpr const char16_t* Description =
+        u"Compute the shape distance between two shapes defined by its contours with the shape context distance "
+        u"extractor.";
+    static constexpr SOptionRow HistogramCostRows[] = {{u"NORM_HISTOGRAM_COST_EXTRACT", 1},
+                                                       {u"CHI_HISTOGRAM_COST_EXTRACT", 2},
+                                                       {u"EMD_HISTOGRAM_COST_EXTRACT", 3},
+                                                       {u"EMDL1_HISTOGRAM_COST_EXTRACT", 4}};
+    static constexpr SOptionRow TransformerRows[] = {{u"SPLINE_SHAPE_TRANSFORM", 1}, {u"AFFINE_TRANSFORM", 2}};
+    // Both radii default to 0.2, as users' saved files have them. This group's
+    // separators store no default text.
+    static inline const SDeclaration Declarations[] = {
+        MatrixParameter("contour1"),
+        MatrixParameter("contour2"),
+        Separator().WithDefault(""),
+        IntNumber("angularbins", "12"),
+        IntNumber("radiabins", "4"),
+        FloatNumber("innerradius", "0.2"),
+        FloatNumber("outerradius", "0.2"),
+        IntNumber("iterations", "3"),
+        Option("histocost_type", HistogramCostRows, 1),
+        Option("shapetrans_type", TransformerRows, 1),
+        DoubleResult("distance_by_shapecontext")};
+    int Run(CRunArguments& in, CRunResults& out);
+};
+
+class CImageContourComputeDistanceByHausdorff final
+    : public TCatalogueFunction<CImageContourComputeDistanceByHausdorff>
+{
+public:
+    using TCatalogueFunction::TCatalogueFunction;
+    static constexpr const char16_t* Name = u"computedistancebyhausdorff";
+    static constexpr const char16_t* Description =
+        u"Compute the shape distance between two shapes defined by its contours with Hausdorff distance "
+        u"extractor.";
+    static constexpr auto DistanceRows = OptionRows(NormTypeRows, {1, 2, 4, 5});
+    static inline const SDeclaration Declarations[] = {
+        MatrixParameter("contour1"), MatrixParameter("contour2"), Separator().WithDefault(""),
+        Option("distance_flag", DistanceRows, 4), FloatNumber("rankprop", "0.6"),
+        DoubleResult("distance_by_hausdorff")};
+    int Run(CRunArguments& in, CRunResults& out);
+};
