@@ -145,6 +145,7 @@ constexpr int MatrixDataSubKind = NewDataSubKindMatrixData;
 constexpr int ImageSubKind = NewDataSubKindImage;
 constexpr int IntPairSubKind = 1;     // cv::Point, cv::Size, cv::Rect
 constexpr int FloatPairSubKind = 2;   // cv::Point2f, cv::Size2f
+constexpr int IntScalarSubKind = 1;
 constexpr int DoubleScalarSubKind = 3;
 constexpr int RotatedRectSubKind = 4;
 constexpr int MatrixFlag = 1;
@@ -236,6 +237,10 @@ SDeclaration Size2fParameter(const QString& name, EVariantType valueType)
 SDeclaration ScalarParameter(const QString& name, EVariantType valueType)
 {
     return ValueRow(name, FLAGS_PARAMETER, valueType, NewDataKindScalar, DoubleScalarSubKind, CTRL_GROUP_SCALAR);
+}
+SDeclaration IntScalarParameter(const QString& name, EVariantType valueType)
+{
+    return ValueRow(name, FLAGS_PARAMETER, valueType, NewDataKindScalar, IntScalarSubKind, CTRL_GROUP_SCALAR);
 }
 SDeclaration RectParameter(const QString& name, EVariantType valueType)
 {

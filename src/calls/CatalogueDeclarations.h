@@ -136,6 +136,7 @@ SDeclaration Point2fParameter(const QString& name, EVariantType valueType = VARI
 SDeclaration SizeParameter(const QString& name, EVariantType valueType = VARIANT_TYPE_NULL);     // 19/1, int
 SDeclaration Size2fParameter(const QString& name, EVariantType valueType = VARIANT_TYPE_NULL);   // 19/2, float
 SDeclaration ScalarParameter(const QString& name, EVariantType valueType = VARIANT_TYPE_NULL);   // 18/3, double
+SDeclaration IntScalarParameter(const QString& name, EVariantType valueType = VARIANT_TYPE_NULL);  // 18/1, int
 SDeclaration RectParameter(const QString& name, EVariantType valueType = VARIANT_TYPE_NULL);     // 20/1, int
 SDeclaration RotatedRectParameter(const QString& name, EVariantType valueType = VARIANT_TYPE_NULL);  // 20/4
 SDeclaration PointResult(const QString& name, EVariantType valueType = VARIANT_TYPE_INT);

@@ -64,6 +64,7 @@ TEST(CatalogueRowBuilders, EachShapeHasItsFlagsKindAndControl)
         {"size", SizeParameter("s"), 0x1, 0, 19, 1, 0, 19},
         {"float size", Size2fParameter("s"), 0x1, 0, 19, 2, 0, 19},
         {"scalar", ScalarParameter("s"), 0x1, 0, 18, 3, 0, 18},
+        {"integer scalar", IntScalarParameter("c"), 0x1, 0, 18, 1, 0, 18},
         {"rectangle", RectParameter("r"), 0x1, 0, 20, 1, 0, 20},
         {"rotated rectangle", RotatedRectParameter("r"), 0x1, 0, 20, 4, 0, 20},
         {"point result", PointResult("p"), 0x100, 1, 17, 1, 0, 17},
