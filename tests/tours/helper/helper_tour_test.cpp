@@ -13,13 +13,16 @@
 #include "controls/CtrlGroupMatrix.h"
 #include "controls/OverlayShapes.h"
 #include "controls/ViewVarMatrix.h"
+#include "data/ArrayData.h"
 #include "data/MatrixData.h"
 #include "datacontrols/CtrlGroupNewDataCompose.h"
 #include "datacontrols/CtrlGroupNewDataMatrixImage.h"
 #include "datacontrols/CtrlGroupNewDataPoly.h"
+#include "dialogs/DlgParametersCollect.h"
 #include "support/WaitFor.h"
 #include "tours/TourSupport.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
@@ -277,6 +280,53 @@ TEST_F(HelperTour, AStickerIsMergedWhereThePointIsDraggedOnThePicture)
 
     ASSERT_NE(ShowFunction(HelperGroup, QStringLiteral("ReverseMask")), nullptr);
     EXPECT_TRUE(scene->GetShapes().empty());
+}
+
+TEST_F(HelperTour, ThreeBoxesMergedIntoAnArrayAreSplitIntoATreeGroup)
+{
+    // The boxes three times over, kept as an array item through "save...".
+    ASSERT_NE(ShowFunction(HelperGroup, QStringLiteral("MergeIntoArray")), nullptr);
+    for (const char* matrix : {"matrix1", "matrix2", "matrix3"})
+        ASSERT_TRUE(Drag(QStringLiteral("boxes"), Parameter(matrix)));
+    Run();
+    ICtrlGroupParameter* merged = Result("new_merged_array");
+    auto* array = merged ? dynamic_cast<CNewDataArray*>(merged->GetHeldItem()) : nullptr;
+    ASSERT_NE(array, nullptr);
+    ASSERT_EQ(array->GetMatrixCount(), 3);
+    Shot(dialog, QStringLiteral("merge_into_array"));
+    Click(merged->GetSaveButton());
+    CDlgParametersCollect* parameters = frame->GetParametersDialog();
+    ASSERT_TRUE(parameters->isVisible()) << dialogs.messageTexts().join(u'|').toStdString();
+    Click(parameters->GetOkButton());
+    auto* kept = dynamic_cast<CNewDataArray*>(pane->FindNewDataByName(QStringLiteral("new_merged_array")));
+    ASSERT_NE(kept, nullptr);
+
+    // Split with the autosave ticked: the three copies become a group of the tree.
+    ASSERT_NE(ShowFunction(HelperGroup, QStringLiteral("SplitArray")), nullptr);
+    ASSERT_TRUE(Drag(QStringLiteral("new_merged_array"), Parameter("src_array")));
+    auto* autosave = qobject_cast<QCheckBox*>(Parameter("be_autosave_ingroup")->GetMainControl());
+    ASSERT_NE(autosave, nullptr);
+    Click(autosave);
+    ASSERT_TRUE(autosave->isChecked());
+    Run();
+    // The rest is shown; the split matrices are filed in the tree instead.
+    for (ICtrlGroupParameter* shown : dialog->GetResultsForm()->GetGroups())
+        if (shown->GetConfig() && shown->GetConfig()->m_strName != QLatin1String("new_array_after_split"))
+            EXPECT_EQ(shown->GetHeldItem(), nullptr) << shown->GetConfig()->m_strName.toStdString();
+    const QString group = QStringLiteral("splits_of_new_merged_array(3)");
+    ASSERT_TRUE(WaitFor([&] { return pane->FindNewDataByName(group + QStringLiteral("_2")) != nullptr; }));
+    for (int i = 0; i < 3; ++i) {
+        auto* split = dynamic_cast<INewDataMatrix*>(pane->FindNewDataByName(group + QStringLiteral("_%1").arg(i)));
+        ASSERT_NE(split, nullptr) << i;
+        EXPECT_EQ(split->GetValue().size(), cv::Size(4, 2));
+        EXPECT_NE(split->GetValue().data, kept->GetMatrices()[static_cast<size_t>(i)].data) << "a copy";
+        QTreeWidgetItem* node = pane->FindNodeOfItem(split);
+        ASSERT_TRUE(node && node->parent());
+        EXPECT_EQ(tree->GetNodeText(node->parent()), group);
+    }
+    EXPECT_EQ(kept->GetMatrixCount(), 3) << "the source is left as it was";
+    tree->expandAll();
+    Shot(frame.get(), QStringLiteral("split_group"));
 }
 
 }  // namespace
