@@ -310,9 +310,11 @@ TEST_F(HelperTour, ThreeBoxesMergedIntoAnArrayAreSplitIntoATreeGroup)
     ASSERT_TRUE(autosave->isChecked());
     Run();
     // The rest is shown; the split matrices are filed in the tree instead.
-    for (ICtrlGroupParameter* shown : dialog->GetResultsForm()->GetGroups())
-        if (shown->GetConfig() && shown->GetConfig()->m_strName != QLatin1String("new_array_after_split"))
+    for (ICtrlGroupParameter* shown : dialog->GetResultsForm()->GetGroups()) {
+        if (shown->GetConfig() && shown->GetConfig()->m_strName != QLatin1String("new_array_after_split")) {
             EXPECT_EQ(shown->GetHeldItem(), nullptr) << shown->GetConfig()->m_strName.toStdString();
+        }
+    }
     const QString group = QStringLiteral("splits_of_new_merged_array(3)");
     ASSERT_TRUE(WaitFor([&] { return pane->FindNewDataByName(group + QStringLiteral("_2")) != nullptr; }));
     for (int i = 0; i < 3; ++i) {
