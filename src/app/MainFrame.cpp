@@ -733,6 +733,16 @@ IShapeRegionListener* CMainFrame::GetShapeRegionListener(IShapeSource* document)
     return OpenShapeDocument(m_documents, document);
 }
 
+IMatrixViewListener* CMainFrame::GetMatrixViewListener(IShapeSource* document) const
+{
+    return OpenShapeDocument(m_documents, document);
+}
+
+IShapeChangedListener* CMainFrame::GetShapeChangedListener(IShapeSource* document) const
+{
+    return OpenShapeDocument(m_documents, document);
+}
+
 bool CMainFrame::SetDocumentShapes(IShapeSource* document, int shapeType, const cv::Mat& values, int count)
 {
     CPixmorantDoc* open = OpenShapeDocument(m_documents, document);
@@ -746,6 +756,14 @@ bool CMainFrame::ClearDocumentShapes(IShapeSource* document)
     CPixmorantDoc* open = OpenShapeDocument(m_documents, document);
     if (open)
         open->ClearShapes();
+    return open != nullptr;
+}
+
+bool CMainFrame::RemoveDocumentShapes(IShapeSource* document, int first, int count)
+{
+    CPixmorantDoc* open = OpenShapeDocument(m_documents, document);
+    if (open)
+        open->RemoveShapes(first, count);
     return open != nullptr;
 }
 

@@ -168,8 +168,11 @@ public:
     // is no open document is refused.
     IShapeSource* FindImageShapeSource(const QString& imageName) const override;
     IShapeRegionListener* GetShapeRegionListener(IShapeSource* document) const override;
+    IMatrixViewListener* GetMatrixViewListener(IShapeSource* document) const override;
+    IShapeChangedListener* GetShapeChangedListener(IShapeSource* document) const override;
     bool SetDocumentShapes(IShapeSource* document, int shapeType, const cv::Mat& values, int count) override;
     bool ClearDocumentShapes(IShapeSource* document) override;
+    bool RemoveDocumentShapes(IShapeSource* document, int first, int count) override;
     bool ActivateDocumentView(IShapeSource* document) override;
     IShapeSource* OpenImageShapeSource(const QString& path) override;
 

@@ -420,6 +420,22 @@ void CPixmorantDoc::ClearShapes()
     NotifyShapesReset();
 }
 
+void CPixmorantDoc::RemoveShapes(int first, int count)
+{
+    const int size = static_cast<int>(m_vecShapes.size());
+    const int begin = std::clamp(first, 0, size);
+    const int end = begin + std::clamp(count, 0, size - begin);
+    for (int i = begin; i < end; ++i)
+        delete m_vecShapes[static_cast<size_t>(i)];
+    m_vecShapes.erase(m_vecShapes.begin() + begin, m_vecShapes.begin() + end);
+    m_nShapeCount = static_cast<int>(m_vecShapes.size());
+    if (m_vecShapes.empty())
+        SelectTool(IMAGE_TOOL_NONE);
+    SetSelectedShapeIndex(-1);
+    UpdateAllViews();
+    NotifyShapesReset();
+}
+
 void CPixmorantDoc::NotifyShapesReset()
 {
     RaiseShapeChanged(nullptr, -1, SHAPE_EVENT_RESET, nullptr);

@@ -91,6 +91,9 @@ public:
     int SetShapes(int shapeType, const cv::Mat& values, int shapeCount);
     // Deletes every shape; no tool, count 0; redraws and announces the reset.
     void ClearShapes();
+    // Deletes `count` shapes from index `first` on (clamped to the list),
+    // keeping the others; with none left, no tool. Redraws and announces the reset.
+    void RemoveShapes(int first, int count);
     void NotifyShapesReset();
 
     // ---- views

@@ -43,6 +43,14 @@ IFunctionCall* CCatalogueRegistrar::AddShared(const QString& slot)
     return function;
 }
 
+IFunctionCall* CCatalogueRegistrar::AddSharedIfPresent(const QString& slot)
+{
+    IFunctionCall* function = GetSharedFunction(slot);
+    if (function)
+        m_group.AddSharedFunction(function);
+    return function;
+}
+
 void CCatalogueRegistrar::Declare(IFunctionCallConfig& function, std::span<const SDeclaration> rows)
 {
     int id = 0;

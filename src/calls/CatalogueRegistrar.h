@@ -45,6 +45,10 @@ public:
     // slot (its owner was not registered first) is reported as an Error record
     // and skipped. Returns the function or null.
     IFunctionCall* AddShared(const QString& slot);
+    // As AddShared for a listing whose owner may not be built into the
+    // program: a missing slot is left out quietly (no record), and the
+    // function is listed once its owner stores it before this group registers.
+    IFunctionCall* AddSharedIfPresent(const QString& slot);
 
     // Declares the rows in order: results to the result list, the rest to the
     // declared list; each row's id is its position.

@@ -9,6 +9,8 @@
 #include <QString>
 #include <opencv2/core.hpp>
 
+class IMatrixViewListener;
+class IShapeChangedListener;
 class IShapeRegionListener;
 class IShapeSource;
 
@@ -24,12 +26,22 @@ public:
     // The document's listener part for regions; null for a handle that is no
     // open document.
     virtual IShapeRegionListener* GetShapeRegionListener(IShapeSource* document) const = 0;
+    // The document's listener parts for grid events (a row selected or
+    // edited selects or moves its shape) and for shape events raised outside
+    // its views (it redraws); null for a handle that is no open document.
+    virtual IMatrixViewListener* GetMatrixViewListener(IShapeSource*) const { return nullptr; }
+    virtual IShapeChangedListener* GetShapeChangedListener(IShapeSource*) const { return nullptr; }
     // Appends one shape per row of `values` (type 1 rectangles as x, y, width,
     // height; 2 points), selects the matching tool and announces the reset.
     // False, with nothing done, for a handle that is no open document.
     virtual bool SetDocumentShapes(IShapeSource* document, int shapeType, const cv::Mat& values, int count) = 0;
     // Deletes the document's shapes; false as above.
     virtual bool ClearDocumentShapes(IShapeSource* document) = 0;
+    // Deletes `count` shapes from index `first` on (clamped to the list) and
+    // keeps the others, so a function takes away only the shapes it put
+    // there; with none left no tool is selected. Redraws and announces the
+    // reset. False as above.
+    virtual bool RemoveDocumentShapes(IShapeSource*, int, int) { return false; }
     // Brings the document's first window to the front; false as above.
     virtual bool ActivateDocumentView(IShapeSource* document) = 0;
     // Opens the image file at `path` as File > Open does (its window, its node

@@ -805,6 +805,29 @@ TEST_F(ImageDocumentTest, ShapesFromMatricesAndTheSelectionOutsideTheViews)
     }
 }
 
+// A function takes away the run of shapes it put there; the others stay, and
+// the reset is announced. Counts past the list are clamped.
+TEST_F(ImageDocumentTest, RemovingARunOfShapesKeepsTheOthers)
+{
+    Start();
+    CPixmorantDoc bare(*frame);
+    bare.SetShapes(SHAPE_TYPE_POINT, (cv::Mat_<int>(4, 2) << 1, 1, 2, 2, 3, 3, 4, 4), 4);
+    Listen(&bare);
+    bare.RemoveShapes(1, 2);
+    ASSERT_EQ(bare.GetShapes().size(), 2u);
+    EXPECT_EQ(bare.GetShapes()[0]->GetPosition(), QPoint(1, 1));
+    EXPECT_EQ(bare.GetShapes()[1]->GetPosition(), QPoint(4, 4));
+    EXPECT_EQ(bare.GetToolType(), IMAGE_TOOL_POINT);
+    EXPECT_EQ(shapeEvents.events, (std::vector<CShapeEvents::SEvent>{{nullptr, -1, SHAPE_EVENT_RESET}}));
+    bare.RemoveShapes(-3, 0);
+    bare.RemoveShapes(5, 9);
+    EXPECT_EQ(bare.GetShapes().size(), 2u);
+    bare.RemoveShapes(1, 99);
+    bare.RemoveShapes(0, 1);
+    EXPECT_TRUE(bare.GetShapes().empty());
+    EXPECT_EQ(bare.GetToolType(), IMAGE_TOOL_NONE);
+}
+
 TEST_F(ImageDocumentTest, TheImagePrintsAndPreviewsFittedToTheWindow)
 {
     Start();

@@ -66,6 +66,7 @@ TEST(CatalogueRowBuilders, EachShapeHasItsFlagsKindAndControl)
         {"float size", Size2fParameter("s"), 0x1, 0, 19, 2, 0, 19},
         {"scalar", ScalarParameter("s"), 0x1, 0, 18, 3, 0, 18},
         {"integer scalar", IntScalarParameter("s", VARIANT_TYPE_INT), 0x1, 1, 18, 1, 0, 18},
+        {"integer scalar, no value type", IntScalarParameter("c"), 0x1, 0, 18, 1, 0, 18},
         {"rectangle", RectParameter("r"), 0x1, 0, 20, 1, 0, 20},
         {"rotated rectangle", RotatedRectParameter("r"), 0x1, 0, 20, 4, 0, 20},
         {"point result", PointResult("p"), 0x100, 1, 17, 1, 0, 17},

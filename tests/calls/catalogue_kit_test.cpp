@@ -123,6 +123,20 @@ public:
         registrar.AddShared(QStringLiteral("kit.failing"));
         registrar.Add<CKitFirst>();
         registrar.AddShared(QStringLiteral("kit.never.registered"));
+        // A listing whose owner is not built: no record, no place.
+        registrar.AddSharedIfPresent(QStringLiteral("kit.owner.not.built"));
+    }
+};
+
+// Lists the same slots optionally: the present one is listed like AddShared does.
+class CKitOptionalListingGroup : public TFunctionGroup<CKitOptionalListingGroup, 115>
+{
+public:
+    void RegisterFunctions(CCatalogueRegistrar& registrar)
+    {
+        registrar.Add<CKitRefusing>();
+        registrar.AddSharedIfPresent(QStringLiteral("kit.owner.not.built"));
+        registrar.AddSharedIfPresent(QStringLiteral("kit.failing"));
     }
 };
 
@@ -138,7 +152,11 @@ protected:
         CKitListingGroup::GetInstance()->LoadFunctions(root);
         s_missingSlotErrors = recorder.ErrorCount();
         s_missingSlotText = recorder.AllContents();
+        RunningInfoRecorder optional;
+        CKitOptionalListingGroup::GetInstance()->LoadFunctions(root);
+        s_optionalListingRecords = optional.AllContents();
     }
+    static inline QString s_optionalListingRecords;
     static inline int s_missingSlotErrors = 0;
     static inline QString s_missingSlotText;
 
@@ -181,12 +199,23 @@ TEST_F(CatalogueKitTest, ASharedFunctionIsOneObjectWithItsOwnersIdentity)
     ASSERT_EQ(listing.GetFunctionCount(), 2);
     EXPECT_EQ(listing.GetFunction(0), &Owned(1));
     EXPECT_EQ(listing.GetFunction(0)->GetIndex(), 1);
-    EXPECT_EQ(Owned(1).GetRefCount(), 2);
+    EXPECT_EQ(Owned(1).GetRefCount(), 3);  // with the optional listing's
     EXPECT_EQ(GetSharedFunction("kit.failing"), &Owned(1));
     // The listing group's own function is numbered from 0 regardless.
     EXPECT_EQ(listing.GetFunction(1)->GetIndex(), 0);
     EXPECT_NE(listing.GetFunction(1), &Owned(0));
     EXPECT_EQ(listing.GetCurrentFunction(), listing.GetFunction(0));
+}
+
+TEST_F(CatalogueKitTest, AnOptionalListingTakesOnlyWhatIsThereAndRecordsNothing)
+{
+    EXPECT_FALSE(s_missingSlotText.contains("kit.owner.not.built")) << s_missingSlotText.toStdString();
+    EXPECT_TRUE(s_optionalListingRecords.isEmpty()) << s_optionalListingRecords.toStdString();
+    const CKitOptionalListingGroup& group = *CKitOptionalListingGroup::GetInstance();
+    ASSERT_EQ(group.GetFunctionCount(), 2);
+    EXPECT_EQ(group.GetFunction(0)->GetName(), "refusing");
+    EXPECT_EQ(group.GetFunction(1), &Owned(1));
+    EXPECT_EQ(Owned(1).GetRefCount(), 3);
 }
 
 TEST_F(CatalogueKitTest, ABodyReadsInOrderAndAppendsInOrder)

@@ -3,4 +3,8 @@
 
 #include "calls/CatalogueGroup.h"
 
-class CAppsFunctions : public TFunctionGroup<CAppsFunctions, 147> {};
+class CAppsFunctions : public TFunctionGroup<CAppsFunctions, 147>
+{
+public:
+    void RegisterFunctions(CCatalogueRegistrar& registrar);
+};

@@ -3,4 +3,8 @@
 
 #include "calls/CatalogueGroup.h"
 
-class CHelperFunctions : public TFunctionGroup<CHelperFunctions, 134> {};
+class CHelperFunctions : public TFunctionGroup<CHelperFunctions, 134>
+{
+public:
+    void RegisterFunctions(CCatalogueRegistrar& registrar);
+};
