@@ -57,12 +57,6 @@ void Choose(QComboBox* combo, const QString& text)
     EXPECT_EQ(combo->currentText(), text);
 }
 
-cv::Mat MatrixOf(INewData* item)
-{
-    auto* matrix = dynamic_cast<INewDataMatrix*>(item);
-    return matrix ? matrix->GetValue() : cv::Mat();
-}
-
 double Difference(const cv::Mat& a, const cv::Mat& b)
 {
     if (a.size() != b.size() || a.type() != b.type())
