@@ -230,10 +230,12 @@ protected:
     ICtrlGroupParameter* Parameter(const QString& name) const { return GroupNamed(dialog->GetParametersForm(), name); }
     ICtrlGroupParameter* Result(const QString& name) const { return GroupNamed(dialog->GetResultsForm(), name); }
 
+    // The group's text or number field, or null for another kind of group.
     static QLineEdit* Edit(ICtrlGroupParameter* group)
     {
         return group ? qobject_cast<QLineEdit*>(group->GetMainControl()) : nullptr;
     }
+    // The group's option list, or null for another kind of group.
     static QComboBox* Combo(ICtrlGroupParameter* group)
     {
         return group ? qobject_cast<QComboBox*>(group->GetMainControl()) : nullptr;
@@ -255,6 +257,7 @@ protected:
     {
         return group && dynamic_cast<CStaticNewDataMatrixImage*>(Shown(group)->GetMainControl()) != nullptr;
     }
+    // The item the group holds, when it is of that kind.
     template <class Item>
     static Item* Held(ICtrlGroupParameter* group)
     {
@@ -271,6 +274,8 @@ protected:
     // Scrolls the form until the control is in view, as a person does.
     static void ScrollTo(QWidget* control)
     {
+        if (!control)
+            return;
         for (QWidget* parent = control->parentWidget(); parent; parent = parent->parentWidget())
             if (auto* form = qobject_cast<QScrollArea*>(parent))
                 form->ensureWidgetVisible(control, 0, 0);
