@@ -1,35 +1,49 @@
 #pragma once
-// What the tours share: a person's clicks, typing and tree-to-chip drags on
-// the real main frame, and pictures of the steps. Each tour is its own
-// program, so everything here is inline.
+// What the tours share: a person's clicks, typing, list picks and
+// tree-to-chip drags on the real main frame, opening pictures and functions,
+// running them, and pictures of the steps. Each tour is its own program, so
+// everything here is inline.
 
 #include "app/MainFrame.h"
 #include "app/PaneFunctionTree.h"
 #include "app/PixmorantDoc.h"
+#include "app/PixmorantView.h"
 #include "app/ViewTree.h"
+#include "calls/FunctionGroup.h"
 #include "dialogs/DlgFunctionsCall.h"
 #include "controls/CtrlGroupParameter.h"
 #include "controls/DragDrop.h"
 #include "controls/FunctionForms.h"
 #include "controls/OleDataSource.h"
+#include "controls/OverlayShapes.h"
+#include "data/MatrixData.h"
+#include "datacontrols/CtrlGroupNewDataMatrixImage.h"
+#include "datacontrols/CtrlGroupNewDataPoly.h"
 #include "platform/Profile.h"
 #include "support/FileBytes.h"
 #include "support/RecordingDialogService.h"
 #include "support/TempProgramFolder.h"
+#include "support/WaitFor.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QScrollArea>
 #include <QTest>
 #include <QTimer>
+#include <opencv2/core.hpp>
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 // Answers the next modal dialog of type T once it is up: the dialog's own
 // event loop runs the answer, which is why it cannot be done in line.
@@ -81,6 +95,45 @@ inline void SaveScreenshot(QWidget* widget, const QString& fileName)
     EXPECT_TRUE(widget->grab().save(QDir(folder).filePath(fileName))) << fileName.toStdString();
 }
 
+// Picks the entry from the combo box's open list with the mouse.
+inline void ChooseEntry(QComboBox* combo, const QString& text)
+{
+    ASSERT_NE(combo, nullptr);
+    const int index = combo->findText(text);
+    ASSERT_GE(index, 0) << text.toStdString();
+    combo->showPopup();
+    QAbstractItemView* list = combo->view();
+    ASSERT_TRUE(WaitFor([list] { return list->isVisible(); }));
+    const QModelIndex entry = list->model()->index(index, combo->modelColumn(), combo->rootModelIndex());
+    list->scrollTo(entry);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(entry).center());
+    EXPECT_TRUE(WaitFor([list] { return !list->isVisible(); }));
+    EXPECT_EQ(combo->currentText(), text);
+}
+
+// Drags with the mouse on the document's image window, from one image pixel to
+// another: a press, a move in two steps and a release (the window shows the
+// picture at its size, from its corner).
+inline void DragOnWindow(CPixmorantDoc& document, QPoint from, QPoint to)
+{
+    ASSERT_FALSE(document.GetViews().empty());
+    QWidget* view = document.GetViews().front()->viewport();
+    QTest::mousePress(view, Qt::LeftButton, {}, from);
+    QTest::mouseMove(view, (from + to) / 2);
+    QTest::mouseMove(view, to);
+    QTest::mouseRelease(view, Qt::LeftButton, {}, to);
+}
+
+// The rectangles standing on the document's image window, in their order.
+inline std::vector<cv::Rect> RectanglesOf(CPixmorantDoc& document)
+{
+    std::vector<cv::Rect> rects;
+    for (IShape* shape : document.GetShapes())
+        if (const auto* rect = dynamic_cast<const CShapeRectangle*>(shape))
+            rects.emplace_back(rect->x, rect->y, rect->width, rect->height);
+    return rects;
+}
+
 // The group of the form declared under `name`: captions change with the items
 // shown, declared names do not. A failure when there is none.
 inline ICtrlGroupParameter* GroupNamed(CFormParametersCollect* form, const QString& name)
@@ -125,9 +178,174 @@ protected:
         frame->resize(1280, 800);
         frame->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
-        tree = frame->GetTreePane()->GetTree();
+        pane = frame->GetTreePane();
+        tree = pane->GetTree();
         ASSERT_NE(tree, nullptr);
         dialog = frame->GetFunctionsCallDialog();
+    }
+
+    // File > Open answered with the path, as a person opens a picture: its
+    // window opens and the Image zone holds the picture under the file's base
+    // name. The document, or null.
+    CPixmorantDoc* OpenImage(const QString& path)
+    {
+        dialogs.QueuePath(path);
+        frame->GetCommand(ID_FILE_OPEN)->trigger();
+        auto* document = dynamic_cast<CPixmorantDoc*>(frame->FindDocumentByPath(path));
+        EXPECT_NE(document, nullptr) << path.toStdString() << ' ' << dialogs.messageTexts().join(u'|').toStdString();
+        if (!document)
+            return nullptr;
+        EXPECT_FALSE(document->GetViews().empty());
+        EXPECT_EQ(pane->FindImageDataByName(QFileInfo(path).completeBaseName()), document->GetImage());
+        return document;
+    }
+
+    // A double-click on the function's node in the Method zone, as a person
+    // opens a function: the dialog shows it, its group and its name in the
+    // lists. The function, or null when it is not the one shown.
+    IFunctionCall* ShowFunction(const QString& groupTitle, const QString& name)
+    {
+        IFunctionCall* function = nullptr;
+        for (IFunctionGroup* group : FunctionGroupRegistry)
+            if (group->GetName() == groupTitle)
+                for (IFunctionCall* candidate : group->GetFunctions())
+                    if (candidate->GetName() == name)
+                        function = candidate;
+        EXPECT_NE(function, nullptr) << groupTitle.toStdString() << " / " << name.toStdString();
+        QTreeWidgetItem* node = function ? FindFunctionNode(pane->GetMethodZone(), function) : nullptr;
+        EXPECT_NE(node, nullptr) << name.toStdString();
+        if (!node)
+            return nullptr;
+        tree->expandItem(node->parent());
+        DoubleClickNode(node);
+        EXPECT_TRUE(WaitFor([this] { return dialog->isVisible(); }));
+        EXPECT_EQ(dialog->GetCurrentFunction(), function);
+        EXPECT_EQ(dialog->GetGroupCombo()->currentText(), groupTitle);
+        EXPECT_EQ(dialog->GetFunctionCombo()->currentText(), name);
+        return dialog->isVisible() && dialog->GetCurrentFunction() == function ? function : nullptr;
+    }
+
+    // The groups of the dialog's three forms, by declared name.
+    ICtrlGroupParameter* Input(const QString& name) const { return GroupNamed(dialog->GetInputsForm(), name); }
+    ICtrlGroupParameter* Parameter(const QString& name) const { return GroupNamed(dialog->GetParametersForm(), name); }
+    ICtrlGroupParameter* Result(const QString& name) const { return GroupNamed(dialog->GetResultsForm(), name); }
+
+    // The group's text or number field, or null for another kind of group.
+    static QLineEdit* Edit(ICtrlGroupParameter* group)
+    {
+        return group ? qobject_cast<QLineEdit*>(group->GetMainControl()) : nullptr;
+    }
+    // The group's option list, or null for another kind of group.
+    static QComboBox* Combo(ICtrlGroupParameter* group)
+    {
+        return group ? qobject_cast<QComboBox*>(group->GetMainControl()) : nullptr;
+    }
+    // What shows of the group: a matrix group holding an item shows whichever
+    // of its nested groups fits the item, with that one's chip and buttons.
+    static ICtrlGroupParameter* Shown(ICtrlGroupParameter* group)
+    {
+        if (auto* poly = dynamic_cast<CCtrlGroupNewDataPolyMatrix*>(group); poly && poly->GetActiveGroup())
+            return poly->GetActiveGroup();
+        if (auto* poly = dynamic_cast<CCtrlGroupNewDataPolySingleMatrixData*>(group); poly && poly->GetActiveGroup())
+            return poly->GetActiveGroup();
+        if (auto* poly = dynamic_cast<CCtrlGroupNewDataPoly3DMatrix*>(group); poly && poly->GetActiveGroup())
+            return poly->GetActiveGroup();
+        return group;
+    }
+    // Whether the group draws its item as a picture rather than as text.
+    static bool ShownAsImage(ICtrlGroupParameter* group)
+    {
+        return group && dynamic_cast<CStaticNewDataMatrixImage*>(Shown(group)->GetMainControl()) != nullptr;
+    }
+    // The item the group holds, when it is of that kind.
+    template <class Item>
+    static Item* Held(ICtrlGroupParameter* group)
+    {
+        return group ? dynamic_cast<Item*>(group->GetHeldItem()) : nullptr;
+    }
+    // The matrix of the item, or of the item the group holds; empty for another kind.
+    static cv::Mat MatrixOf(INewData* item)
+    {
+        auto* matrix = dynamic_cast<INewDataMatrix*>(item);
+        return matrix ? matrix->GetValue() : cv::Mat();
+    }
+    static cv::Mat MatrixOf(ICtrlGroupParameter* group) { return MatrixOf(group ? group->GetHeldItem() : nullptr); }
+
+    // Scrolls the form until the control is in view, as a person does.
+    static void ScrollTo(QWidget* control)
+    {
+        if (!control)
+            return;
+        for (QWidget* parent = control->parentWidget(); parent; parent = parent->parentWidget())
+            if (auto* form = qobject_cast<QScrollArea*>(parent))
+                form->ensureWidgetVisible(control, 0, 0);
+        QCoreApplication::processEvents();
+    }
+    // Clicks "save..." or "<<apply" of the group, scrolled into view.
+    static void ClickButton(ICtrlGroupParameter* group, int command)
+    {
+        ICtrlGroupParameter* shown = Shown(group);
+        ASSERT_NE(shown, nullptr);
+        QWidget* button = command == GROUP_COMMAND_SAVE ? shown->GetSaveButton() : shown->GetApplyButton();
+        ScrollTo(button);
+        Click(button);
+    }
+
+    // The workspace item of that name, else the picture of that name in the Image zone.
+    INewData* TreeItem(const QString& name) const
+    {
+        if (INewData* item = pane->FindNewDataByName(name))
+            return item;
+        return pane->FindImageDataByName(name);
+    }
+
+    // Drags the named item from the tree onto the group's chip where it shows,
+    // scrolled into view, as a person does; true when the chip took it.
+    bool Drag(const QString& name, ICtrlGroupParameter* group)
+    {
+        INewData* item = TreeItem(name);
+        QTreeWidgetItem* node = item ? pane->FindNodeOfItem(item) : nullptr;
+        // Dropped where the group shows: a matrix group holding an item shows that item's chip.
+        QWidget* target = group ? Shown(group)->GetMainControl() : nullptr;
+        if (!node || !target) {
+            ADD_FAILURE() << "nothing to drag " << name.toStdString();
+            return false;
+        }
+        const std::string onto = name.toStdString() + " on " +
+                                 (group->GetConfig() ? group->GetConfig()->m_strName.toStdString() : std::string());
+        SCOPED_TRACE(onto);
+        const bool dropped = DragNode(node, target, [target] {
+            ScrollTo(target);
+            // A wide chip may reach past its column: the cursor rests on the middle of what shows of it.
+            const QRect shown = target->visibleRegion().boundingRect();
+            EXPECT_FALSE(shown.isEmpty());
+            return shown.center();
+        });
+        EXPECT_TRUE(dropped) << onto;
+        return dropped;
+    }
+
+    // Presses Run and waits until the function is idle again (and `finished`,
+    // when given, holds); the run raises no message box.
+    void Run(const std::function<bool()>& finished = {})
+    {
+        const size_t messages = dialogs.messages().size();
+        Click(dialog->GetRunButton());
+        ASSERT_TRUE(WaitFor([this, &finished] {
+            return dialog->GetCurrentFunction()->GetRunState() == RUN_STATE_IDLE && (!finished || finished());
+        })) << dialogs.messageTexts().join(u'|').toStdString();
+        EXPECT_EQ(dialogs.messages().size(), messages) << dialogs.messageTexts().join(u'|').toStdString();
+    }
+
+    // Reads a number result off its field, as a person reads it.
+    double NumberShown(const QString& result) const
+    {
+        QLineEdit* field = Edit(Result(result));
+        EXPECT_NE(field, nullptr) << result.toStdString();
+        bool number = false;
+        const double value = field ? field->text().toDouble(&number) : 0;
+        EXPECT_TRUE(number) << (field ? field->text().toStdString() : std::string());
+        return value;
     }
 
     // Presses on the node and moves away as a person starts a drag. The tree's
@@ -188,6 +406,21 @@ protected:
     TempProgramFolder folder;
     RecordingDialogService dialogs;
     std::unique_ptr<CMainFrame> frame;
+    CPaneFunctionTree* pane = nullptr;
     CViewTreeFunction* tree = nullptr;
     CDlgFunctionsCall* dialog = nullptr;
+
+private:
+    static QTreeWidgetItem* FindFunctionNode(QTreeWidgetItem* below, const IFunctionCall* function)
+    {
+        for (int i = 0; i < below->childCount(); ++i) {
+            QTreeWidgetItem* child = below->child(i);
+            const CFunctionTreeNode* record = CViewTreeFunction::GetNodeRecord(child);
+            if (record && record->kind == TREE_NODE_FUNCTION && record->ref == function)
+                return child;
+            if (QTreeWidgetItem* found = FindFunctionNode(child, function))
+                return found;
+        }
+        return nullptr;
+    }
 };

@@ -8,25 +8,16 @@
 // the folder that receives what the person sees at each step.
 
 #include "app/OutputWnd.h"
-#include "app/PixmorantView.h"
 #include "app/RunningInfoList.h"
-#include "calls/FunctionGroup.h"
-#include "controls/OverlayShapes.h"
 #include "data/MatrixData.h"
 #include "data/PointData.h"
 #include "data/RectData.h"
 #include "datacontrols/CtrlGroupNewDataCompose.h"
-#include "datacontrols/CtrlGroupNewDataMatrixImage.h"
-#include "datacontrols/CtrlGroupNewDataPoly.h"
 #include "dialogs/DlgMatrixConfig.h"
 #include "dialogs/DlgParametersCollect.h"
-#include "support/WaitFor.h"
 #include "tours/TourSupport.h"
 
-#include <QComboBox>
 #include <QFile>
-#include <QPushButton>
-#include <QScrollArea>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -87,159 +78,20 @@ protected:
 
         ASSERT_NO_FATAL_FAILURE(ShowFrame(true));
         ASSERT_EQ(dialogs.messages().size(), 0u) << dialogs.messageTexts().join(u'|').toStdString();
-        pane = frame->GetTreePane();
         for (const char* name : {"bins", "ranges", "seed", "anchor", "grey", "exact", "k5"})
             ASSERT_NE(pane->FindNewDataByName(QString::fromLatin1(name)), nullptr) << name;
 
         scenePath = folder.filePath(QStringLiteral("scene.png"));
         ASSERT_TRUE(cv::imwrite(scenePath.toStdString(), MakeScene()));
     }
-    // File Open, answered with the path: the image window opens and the image
-    // zone of the tree gets the picture under the file's base name.
-    CPixmorantDoc* Open(const QString& path)
-    {
-        dialogs.QueuePath(path);
-        frame->GetCommand(ID_FILE_OPEN)->trigger();
-        auto* document = dynamic_cast<CPixmorantDoc*>(frame->FindDocumentByPath(path));
-        EXPECT_NE(document, nullptr) << path.toStdString();
-        if (!document)
-            return nullptr;
-        EXPECT_FALSE(document->GetViews().empty());
-        EXPECT_EQ(pane->FindImageDataByName(QFileInfo(path).completeBaseName()), document->GetImage());
-        return document;
-    }
 
-    // A double-click on the function's node in the Method zone shows it in the
-    // function-call dialog.
-    IFunctionCall* ShowFunction(const QString& groupTitle, const QString& name)
-    {
-        IFunctionCall* function = nullptr;
-        for (IFunctionGroup* group : FunctionGroupRegistry)
-            if (group->GetName() == groupTitle)
-                for (IFunctionCall* candidate : group->GetFunctions())
-                    if (candidate->GetName() == name)
-                        function = candidate;
-        EXPECT_NE(function, nullptr) << groupTitle.toStdString() << " / " << name.toStdString();
-        QTreeWidgetItem* node = FindNode(pane->GetMethodZone(), [function](QTreeWidgetItem* candidate) {
-            const CFunctionTreeNode* record = CViewTreeFunction::GetNodeRecord(candidate);
-            return record && record->kind == TREE_NODE_FUNCTION && record->ref == function;
-        });
-        EXPECT_NE(node, nullptr) << name.toStdString();
-        if (!function || !node)
-            return nullptr;
-        tree->expandItem(node->parent());
-        DoubleClickNode(node);
-        EXPECT_TRUE(dialog->isVisible());
-        EXPECT_EQ(dialog->GetCurrentFunction(), function);
-        EXPECT_EQ(dialog->GetGroupCombo()->currentText(), groupTitle);
-        EXPECT_EQ(dialog->GetFunctionCombo()->currentText(), name);
-        return function;
-    }
-    static QTreeWidgetItem* FindNode(QTreeWidgetItem* below, const std::function<bool(QTreeWidgetItem*)>& match)
-    {
-        for (int i = 0; i < below->childCount(); ++i) {
-            QTreeWidgetItem* child = below->child(i);
-            if (match(child))
-                return child;
-            if (QTreeWidgetItem* found = FindNode(child, match))
-                return found;
-        }
-        return nullptr;
-    }
-
-    ICtrlGroupParameter* Input(const QString& name) { return GroupNamed(dialog->GetInputsForm(), name); }
-    ICtrlGroupParameter* Parameter(const QString& name) { return GroupNamed(dialog->GetParametersForm(), name); }
-    ICtrlGroupParameter* Result(const QString& name) { return GroupNamed(dialog->GetResultsForm(), name); }
+    // The results' declared names, in the form's order.
     QStringList ResultNames() const
     {
         QStringList names;
         for (ICtrlGroupParameter* group : dialog->GetResultsForm()->GetGroups())
             names << (group->GetConfig() ? group->GetConfig()->m_strName : QString());
         return names;
-    }
-    static QLineEdit* Edit(ICtrlGroupParameter* group)
-    {
-        return group ? qobject_cast<QLineEdit*>(group->GetMainControl()) : nullptr;
-    }
-    // A matrix group shows whichever of its matrix and image groups fits the
-    // item: that one's buttons are the ones on the screen.
-    static ICtrlGroupParameter* Shown(ICtrlGroupParameter* group)
-    {
-        if (auto* poly = dynamic_cast<CCtrlGroupNewDataPolyMatrix*>(group); poly && poly->GetActiveGroup())
-            return poly->GetActiveGroup();
-        if (auto* poly = dynamic_cast<CCtrlGroupNewDataPoly3DMatrix*>(group); poly && poly->GetActiveGroup())
-            return poly->GetActiveGroup();
-        return group;
-    }
-    // The person scrolls the form until the control is in view.
-    static void ScrollTo(QWidget* control)
-    {
-        for (QWidget* parent = control->parentWidget(); parent; parent = parent->parentWidget())
-            if (auto* form = qobject_cast<QScrollArea*>(parent))
-                form->ensureWidgetVisible(control, 0, 0);
-        QCoreApplication::processEvents();
-    }
-    // Whether the group draws its item as a picture rather than as text.
-    static bool ShownAsImage(ICtrlGroupParameter* group)
-    {
-        return group && dynamic_cast<CStaticNewDataMatrixImage*>(Shown(group)->GetMainControl()) != nullptr;
-    }
-    template <class Item>
-    static Item* Held(ICtrlGroupParameter* group)
-    {
-        return group ? dynamic_cast<Item*>(group->GetHeldItem()) : nullptr;
-    }
-    static cv::Mat MatrixOf(ICtrlGroupParameter* group)
-    {
-        auto* matrix = Held<INewDataMatrix>(group);
-        return matrix ? matrix->GetValue() : cv::Mat();
-    }
-
-    INewData* TreeItem(const QString& name) const
-    {
-        if (INewData* item = pane->FindNewDataByName(name))
-            return item;
-        return pane->FindImageDataByName(name);
-    }
-
-    // The named item dragged from the tree onto the group's chip; true when the chip took it.
-    bool Drag(const QString& name, ICtrlGroupParameter* group)
-    {
-        INewData* item = TreeItem(name);
-        // Dropped where the group shows: a matrix group holding an item shows that item's chip.
-        QWidget* target = group ? Shown(group)->GetMainControl() : nullptr;
-        if (!item || !target) {
-            ADD_FAILURE() << "nothing to drag " << name.toStdString();
-            return false;
-        }
-        SCOPED_TRACE(name.toStdString() + " on " + group->GetConfig()->m_strName.toStdString());
-        const bool dropped = DragNode(pane->FindNodeOfItem(item), target, [target] {
-            ScrollTo(target);
-            // A wide chip may reach past its column: the cursor rests on the middle of what shows of it.
-            const QRect shown = target->visibleRegion().boundingRect();
-            EXPECT_FALSE(shown.isEmpty());
-            return shown.center();
-        });
-        EXPECT_TRUE(dropped) << name.toStdString() << " on " << group->GetConfig()->m_strName.toStdString();
-        return dropped;
-    }
-
-    // Run, as the button; the run is synchronous unless "Asychronize" is ticked.
-    void Run()
-    {
-        const size_t messages = dialogs.messages().size();
-        Click(dialog->GetRunButton());
-        ASSERT_TRUE(WaitFor([this] { return dialog->GetCurrentFunction()->GetRunState() == RUN_STATE_IDLE; }));
-        EXPECT_EQ(dialogs.messages().size(), messages) << dialogs.messageTexts().join(u'|').toStdString();
-    }
-
-    // "save..." or "<<apply" of the group, scrolled into view.
-    static void ClickButton(ICtrlGroupParameter* group, int command)
-    {
-        ICtrlGroupParameter* shown = Shown(group);
-        QWidget* button = command == GROUP_COMMAND_SAVE ? shown->GetSaveButton() : shown->GetApplyButton();
-        ScrollTo(button);
-        Click(button);
     }
 
     // "save..." of an image result, answered with a file name: the file is written.
@@ -288,13 +140,12 @@ protected:
         SaveScreenshot(widget, QStringLiteral("analysis_%1.png").arg(name));
     }
 
-    CPaneFunctionTree* pane = nullptr;
     QString scenePath;
 };
 
 TEST_F(AnalysisTour, EdgesLinesAndCirclesAreFoundAndABlankImageHasNoCircle)
 {
-    CPixmorantDoc* scene = Open(scenePath);
+    CPixmorantDoc* scene = OpenImage(scenePath);
     ASSERT_NE(scene, nullptr);
     Shot(frame.get(), QStringLiteral("opened"));
 
@@ -317,7 +168,7 @@ TEST_F(AnalysisTour, EdgesLinesAndCirclesAreFoundAndABlankImageHasNoCircle)
     // The edge map saved to a file and opened as an image of its own.
     const QString edgesPath = folder.filePath(QStringLiteral("edges.png"));
     SaveResultImage(Result(QStringLiteral("dst_canny_edges")), edgesPath);
-    ASSERT_NE(Open(edgesPath), nullptr);
+    ASSERT_NE(OpenImage(edgesPath), nullptr);
 
     // Line segments on the edge map: one-degree steps, long segments only.
     ASSERT_NE(ShowFunction(AnalysisGroup, QStringLiteral("houghlinesp")), nullptr);
@@ -366,7 +217,7 @@ TEST_F(AnalysisTour, EdgesLinesAndCirclesAreFoundAndABlankImageHasNoCircle)
     // A blank picture: no circle, said as a warning (a beep and the output pane), no result.
     const QString blankPath = folder.filePath(QStringLiteral("blank.png"));
     ASSERT_TRUE(cv::imwrite(blankPath.toStdString(), cv::Mat(150, 200, CV_8UC3, cv::Scalar::all(0))));
-    ASSERT_NE(Open(blankPath), nullptr);
+    ASSERT_NE(OpenImage(blankPath), nullptr);
     ASSERT_TRUE(Drag(QStringLiteral("blank"), Input(QStringLiteral("image"))));
     const int beeps = dialogs.beepCount();
     Run();
@@ -378,7 +229,7 @@ TEST_F(AnalysisTour, EdgesLinesAndCirclesAreFoundAndABlankImageHasNoCircle)
 
 TEST_F(AnalysisTour, FloodFillFillsTheRegionOfTheSeedAndAppliesToTheOpenImage)
 {
-    CPixmorantDoc* scene = Open(scenePath);
+    CPixmorantDoc* scene = OpenImage(scenePath);
     ASSERT_NE(scene, nullptr);
     ASSERT_NE(ShowFunction(AnalysisGroup, QStringLiteral("floodfill")), nullptr);
     ASSERT_TRUE(Drag(QStringLiteral("scene"), Input(QStringLiteral("image"))));
@@ -418,7 +269,7 @@ TEST_F(AnalysisTour, FloodFillFillsTheRegionOfTheSeedAndAppliesToTheOpenImage)
 
 TEST_F(AnalysisTour, HistogramsOfAPictureAndOfItsBlurredCopyAreComparedAndDiffer)
 {
-    ASSERT_NE(Open(scenePath), nullptr);
+    ASSERT_NE(OpenImage(scenePath), nullptr);
 
     // The blurred copy: a 5 x 5 box blur of the picture, saved and opened.
     ASSERT_NE(ShowFunction(FilterGroup, QStringLiteral("blur")), nullptr);
@@ -429,7 +280,7 @@ TEST_F(AnalysisTour, HistogramsOfAPictureAndOfItsBlurredCopyAreComparedAndDiffer
     const QString blurredPath = folder.filePath(QStringLiteral("blurred.png"));
     EXPECT_TRUE(ShownAsImage(Result(QStringLiteral("dst_blur"))));
     SaveResultImage(Result(QStringLiteral("dst_blur")), blurredPath);
-    ASSERT_NE(Open(blurredPath), nullptr);
+    ASSERT_NE(OpenImage(blurredPath), nullptr);
 
     // Each picture's 32-bin histogram of its first channel, kept as items.
     ASSERT_NE(ShowFunction(HistogramGroup, QStringLiteral("calchist")), nullptr);
@@ -459,12 +310,7 @@ TEST_F(AnalysisTour, HistogramsOfAPictureAndOfItsBlurredCopyAreComparedAndDiffer
         EXPECT_TRUE(Drag(QString::fromLatin1(h1), Parameter(QStringLiteral("H1"))));
         EXPECT_TRUE(Drag(QString::fromLatin1(h2), Parameter(QStringLiteral("H2"))));
         Run();
-        QLineEdit* shown = Edit(Result(QStringLiteral("comp_result")));
-        EXPECT_NE(shown, nullptr);
-        bool number = false;
-        const double value = shown ? shown->text().toDouble(&number) : 0;
-        EXPECT_TRUE(number) << (shown ? shown->text().toStdString() : std::string());
-        return value;
+        return NumberShown(QStringLiteral("comp_result"));
     };
     EXPECT_NEAR(compare("hist_scene", "hist_scene"), 1.0, 1e-6);
     const double correlation = compare("hist_scene", "hist_blurred");
@@ -476,7 +322,7 @@ TEST_F(AnalysisTour, HistogramsOfAPictureAndOfItsBlurredCopyAreComparedAndDiffer
 
 TEST_F(AnalysisTour, ATemplateCutFromThePictureIsFoundWhereItWasCut)
 {
-    CPixmorantDoc* scene = Open(scenePath);
+    CPixmorantDoc* scene = OpenImage(scenePath);
     ASSERT_NE(scene, nullptr);
 
     // The cut: a region of the picture, picked on its image window.
@@ -487,23 +333,14 @@ TEST_F(AnalysisTour, ATemplateCutFromThePictureIsFoundWhereItWasCut)
     ASSERT_EQ(region->GetSubGroups().size(), 4u);
     // The rectangle tool is on: the person draws the region on the image window.
     EXPECT_EQ(scene->GetToolType(), IMAGE_TOOL_RECTANGLE);
-    QWidget* view = scene->GetViews().front()->viewport();
-    const QPoint from(TemplateRegion.x, TemplateRegion.y);
-    const QPoint to(TemplateRegion.x + TemplateRegion.width, TemplateRegion.y + TemplateRegion.height);
-    QTest::mousePress(view, Qt::LeftButton, {}, from);
-    QTest::mouseMove(view, (from + to) / 2);
-    QTest::mouseMove(view, to);
-    QTest::mouseRelease(view, Qt::LeftButton, {}, to);
+    DragOnWindow(*scene, {TemplateRegion.x, TemplateRegion.y},
+                 {TemplateRegion.x + TemplateRegion.width, TemplateRegion.y + TemplateRegion.height});
     // The region's four edits follow the rectangle, which stays on the image.
     QStringList shown;
     for (CCtrlGroupParameterNumberEdit* field : region->GetSubGroups())
         shown << Edit(field)->text();
     EXPECT_EQ(shown, (QStringList{"118", "48", "40", "36"}));
-    std::vector<cv::Rect> rects;
-    for (IShape* shape : scene->GetShapes())
-        if (const auto* rect = dynamic_cast<const CShapeRectangle*>(shape))
-            rects.emplace_back(rect->x, rect->y, rect->width, rect->height);
-    EXPECT_EQ(rects, std::vector<cv::Rect>{TemplateRegion});
+    EXPECT_EQ(RectanglesOf(*scene), std::vector<cv::Rect>{TemplateRegion});
     Run();
     ICtrlGroupParameter* cut = Result(QStringLiteral("new_matrix"));
     EXPECT_TRUE(ShownAsImage(cut));
@@ -515,7 +352,7 @@ TEST_F(AnalysisTour, ATemplateCutFromThePictureIsFoundWhereItWasCut)
     // Shown as an image, it is saved as an image file and opened as one.
     const QString cutPath = folder.filePath(QStringLiteral("cut.png"));
     SaveResultImage(cut, cutPath);
-    ASSERT_NE(Open(cutPath), nullptr);
+    ASSERT_NE(OpenImage(cutPath), nullptr);
 
     // The match of the template over the picture, kept as an item.
     ASSERT_NE(ShowFunction(HistogramGroup, QStringLiteral("matchtemplate")), nullptr);

@@ -11,20 +11,13 @@
 // from the corners the shapes were drawn with: the workbench has no function
 // yet that takes one contour out of a contour set.
 
-#include "app/PixmorantView.h"
-#include "calls/FunctionGroup.h"
 #include "data/ArrayData.h"
 #include "data/MatrixData.h"
 #include "data/RectData.h"
-#include "datacontrols/CtrlGroupNewDataPoly.h"
 #include "dialogs/DlgMatrixConfig.h"
 #include "dialogs/DlgParametersCollect.h"
-#include "support/WaitFor.h"
 #include "tours/TourSupport.h"
 
-#include <QAbstractItemView>
-#include <QComboBox>
-#include <QScrollArea>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -55,22 +48,6 @@ QString PointsRecord(const char* name, const std::vector<cv::Point>& points)
     return record + QStringLiteral("\r\n");
 }
 
-// Picks the entry of the combo box from its open list, as with the mouse.
-void ChooseEntry(QComboBox* combo, const QString& text)
-{
-    ASSERT_NE(combo, nullptr);
-    const int index = combo->findText(text);
-    ASSERT_GE(index, 0) << text.toStdString();
-    combo->showPopup();
-    QAbstractItemView* list = combo->view();
-    ASSERT_TRUE(WaitFor([list] { return list->isVisible(); }));
-    const QModelIndex entry = list->model()->index(index, combo->modelColumn(), combo->rootModelIndex());
-    list->scrollTo(entry);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(entry).center());
-    EXPECT_TRUE(WaitFor([list] { return !list->isVisible(); }));
-    EXPECT_EQ(combo->currentText(), text);
-}
-
 class ContourTour : public TourTest
 {
 protected:
@@ -83,129 +60,10 @@ protected:
         ASSERT_NO_FATAL_FAILURE(WriteStore("scalar_data.dat", "2\tred\t0.000000\t0.000000\t255.000000\t0.000000\r\n"));
         ASSERT_NO_FATAL_FAILURE(ShowFrame(true));
         ASSERT_EQ(dialogs.messages().size(), 0u) << dialogs.messageTexts().join(u'|').toStdString();
-        pane = frame->GetTreePane();
         for (const char* name : {"tilted", "small_tri", "big_tri", "red"})
             ASSERT_NE(pane->FindNewDataByName(QString::fromLatin1(name)), nullptr) << name;
         picturePath = folder.filePath(QStringLiteral("shapes.png"));
         ASSERT_TRUE(cv::imwrite(picturePath.toStdString(), MakeShapes()));
-    }
-
-    CPixmorantDoc* Open(const QString& path)
-    {
-        dialogs.QueuePath(path);
-        frame->GetCommand(ID_FILE_OPEN)->trigger();
-        auto* document = dynamic_cast<CPixmorantDoc*>(frame->FindDocumentByPath(path));
-        EXPECT_NE(document, nullptr) << path.toStdString();
-        return document;
-    }
-
-    // A double-click on the function's node in the Method zone shows it in the dialog.
-    void ShowFunction(const QString& name)
-    {
-        IFunctionCall* function = nullptr;
-        for (IFunctionGroup* group : FunctionGroupRegistry)
-            if (group->GetName() == ContourGroup)
-                for (IFunctionCall* candidate : group->GetFunctions())
-                    if (candidate->GetName() == name)
-                        function = candidate;
-        ASSERT_NE(function, nullptr) << name.toStdString();
-        QTreeWidgetItem* node = FindFunctionNode(pane->GetMethodZone(), function);
-        ASSERT_NE(node, nullptr) << name.toStdString();
-        tree->expandItem(node->parent());
-        DoubleClickNode(node);
-        EXPECT_EQ(dialog->GetCurrentFunction(), function);
-        EXPECT_EQ(dialog->GetFunctionCombo()->currentText(), name);
-    }
-    static QTreeWidgetItem* FindFunctionNode(QTreeWidgetItem* below, const IFunctionCall* function)
-    {
-        for (int i = 0; i < below->childCount(); ++i) {
-            QTreeWidgetItem* child = below->child(i);
-            const CFunctionTreeNode* record = CViewTreeFunction::GetNodeRecord(child);
-            if (record && record->kind == TREE_NODE_FUNCTION && record->ref == function)
-                return child;
-            if (QTreeWidgetItem* found = FindFunctionNode(child, function))
-                return found;
-        }
-        return nullptr;
-    }
-
-    ICtrlGroupParameter* Input(const QString& name) { return GroupNamed(dialog->GetInputsForm(), name); }
-    ICtrlGroupParameter* Parameter(const QString& name) { return GroupNamed(dialog->GetParametersForm(), name); }
-    ICtrlGroupParameter* Result(const QString& name) { return GroupNamed(dialog->GetResultsForm(), name); }
-    static QLineEdit* Edit(ICtrlGroupParameter* group)
-    {
-        return group ? qobject_cast<QLineEdit*>(group->GetMainControl()) : nullptr;
-    }
-    static QComboBox* Combo(ICtrlGroupParameter* group)
-    {
-        return group ? qobject_cast<QComboBox*>(group->GetMainControl()) : nullptr;
-    }
-    // A matrix group shows whichever of its matrix and image groups fits the item.
-    static ICtrlGroupParameter* Shown(ICtrlGroupParameter* group)
-    {
-        if (auto* poly = dynamic_cast<CCtrlGroupNewDataPolyMatrix*>(group); poly && poly->GetActiveGroup())
-            return poly->GetActiveGroup();
-        return group;
-    }
-    static void ScrollTo(QWidget* control)
-    {
-        for (QWidget* parent = control->parentWidget(); parent; parent = parent->parentWidget())
-            if (auto* form = qobject_cast<QScrollArea*>(parent))
-                form->ensureWidgetVisible(control, 0, 0);
-        QCoreApplication::processEvents();
-    }
-    template <class Item>
-    static Item* Held(ICtrlGroupParameter* group)
-    {
-        return group ? dynamic_cast<Item*>(group->GetHeldItem()) : nullptr;
-    }
-    INewData* TreeItem(const QString& name) const
-    {
-        if (INewData* item = pane->FindNewDataByName(name))
-            return item;
-        return pane->FindImageDataByName(name);
-    }
-
-    // The named item dragged from the tree onto the group's chip.
-    bool Drag(const QString& name, ICtrlGroupParameter* group)
-    {
-        INewData* item = TreeItem(name);
-        QWidget* target = group ? Shown(group)->GetMainControl() : nullptr;
-        if (!item || !target) {
-            ADD_FAILURE() << "nothing to drag " << name.toStdString();
-            return false;
-        }
-        const bool dropped = DragNode(pane->FindNodeOfItem(item), target, [target] {
-            ScrollTo(target);
-            return target->visibleRegion().boundingRect().center();
-        });
-        EXPECT_TRUE(dropped) << name.toStdString() << " on " << group->GetConfig()->m_strName.toStdString();
-        return dropped;
-    }
-
-    void Run()
-    {
-        const size_t messages = dialogs.messages().size();
-        Click(dialog->GetRunButton());
-        ASSERT_TRUE(WaitFor([this] { return dialog->GetCurrentFunction()->GetRunState() == RUN_STATE_IDLE; }));
-        EXPECT_EQ(dialogs.messages().size(), messages) << dialogs.messageTexts().join(u'|').toStdString();
-    }
-    static void ClickButton(ICtrlGroupParameter* group, int command)
-    {
-        ICtrlGroupParameter* shown = Shown(group);
-        QWidget* button = command == GROUP_COMMAND_SAVE ? shown->GetSaveButton() : shown->GetApplyButton();
-        ScrollTo(button);
-        Click(button);
-    }
-    // A number result as its field shows it.
-    double NumberShown(const QString& result)
-    {
-        QLineEdit* field = Edit(Result(result));
-        EXPECT_NE(field, nullptr) << result.toStdString();
-        bool number = false;
-        const double value = field ? field->text().toDouble(&number) : 0;
-        EXPECT_TRUE(number) << (field ? field->text().toStdString() : std::string());
-        return value;
     }
 
     static void Shot(QWidget* widget, const QString& name)
@@ -213,19 +71,18 @@ protected:
         SaveScreenshot(widget, QStringLiteral("contour_%1.png").arg(name));
     }
 
-    CPaneFunctionTree* pane = nullptr;
     QString picturePath;
 };
 
 TEST_F(ContourTour, ContoursFoundAreKeptDrawnBackMeasuredAndCompared)
 {
-    CPixmorantDoc* shapes = Open(picturePath);
+    CPixmorantDoc* shapes = OpenImage(picturePath);
     ASSERT_NE(shapes, nullptr);
     Shot(frame.get(), QStringLiteral("opened"));
 
     // Finding: the stored method names no entry, so its list starts blank and
     // a run stops at the form; the person picks the mode and the method.
-    ASSERT_NO_FATAL_FAILURE(ShowFunction(QStringLiteral("findcontours")));
+    ASSERT_NE(ShowFunction(ContourGroup, QStringLiteral("findcontours")), nullptr);
     ASSERT_TRUE(Drag(QStringLiteral("shapes"), Input(QStringLiteral("image"))));
     QComboBox* method = Combo(Parameter(QStringLiteral("method")));
     ASSERT_NE(method, nullptr);
@@ -276,7 +133,7 @@ TEST_F(ContourTour, ContoursFoundAreKeptDrawnBackMeasuredAndCompared)
     ASSERT_NE(dynamic_cast<INewDataMatrix*>(TreeItem(QStringLiteral("links"))), nullptr);
 
     // Drawing: the kept set and hierarchy, red and two pixels wide, onto the picture.
-    ASSERT_NO_FATAL_FAILURE(ShowFunction(QStringLiteral("drawcontours")));
+    ASSERT_NE(ShowFunction(ContourGroup, QStringLiteral("drawcontours")), nullptr);
     ASSERT_TRUE(Drag(QStringLiteral("shapes"), Input(QStringLiteral("image"))));
     ASSERT_TRUE(Drag(QStringLiteral("found"), Parameter(QStringLiteral("contours"))));
     ASSERT_TRUE(Drag(QStringLiteral("red"), Parameter(QStringLiteral("color"))));
@@ -306,7 +163,7 @@ TEST_F(ContourTour, ContoursFoundAreKeptDrawnBackMeasuredAndCompared)
         return std::vector<cv::Point>();
     }();
     ASSERT_FALSE(tiltedFound.empty());
-    ASSERT_NO_FATAL_FAILURE(ShowFunction(QStringLiteral("minarearect")));
+    ASSERT_NE(ShowFunction(ContourGroup, QStringLiteral("minarearect")), nullptr);
     ASSERT_TRUE(Drag(QStringLiteral("tilted"), Parameter(QStringLiteral("contour"))));
     Run();
     auto* box = Held<CNewDataRotatedRect>(Result(QStringLiteral("dst_minarearect")));
@@ -321,7 +178,7 @@ TEST_F(ContourTour, ContoursFoundAreKeptDrawnBackMeasuredAndCompared)
     EXPECT_NEAR(box->GetValue().size.area(), ofFound.size.area(), 0.1 * ofFound.size.area());
     Shot(dialog, QStringLiteral("minarearect"));
 
-    ASSERT_NO_FATAL_FAILURE(ShowFunction(QStringLiteral("arclength")));
+    ASSERT_NE(ShowFunction(ContourGroup, QStringLiteral("arclength")), nullptr);
     ASSERT_TRUE(Drag(QStringLiteral("tilted"), Parameter(QStringLiteral("contour"))));
     Run();
     EXPECT_NEAR(NumberShown(QStringLiteral("arclength")), cv::arcLength(Tilted, true), 1e-4);
@@ -329,7 +186,7 @@ TEST_F(ContourTour, ContoursFoundAreKeptDrawnBackMeasuredAndCompared)
 
     // Comparing by moments: a triangle and its double match closely, the
     // triangle and the rectangle do not.
-    ASSERT_NO_FATAL_FAILURE(ShowFunction(QStringLiteral("matchshapes")));
+    ASSERT_NE(ShowFunction(ContourGroup, QStringLiteral("matchshapes")), nullptr);
     const auto match = [&](const char* first, const char* second) {
         EXPECT_TRUE(Drag(QString::fromLatin1(first), Parameter(QStringLiteral("contour1"))));
         EXPECT_TRUE(Drag(QString::fromLatin1(second), Parameter(QStringLiteral("contour2"))));

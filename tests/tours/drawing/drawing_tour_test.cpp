@@ -6,19 +6,12 @@
 // names the folder that receives what the person sees at each step.
 
 #include "app/PixmorantView.h"
-#include "calls/FunctionGroup.h"
-#include "data/MatrixData.h"
-#include "datacontrols/CtrlGroupNewDataMatrixImage.h"
-#include "datacontrols/CtrlGroupNewDataPoly.h"
-#include "support/WaitFor.h"
 #include "tours/TourSupport.h"
 
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QMenu>
-#include <QPushButton>
-#include <QScrollArea>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -56,7 +49,6 @@ protected:
                                                               "20\t90\t30\t40\r\n"));
         ASSERT_NO_FATAL_FAILURE(ShowFrame(true));
         ASSERT_EQ(dialogs.messages().size(), 0u) << dialogs.messageTexts().join(u'|').toStdString();
-        pane = frame->GetTreePane();
         for (const char* name : {"centre", "red", "boxes"})
             ASSERT_NE(pane->FindNewDataByName(QString::fromLatin1(name)), nullptr) << name;
 
@@ -67,17 +59,6 @@ protected:
     {
         CPixmorantView::SetMenuRunner({});
         TourTest::TearDown();
-    }
-
-    CPixmorantDoc* Open(const QString& path)
-    {
-        dialogs.QueuePath(path);
-        frame->GetCommand(ID_FILE_OPEN)->trigger();
-        auto* document = dynamic_cast<CPixmorantDoc*>(frame->FindDocumentByPath(path));
-        EXPECT_NE(document, nullptr) << path.toStdString();
-        if (document)
-            EXPECT_FALSE(document->GetViews().empty());
-        return document;
     }
 
     // A right click on the picture; the menu shows, Draw opens its list and the
@@ -120,66 +101,6 @@ protected:
         EXPECT_TRUE(clicked) << "no Draw entry " << function.toStdString();
     }
 
-    ICtrlGroupParameter* Input(const QString& name) { return GroupNamed(dialog->GetInputsForm(), name); }
-    ICtrlGroupParameter* Parameter(const QString& name) { return GroupNamed(dialog->GetParametersForm(), name); }
-    ICtrlGroupParameter* Result(const QString& name) { return GroupNamed(dialog->GetResultsForm(), name); }
-    static QLineEdit* Edit(ICtrlGroupParameter* group)
-    {
-        return group ? qobject_cast<QLineEdit*>(group->GetMainControl()) : nullptr;
-    }
-    static ICtrlGroupParameter* Shown(ICtrlGroupParameter* group)
-    {
-        if (auto* poly = dynamic_cast<CCtrlGroupNewDataPolyMatrix*>(group); poly && poly->GetActiveGroup())
-            return poly->GetActiveGroup();
-        return group;
-    }
-    static void ScrollTo(QWidget* control)
-    {
-        for (QWidget* parent = control->parentWidget(); parent; parent = parent->parentWidget())
-            if (auto* form = qobject_cast<QScrollArea*>(parent))
-                form->ensureWidgetVisible(control, 0, 0);
-        QCoreApplication::processEvents();
-    }
-    static cv::Mat MatrixOf(ICtrlGroupParameter* group)
-    {
-        auto* matrix = group ? dynamic_cast<INewDataMatrix*>(group->GetHeldItem()) : nullptr;
-        return matrix ? matrix->GetValue() : cv::Mat();
-    }
-    static bool ShownAsImage(ICtrlGroupParameter* group)
-    {
-        return group && dynamic_cast<CStaticNewDataMatrixImage*>(Shown(group)->GetMainControl()) != nullptr;
-    }
-
-    bool Drag(const QString& name, ICtrlGroupParameter* group)
-    {
-        INewData* item = pane->FindNewDataByName(name);
-        QWidget* target = group ? Shown(group)->GetMainControl() : nullptr;
-        if (!item || !target) {
-            ADD_FAILURE() << "nothing to drag " << name.toStdString();
-            return false;
-        }
-        const bool dropped = DragNode(pane->FindNodeOfItem(item), target, [target] {
-            ScrollTo(target);
-            return target->visibleRegion().boundingRect().center();
-        });
-        EXPECT_TRUE(dropped) << name.toStdString() << " on " << group->GetConfig()->m_strName.toStdString();
-        return dropped;
-    }
-
-    void Run()
-    {
-        const size_t messages = dialogs.messages().size();
-        Click(dialog->GetRunButton());
-        ASSERT_TRUE(WaitFor([this] { return dialog->GetCurrentFunction()->GetRunState() == RUN_STATE_IDLE; }));
-        EXPECT_EQ(dialogs.messages().size(), messages) << dialogs.messageTexts().join(u'|').toStdString();
-    }
-    static void ClickButton(ICtrlGroupParameter* group, int command)
-    {
-        ICtrlGroupParameter* shown = Shown(group);
-        QWidget* button = command == GROUP_COMMAND_SAVE ? shown->GetSaveButton() : shown->GetApplyButton();
-        ScrollTo(button);
-        Click(button);
-    }
     static QImage Picture(CPixmorantDoc* document)
     {
         return document->GetViews().front()->viewport()->grab().toImage();
@@ -189,7 +110,6 @@ protected:
         SaveScreenshot(widget, QStringLiteral("drawing_%1.png").arg(name));
     }
 
-    CPaneFunctionTree* pane = nullptr;
     QString picturePath;
 };
 
@@ -197,7 +117,7 @@ protected:
 
 TEST_F(DrawingTour, ACircleDrawnFromTheImagesMenuIsAppliedToItsWindow)
 {
-    CPixmorantDoc* picture = Open(picturePath);
+    CPixmorantDoc* picture = OpenImage(picturePath);
     ASSERT_NE(picture, nullptr);
     const QImage before = Picture(picture);
 
@@ -250,7 +170,7 @@ TEST_F(DrawingTour, ACircleDrawnFromTheImagesMenuIsAppliedToItsWindow)
 
 TEST_F(DrawingTour, RectanglesFromAMatrixLeaveOutTheEmptyOneAndAreSavedToAFile)
 {
-    CPixmorantDoc* picture = Open(picturePath);
+    CPixmorantDoc* picture = OpenImage(picturePath);
     ASSERT_NE(picture, nullptr);
     RightClickDraw(picture, QStringLiteral("rectangles"), QStringLiteral("rectangles"));
     ASSERT_NE(dialog->GetCurrentFunction(), nullptr);
@@ -280,6 +200,6 @@ TEST_F(DrawingTour, RectanglesFromAMatrixLeaveOutTheEmptyOneAndAreSavedToAFile)
     EXPECT_EQ(cv::norm(cv::imread(savedPath.toStdString()), expected, cv::NORM_INF), 0.0);
     // Saved, not applied: the open picture is as it was.
     EXPECT_EQ(cv::norm(picture->GetImage()->GetValue(), MakePicture(), cv::NORM_INF), 0.0);
-    ASSERT_NE(Open(savedPath), nullptr);
+    ASSERT_NE(OpenImage(savedPath), nullptr);
     Shot(frame.get(), QStringLiteral("rectangles_saved"));
 }

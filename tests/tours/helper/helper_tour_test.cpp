@@ -7,23 +7,17 @@
 // the person sees at each step.
 
 #include "app/OutputWnd.h"
-#include "app/PixmorantView.h"
 #include "app/RunningInfoList.h"
-#include "calls/FunctionGroup.h"
 #include "controls/CtrlGroupMatrix.h"
-#include "controls/OverlayShapes.h"
 #include "controls/ViewVarMatrix.h"
 #include "data/ArrayData.h"
 #include "data/MatrixData.h"
 #include "datacontrols/CtrlGroupNewDataCompose.h"
-#include "datacontrols/CtrlGroupNewDataMatrixImage.h"
 #include "datacontrols/CtrlGroupNewDataPoly.h"
 #include "dialogs/DlgParametersCollect.h"
-#include "support/WaitFor.h"
 #include "tours/TourSupport.h"
 
 #include <QCheckBox>
-#include <QComboBox>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -50,14 +44,6 @@ cv::Mat MakeSticker()
     return sticker;
 }
 
-std::vector<cv::Rect> RectanglesOf(CPixmorantDoc& document)
-{
-    std::vector<cv::Rect> rects;
-    for (IShape* shape : document.GetShapes())
-        if (const auto* rect = dynamic_cast<const CShapeRectangle*>(shape))
-            rects.emplace_back(rect->x, rect->y, rect->width, rect->height);
-    return rects;
-}
 std::vector<cv::Point> PointsOf(CPixmorantDoc& document)
 {
     std::vector<cv::Point> points;
@@ -78,7 +64,6 @@ protected:
             WriteStore("matrix_data.dat", "0\tboxes\t2\t4\t1\t1\t0\t20\t30\t60\t40\t120\t50\t40\t60\r\n"));
         ASSERT_NO_FATAL_FAILURE(WriteStore("point_data.dat", "0\tcorner\t10\t15\r\n"));
         ASSERT_NO_FATAL_FAILURE(ShowFrame(true));
-        pane = frame->GetTreePane();
         for (const char* name : {"boxes", "corner"})
             ASSERT_NE(pane->FindNewDataByName(QString::fromLatin1(name)), nullptr) << name;
         scenePath = folder.filePath(QStringLiteral("scene.png"));
@@ -87,100 +72,11 @@ protected:
         ASSERT_TRUE(cv::imwrite(stickerPath.toStdString(), MakeSticker()));
     }
 
-    // File Open, answered with the path: the image window opens.
-    CPixmorantDoc* Open(const QString& path)
-    {
-        dialogs.QueuePath(path);
-        frame->GetCommand(ID_FILE_OPEN)->trigger();
-        auto* document = dynamic_cast<CPixmorantDoc*>(frame->FindDocumentByPath(path));
-        EXPECT_NE(document, nullptr) << path.toStdString();
-        return document;
-    }
-
-    // A double-click on the function's node in the Method zone.
-    IFunctionCall* ShowFunction(const QString& groupTitle, const QString& name)
-    {
-        QTreeWidgetItem* zone = pane->GetMethodZone();
-        for (int g = 0; g < zone->childCount(); ++g) {
-            QTreeWidgetItem* groupNode = zone->child(g);
-            if (tree->GetNodeText(groupNode) != groupTitle)
-                continue;
-            for (int f = 0; f < groupNode->childCount(); ++f) {
-                if (tree->GetNodeText(groupNode->child(f)) != name)
-                    continue;
-                tree->expandItem(groupNode);
-                DoubleClickNode(groupNode->child(f));
-                EXPECT_TRUE(dialog->isVisible());
-                IFunctionCall* shown = dialog->GetCurrentFunction();
-                EXPECT_TRUE(shown && shown->GetName() == name);
-                return shown;
-            }
-        }
-        ADD_FAILURE() << "no node " << groupTitle.toStdString() << " / " << name.toStdString();
-        return nullptr;
-    }
-
-    ICtrlGroupParameter* Input(const char* name) { return GroupNamed(dialog->GetInputsForm(), QString::fromLatin1(name)); }
-    ICtrlGroupParameter* Parameter(const char* name)
-    {
-        return GroupNamed(dialog->GetParametersForm(), QString::fromLatin1(name));
-    }
-    ICtrlGroupParameter* Result(const char* name) { return GroupNamed(dialog->GetResultsForm(), QString::fromLatin1(name)); }
-    static cv::Mat MatrixOf(ICtrlGroupParameter* group)
-    {
-        auto* matrix = group ? dynamic_cast<INewDataMatrix*>(group->GetHeldItem()) : nullptr;
-        return matrix ? matrix->GetValue() : cv::Mat();
-    }
-
-    // The tree item dragged onto the group's chip (or its grid, once it holds one).
-    bool Drag(const QString& name, ICtrlGroupParameter* group)
-    {
-        INewData* item = pane->FindNewDataByName(name);
-        if (!item)
-            item = pane->FindImageDataByName(name);
-        QWidget* target = group ? group->GetMainControl() : nullptr;
-        if (auto* poly = dynamic_cast<CCtrlGroupNewDataPolySingleMatrixData*>(group); poly && poly->GetActiveGroup())
-            target = poly->GetActiveGroup()->GetMainControl();
-        if (!item || !target) {
-            ADD_FAILURE() << "nothing to drag " << name.toStdString();
-            return false;
-        }
-        const bool dropped = DragNode(pane->FindNodeOfItem(item), target, [target] {
-            for (QWidget* parent = target->parentWidget(); parent; parent = parent->parentWidget())
-                if (auto* form = qobject_cast<QScrollArea*>(parent))
-                    form->ensureWidgetVisible(target, 0, 0);
-            QCoreApplication::processEvents();
-            return target->visibleRegion().boundingRect().center();
-        });
-        EXPECT_TRUE(dropped) << name.toStdString();
-        return dropped;
-    }
-
-    void Run()
-    {
-        const size_t messages = dialogs.messages().size();
-        Click(dialog->GetRunButton());
-        ASSERT_TRUE(WaitFor([this] { return dialog->GetCurrentFunction()->GetRunState() == RUN_STATE_IDLE; }));
-        EXPECT_EQ(dialogs.messages().size(), messages) << dialogs.messageTexts().join(u'|').toStdString();
-    }
-
-    // A press, a move in two steps and a release on the image window, at
-    // image pixels (the window shows the picture at its size, from its corner).
-    static void DragOnWindow(CPixmorantDoc& document, QPoint from, QPoint to)
-    {
-        QWidget* view = document.GetViews().front()->viewport();
-        QTest::mousePress(view, Qt::LeftButton, {}, from);
-        QTest::mouseMove(view, (from + to) / 2);
-        QTest::mouseMove(view, to);
-        QTest::mouseRelease(view, Qt::LeftButton, {}, to);
-    }
-
     static void Shot(QWidget* widget, const QString& name)
     {
         SaveScreenshot(widget, QStringLiteral("helper_%1.png").arg(name));
     }
 
-    CPaneFunctionTree* pane = nullptr;
     QString scenePath, stickerPath;
 };
 
@@ -191,7 +87,7 @@ TEST_F(HelperTour, RectanglesInAMatrixAreEditedOnTheImageAndInTheGrid)
         EXPECT_NE(frame->GetOutputPane()->GetList()->GetRecord(row)->m_nInfoType, RUNNING_INFO_ERROR)
             << frame->GetOutputPane()->GetList()->GetRecord(row)->m_strContent.toStdString();
 
-    CPixmorantDoc* scene = Open(scenePath);
+    CPixmorantDoc* scene = OpenImage(scenePath);
     ASSERT_NE(scene, nullptr);
     ASSERT_NE(ShowFunction(HelperGroup, QStringLiteral("RectanglesInImage")), nullptr);
     ASSERT_TRUE(Drag(QStringLiteral("scene"), Input("image")));
@@ -244,9 +140,9 @@ TEST_F(HelperTour, RectanglesInAMatrixAreEditedOnTheImageAndInTheGrid)
 
 TEST_F(HelperTour, AStickerIsMergedWhereThePointIsDraggedOnThePicture)
 {
-    CPixmorantDoc* scene = Open(scenePath);
+    CPixmorantDoc* scene = OpenImage(scenePath);
     ASSERT_NE(scene, nullptr);
-    ASSERT_NE(Open(stickerPath), nullptr);
+    ASSERT_NE(OpenImage(stickerPath), nullptr);
     ASSERT_NE(ShowFunction(AppsGroup, QStringLiteral("mergeimages")), nullptr);
     ASSERT_EQ(dialog->GetFunctionCombo()->count(), 1) << "only the application's own function is listed";
     ASSERT_TRUE(Drag(QStringLiteral("sticker"), Input("fg_img")));
@@ -290,7 +186,7 @@ TEST_F(HelperTour, ThreeBoxesMergedIntoAnArrayAreSplitIntoATreeGroup)
         ASSERT_TRUE(Drag(QStringLiteral("boxes"), Parameter(matrix)));
     Run();
     ICtrlGroupParameter* merged = Result("new_merged_array");
-    auto* array = merged ? dynamic_cast<CNewDataArray*>(merged->GetHeldItem()) : nullptr;
+    auto* array = Held<CNewDataArray>(merged);
     ASSERT_NE(array, nullptr);
     ASSERT_EQ(array->GetMatrixCount(), 3);
     Shot(dialog, QStringLiteral("merge_into_array"));

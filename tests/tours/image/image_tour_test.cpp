@@ -8,24 +8,18 @@
 // picture of the dialog after each run and of the image window.
 
 #include "app/PixmorantView.h"
-#include "calls/FunctionGroup.h"
 #include "data/MatrixData.h"
-#include "datacontrols/CtrlGroupNewDataMatrixImage.h"
 #include "datacontrols/CtrlGroupNewDataPoly.h"
 #include "datacontrols/StaticNewData.h"
 #include "dialogs/DlgMatrixConfig.h"
 #include "dialogs/DlgParametersCollect.h"
 #include "support/TestData.h"
-#include "support/WaitFor.h"
 #include "tours/TourSupport.h"
 
-#include <QAbstractItemView>
 #include <QAction>
-#include <QComboBox>
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPushButton>
 #include <QTemporaryDir>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
@@ -41,27 +35,6 @@ const QString SizeStore = QStringLiteral("0\tkernel\t5\t5\r\n"
                                          "0\tfull\t200\t150\r\n");
 const QString PointStore = QStringLiteral("1\tcentre\t100\t75\r\n");
 const QString ScalarStore = QStringLiteral("2\tblack\t0\t0\t0\t0\r\n");
-
-// Picks the entry of the combo box from its open list, as with the mouse.
-void Choose(QComboBox* combo, const QString& text)
-{
-    const int index = combo->findText(text);
-    ASSERT_GE(index, 0) << text.toStdString();
-    combo->showPopup();
-    QAbstractItemView* list = combo->view();
-    ASSERT_TRUE(WaitFor([list] { return list->isVisible(); }));
-    const QModelIndex entry = list->model()->index(index, combo->modelColumn(), combo->rootModelIndex());
-    list->scrollTo(entry);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(entry).center());
-    EXPECT_TRUE(WaitFor([list] { return !list->isVisible(); }));
-    EXPECT_EQ(combo->currentText(), text);
-}
-
-cv::Mat MatrixOf(INewData* item)
-{
-    auto* matrix = dynamic_cast<INewDataMatrix*>(item);
-    return matrix ? matrix->GetValue() : cv::Mat();
-}
 
 double Difference(const cv::Mat& a, const cv::Mat& b)
 {
@@ -86,55 +59,25 @@ protected:
     }
     CDlgFunctionsCall& Dialog() { return *dialog; }
 
-    // A tree item by name: workspace data first, then the Image zone.
-    INewData* ItemNamed(const QString& name) const
-    {
-        CPaneFunctionTree* pane = frame->GetTreePane();
-        INewData* item = pane->FindNewDataByName(name);
-        return item ? item : pane->FindImageDataByName(name);
-    }
     QTreeWidgetItem* NodeOf(const QString& name) const
     {
-        INewData* item = ItemNamed(name);
-        return item ? frame->GetTreePane()->FindNodeOfItem(item) : nullptr;
+        INewData* item = TreeItem(name);
+        return item ? pane->FindNodeOfItem(item) : nullptr;
     }
-    // The function's node below its group's node in the Method zone.
-    QTreeWidgetItem* FunctionNode(const QString& group, const QString& function) const
-    {
-        QTreeWidgetItem* zone = frame->GetTreePane()->GetMethodZone();
-        for (int g = 0; g < zone->childCount(); ++g) {
-            QTreeWidgetItem* groupNode = zone->child(g);
-            if (tree->GetNodeText(groupNode) != group)
-                continue;
-            for (int f = 0; f < groupNode->childCount(); ++f)
-                if (tree->GetNodeText(groupNode->child(f)) == function)
-                    return groupNode->child(f);
-        }
-        return nullptr;
-    }
-
-    ICtrlGroupParameter* Input(const char* name) { return GroupNamed(Dialog().GetInputsForm(), QString::fromLatin1(name)); }
-    ICtrlGroupParameter* Parameter(const char* name)
-    {
-        return GroupNamed(Dialog().GetParametersForm(), QString::fromLatin1(name));
-    }
-    ICtrlGroupParameter* Result(int index)
+    // The result at that place in the results form.
+    ICtrlGroupParameter* ResultAt(int index)
     {
         const auto& groups = Dialog().GetResultsForm()->GetGroups();
         return index < int(groups.size()) ? groups[index] : nullptr;
     }
 
-    // The named item dragged from the tree onto the group's chip; true when the chip took it.
-    bool Drag(const QString& name, ICtrlGroupParameter* group)
+    // Drag, and then the chip holds the item (nothing when it refused it).
+    bool DragHeld(const QString& name, ICtrlGroupParameter* group)
     {
-        QTreeWidgetItem* node = NodeOf(name);
-        if (!node || !group) {
-            ADD_FAILURE() << "nothing to drag " << name.toStdString() << " onto";
-            return false;
+        const bool dropped = Drag(name, group);
+        if (group) {
+            EXPECT_EQ(group->GetHeldItem(), dropped ? TreeItem(name) : nullptr) << name.toStdString();
         }
-        SCOPED_TRACE(name.toStdString());
-        const bool dropped = DragNode(node, group->GetMainControl());
-        EXPECT_EQ(group->GetHeldItem(), dropped ? ItemNamed(name) : nullptr) << name.toStdString();
         return dropped;
     }
 
@@ -148,16 +91,10 @@ protected:
         ::Type(edit, text);
     }
 
-    // Run, then the results form holds the results (a worker run too).
-    void Run()
+    // Run, until the results form holds the results (a worker run too).
+    void RunToResults()
     {
-        const size_t messages = dialogs.messages().size();
-        Click(Dialog().GetRunButton());
-        ASSERT_TRUE(WaitFor([this] {
-            return Dialog().GetCurrentFunction()->GetRunState() == RUN_STATE_IDLE && Result(0) &&
-                   Result(0)->GetHeldItem();
-        })) << dialogs.messageTexts().join(u'|').toStdString();
-        EXPECT_EQ(dialogs.messages().size(), messages) << dialogs.messageTexts().join(u'|').toStdString();
+        Run([this] { return ResultAt(0) && ResultAt(0)->GetHeldItem(); });
     }
 
     // The result's chip draws the result itself: grabbed where the chip says
@@ -198,11 +135,9 @@ TEST_F(ImageTour, APictureIsBlurredThresholdedResizedWarpedAndSaved)
     const cv::Mat picture = MakeTestImage(150, 200, CV_8UC3);
     const QString path = QDir(pictures.path()).filePath(QStringLiteral("photo.png"));
     ASSERT_TRUE(cv::imwrite(path.toStdString(), picture));
-    dialogs.QueuePath(path);
-    frame->GetCommand(ID_FILE_OPEN)->trigger();
-    ASSERT_EQ(frame->GetDocuments().size(), 1u) << dialogs.messageTexts().join(u'|').toStdString();
-    auto* document = dynamic_cast<CPixmorantDoc*>(frame->GetDocuments().front());
+    CPixmorantDoc* document = OpenImage(path);
     ASSERT_NE(document, nullptr);
+    ASSERT_EQ(frame->GetDocuments().size(), 1u) << dialogs.messageTexts().join(u'|').toStdString();
     ASSERT_EQ(frame->GetActiveDocument(), document);
     INewData* photo = frame->GetTreePane()->FindImageDataByName(QStringLiteral("photo"));
     ASSERT_NE(photo, nullptr);
@@ -218,66 +153,59 @@ TEST_F(ImageTour, APictureIsBlurredThresholdedResizedWarpedAndSaved)
 
     // ---- gaussianblur, chosen from its group in the Method zone.
     tree->expandAll();
-    QTreeWidgetItem* blurNode = FunctionNode(FilterGroup, QStringLiteral("gaussianblur"));
-    ASSERT_NE(blurNode, nullptr);
-    DoubleClickNode(blurNode);
-    ASSERT_TRUE(WaitFor([this] { return Dialog().isVisible(); }));
-    ASSERT_NE(Dialog().GetCurrentFunction(), nullptr);
-    EXPECT_EQ(Dialog().GetCurrentFunction()->GetName(), QStringLiteral("gaussianblur"));
-    EXPECT_EQ(Dialog().GetGroupCombo()->currentText(), FilterGroup);
-    EXPECT_EQ(Dialog().GetFunctionCombo()->currentText(), QStringLiteral("gaussianblur"));
+    ASSERT_NE(ShowFunction(FilterGroup, QStringLiteral("gaussianblur")), nullptr);
 
-    ASSERT_TRUE(Drag(QStringLiteral("photo"), Input("src")));
-    ASSERT_TRUE(Drag(QStringLiteral("kernel"), Parameter("ksize")));
+    ASSERT_TRUE(DragHeld(QStringLiteral("photo"), Input("src")));
+    ASSERT_TRUE(DragHeld(QStringLiteral("kernel"), Parameter("ksize")));
     Type("sigmaX", QStringLiteral("1.5"));
-    Run();
+    RunToResults();
     cv::Mat blurred;
     cv::GaussianBlur(picture, blurred, cv::Size(5, 5), 1.5, 0, cv::BORDER_DEFAULT);
-    ExpectShownAsImage(Result(0));
-    EXPECT_EQ(Result(0)->GetHeldItem()->GetName(), QStringLiteral("dst_gaussianblur"));
-    EXPECT_EQ(Difference(MatrixOf(Result(0)->GetHeldItem()), blurred), 0);
+    ExpectShownAsImage(ResultAt(0));
+    EXPECT_EQ(ResultAt(0)->GetHeldItem()->GetName(), QStringLiteral("dst_gaussianblur"));
+    EXPECT_EQ(Difference(MatrixOf(ResultAt(0)->GetHeldItem()), blurred), 0);
     // The source is untouched by the run.
     EXPECT_EQ(Difference(MatrixOf(photo), picture), 0);
     SaveScreenshot(&Dialog(), QStringLiteral("02_gaussianblur.png"));
 
     // ---- threshold, from the dialog's own function list.
-    Choose(Dialog().GetFunctionCombo(), QStringLiteral("threshold"));
+    ChooseEntry(Dialog().GetFunctionCombo(), QStringLiteral("threshold"));
     ASSERT_EQ(Dialog().GetCurrentFunction()->GetName(), QStringLiteral("threshold"));
-    ASSERT_TRUE(Drag(QStringLiteral("photo"), Input("src")));
+    ASSERT_TRUE(DragHeld(QStringLiteral("photo"), Input("src")));
     Type("thresh", QStringLiteral("120"));
     Type("maxval", QStringLiteral("255"));
-    Run();
+    RunToResults();
     cv::Mat thresholded;
     cv::threshold(picture, thresholded, 120, 255, cv::THRESH_BINARY);
-    INewData* thresholdResult = Result(0)->GetHeldItem();
+    INewData* thresholdResult = ResultAt(0)->GetHeldItem();
     EXPECT_EQ(thresholdResult->GetName(), QStringLiteral("threshold_of_photo"));
     EXPECT_NE(dynamic_cast<CNewDataMatrixImage*>(thresholdResult), nullptr);
-    ExpectShownAsImage(Result(0));
+    ExpectShownAsImage(ResultAt(0));
     EXPECT_EQ(Difference(MatrixOf(thresholdResult), thresholded), 0);
     SaveScreenshot(&Dialog(), QStringLiteral("03_threshold.png"));
 
     // ---- resize to the half size, in the image transform group.
-    Choose(Dialog().GetGroupCombo(), TransformGroup);
-    Choose(Dialog().GetFunctionCombo(), QStringLiteral("resize"));
+    ChooseEntry(Dialog().GetGroupCombo(), TransformGroup);
+    ChooseEntry(Dialog().GetFunctionCombo(), QStringLiteral("resize"));
     ASSERT_EQ(Dialog().GetCurrentFunction()->GetName(), QStringLiteral("resize"));
-    ASSERT_TRUE(Drag(QStringLiteral("photo"), Input("src")));
-    ASSERT_TRUE(Drag(QStringLiteral("half"), Parameter("dsize")));
-    Run();
+    ASSERT_TRUE(DragHeld(QStringLiteral("photo"), Input("src")));
+    ASSERT_TRUE(DragHeld(QStringLiteral("half"), Parameter("dsize")));
+    RunToResults();
     cv::Mat halved;
     cv::resize(picture, halved, cv::Size(100, 75), 0, 0, cv::INTER_LINEAR);
-    ExpectShownAsImage(Result(0));
-    EXPECT_EQ(MatrixOf(Result(0)->GetHeldItem()).size(), cv::Size(100, 75));
-    EXPECT_EQ(Difference(MatrixOf(Result(0)->GetHeldItem()), halved), 0);
+    ExpectShownAsImage(ResultAt(0));
+    EXPECT_EQ(MatrixOf(ResultAt(0)->GetHeldItem()).size(), cv::Size(100, 75));
+    EXPECT_EQ(Difference(MatrixOf(ResultAt(0)->GetHeldItem()), halved), 0);
     SaveScreenshot(&Dialog(), QStringLiteral("04_resize.png"));
 
     // ---- getrotationmatrix2d, its matrix kept as a new matrix item.
-    Choose(Dialog().GetFunctionCombo(), QStringLiteral("getrotationmatrix2d"));
+    ChooseEntry(Dialog().GetFunctionCombo(), QStringLiteral("getrotationmatrix2d"));
     ASSERT_EQ(Dialog().GetCurrentFunction()->GetName(), QStringLiteral("getrotationmatrix2d"));
-    ASSERT_TRUE(Drag(QStringLiteral("centre"), Parameter("center")));
+    ASSERT_TRUE(DragHeld(QStringLiteral("centre"), Parameter("center")));
     Type("angle", QStringLiteral("30"));
-    Run();
+    RunToResults();
     const cv::Mat rotation = cv::getRotationMatrix2D(cv::Point2f(100, 75), 30, 1);
-    EXPECT_EQ(Difference(MatrixOf(Result(0)->GetHeldItem()), rotation), 0);
+    EXPECT_EQ(Difference(MatrixOf(ResultAt(0)->GetHeldItem()), rotation), 0);
     SaveScreenshot(&Dialog(), QStringLiteral("05_getrotationmatrix2d.png"));
 
     QString kept;
@@ -285,7 +213,7 @@ TEST_F(ImageTour, APictureIsBlurredThresholdedResizedWarpedAndSaved)
         kept = config.GetNameEdit()->text();
         Click(config.GetOkButton());
     });
-    Click(Result(0)->GetSaveButton());
+    Click(ResultAt(0)->GetSaveButton());
     EXPECT_FALSE(kept.isEmpty());
     CDlgParametersCollect* creation = frame->GetParametersDialog();
     ASSERT_TRUE(creation->isVisible()) << dialogs.messageTexts().join(u'|').toStdString();
@@ -298,17 +226,17 @@ TEST_F(ImageTour, APictureIsBlurredThresholdedResizedWarpedAndSaved)
     ASSERT_NE(NodeOf(kept), nullptr);
 
     // ---- warpaffine with the picture and the kept matrix.
-    Choose(Dialog().GetFunctionCombo(), QStringLiteral("warpaffine"));
+    ChooseEntry(Dialog().GetFunctionCombo(), QStringLiteral("warpaffine"));
     ASSERT_EQ(Dialog().GetCurrentFunction()->GetName(), QStringLiteral("warpaffine"));
-    ASSERT_TRUE(Drag(QStringLiteral("photo"), Input("src")));
-    ASSERT_TRUE(Drag(kept, Parameter("M")));
-    ASSERT_TRUE(Drag(QStringLiteral("full"), Parameter("dsize")));
-    ASSERT_TRUE(Drag(QStringLiteral("black"), Parameter("borderValue")));
-    Run();
+    ASSERT_TRUE(DragHeld(QStringLiteral("photo"), Input("src")));
+    ASSERT_TRUE(DragHeld(kept, Parameter("M")));
+    ASSERT_TRUE(DragHeld(QStringLiteral("full"), Parameter("dsize")));
+    ASSERT_TRUE(DragHeld(QStringLiteral("black"), Parameter("borderValue")));
+    RunToResults();
     cv::Mat warped;
     cv::warpAffine(picture, warped, rotation, cv::Size(200, 150), cv::INTER_LINEAR, cv::BORDER_CONSTANT,
                    cv::Scalar());
-    ICtrlGroupParameter* warpResult = Result(0);
+    ICtrlGroupParameter* warpResult = ResultAt(0);
     ExpectShownAsImage(warpResult);
     EXPECT_EQ(Difference(MatrixOf(warpResult->GetHeldItem()), warped), 0);
     SaveScreenshot(&Dialog(), QStringLiteral("07_warpaffine.png"));

@@ -140,9 +140,8 @@ protected:
         // File > Open puts a picture in the Image zone.
         const QString path = QDir(pictures.path()).filePath(QStringLiteral("photo.png"));
         ASSERT_TRUE(cv::imwrite(path.toStdString(), MakeTestImage(150, 200, CV_8UC3)));
-        dialogs.QueuePath(path);
-        frame->GetCommand(ID_FILE_OPEN)->trigger();
-        photo = frame->GetTreePane()->FindImageDataByName(QStringLiteral("photo"));
+        ASSERT_NE(OpenImage(path), nullptr);
+        photo = pane->FindImageDataByName(QStringLiteral("photo"));
         kernel = frame->FindNewDataByName(QStringLiteral("kernel"));
         ASSERT_NE(photo, nullptr);
         ASSERT_NE(kernel, nullptr);

@@ -189,11 +189,6 @@ protected:
         ASSERT_EQ(functions->currentText(), name);
     }
 
-    ICtrlGroupParameter* Parameter(const QString& name) const
-    {
-        return GroupNamed(dialog->GetParametersForm(), name);
-    }
-    ICtrlGroupParameter* Result(const QString& name) const { return GroupNamed(dialog->GetResultsForm(), name); }
     static IStaticNewData* Chip(ICtrlGroupParameter* group)
     {
         return group ? dynamic_cast<IStaticNewData*>(group->GetMainControl()) : nullptr;
@@ -202,11 +197,6 @@ protected:
     static bool Offered(QAbstractButton* button, const QString& text)
     {
         return button && button->isVisible() && button->width() > 0 && button->text() == text;
-    }
-    static cv::Mat Held(ICtrlGroupParameter* group)
-    {
-        auto* matrix = group ? dynamic_cast<INewDataMatrix*>(group->GetHeldItem()) : nullptr;
-        return matrix ? matrix->GetValue() : cv::Mat();
     }
 
     // The item's node dragged by the mouse onto the group's chip; true when the chip took it.
@@ -220,7 +210,8 @@ protected:
         return DragNode(node, chip);
     }
 
-    void Run()
+    // Presses Run; the output pane's records from here on are the run's.
+    void PressRun()
     {
         rowsBeforeRun = OutputRows();
         Click(dialog->GetRunButton());
@@ -259,13 +250,13 @@ TEST_F(MatrixTour, AMenuMadeMatrixIsTransposedAndItsResultKeptAsANewItem)
     EXPECT_TRUE(Chip(src)->GetChipText().text.startsWith(QStringLiteral("cv::Mat(FLOAT):m\n")))
         << Chip(src)->GetChipText().text.toStdString();
 
-    Run();
+    PressRun();
     EXPECT_TRUE(dialogs.messageTexts().isEmpty()) << dialogs.messageTexts().join(u'|').toStdString();
     EXPECT_EQ(RecordsOfRun(), (QStringList{"Normal:" + FunctionCallBeginText, "Normal:" + FunctionCallSuccessText}));
     ICtrlGroupParameter* dst = Result(QStringLiteral("dst_transpose"));
     ASSERT_NE(dst, nullptr);
     const cv::Mat transposed = Values.t();
-    EXPECT_TRUE(Same(Held(dst), transposed)) << Dump(Held(dst));
+    EXPECT_TRUE(Same(MatrixOf(dst), transposed)) << Dump(MatrixOf(dst));
     EXPECT_TRUE(Same(m->GetValue(), Values));
     ASSERT_TRUE(Chip(dst)->GetChipText().itemText);
     EXPECT_TRUE(Chip(dst)->GetChipText().text.contains(QStringLiteral("rows:3"))) << Chip(dst)->GetChipText().text.toStdString();
@@ -293,8 +284,8 @@ TEST_F(MatrixTour, AMenuMadeMatrixIsTransposedAndItsResultKeptAsANewItem)
     EXPECT_TRUE(InDataZone(saved));
     EXPECT_TRUE(Same(saved->GetValue(), transposed)) << Dump(saved->GetValue());
     // The new item is its own: the result shown and the source stay as they were.
-    EXPECT_NE(saved->GetValue().data, Held(dst).data);
-    EXPECT_TRUE(Same(Held(dst), transposed));
+    EXPECT_NE(saved->GetValue().data, MatrixOf(dst).data);
+    EXPECT_TRUE(Same(MatrixOf(dst), transposed));
     EXPECT_TRUE(Same(m->GetValue(), Values));
     EXPECT_TRUE(dialogs.messageTexts().isEmpty()) << dialogs.messageTexts().join(u'|').toStdString();
 
@@ -315,20 +306,20 @@ TEST_F(MatrixTour, AddWeightedOfTheMatrixWithItselfUsesTheDefaultWeights)
         EXPECT_EQ(number->GetEdit()->text().toDouble(), 1.0) << weight << ": " << number->GetEdit()->text().toStdString();
     }
 
-    Run();
+    PressRun();
     EXPECT_TRUE(dialogs.messageTexts().isEmpty()) << dialogs.messageTexts().join(u'|').toStdString();
     const cv::Mat expected = Floats(2, {3, -3, 7, 9, 11, -11});
-    EXPECT_TRUE(Same(Held(Result(QStringLiteral("dst_addweighted"))), expected))
-        << Dump(Held(Result(QStringLiteral("dst_addweighted"))));
+    EXPECT_TRUE(Same(MatrixOf(Result(QStringLiteral("dst_addweighted"))), expected))
+        << Dump(MatrixOf(Result(QStringLiteral("dst_addweighted"))));
     EXPECT_TRUE(Same(m->GetValue(), Values));
     SaveScreenshot(dialog, QStringLiteral("addweighted_results.png"));
 
     // A weight typed in counts: src1 * 0.5 + src2 * 1 + 1.
     Type(dynamic_cast<CCtrlGroupParameterNumberEdit*>(Parameter(QStringLiteral("alpha")))->GetEdit(),
          QStringLiteral("0.5"));
-    Run();
-    EXPECT_TRUE(Same(Held(Result(QStringLiteral("dst_addweighted"))), Floats(2, {2.5, -2, 5.5, 7, 8.5, -8})))
-        << Dump(Held(Result(QStringLiteral("dst_addweighted"))));
+    PressRun();
+    EXPECT_TRUE(Same(MatrixOf(Result(QStringLiteral("dst_addweighted"))), Floats(2, {2.5, -2, 5.5, 7, 8.5, -8})))
+        << Dump(MatrixOf(Result(QStringLiteral("dst_addweighted"))));
 }
 
 TEST_F(MatrixTour, SetIdentityChangesTheUsersItemOnlyWhenApplied)
@@ -343,14 +334,14 @@ TEST_F(MatrixTour, SetIdentityChangesTheUsersItemOnlyWhenApplied)
     ASSERT_NE(mtx, nullptr);
     ASSERT_TRUE(DragOnto(m, mtx));
     ASSERT_TRUE(DragOnto(two, Parameter(QStringLiteral("s"))));
-    Run();
+    PressRun();
     EXPECT_TRUE(dialogs.messageTexts().isEmpty()) << dialogs.messageTexts().join(u'|').toStdString();
     // The run worked on a copy: the user's item is as it was.
     EXPECT_TRUE(Same(m->GetValue(), Values)) << Dump(m->GetValue());
     ICtrlGroupParameter* result = Result(QStringLiteral("mtx"));
     ASSERT_NE(result, nullptr);
     const cv::Mat identity = cv::Mat::eye(2, 3, CV_32F) * 2;
-    EXPECT_TRUE(Same(Held(result), identity)) << Dump(Held(result));
+    EXPECT_TRUE(Same(MatrixOf(result), identity)) << Dump(MatrixOf(result));
     EXPECT_TRUE(Offered(result->GetApplyButton(), QStringLiteral("<<apply")));
     EXPECT_TRUE(Offered(result->GetSaveButton(), QStringLiteral("save...")));
     SaveScreenshot(dialog, QStringLiteral("setidentity_results.png"));
@@ -369,7 +360,7 @@ TEST_F(MatrixTour, AddOfMatricesOfDifferentSizesFailsWithTheLibrarysText)
     OpenFunction(QStringLiteral("add"));
     ASSERT_TRUE(DragOnto(m, Parameter(QStringLiteral("src1"))));
     ASSERT_TRUE(DragOnto(n, Parameter(QStringLiteral("src2"))));
-    Run();
+    PressRun();
     EXPECT_EQ(dialogs.messageTexts(), QStringList{FunctionCallFailedText});
     const QStringList records = RecordsOfRun();
     ASSERT_EQ(records.size(), 2) << records.join(u'|').toStdString();
@@ -394,7 +385,7 @@ TEST_F(MatrixTour, InvertOfASingularMatrixWarns)
     ASSERT_NE(s, nullptr);
     OpenFunction(QStringLiteral("invert"));
     ASSERT_TRUE(DragOnto(s, Parameter(QStringLiteral("src"))));
-    Run();
+    PressRun();
     EXPECT_TRUE(dialogs.messageTexts().isEmpty()) << dialogs.messageTexts().join(u'|').toStdString();
     EXPECT_EQ(dialogs.beepCount(), 1);
     EXPECT_EQ(RecordsOfRun(),
