@@ -113,10 +113,11 @@ TEST(ColourContrastMeasure, KnownRatiosAndColoursMovedOnlyAsFarAsNeeded)
         SCOPED_TRACE(c.wanted.name().toStdString() + " on " + c.background.name().toStdString());
         const QColor shown = ReadableColour(c.wanted, c.background, c.ratio);
         EXPECT_GE(ContrastRatio(shown, c.background), c.ratio);
-        if (ContrastRatio(c.wanted, c.background) >= c.ratio)
+        if (ContrastRatio(c.wanted, c.background) >= c.ratio) {
             EXPECT_EQ(shown, c.wanted);
-        else if (c.wanted != c.background)
+        } else if (c.wanted != c.background) {
             EXPECT_NEAR(shown.hsvHue(), c.wanted.hsvHue(), 1);  // the same colour, lighter or darker
+        }
     }
 }
 

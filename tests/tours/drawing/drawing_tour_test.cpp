@@ -71,9 +71,10 @@ protected:
             ++shown;
             menu.popup(at);
             QAction* draw = nullptr;
-            for (QAction* entry : menu.actions())
+            for (QAction* entry : menu.actions()) {
                 if (entry->text() == QStringLiteral("Draw"))
                     draw = entry;
+            }
             ASSERT_NE(draw, nullptr);
             ASSERT_NE(draw->menu(), nullptr);
             menu.setActiveAction(draw);

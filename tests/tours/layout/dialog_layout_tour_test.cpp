@@ -103,9 +103,10 @@ void ExpectNothingCut(QWidget& window)
             if (label->wordWrap()) {
                 // Every wrapped line shows; a long text scrolls in its area.
                 EXPECT_GE(label->height(), label->heightForWidth(label->width())) << Describe(label, label->text());
-                if (auto* area = qobject_cast<QScrollArea*>(label->parentWidget()->parentWidget()))
+                if (auto* area = qobject_cast<QScrollArea*>(label->parentWidget()->parentWidget())) {
                     EXPECT_TRUE(area->viewport()->height() >= label->height() || area->verticalScrollBar()->isVisible())
                         << Describe(label, label->text());
+                }
             } else {
                 EXPECT_GE(label->width(), label->sizeHint().width()) << Describe(label, label->text());
             }
