@@ -17,6 +17,40 @@ function(imagiscopia_use_pch target)
   endif()
 endfunction()
 
+# Unity builds: each library and test program compiles its sources in batches
+# (one translation unit per batch), so the Qt, OpenCV and GoogleTest headers
+# are parsed once per batch instead of once per source.
+option(IMAGISCOPIA_UNITY "Compile each target's sources in unity batches" ON)
+set(IMAGISCOPIA_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per unity batch")
+
+# Targets (by name) or sources (by path from the repository root) kept out of
+# the unity batches, because two of their files declare the same file-local
+# name, which one translation unit cannot hold. Remove an entry once its names
+# are distinct.
+set(IMAGISCOPIA_UNITY_OFF
+  imagiscopia_calls                 # IsDataDeclaration
+  test_calls                        # Carrying
+  test_catalog_histogramtemplate    # Gray, TwoChannel, Range
+  test_catalog_imageanalysis        # SquareImage
+  test_catalog_matrixoperation      # A, B, Mask, Number, SDirectCase, DirectCases, Square
+)
+
+function(imagiscopia_unity target)
+  if(NOT IMAGISCOPIA_UNITY OR target IN_LIST IMAGISCOPIA_UNITY_OFF)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON
+                        UNITY_BUILD_BATCH_SIZE ${IMAGISCOPIA_UNITY_BATCH_SIZE})
+  get_target_property(sources ${target} SOURCES)
+  foreach(source IN LISTS sources)
+    get_filename_component(path ${source} ABSOLUTE)
+    file(RELATIVE_PATH path ${CMAKE_SOURCE_DIR} ${path})
+    if(path IN_LIST IMAGISCOPIA_UNITY_OFF)
+      set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+endfunction()
+
 # Runs the target's moc pass again when its list of sources changed (a header
 # added by a glob, say): with Ninja, CMake reruns the pass only for headers it
 # has already seen, so a new class's meta-object code would be missing.
@@ -61,6 +95,7 @@ function(imagiscopia_layer name)
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${L_DEPENDS} ${third})
     imagiscopia_autogen_follows_sources(${name})
+    imagiscopia_unity(${name})
     if(Widgets IN_LIST L_QT)
       imagiscopia_use_pch(${name})
     endif()
@@ -161,6 +196,7 @@ function(imagiscopia_test name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_DEPENDS} imagiscopia_test_support GTest::gtest)
   imagiscopia_autogen_follows_sources(${name})
+  imagiscopia_unity(${name})
   imagiscopia_use_pch(${name})
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
