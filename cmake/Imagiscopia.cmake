@@ -51,6 +51,19 @@ function(imagiscopia_unity target)
   endforeach()
 endfunction()
 
+# The test programs' own sources are checks and fixtures: compiled without
+# optimisation they build in about half the time (most of all under the
+# sanitizers), while the product libraries they test keep the build's flags.
+set(IMAGISCOPIA_TEST_OPTIMIZATION -O0 CACHE STRING "Optimisation flag of the test programs' own sources")
+
+# GCC refuses a precompiled header built at another optimisation level, so
+# with the shared one (IMAGISCOPIA_PCH) test code keeps the build's level.
+function(imagiscopia_test_code target)
+  if(IMAGISCOPIA_TEST_OPTIMIZATION AND NOT IMAGISCOPIA_PCH)
+    target_compile_options(${target} PRIVATE ${IMAGISCOPIA_TEST_OPTIMIZATION})
+  endif()
+endfunction()
+
 # Runs the target's moc pass again when its list of sources changed (a header
 # added by a glob, say): with Ninja, CMake reruns the pass only for headers it
 # has already seen, so a new class's meta-object code would be missing.
@@ -197,6 +210,7 @@ function(imagiscopia_test name)
   target_link_libraries(${name} PRIVATE ${T_DEPENDS} imagiscopia_test_support GTest::gtest)
   imagiscopia_autogen_follows_sources(${name})
   imagiscopia_unity(${name})
+  imagiscopia_test_code(${name})
   imagiscopia_use_pch(${name})
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
