@@ -64,6 +64,33 @@ function(imagiscopia_test_code target)
   endif()
 endfunction()
 
+# The test programs' precompiled header: GoogleTest and the Qt and OpenCV
+# headers most test sources include, built with the test code's flags (GCC
+# takes a precompiled header only at the same optimisation level). It spares
+# each unity batch of a test program about a fifth of its compile time. QtTest
+# stays out: its headers depend on per-program definitions.
+option(IMAGISCOPIA_TEST_PCH "Use a precompiled header for the test programs" ON)
+
+function(imagiscopia_add_test_pch)
+  if(IMAGISCOPIA_TEST_PCH AND NOT IMAGISCOPIA_PCH)
+    add_library(imagiscopia_test_pch OBJECT ${CMAKE_SOURCE_DIR}/cmake/pch.cpp)
+    target_link_libraries(imagiscopia_test_pch PUBLIC Qt6::Widgets GTest::gtest opencv_core opencv_imgproc)
+    set_target_properties(imagiscopia_test_pch PROPERTIES AUTOMOC OFF)
+    imagiscopia_test_code(imagiscopia_test_pch)
+    target_precompile_headers(imagiscopia_test_pch PRIVATE ${CMAKE_SOURCE_DIR}/cmake/test_pch.h)
+  endif()
+endfunction()
+
+# Gives test code its precompiled header: the shared one when IMAGISCOPIA_PCH
+# is on, else the test programs' own.
+function(imagiscopia_use_test_pch target)
+  if(IMAGISCOPIA_PCH)
+    imagiscopia_use_pch(${target})
+  elseif(TARGET imagiscopia_test_pch)
+    target_precompile_headers(${target} REUSE_FROM imagiscopia_test_pch)
+  endif()
+endfunction()
+
 # Runs the target's moc pass again when its list of sources changed (a header
 # added by a glob, say): with Ninja, CMake reruns the pass only for headers it
 # has already seen, so a new class's meta-object code would be missing.
@@ -211,7 +238,7 @@ function(imagiscopia_test name)
   imagiscopia_autogen_follows_sources(${name})
   imagiscopia_unity(${name})
   imagiscopia_test_code(${name})
-  imagiscopia_use_pch(${name})
+  imagiscopia_use_test_pch(${name})
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0:abort_on_error=1;UBSAN_OPTIONS=print_stacktrace=1"
