@@ -56,10 +56,28 @@ endfunction()
 # sanitizers), while the product libraries they test keep the build's flags.
 set(IMAGISCOPIA_TEST_OPTIMIZATION -O0 CACHE STRING "Optimisation flag of the test programs' own sources")
 
-# GCC refuses a precompiled header built at another optimisation level, so
-# with the shared one (IMAGISCOPIA_PCH) test code keeps the build's level.
+#
+# Under the sanitizers the test code is compiled as in the plain build: the
+# product libraries it calls carry the checks, and test sources with the very
+# flags of the plain build are answered from the compiler cache there, so a
+# CI run compiles them once for both builds instead of twice (the sanitizer
+# build of the test programs took two thirds of that pass).
+#
+# GCC refuses a precompiled header built at another optimisation level or with
+# other sanitizer flags, so with the shared one (IMAGISCOPIA_PCH) test code
+# keeps the build's flags.
 function(imagiscopia_test_code target)
-  if(IMAGISCOPIA_TEST_OPTIMIZATION AND NOT IMAGISCOPIA_PCH)
+  if(IMAGISCOPIA_PCH)
+    return()
+  endif()
+  if(IMAGISCOPIA_SANITIZE_COMPILE_OPTIONS)
+    get_target_property(options ${target} COMPILE_OPTIONS)
+    if(options)
+      list(REMOVE_ITEM options ${IMAGISCOPIA_SANITIZE_COMPILE_OPTIONS})
+      set_property(TARGET ${target} PROPERTY COMPILE_OPTIONS ${options})
+    endif()
+  endif()
+  if(IMAGISCOPIA_TEST_OPTIMIZATION)
     target_compile_options(${target} PRIVATE ${IMAGISCOPIA_TEST_OPTIMIZATION})
   endif()
 endfunction()
