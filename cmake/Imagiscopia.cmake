@@ -67,6 +67,10 @@ set(IMAGISCOPIA_TEST_OPTIMIZATION -O0 CACHE STRING "Optimisation flag of the tes
 # other sanitizer flags, so with the shared one (IMAGISCOPIA_PCH) test code
 # keeps the build's flags.
 function(imagiscopia_test_code target)
+  # QtTest names the build folder in a definition (for QFINDTESTDATA, which the
+  # tests do not use); the source folder, the same for every build, takes its
+  # place so that the definition does not keep the cache from serving a build.
+  set_property(TARGET ${target} PROPERTY QT_TESTCASE_BUILDDIR "${CMAKE_CURRENT_SOURCE_DIR}")
   if(IMAGISCOPIA_PCH)
     return()
   endif()
