@@ -17,6 +17,102 @@ function(imagiscopia_use_pch target)
   endif()
 endfunction()
 
+# Unity builds: each library and test program compiles its sources in batches
+# (one translation unit per batch), so the Qt, OpenCV and GoogleTest headers
+# are parsed once per batch instead of once per source.
+option(IMAGISCOPIA_UNITY "Compile each target's sources in unity batches" ON)
+set(IMAGISCOPIA_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per unity batch")
+
+# Targets (by name) or sources (by path from the repository root) kept out of
+# the unity batches, because two of their files declare the same file-local
+# name, which one translation unit cannot hold. Remove an entry once its names
+# are distinct.
+set(IMAGISCOPIA_UNITY_OFF
+  imagiscopia_calls                 # IsDataDeclaration
+  test_calls                        # Carrying
+  test_catalog_histogramtemplate    # Gray, TwoChannel, Range
+  test_catalog_imageanalysis        # SquareImage
+  test_catalog_matrixoperation      # A, B, Mask, Number, SDirectCase, DirectCases, Square
+)
+
+function(imagiscopia_unity target)
+  if(NOT IMAGISCOPIA_UNITY OR target IN_LIST IMAGISCOPIA_UNITY_OFF)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON
+                        UNITY_BUILD_BATCH_SIZE ${IMAGISCOPIA_UNITY_BATCH_SIZE})
+  get_target_property(sources ${target} SOURCES)
+  foreach(source IN LISTS sources)
+    get_filename_component(path ${source} ABSOLUTE)
+    file(RELATIVE_PATH path ${CMAKE_SOURCE_DIR} ${path})
+    if(path IN_LIST IMAGISCOPIA_UNITY_OFF)
+      set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+endfunction()
+
+# The test programs' own sources are checks and fixtures: compiled without
+# optimisation they build in about half the time (most of all under the
+# sanitizers), while the product libraries they test keep the build's flags.
+set(IMAGISCOPIA_TEST_OPTIMIZATION -O0 CACHE STRING "Optimisation flag of the test programs' own sources")
+
+#
+# Under the sanitizers the test code is compiled as in the plain build: the
+# product libraries it calls carry the checks, and test sources with the very
+# flags of the plain build are answered from the compiler cache there, so a
+# CI run compiles them once for both builds instead of twice (the sanitizer
+# build of the test programs took two thirds of that pass).
+#
+# GCC refuses a precompiled header built at another optimisation level or with
+# other sanitizer flags, so with the shared one (IMAGISCOPIA_PCH) test code
+# keeps the build's flags.
+function(imagiscopia_test_code target)
+  # QtTest names the build folder in a definition (for QFINDTESTDATA, which the
+  # tests do not use); the source folder, the same for every build, takes its
+  # place so that the definition does not keep the cache from serving a build.
+  set_property(TARGET ${target} PROPERTY QT_TESTCASE_BUILDDIR "${CMAKE_CURRENT_SOURCE_DIR}")
+  if(IMAGISCOPIA_PCH)
+    return()
+  endif()
+  if(IMAGISCOPIA_SANITIZE_COMPILE_OPTIONS)
+    get_target_property(options ${target} COMPILE_OPTIONS)
+    if(options)
+      list(REMOVE_ITEM options ${IMAGISCOPIA_SANITIZE_COMPILE_OPTIONS})
+      set_property(TARGET ${target} PROPERTY COMPILE_OPTIONS ${options})
+    endif()
+  endif()
+  if(IMAGISCOPIA_TEST_OPTIMIZATION)
+    target_compile_options(${target} PRIVATE ${IMAGISCOPIA_TEST_OPTIMIZATION})
+  endif()
+endfunction()
+
+# The test programs' precompiled header: GoogleTest and the Qt and OpenCV
+# headers most test sources include, built with the test code's flags (GCC
+# takes a precompiled header only at the same optimisation level). It spares
+# each unity batch of a test program about a fifth of its compile time. QtTest
+# stays out: its headers depend on per-program definitions.
+option(IMAGISCOPIA_TEST_PCH "Use a precompiled header for the test programs" ON)
+
+function(imagiscopia_add_test_pch)
+  if(IMAGISCOPIA_TEST_PCH AND NOT IMAGISCOPIA_PCH)
+    add_library(imagiscopia_test_pch OBJECT ${CMAKE_SOURCE_DIR}/cmake/pch.cpp)
+    target_link_libraries(imagiscopia_test_pch PUBLIC Qt6::Widgets GTest::gtest opencv_core opencv_imgproc)
+    set_target_properties(imagiscopia_test_pch PROPERTIES AUTOMOC OFF)
+    imagiscopia_test_code(imagiscopia_test_pch)
+    target_precompile_headers(imagiscopia_test_pch PRIVATE ${CMAKE_SOURCE_DIR}/cmake/test_pch.h)
+  endif()
+endfunction()
+
+# Gives test code its precompiled header: the shared one when IMAGISCOPIA_PCH
+# is on, else the test programs' own.
+function(imagiscopia_use_test_pch target)
+  if(IMAGISCOPIA_PCH)
+    imagiscopia_use_pch(${target})
+  elseif(TARGET imagiscopia_test_pch)
+    target_precompile_headers(${target} REUSE_FROM imagiscopia_test_pch)
+  endif()
+endfunction()
+
 # Runs the target's moc pass again when its list of sources changed (a header
 # added by a glob, say): with Ninja, CMake reruns the pass only for headers it
 # has already seen, so a new class's meta-object code would be missing.
@@ -61,6 +157,7 @@ function(imagiscopia_layer name)
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${L_DEPENDS} ${third})
     imagiscopia_autogen_follows_sources(${name})
+    imagiscopia_unity(${name})
     if(Widgets IN_LIST L_QT)
       imagiscopia_use_pch(${name})
     endif()
@@ -161,7 +258,9 @@ function(imagiscopia_test name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_DEPENDS} imagiscopia_test_support GTest::gtest)
   imagiscopia_autogen_follows_sources(${name})
-  imagiscopia_use_pch(${name})
+  imagiscopia_unity(${name})
+  imagiscopia_test_code(${name})
+  imagiscopia_use_test_pch(${name})
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0:abort_on_error=1;UBSAN_OPTIONS=print_stacktrace=1"

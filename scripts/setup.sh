@@ -5,7 +5,7 @@ set -euo pipefail
 
 # fonts-wqy-microhei draws the few texts the program shows in Chinese.
 packages=(
-  build-essential cmake ninja-build ccache pkg-config
+  build-essential cmake ninja-build ccache lld pkg-config
   qt6-base-dev qt6-l10n-tools libgl-dev libegl-dev
   libopencv-dev libopencv-contrib-dev
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -25,10 +25,10 @@ static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "the value files are little-endia
 
 namespace {
 
-const QString RecordSource = QStringLiteral("INewDataMatrix::GetNewDataText");
-const QString RestoreSource = QStringLiteral("CNewDataCreateMatrix::RestoreNewData");
+const QString MatrixRecordSource = QStringLiteral("INewDataMatrix::GetNewDataText");
+const QString MatrixRestoreSource = QStringLiteral("CNewDataCreateMatrix::RestoreNewData");
 
-QString SaveFailedText(const QString& path)
+QString MatrixSaveFailedText(const QString& path)
 {
     return QStringLiteral("Save matrix data file:\n\t%1 \n\tfailed!").arg(path);
 }
@@ -38,7 +38,7 @@ QString RestoreFailedText(const QString& what)
     return QStringLiteral("Restore matrix data file:\n\t%1 \n\tfailed!").arg(what);
 }
 
-bool Fail(QString* error, const QString& text)
+bool FailMatrix(QString* error, const QString& text)
 {
     if (error)
         *error = text;
@@ -53,7 +53,7 @@ void AppendInt(QString& text, int value)
 }
 
 template <class T>
-T Load(const uchar* p)
+T LoadElement(const uchar* p)
 {
     T value;
     std::memcpy(&value, p, sizeof value);
@@ -67,12 +67,12 @@ void AppendChannel(QString& text, const uchar* p, int depth)
     switch (depth) {
     case CV_8U:
     case CV_8S: AppendInt(text, *p); break;
-    case CV_16U: AppendInt(text, Load<ushort>(p)); break;
-    case CV_16S: AppendInt(text, Load<short>(p)); break;
-    case CV_32S: AppendInt(text, Load<int>(p)); break;
-    case CV_32F: AppendDoubleText(text, Load<float>(p)); break;
-    case CV_16F: AppendDoubleText(text, static_cast<float>(cv::float16_t::fromBits(Load<ushort>(p)))); break;
-    default: AppendDoubleText(text, Load<double>(p)); break;
+    case CV_16U: AppendInt(text, LoadElement<ushort>(p)); break;
+    case CV_16S: AppendInt(text, LoadElement<short>(p)); break;
+    case CV_32S: AppendInt(text, LoadElement<int>(p)); break;
+    case CV_32F: AppendDoubleText(text, LoadElement<float>(p)); break;
+    case CV_16F: AppendDoubleText(text, static_cast<float>(cv::float16_t::fromBits(LoadElement<ushort>(p)))); break;
+    default: AppendDoubleText(text, LoadElement<double>(p)); break;
     }
 }
 
@@ -157,7 +157,7 @@ QString MakeMatrixRecordText(const INewDataMatrix& item)
                 : QStringLiteral("The matrix %1 has %2 channels; the matrix store keeps at most %3. Its values are "
                                  "not saved.")
                       .arg(name).arg(channels).arg(MatrixStoreMaxChannels);
-        GetMatrixStoreReport().Report(RecordSource, reason, QString());
+        GetMatrixStoreReport().Report(MatrixRecordSource, reason, QString());
         return Header(name, matrix.rows, matrix.cols, valueType, channels, big);
     }
 
@@ -190,7 +190,7 @@ QString MakeMatrixRecordText(const INewDataMatrix& item)
         return text + file.path;
     QString error;
     if (!WriteMatrixValueFile(file.path, matrix, valueType, &error)) {
-        GetMatrixStoreReport().Report(RecordSource, SaveFailedText(file.path), error);
+        GetMatrixStoreReport().Report(MatrixRecordSource, MatrixSaveFailedText(file.path), error);
         // The whole family save fails: the last committed state stays.
         FailNewDataSave(error);
         return text + file.path;
@@ -288,9 +288,9 @@ bool WriteMatrixValues(Writer& writer, const QString& path, const cv::Mat& matri
             }
         }
     } catch (const std::exception& e) {
-        return Fail(error, QStringLiteral("Cannot write \"%1\": %2").arg(path, QString::fromLocal8Bit(e.what())));
+        return FailMatrix(error, QStringLiteral("Cannot write \"%1\": %2").arg(path, QString::fromLocal8Bit(e.what())));
     }
-    return writer.errorString().isEmpty() || Fail(error, writer.errorString());
+    return writer.errorString().isEmpty() || FailMatrix(error, writer.errorString());
 }
 
 } // namespace
@@ -299,9 +299,9 @@ bool WriteMatrixValueFile(const QString& path, const cv::Mat& matrix, int valueT
 {
     const int targetDepth = GetValueTypeDepth(valueType);
     if (targetDepth < 0 || matrix.dims > 2)
-        return Fail(error, QStringLiteral("The matrix cannot be written to \"%1\".").arg(path));
+        return FailMatrix(error, QStringLiteral("The matrix cannot be written to \"%1\".").arg(path));
     if (CreateDirectoryTree(path) < 0)
-        return Fail(error, QStringLiteral("Cannot create the folder of \"%1\".").arg(path));
+        return FailMatrix(error, QStringLiteral("Cannot create the folder of \"%1\".").arg(path));
     // A new file of a family save is written in place; the save syncs it with
     // the others before its index names it.
     if (IsBuildingNewDataRecord()) {
@@ -326,17 +326,17 @@ bool ReadMatrixValueFile(const QString& path, int rows, int columns, int type, c
 {
     matrix.release();
     if (rows < 0 || columns < 0)
-        return Fail(error, QStringLiteral("Impossible matrix size %1 x %2.").arg(rows).arg(columns));
+        return FailMatrix(error, QStringLiteral("Impossible matrix size %1 x %2.").arg(rows).arg(columns));
     QFile file(path);
     if (!QFileInfo(path).isFile())
-        return Fail(error, QStringLiteral("The value file \"%1\" does not exist.").arg(path));
+        return FailMatrix(error, QStringLiteral("The value file \"%1\" does not exist.").arg(path));
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return Fail(error, QStringLiteral("Cannot open \"%1\": %2").arg(path, file.errorString()));
+        return FailMatrix(error, QStringLiteral("Cannot open \"%1\": %2").arg(path, file.errorString()));
     const qint64 size = file.size();
     // Checked before allocating: the record's sizes are only as good as the file.
     const qint64 needed = GetMatrixBytesWithin(rows, columns, CV_ELEM_SIZE(type), size);
     if (needed < 0)
-        return Fail(error, QStringLiteral("The value file \"%1\" is truncated: it holds %2 bytes, a %3 x %4 matrix of "
+        return FailMatrix(error, QStringLiteral("The value file \"%1\" is truncated: it holds %2 bytes, a %3 x %4 matrix of "
                                           "%5-byte elements needs more.")
                                .arg(path).arg(size).arg(rows).arg(columns).arg(CV_ELEM_SIZE(type)));
     if (size > needed && warning)
@@ -346,7 +346,7 @@ bool ReadMatrixValueFile(const QString& path, int rows, int columns, int type, c
         matrix.create(rows, columns, type);
     } catch (const std::exception& e) {
         matrix.release();
-        return Fail(error, QStringLiteral("Cannot hold the matrix of \"%1\": %2").arg(path, QString::fromLocal8Bit(e.what())));
+        return FailMatrix(error, QStringLiteral("Cannot hold the matrix of \"%1\": %2").arg(path, QString::fromLocal8Bit(e.what())));
     }
     char* data = reinterpret_cast<char*>(matrix.data);
     AdviseFreshBuffer(data, static_cast<size_t>(needed));
@@ -355,7 +355,7 @@ bool ReadMatrixValueFile(const QString& path, int rows, int columns, int type, c
         const qint64 got = file.read(data + done, needed - done);
         if (got <= 0) {
             matrix.release();
-            return Fail(error, QStringLiteral("Cannot read \"%1\": %2").arg(path, file.errorString()));
+            return FailMatrix(error, QStringLiteral("Cannot read \"%1\": %2").arg(path, file.errorString()));
         }
         done += got;
     }
@@ -367,7 +367,7 @@ bool ReadMatrixRecord(const QStringList& fields, cv::Mat& matrix, QString* value
     const QString name = fields.value(1);
     CStoreProblemReport& report = GetMatrixStoreReport();
     const auto refuse = [&](const QString& what, const QString& reason) {
-        report.Report(RestoreSource, RestoreFailedText(what), reason);
+        report.Report(MatrixRestoreSource, RestoreFailedText(what), reason);
         matrix.release();
         return false;
     };
@@ -417,7 +417,7 @@ bool ReadMatrixRecord(const QStringList& fields, cv::Mat& matrix, QString* value
             }
         }
         if (next < count)
-            report.Report(RestoreSource,
+            report.Report(MatrixRestoreSource,
                           QStringLiteral("The record of the matrix %1 holds %2 of its %3 values; the rest are 0.")
                               .arg(name).arg(next).arg(count),
                           QString());
@@ -437,7 +437,7 @@ bool ReadMatrixRecord(const QStringList& fields, cv::Mat& matrix, QString* value
             return refuse(path, error);
         }
         if (!warning.isEmpty())
-            report.Report(RestoreSource, warning, QString());
+            report.Report(MatrixRestoreSource, warning, QString());
     }
     return true;
 }

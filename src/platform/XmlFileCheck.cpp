@@ -6,7 +6,7 @@
 
 namespace {
 
-bool Fail(QString* error, const QString& text)
+bool FailCheck(QString* error, const QString& text)
 {
     if (error)
         *error = text;
@@ -18,22 +18,22 @@ bool Fail(QString* error, const QString& text)
 bool CheckXmlFile(const QString& path, QString* error, qint64 maxBytes)
 {
     if (path.isEmpty())
-        return Fail(error, QStringLiteral("No XML file was given."));
+        return FailCheck(error, QStringLiteral("No XML file was given."));
     const QFileInfo info(path);
     if (!info.exists())
-        return Fail(error, QStringLiteral("The file \"%1\" does not exist.").arg(path));
+        return FailCheck(error, QStringLiteral("The file \"%1\" does not exist.").arg(path));
     // A folder cannot be read; a pipe or device could block or never end.
     if (!info.isFile())
-        return Fail(error, QStringLiteral("\"%1\" is not a regular file.").arg(path));
+        return FailCheck(error, QStringLiteral("\"%1\" is not a regular file.").arg(path));
     if (maxBytes >= 0 && info.size() > maxBytes)
-        return Fail(error, QStringLiteral("The file \"%1\" is too large for an XML file (%2 bytes, at most %3).")
+        return FailCheck(error, QStringLiteral("The file \"%1\" is too large for an XML file (%2 bytes, at most %3).")
                                .arg(path, QString::number(info.size()), QString::number(maxBytes)));
     if (info.size() == 0)
-        return Fail(error, QStringLiteral("The file \"%1\" is empty.").arg(path));
+        return FailCheck(error, QStringLiteral("The file \"%1\" is empty.").arg(path));
 
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return Fail(error, QStringLiteral("Cannot open \"%1\": %2").arg(path, file.errorString()));
+        return FailCheck(error, QStringLiteral("Cannot open \"%1\": %2").arg(path, file.errorString()));
     QXmlStreamReader reader(&file);
     int depth = 0;
     int roots = 0;
@@ -48,14 +48,14 @@ bool CheckXmlFile(const QString& path, QString* error, qint64 maxBytes)
         }
     }
     if (file.error() != QFileDevice::NoError)
-        return Fail(error, QStringLiteral("Cannot read \"%1\": %2").arg(path, file.errorString()));
+        return FailCheck(error, QStringLiteral("Cannot read \"%1\": %2").arg(path, file.errorString()));
     if (reader.hasError())
-        return Fail(error, QStringLiteral("The file \"%1\" is not well-formed XML: line %2, column %3: %4")
+        return FailCheck(error, QStringLiteral("The file \"%1\" is not well-formed XML: line %2, column %3: %4")
                                .arg(path, QString::number(reader.lineNumber()),
                                     QString::number(reader.columnNumber()), reader.errorString()));
     // The reader already refuses a second root and an unclosed one; the rule is
     // kept here as well so that it does not rest on the reader alone.
     if (roots != 1 || reader.tokenType() != QXmlStreamReader::EndDocument)
-        return Fail(error, QStringLiteral("The file \"%1\" is not a complete XML document.").arg(path));
+        return FailCheck(error, QStringLiteral("The file \"%1\" is not a complete XML document.").arg(path));
     return true;
 }

@@ -27,7 +27,7 @@
 
 namespace {
 
-QString Option(const QString& key, const QString& value)
+QString FormOption(const QString& key, const QString& value)
 {
     return key + QLatin1Char('=') + value;
 }
@@ -79,8 +79,8 @@ public:
     int GetElementValues(int index, std::vector<CParameterValue>& records) override
     {
         CParameterValue record(VARIANT_TYPE_INT, CTRL_GROUP_NUMBER);
-        record.m_strOptions = Option(PARAMETER_TITLE_TEXT, QStringLiteral("element%1").arg(index)) + QLatin1Char(',') +
-                              Option(NUMBER_MAX_VALUE, QStringLiteral("100"));
+        record.m_strOptions = FormOption(PARAMETER_TITLE_TEXT, QStringLiteral("element%1").arg(index)) + QLatin1Char(',') +
+                              FormOption(NUMBER_MAX_VALUE, QStringLiteral("100"));
         record.m_value = CVariantValue(index * 10);
         records.push_back(record);
         return 0;
@@ -153,7 +153,7 @@ TEST_F(Form, groups_are_laid_out_in_rows_and_a_long_column_scrolls)
 {
     for (int i = 0; i < 3; ++i)
         function.Declare(QStringLiteral("n%1").arg(i), 0x1, VARIANT_TYPE_INT, 0, 2,
-                         Option(NUMBER_MIN_VALUE, "0") + "," + Option(NUMBER_MAX_VALUE, "10"));
+                         FormOption(NUMBER_MIN_VALUE, "0") + "," + FormOption(NUMBER_MAX_VALUE, "10"));
     host.show();
     BuildParameters(function);
 
@@ -242,7 +242,7 @@ TEST_F(Form, a_cleared_form_reuses_the_group_cached_last_of_the_same_code)
 TEST_F(Form, a_reused_number_group_keeps_its_number_type)
 {
     CParameterValue typed(VARIANT_TYPE_DOUBLE, CTRL_GROUP_NUMBER);
-    typed.m_strOptions = Option(NUMBER_TYPE, QString::number(VARIANT_TYPE_DOUBLE));
+    typed.m_strOptions = FormOption(NUMBER_TYPE, QString::number(VARIANT_TYPE_DOUBLE));
     typed.m_value = CVariantValue(2.5);
     form->BuildGroupsFromValues({typed}, 0);
     ICtrlGroupParameter* group = form->GetGroups()[0];
@@ -268,10 +268,10 @@ TEST_F(Form, values_are_collected_in_declaration_order_named_by_caption)
 {
     function.Declare(QStringLiteral("width"), 0x1, VARIANT_TYPE_INT, 0, 2, QString(), "3");
     function.Declare(QStringLiteral("label"), 0x1, VARIANT_TYPE_WCHAR, 0, 1, QString(), "abc");
-    function.Declare(QStringLiteral("scale"), 0x1, VARIANT_TYPE_DOUBLE, 0, 2, Option(PARAMETER_TITLE_TEXT, "Scale:"),
+    function.Declare(QStringLiteral("scale"), 0x1, VARIANT_TYPE_DOUBLE, 0, 2, FormOption(PARAMETER_TITLE_TEXT, "Scale:"),
                      "0.5");
     function.Declare(QStringLiteral("mode"), 0x1, VARIANT_TYPE_INT, 0, 4,
-                     Option(COMBO_OPTION_NAME_VALUES, "A:1|B:7"), "7");
+                     FormOption(COMBO_OPTION_NAME_VALUES, "A:1|B:7"), "7");
     BuildParameters(function);
     EditOf(form->GetGroups()[0])->setText(QStringLiteral("12"));
 
@@ -293,8 +293,8 @@ TEST_F(Form, values_are_collected_in_declaration_order_named_by_caption)
 TEST_F(Form, collecting_stops_at_the_first_invalid_group_with_its_message)
 {
     function.Declare(QStringLiteral("ok"), 0x1, VARIANT_TYPE_INT, 0, 2, QString(), "1");
-    function.Declare(QStringLiteral("high"), 0x1, VARIANT_TYPE_INT, 0, 2, Option(NUMBER_MAX_VALUE, "10"), "20");
-    function.Declare(QStringLiteral("long"), 0x1, VARIANT_TYPE_WCHAR, 0, 1, Option(TEXT_MAX_LENGTH, "2"), "abcd");
+    function.Declare(QStringLiteral("high"), 0x1, VARIANT_TYPE_INT, 0, 2, FormOption(NUMBER_MAX_VALUE, "10"), "20");
+    function.Declare(QStringLiteral("long"), 0x1, VARIANT_TYPE_WCHAR, 0, 1, FormOption(TEXT_MAX_LENGTH, "2"), "abcd");
     ShowActive(host);
     BuildParameters(function);
 
@@ -419,10 +419,10 @@ protected:
     std::vector<CParameterValue> Records(const QString& name)
     {
         CParameterValue nameRecord(VARIANT_TYPE_WCHAR, CTRL_GROUP_TEXT);
-        nameRecord.m_strOptions = Option(PARAMETER_TITLE_TEXT, "Name:");
+        nameRecord.m_strOptions = FormOption(PARAMETER_TITLE_TEXT, "Name:");
         nameRecord.m_value = CVariantValue(name);
         CParameterValue x(VARIANT_TYPE_INT, CTRL_GROUP_NUMBER);
-        x.m_strOptions = Option(PARAMETER_TITLE_TEXT, "x:") + "," + Option(NUMBER_TYPE, "1");
+        x.m_strOptions = FormOption(PARAMETER_TITLE_TEXT, "x:") + "," + FormOption(NUMBER_TYPE, "1");
         x.m_value = CVariantValue(4);
         return {nameRecord, x};
     }
@@ -476,7 +476,7 @@ TEST_F(CreationForm, a_record_whose_code_makes_no_group_keeps_its_place_and_valu
     std::vector<CParameterValue> records = Records(QStringLiteral("fresh"));
     NamedItem<21> item(QStringLiteral("lena"));
     CParameterValue matrix(0, CTRL_GROUP_MATRIX_DATA);
-    matrix.m_strOptions = Option(PARAMETER_TITLE_TEXT, "Matrix:");
+    matrix.m_strOptions = FormOption(PARAMETER_TITLE_TEXT, "Matrix:");
     matrix.m_value = Carrying(&item);
     records.insert(records.begin() + 1, matrix);
     form->BuildGroupsFromValues(records, 0);

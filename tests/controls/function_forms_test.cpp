@@ -19,7 +19,7 @@
 
 namespace {
 
-QString Option(const QString& key, const QString& value)
+QString FormsOption(const QString& key, const QString& value)
 {
     return key + QLatin1Char('=') + value;
 }
@@ -361,13 +361,13 @@ TEST_F(FunctionForms, double_clicking_a_result_offers_it_as_new_data_unless_empt
 TEST_F(FunctionForms, screenshots_of_a_parameters_and_a_results_form)
 {
     first.Declare(QStringLiteral("ksize"), 0x1, VARIANT_TYPE_INT, 0, 2,
-                  Option(NUMBER_MIN_VALUE, "1") + "," + Option(NUMBER_MAX_VALUE, "31"), "3");
-    first.Declare(QStringLiteral("sigma"), 0x1, VARIANT_TYPE_DOUBLE, 0, 2, Option(PARAMETER_TAIL_TEXT, "px"),
+                  FormsOption(NUMBER_MIN_VALUE, "1") + "," + FormsOption(NUMBER_MAX_VALUE, "31"), "3");
+    first.Declare(QStringLiteral("sigma"), 0x1, VARIANT_TYPE_DOUBLE, 0, 2, FormsOption(PARAMETER_TAIL_TEXT, "px"),
                   "1.500000");
     first.Declare(QStringLiteral("scale"), 0x1001, VARIANT_TYPE_FLOAT, 0, 2, QString(), "0.5");
-    first.Declare(QStringLiteral("title"), 0x1, VARIANT_TYPE_WCHAR, 0, 1, Option(TEXT_MAX_LENGTH, "16"), "result");
+    first.Declare(QStringLiteral("title"), 0x1, VARIANT_TYPE_WCHAR, 0, 1, FormsOption(TEXT_MAX_LENGTH, "16"), "result");
     first.Declare(QStringLiteral("borderType"), 0x1, VARIANT_TYPE_INT, 0, 4,
-                  Option(COMBO_OPTION_NAME_VALUES,
+                  FormsOption(COMBO_OPTION_NAME_VALUES,
                          "BORDER_CONSTANT:0|BORDER_REPLICATE:1|BORDER_REFLECT:2|BORDER_REFLECT_101:4"),
                   "4");
     first.Declare(QStringLiteral("line"), 0x1, 0, 0, CTRL_GROUP_SEPARATOR);

@@ -26,7 +26,7 @@
 
 namespace {
 
-QString Option(const QString& key, const QString& value)
+QString MatrixOption(const QString& key, const QString& value)
 {
     return key + QLatin1Char('=') + value;
 }
@@ -178,7 +178,7 @@ TEST_F(MatrixGroup, plane_type_and_cell_size_follow_the_depth)
         EXPECT_EQ(Grid().GetTotalSize(), QSize(5 * c.width + 1, 4 * c.height + 1));
     }
     // A given cell width stays whatever the type.
-    Bind(MakeTestImage(3, 4, CV_8UC1), Option(MATRIX_SHOW_CELL_WIDTH, "44"));
+    Bind(MakeTestImage(3, 4, CV_8UC1), MatrixOption(MATRIX_SHOW_CELL_WIDTH, "44"));
     EXPECT_EQ(Grid().GetTotalSize(), QSize(5 * 44 + 1, 4 * 30 + 1));
 }
 
@@ -232,7 +232,7 @@ TEST_F(MatrixGroup, edits_reach_the_item_when_the_value_is_collected)
     EXPECT_EQ(item->GetValue().at<cv::Vec2i>(0, 0), cv::Vec2i(1, 2));
 
     // An unnamed item takes the caption as its name.
-    group->SetConfig(Option(PARAMETER_TITLE_TEXT, "Matrix:"));
+    group->SetConfig(MatrixOption(PARAMETER_TITLE_TEXT, "Matrix:"));
     group->ApplyConfig();
     group->GetValue(value, 0);
     EXPECT_EQ(item->GetName(), QStringLiteral("Matrix:"));
@@ -240,7 +240,7 @@ TEST_F(MatrixGroup, edits_reach_the_item_when_the_value_is_collected)
 
 TEST_F(MatrixGroup, scalar_mode_shows_the_grid_alone_at_its_fixed_size)
 {
-    Bind(cv::Mat::zeros(4, 1, CV_64F), Option(MATRIX_FOR_SCALAR, "1") + "," + Option(MATRIX_SHOW_MODE, "1"));
+    Bind(cv::Mat::zeros(4, 1, CV_64F), MatrixOption(MATRIX_FOR_SCALAR, "1") + "," + MatrixOption(MATRIX_SHOW_MODE, "1"));
     for (int k = 0; k < 4; ++k)
         EXPECT_FALSE(group->GetChannelButton(k)->isVisible());
     EXPECT_FALSE(group->GetToCvsButton()->isVisible());
@@ -252,8 +252,8 @@ TEST_F(MatrixGroup, scalar_mode_shows_the_grid_alone_at_its_fixed_size)
     EXPECT_EQ(used.top, 10 + 81);
 
     // Configured sizes win.
-    Bind(cv::Mat::zeros(4, 1, CV_64F), Option(MATRIX_FOR_SCALAR, "1") + "," + Option(MATRIX_SHOW_SIZE_WIDTH, "120") +
-                                           "," + Option(MATRIX_SHOW_SIZE_HEIGHT, "50"));
+    Bind(cv::Mat::zeros(4, 1, CV_64F), MatrixOption(MATRIX_FOR_SCALAR, "1") + "," + MatrixOption(MATRIX_SHOW_SIZE_WIDTH, "120") +
+                                           "," + MatrixOption(MATRIX_SHOW_SIZE_HEIGHT, "50"));
     EXPECT_EQ(group->GetGridWidth(), 120);
     EXPECT_EQ(group->GetGridHeight(), 50);
 }

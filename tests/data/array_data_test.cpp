@@ -29,7 +29,7 @@ QByteArray ElementBytes(const cv::Mat& matrix)
                       static_cast<qsizetype>(continuous.total() * continuous.elemSize()));
 }
 
-bool SameMatrix(const cv::Mat& a, const cv::Mat& b)
+bool SameBytes(const cv::Mat& a, const cv::Mat& b)
 {
     return a.type() == b.type() && a.size() == b.size() &&
            (a.empty() || ElementBytes(a) == ElementBytes(b));
@@ -151,7 +151,7 @@ TEST_F(ArrayStoreTest, EveryDepthAndChannelCountRoundTrips)
     ASSERT_EQ(arrays.size(), 2u);
     ASSERT_EQ(arrays[0]->GetMatrixCount(), static_cast<int>(matrices.size()));
     for (size_t i = 0; i < matrices.size(); ++i)
-        EXPECT_TRUE(SameMatrix(arrays[0]->GetMatrices()[i], matrices[i])) << i;
+        EXPECT_TRUE(SameBytes(arrays[0]->GetMatrices()[i], matrices[i])) << i;
     EXPECT_EQ(arrays[1]->GetName(), "none");
     EXPECT_EQ(arrays[1]->GetMatrixCount(), 0);
     EXPECT_TRUE(dialogs.messages().empty());
@@ -170,7 +170,7 @@ TEST_F(ArrayStoreTest, SavedTwiceKeepsItsFileAndRestoresBothTimes)
         FakeWorkspaceHost loaded;
         ASSERT_EQ(loaded.LoadFamily(48, dataFolder), 0);
         ASSERT_EQ(Arrays(loaded).size(), 1u);
-        EXPECT_TRUE(SameMatrix(Arrays(loaded)[0]->GetMatrices().at(0), MakeTestImage(4, 4, CV_32SC1)));
+        EXPECT_TRUE(SameBytes(Arrays(loaded)[0]->GetMatrices().at(0), MakeTestImage(4, 4, CV_32SC1)));
         ASSERT_EQ(loaded.SaveFamily(48, dataFolder), 0);
     }
 }
@@ -188,8 +188,8 @@ TEST_F(ArrayStoreTest, EntriesReadInOrderWhateverTheirIndexes)
     ASSERT_EQ(loaded.LoadFamily(48, dataFolder), 0);
     ASSERT_EQ(Arrays(loaded).size(), 1u);
     ASSERT_EQ(Arrays(loaded)[0]->GetMatrixCount(), 2);
-    EXPECT_TRUE(SameMatrix(Arrays(loaded)[0]->GetMatrices()[0], first));
-    EXPECT_TRUE(SameMatrix(Arrays(loaded)[0]->GetMatrices()[1], second));
+    EXPECT_TRUE(SameBytes(Arrays(loaded)[0]->GetMatrices()[0], first));
+    EXPECT_TRUE(SameBytes(Arrays(loaded)[0]->GetMatrices()[1], second));
     EXPECT_TRUE(dialogs.messages().empty());
 }
 
@@ -224,7 +224,7 @@ TEST_F(ArrayStoreTest, DamagedValueFilesKeepWhatWasRead)
         const auto arrays = Arrays(loaded);
         ASSERT_EQ(arrays.size(), 1u);
         ASSERT_EQ(arrays[0]->GetMatrixCount(), c.what == std::string("short") ? 2 : 1);
-        EXPECT_TRUE(SameMatrix(arrays[0]->GetMatrices()[0], good));
+        EXPECT_TRUE(SameBytes(arrays[0]->GetMatrices()[0], good));
         ASSERT_EQ(info.records.size(), 1u);
         EXPECT_EQ(info.records[0].m_strSource, "CNewDataCreateArray::RestoreNewData");
         EXPECT_TRUE(info.records[0].m_strContent.contains(QString::fromLatin1(c.reason)))
@@ -252,7 +252,7 @@ TEST_F(ArrayStoreTest, MissingFilesFallBackOrAreReported)
         ASSERT_EQ(loaded.LoadFamily(48, moved.filePath("data") + u'/'), 0);
         ASSERT_EQ(Arrays(loaded).size(), 1u);
         ASSERT_EQ(Arrays(loaded)[0]->GetMatrixCount(), 1);
-        EXPECT_TRUE(SameMatrix(Arrays(loaded)[0]->GetMatrices()[0], MakeTestImage(3, 3, CV_16FC2)));
+        EXPECT_TRUE(SameBytes(Arrays(loaded)[0]->GetMatrices()[0], MakeTestImage(3, 3, CV_16FC2)));
         EXPECT_TRUE(dialogs.messages().empty());
     }
 
@@ -340,7 +340,7 @@ TEST_F(ArrayStoreTest, AFullDiskKeepsTheLastCommittedState)
     ASSERT_EQ(loaded.LoadFamily(48, dataFolder), 0);
     ASSERT_EQ(Arrays(loaded).size(), 1u);
     ASSERT_EQ(Arrays(loaded)[0]->GetMatrixCount(), 1);
-    EXPECT_TRUE(SameMatrix(Arrays(loaded)[0]->GetMatrices()[0], cv::Mat(4, 4, CV_64F, cv::Scalar(1))));
+    EXPECT_TRUE(SameBytes(Arrays(loaded)[0]->GetMatrices()[0], cv::Mat(4, 4, CV_64F, cv::Scalar(1))));
 }
 
 TEST_F(ArrayStoreTest, AMatrixTheFormatCannotHoldIsReported)
@@ -354,7 +354,7 @@ TEST_F(ArrayStoreTest, AMatrixTheFormatCannotHoldIsReported)
     ASSERT_EQ(loaded.LoadFamily(48, dataFolder), 0);
     ASSERT_EQ(Arrays(loaded)[0]->GetMatrixCount(), 2);
     EXPECT_TRUE(Arrays(loaded)[0]->GetMatrices()[0].empty());
-    EXPECT_TRUE(SameMatrix(Arrays(loaded)[0]->GetMatrices()[1], MakeTestImage(2, 2, CV_8UC1)));
+    EXPECT_TRUE(SameBytes(Arrays(loaded)[0]->GetMatrices()[1], MakeTestImage(2, 2, CV_8UC1)));
 }
 
 // ---------------------------------------------------------------- creator

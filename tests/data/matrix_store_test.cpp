@@ -16,7 +16,7 @@
 
 namespace {
 
-bool SameMatrix(const cv::Mat& a, const cv::Mat& b)
+bool SameStoredMatrix(const cv::Mat& a, const cv::Mat& b)
 {
     return a.type() == b.type() && a.size() == b.size() && (a.empty() || cv::norm(a, b, cv::NORM_INF) == 0);
 }
@@ -203,7 +203,7 @@ TEST_F(MatrixStoreTest, EveryDepthAndChannelCountRoundTrips)
         ASSERT_NE(items[i], nullptr);
         EXPECT_EQ(items[i]->GetName(), expected[i].name);
         EXPECT_EQ(items[i]->GetDirtyFlag(), 0);
-        EXPECT_TRUE(SameMatrix(items[i]->GetValue(), expected[i].restored));
+        EXPECT_TRUE(SameStoredMatrix(items[i]->GetValue(), expected[i].restored));
     }
     EXPECT_TRUE(dialogs.messages().empty());
     EXPECT_EQ(info.CountOfType(RUNNING_INFO_ERROR), 0);
@@ -226,14 +226,14 @@ TEST_F(MatrixStoreTest, SizesBeyondTheOldReaderLimitsAndEmptyMatricesComeBack)
     ASSERT_EQ(loaded.LoadFamily(21, dataFolder), 0);
     const auto items = Matrices(loaded);
     ASSERT_EQ(items.size(), 5u);
-    EXPECT_TRUE(SameMatrix(items[0]->GetValue(), MakeTestImage(1, 20000, CV_8UC1)));
+    EXPECT_TRUE(SameStoredMatrix(items[0]->GetValue(), MakeTestImage(1, 20000, CV_8UC1)));
     EXPECT_TRUE(items[1]->GetValue().empty());
     EXPECT_EQ(items[2]->GetValue().cols, 7);
     EXPECT_EQ(items[2]->GetValue().type(), CV_32FC3);
-    EXPECT_TRUE(SameMatrix(items[3]->GetValue(), cv::Mat(32, 32, CV_64F, cv::Scalar(-1.5e300))));
+    EXPECT_TRUE(SameStoredMatrix(items[3]->GetValue(), cv::Mat(32, 32, CV_64F, cv::Scalar(-1.5e300))));
     cv::Mat roi;
     whole(cv::Rect(10, 20, 40, 30)).convertTo(roi, CV_32S);
-    EXPECT_TRUE(SameMatrix(items[4]->GetValue(), roi));
+    EXPECT_TRUE(SameStoredMatrix(items[4]->GetValue(), roi));
     EXPECT_TRUE(dialogs.messages().empty());
 }
 
@@ -254,7 +254,7 @@ TEST_F(MatrixStoreTest, ABigMatrixSavedTwiceKeepsItsValueFile)
     FakeWorkspaceHost loaded;
     ASSERT_EQ(loaded.LoadFamily(21, dataFolder), 0);
     ASSERT_EQ(Matrices(loaded).size(), 1u);
-    EXPECT_TRUE(SameMatrix(Matrices(loaded)[0]->GetValue(), MakeTestImage(40, 40, CV_32FC1)));
+    EXPECT_TRUE(SameStoredMatrix(Matrices(loaded)[0]->GetValue(), MakeTestImage(40, 40, CV_32FC1)));
 
     // A clean item whose value file went missing writes it again.
     ASSERT_TRUE(QFile::remove(path));
@@ -300,9 +300,9 @@ TEST_F(MatrixStoreTest, HandMadeRecords)
     ASSERT_EQ(loaded.LoadFamily(21, dataFolder), 0);
     const auto items = Matrices(loaded);
     ASSERT_EQ(items.size(), 3u);
-    EXPECT_TRUE(SameMatrix(items[0]->GetValue(), (cv::Mat_<int>(2, 3) << 1, 2, 0, 0, 0, 0)));
-    EXPECT_TRUE(SameMatrix(items[1]->GetValue(), (cv::Mat_<uchar>(1, 3) << 253, 0, 255)));
-    EXPECT_TRUE(SameMatrix(items[2]->GetValue(), (cv::Mat_<float>(1, 1) << 0.5f)));
+    EXPECT_TRUE(SameStoredMatrix(items[0]->GetValue(), (cv::Mat_<int>(2, 3) << 1, 2, 0, 0, 0, 0)));
+    EXPECT_TRUE(SameStoredMatrix(items[1]->GetValue(), (cv::Mat_<uchar>(1, 3) << 253, 0, 255)));
+    EXPECT_TRUE(SameStoredMatrix(items[2]->GetValue(), (cv::Mat_<float>(1, 1) << 0.5f)));
     ASSERT_EQ(dialogs.messages().size(), 1u);
     EXPECT_TRUE(dialogs.messages()[0].text.contains("holds 2 of its 6 values"));
 }
@@ -350,7 +350,7 @@ TEST_F(MatrixStoreTest, TruncatedOrMissingValueFilesAreReportedNotAllocated)
     const auto items = Matrices(loaded);
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items[0]->GetName(), "long");
-    EXPECT_TRUE(SameMatrix(items[0]->GetValue(), cv::Mat(40, 40, CV_8U, cv::Scalar(2))));
+    EXPECT_TRUE(SameStoredMatrix(items[0]->GetValue(), cv::Mat(40, 40, CV_8U, cv::Scalar(2))));
     ASSERT_EQ(info.records.size(), 4u);
     EXPECT_TRUE(info.records[0].m_strContent.contains("truncated"));
     EXPECT_TRUE(info.records[1].m_strContent.contains("truncated"));
@@ -375,7 +375,7 @@ TEST_F(MatrixStoreTest, AMovedProgramFolderFallsBackToItsOwnStore)
     FakeWorkspaceHost loaded;
     ASSERT_EQ(loaded.LoadFamily(21, moved.filePath("data") + u'/'), 0);
     ASSERT_EQ(Matrices(loaded).size(), 1u);
-    EXPECT_TRUE(SameMatrix(Matrices(loaded)[0]->GetValue(), MakeTestImage(50, 50, CV_64FC2)));
+    EXPECT_TRUE(SameStoredMatrix(Matrices(loaded)[0]->GetValue(), MakeTestImage(50, 50, CV_64FC2)));
     EXPECT_TRUE(dialogs.messages().empty());
     // Saved again, the record names the new store.
     EXPECT_TRUE(RecordOf(*Matrices(loaded)[0]).endsWith(moved.filePath("MatrixStore/" + fileName)));
@@ -472,7 +472,7 @@ TEST_F(MatrixStoreTest, AFullDiskFailsTheFamilySaveAndKeepsTheLastState)
     FakeWorkspaceHost loaded;
     ASSERT_EQ(loaded.LoadFamily(21, dataFolder), 0);
     ASSERT_EQ(Matrices(loaded).size(), 2u);
-    EXPECT_TRUE(SameMatrix(Matrices(loaded)[1]->GetValue(), cv::Mat(40, 40, CV_64F, cv::Scalar(1))));
+    EXPECT_TRUE(SameStoredMatrix(Matrices(loaded)[1]->GetValue(), cv::Mat(40, 40, CV_64F, cv::Scalar(1))));
 
     // With room again the next save succeeds, and the superseded file goes.
     EXPECT_EQ(workspace.SaveFamily(21, dataFolder), 0);
@@ -482,7 +482,7 @@ TEST_F(MatrixStoreTest, AFullDiskFailsTheFamilySaveAndKeepsTheLastState)
     FakeWorkspaceHost again;
     ASSERT_EQ(again.LoadFamily(21, dataFolder), 0);
     ASSERT_EQ(Matrices(again).size(), 3u);
-    EXPECT_TRUE(SameMatrix(Matrices(again)[1]->GetValue(), cv::Mat(41, 41, CV_64F, cv::Scalar(2))));
+    EXPECT_TRUE(SameStoredMatrix(Matrices(again)[1]->GetValue(), cv::Mat(41, 41, CV_64F, cv::Scalar(2))));
 }
 
 // A save's value files are whole before the index names them; an index that
@@ -564,7 +564,7 @@ TEST_F(MatrixStoreTest, ALoadRemovesWhatASaveCutShortLeft)
         EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
     EXPECT_TRUE(QFileInfo(kept->GetValueFile()).isFile());
     ASSERT_EQ(Matrices(loaded).size(), 1u);
-    EXPECT_TRUE(SameMatrix(Matrices(loaded)[0]->GetValue(), cv::Mat(40, 40, CV_64F, cv::Scalar(1))));
+    EXPECT_TRUE(SameStoredMatrix(Matrices(loaded)[0]->GetValue(), cv::Mat(40, 40, CV_64F, cv::Scalar(1))));
     EXPECT_TRUE(dialogs.messages().empty());
     ASSERT_EQ(info.records.size(), 1u);
     EXPECT_EQ(info.records[0].m_nInfoType, RUNNING_INFO_NORMAL);

@@ -9,6 +9,7 @@
 #include "CrashWorkspace.h"
 #include "common/TextHelpers.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -36,7 +37,7 @@ protected:
     {
         QProcess child;
         child.setProcessChannelMode(QProcess::SeparateChannels);
-        child.start(QStringLiteral(STORE_SAVE_CHILD), QStringList{folder.path()} + arguments);
+        child.start(QCoreApplication::applicationDirPath() + QStringLiteral("/" STORE_SAVE_CHILD_NAME), QStringList{folder.path()} + arguments);
         EXPECT_TRUE(child.waitForStarted(10000));
         if (killAfterMicroseconds >= 0) {
             std::this_thread::sleep_for(std::chrono::microseconds(killAfterMicroseconds));

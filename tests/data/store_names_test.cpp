@@ -22,7 +22,7 @@
 
 namespace {
 
-QString RecordOf(const INewData& item)
+QString RecordTextOf(const INewData& item)
 {
     QString text;
     return item.GetNewDataText(text, NewDataTextRecord);
@@ -38,7 +38,7 @@ QStringList Describe(FakeWorkspaceHost::Node& node)
             lines += Describe(*child);
             lines << QStringLiteral("}");
         } else {
-            lines << RecordOf(*child->item);
+            lines << RecordTextOf(*child->item);
         }
     }
     return lines;
@@ -254,11 +254,11 @@ TEST_F(StoreNames, NumbersPrintAsPrintfDoes)
     CNewDataPoint2d point;
     point.SetName(QStringLiteral("p"));
     point.SetValue({-0.0, 0.0078125});  // 0.007812|5: a tie, to even
-    EXPECT_EQ(RecordOf(point), "p\t-0.000000\t0.007812");
+    EXPECT_EQ(RecordTextOf(point), "p\t-0.000000\t0.007812");
     CNewDataScalar4f scalar;
     scalar.SetName(QStringLiteral("s"));
     scalar.SetValue(cv::Scalar_<float>(2.5e-7f, -0.0f, 0.0234375f, 1e10f));
-    EXPECT_EQ(RecordOf(scalar), "s\t" + DoubleToText(double(2.5e-7f)) + "\t-0.000000\t0.023438\t10000000000.000000");
+    EXPECT_EQ(RecordTextOf(scalar), "s\t" + DoubleToText(double(2.5e-7f)) + "\t-0.000000\t0.023438\t10000000000.000000");
     EXPECT_EQ(DoubleToText(0.0234375), "0.023438");   // ...375 is above the tie
     EXPECT_EQ(DoubleToText(0.0000005), "0.000000");   // just below 5e-7 in binary
     EXPECT_EQ(DoubleToText(-0.0, 2), "-0.00");

@@ -33,7 +33,7 @@ QStringList RecordsOf(FakeWorkspaceHost& host, int kind)
     return records;
 }
 
-std::vector<CNamedValue> Values(std::initializer_list<CVariantValue> values)
+std::vector<CNamedValue> ValueList(std::initializer_list<CVariantValue> values)
 {
     std::vector<CNamedValue> list;
     for (const CVariantValue& value : values)
@@ -344,7 +344,7 @@ TEST_F(ValueFamilyTest, ARefusedRestoreKeepsNothing)
 
 // ----------------------------------------------------- number-field dialogs
 
-struct DialogRow
+struct NumberDialogRow
 {
     int kind;
     int subKind;
@@ -354,7 +354,7 @@ struct DialogRow
     std::vector<const char*> titles;
 };
 
-const DialogRow NumberDialogs[] = {
+const NumberDialogRow NumberDialogs[] = {
     {19, 1, "Size", "Size with 2 integer values.", 1, {"Size2i width:", "Size2i height:"}},
     {19, 2, "Size", "Size with 2 float values.", 2, {"Size2f width:", "Size2f height:"}},
     {19, 3, "Size", "Size with 2 double values.", 5, {"Size2d width:", "Size2d height:"}},
@@ -370,7 +370,7 @@ const DialogRow NumberDialogs[] = {
 TEST_F(ValueFamilyTest, NumberDialogsOfANewItem)
 {
     std::map<int, int> counters;  // per family: each opening takes the next default name
-    for (const DialogRow& row : NumberDialogs) {
+    for (const NumberDialogRow& row : NumberDialogs) {
         SCOPED_TRACE(row.description);
         ASSERT_EQ(frame.StartCreation(Creator(row.kind, row.subKind)), 0);
         const FakeConfigManage::Shown& shown = frame.shown.back();
@@ -405,17 +405,17 @@ TEST_F(ValueFamilyTest, NumberDialogsOfANewItem)
 TEST_F(ValueFamilyTest, OkMakesANewDirtyItemFromTheNumbers)
 {
     frame.StartCreation(Creator(19, 1));
-    frame.Collect(1, Values({TextValue("k"), CVariantValue(5), CVariantValue(3)}));
+    frame.Collect(1, ValueList({TextValue("k"), CVariantValue(5), CVariantValue(3)}));
     frame.StartCreation(Creator(19, 2));
-    frame.Collect(1, Values({TextValue("sf"), CVariantValue(1.5f), CVariantValue(2.25)}));
+    frame.Collect(1, ValueList({TextValue("sf"), CVariantValue(1.5f), CVariantValue(2.25)}));
     frame.StartCreation(Creator(20, 2));
-    frame.Collect(1, Values({TextValue("roi"), CVariantValue(10.0f), CVariantValue(20.0f), CVariantValue(30.5f),
+    frame.Collect(1, ValueList({TextValue("roi"), CVariantValue(10.0f), CVariantValue(20.0f), CVariantValue(30.5f),
                              CVariantValue(40.0f)}));
     // Numbers of another type are converted; missing ones stay 0.
     frame.StartCreation(Creator(20, 3));
-    frame.Collect(1, Values({TextValue("d"), CVariantValue(7), TextValue("8.5")}));
+    frame.Collect(1, ValueList({TextValue("d"), CVariantValue(7), TextValue("8.5")}));
     frame.StartCreation(Creator(20, 4));
-    frame.Collect(1, Values({TextValue("rr"), CVariantValue(1.0f), CVariantValue(2.0f), CVariantValue(3.0f),
+    frame.Collect(1, ValueList({TextValue("rr"), CVariantValue(1.0f), CVariantValue(2.0f), CVariantValue(3.0f),
                              CVariantValue(4.0f), CVariantValue(-45.0f)}));
 
     const std::vector<INewData*> sizes = workspace.Items(19);
@@ -450,7 +450,7 @@ TEST_F(ValueFamilyTest, ModifyingPrefillsAndChangesTheSameItem)
     EXPECT_EQ(workspace.DeleteItem(size), -1);
     CNewDataSize2f result;
     EXPECT_EQ(workspace.ApplyResult(&result, size), -1);
-    frame.Collect(1, Values({TextValue("renamed"), CVariantValue(3.0f), CVariantValue(4.0f)}));
+    frame.Collect(1, ValueList({TextValue("renamed"), CVariantValue(3.0f), CVariantValue(4.0f)}));
     EXPECT_EQ(size->GetName(), "renamed");
     EXPECT_EQ(size->GetValue(), cv::Size2f(3, 4));
     EXPECT_EQ(size->GetDirtyFlag(), 1);
@@ -524,7 +524,7 @@ TEST_F(ValueFamilyTest, IntegerRectDialogHasOneComposedField)
     // Ok: the compose group's own item is copied into the new one.
     CNewDataRect2i groupItem;
     groupItem.SetValue(cv::Rect(7, -8, 9, 10));
-    frame.Collect(1, Values({TextValue("box"), Object(&groupItem)}));
+    frame.Collect(1, ValueList({TextValue("box"), Object(&groupItem)}));
     ASSERT_EQ(workspace.Items(20).size(), 1u);
     auto* item = dynamic_cast<CNewDataRect2i*>(workspace.Items(20)[0]);
     ASSERT_NE(item, nullptr);
@@ -540,7 +540,7 @@ TEST_F(ValueFamilyTest, IntegerRectDialogHasOneComposedField)
     // A null or foreign group item leaves the rectangle zero.
     CNewDataRect2f foreign;
     foreign.SetValue(cv::Rect2f(1, 1, 1, 1));
-    frame.Collect(1, Values({TextValue("zero"), Object(&foreign)}));
+    frame.Collect(1, ValueList({TextValue("zero"), Object(&foreign)}));
     ASSERT_EQ(workspace.Items(20).size(), 2u);
     EXPECT_EQ(Text(*workspace.Items(20)[1], NewDataTextRecord), "zero\t0\t0\t0\t0");
 }
@@ -552,7 +552,7 @@ TEST_F(ValueFamilyTest, IntegerRectModificationRefersToTheItem)
     EXPECT_EQ(frame.shown.back().records[1].m_value.GetObjectPointer(), item);
     CNewDataRect2i groupItem;
     groupItem.SetValue(cv::Rect(5, 6, 7, 8));
-    frame.Collect(1, Values({TextValue("box2"), Object(&groupItem)}));
+    frame.Collect(1, ValueList({TextValue("box2"), Object(&groupItem)}));
     EXPECT_EQ(Text(*item, NewDataTextRecord), "box2\t5\t6\t7\t8");
 }
 
@@ -676,11 +676,11 @@ TEST_F(ScalarDialogTest, AGridThatCannotBeReadLeavesTheElements)
     // No grid value, and a value that is not a matrix item.
     frame.EditNewDataBy(Creator(18, 1), item, nullptr, 0);
     TakeGrid();
-    frame.Collect(1, Values({TextValue("s")}));
+    frame.Collect(1, ValueList({TextValue("s")}));
     frame.EditNewDataBy(Creator(18, 1), item, nullptr, 0);
     TakeGrid();
     CNewDataRect2i notAMatrix;
-    frame.Collect(1, Values({TextValue("s"), Object(&notAMatrix)}));
+    frame.Collect(1, ValueList({TextValue("s"), Object(&notAMatrix)}));
     EXPECT_EQ(item->GetValue(), cv::Scalar_<int>(1, 2, 3, 4));
     // A grid of another depth is converted.
     frame.EditNewDataBy(Creator(18, 1), item, nullptr, 0);

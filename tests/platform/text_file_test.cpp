@@ -32,7 +32,7 @@ void PutFile(const QString& path, const QByteArray& bytes)
     ASSERT_EQ(file.write(bytes), bytes.size());
 }
 
-QStringList Entries(const QString& folder)
+QStringList FolderEntries(const QString& folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
@@ -144,7 +144,7 @@ TEST(AtomicWrite, UnwritableTargetIsReportedNotClaimed)
         EXPECT_FALSE(Write8BitTextFile(target, "abc", &error));
         EXPECT_FALSE(error.isEmpty());
     }
-    EXPECT_EQ(Entries(folder.path()), QStringList({"plain"}));
+    EXPECT_EQ(FolderEntries(folder.path()), QStringList({"plain"}));
     EXPECT_EQ(FileBytes(folder.filePath("plain")), "x");
 }
 
@@ -188,7 +188,7 @@ TEST(AtomicWrite, FailedWriteKeepsOldFile)
         }
     }
     EXPECT_EQ(FileBytes(path), old);
-    EXPECT_EQ(Entries(folder.path()), QStringList({"store.txt"}));
+    EXPECT_EQ(FolderEntries(folder.path()), QStringList({"store.txt"}));
 }
 
 TEST(AtomicFileWriter, CommitReplacesAndUncommittedDiscards)
@@ -203,7 +203,7 @@ TEST(AtomicFileWriter, CommitReplacesAndUncommittedDiscards)
         EXPECT_EQ(FileBytes(path), "old"); // nothing visible before commit
     } // destroyed without commit
     EXPECT_EQ(FileBytes(path), "old");
-    EXPECT_EQ(Entries(folder.path()), QStringList({"matrix.raw"}));
+    EXPECT_EQ(FolderEntries(folder.path()), QStringList({"matrix.raw"}));
 
     CAtomicFileWriter writer;
     ASSERT_TRUE(writer.open(path));
@@ -219,7 +219,7 @@ TEST(AtomicFileWriter, CommitReplacesAndUncommittedDiscards)
     writer.write("x", 1);
     writer.discard();
     EXPECT_EQ(FileBytes(path), "new data");
-    EXPECT_EQ(Entries(folder.path()), QStringList({"matrix.raw"}));
+    EXPECT_EQ(FolderEntries(folder.path()), QStringList({"matrix.raw"}));
 }
 
 TEST(AtomicFileWriter, MisuseIsReported)
