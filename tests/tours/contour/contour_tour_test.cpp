@@ -1,15 +1,12 @@
 // A person working with the contours of a drawn picture of shapes at the
 // running workbench: the outer contours found, kept in the workspace and drawn
-// back onto the picture, one shape measured and the shapes compared. The real
-// main frame, its tree, the function-call dialog and the image window are
-// driven as a person drives them: File Open, a double-click on a function,
-// items dragged from the tree onto chips, options picked from their lists,
-// numbers typed, Run, "save..." and "<<apply". IMAGISCOPIA_SCREENSHOT_DIR, when
-// set, names the folder that receives what the person sees at each step.
-//
-// The point sets measured are the person's own matrix items, typed earlier
-// from the corners the shapes were drawn with: the workbench has no function
-// yet that takes one contour out of a contour set.
+// back onto the picture, then split into one item per contour, one shape
+// measured and the shapes compared. The real main frame, its tree, the
+// function-call dialog and the image window are driven as a person drives
+// them: File Open, a double-click on a function, items dragged from the tree
+// onto chips, options picked from their lists, numbers typed, a box ticked,
+// Run, "save..." and "<<apply". IMAGISCOPIA_SCREENSHOT_DIR, when set, names the
+// folder that receives what the person sees at each step.
 
 #include "data/ArrayData.h"
 #include "data/MatrixData.h"
@@ -18,15 +15,21 @@
 #include "dialogs/DlgParametersCollect.h"
 #include "tours/TourSupport.h"
 
+#include <QCheckBox>
+
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
+
+#include <set>
+#include <vector>
 
 namespace {
 
 const QString ContourGroup = QStringLiteral("Image contour functions");
+const QString HelperGroup = QStringLiteral("Help functions");
 
-// The shapes, as the person typed their corners: a tilted rectangle and one
-// triangle twice, the second at double size.
+// The corners the shapes are drawn with: a tilted rectangle and one triangle
+// twice, the second at double size.
 const std::vector<cv::Point> Tilted = {{30, 70}, {90, 40}, {105, 70}, {45, 100}};
 const std::vector<cv::Point> SmallTriangle = {{140, 40}, {170, 40}, {150, 70}};
 const std::vector<cv::Point> BigTriangle = {{150, 90}, {210, 90}, {170, 150}};
@@ -39,29 +42,16 @@ cv::Mat MakeShapes()
     return picture;
 }
 
-// "0 <name> <rows> 2 INT 1 0 x y x y ...": a matrix item of one point per row.
-QString PointsRecord(const char* name, const std::vector<cv::Point>& points)
-{
-    QString record = QStringLiteral("0\t%1\t%2\t2\t1\t1\t0").arg(QLatin1String(name)).arg(points.size());
-    for (const cv::Point& p : points)
-        record += QStringLiteral("\t%1\t%2").arg(p.x).arg(p.y);
-    return record + QStringLiteral("\r\n");
-}
-
 class ContourTour : public TourTest
 {
 protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(TourTest::SetUp());
-        ASSERT_NO_FATAL_FAILURE(WriteStore("matrix_data.dat", PointsRecord("tilted", Tilted)
-                                                                  + PointsRecord("small_tri", SmallTriangle)
-                                                                  + PointsRecord("big_tri", BigTriangle)));
         ASSERT_NO_FATAL_FAILURE(WriteStore("scalar_data.dat", "2\tred\t0.000000\t0.000000\t255.000000\t0.000000\r\n"));
         ASSERT_NO_FATAL_FAILURE(ShowFrame(true));
         ASSERT_EQ(dialogs.messages().size(), 0u) << dialogs.messageTexts().join(u'|').toStdString();
-        for (const char* name : {"tilted", "small_tri", "big_tri", "red"})
-            ASSERT_NE(pane->FindNewDataByName(QString::fromLatin1(name)), nullptr) << name;
+        ASSERT_NE(pane->FindNewDataByName(QStringLiteral("red")), nullptr);
         picturePath = folder.filePath(QStringLiteral("shapes.png"));
         ASSERT_TRUE(cv::imwrite(picturePath.toStdString(), MakeShapes()));
     }
@@ -74,7 +64,7 @@ protected:
     QString picturePath;
 };
 
-TEST_F(ContourTour, ContoursFoundAreKeptDrawnBackMeasuredAndCompared)
+TEST_F(ContourTour, ContoursFoundAreKeptDrawnBackSplitMeasuredAndCompared)
 {
     CPixmorantDoc* shapes = OpenImage(picturePath);
     ASSERT_NE(shapes, nullptr);
@@ -154,51 +144,78 @@ TEST_F(ContourTour, ContoursFoundAreKeptDrawnBackMeasuredAndCompared)
     EXPECT_TRUE(shapes->IsModified());
     Shot(frame.get(), QStringLiteral("drawcontours_applied"));
 
-    // Measuring the tilted rectangle: the library's box of the typed corners,
-    // within a pixel of the box of its contour found in the picture.
-    const auto tiltedFound = [&] {
-        for (const std::vector<cv::Point>& contour : contours)
-            if (cv::pointPolygonTest(contour, cv::Point2f(67, 70), false) > 0)
-                return contour;
-        return std::vector<cv::Point>();
-    }();
-    ASSERT_FALSE(tiltedFound.empty());
+    // Splitting: the three contours of "found" taken from the first on, filed
+    // by the autosave as a group of the tree, one matrix item per contour.
+    ASSERT_NE(ShowFunction(HelperGroup, QStringLiteral("SplitArray")), nullptr);
+    ASSERT_TRUE(Drag(QStringLiteral("found"), Parameter(QStringLiteral("src_array"))));
+    Type(Edit(Parameter(QStringLiteral("split_position"))), QStringLiteral("0"));
+    Type(Edit(Parameter(QStringLiteral("split_count"))), QStringLiteral("3"));
+    auto* autosave = qobject_cast<QCheckBox*>(Parameter(QStringLiteral("be_autosave_ingroup"))->GetMainControl());
+    ASSERT_NE(autosave, nullptr);
+    Click(autosave);
+    ASSERT_TRUE(autosave->isChecked());
+    Run();
+    const auto split = [](size_t i) { return QStringLiteral("splits_of_found(3)_%1").arg(i); };
+    ASSERT_TRUE(WaitFor([&] { return pane->FindNewDataByName(split(2)) != nullptr; }));
+    for (size_t i = 0; i < contours.size(); ++i) {
+        const cv::Mat points = MatrixOf(TreeItem(split(i)));
+        EXPECT_TRUE(points.size() == cv::Size(2, static_cast<int>(contours[i].size())) &&
+                    cv::norm(points, cv::Mat(contours[i], true).reshape(1), cv::NORM_INF) == 0)
+            << i;
+    }
+    Shot(dialog, QStringLiteral("splitarray"));
+    tree->expandAll();
+    Shot(frame.get(), QStringLiteral("splitarray_tree"));
+
+    // Which found contour is which shape: the one around a point inside it.
+    const auto around = [&](cv::Point2f inside) {
+        for (size_t i = 0; i < contours.size(); ++i)
+            if (cv::pointPolygonTest(contours[i], inside, false) > 0)
+                return i;
+        ADD_FAILURE() << "no contour around " << inside;
+        return size_t(0);
+    };
+    const size_t tilted = around({67, 70}), smallTriangle = around({150, 50}), bigTriangle = around({175, 110});
+    ASSERT_EQ(std::set<size_t>({tilted, smallTriangle, bigTriangle}).size(), 3u);
+
+    // Measuring the tilted rectangle: the library's box of its found contour,
+    // within a pixel of the box of the corners it was drawn with.
     ASSERT_NE(ShowFunction(ContourGroup, QStringLiteral("minarearect")), nullptr);
-    ASSERT_TRUE(Drag(QStringLiteral("tilted"), Parameter(QStringLiteral("contour"))));
+    ASSERT_TRUE(Drag(split(tilted), Parameter(QStringLiteral("contour"))));
     Run();
     auto* box = Held<CNewDataRotatedRect>(Result(QStringLiteral("dst_minarearect")));
     ASSERT_NE(box, nullptr);
-    const cv::RotatedRect library = cv::minAreaRect(Tilted);
+    const cv::RotatedRect library = cv::minAreaRect(contours[tilted]);
     EXPECT_EQ(box->GetValue().center, library.center);
     EXPECT_EQ(box->GetValue().size, library.size);
     EXPECT_EQ(box->GetValue().angle, library.angle);
-    const cv::RotatedRect ofFound = cv::minAreaRect(tiltedFound);
-    EXPECT_NEAR(box->GetValue().center.x, ofFound.center.x, 1.0);
-    EXPECT_NEAR(box->GetValue().center.y, ofFound.center.y, 1.0);
-    EXPECT_NEAR(box->GetValue().size.area(), ofFound.size.area(), 0.1 * ofFound.size.area());
+    const cv::RotatedRect ofCorners = cv::minAreaRect(Tilted);
+    EXPECT_NEAR(box->GetValue().center.x, ofCorners.center.x, 1.0);
+    EXPECT_NEAR(box->GetValue().center.y, ofCorners.center.y, 1.0);
+    EXPECT_NEAR(box->GetValue().size.area(), ofCorners.size.area(), 0.1 * ofCorners.size.area());
     Shot(dialog, QStringLiteral("minarearect"));
 
     ASSERT_NE(ShowFunction(ContourGroup, QStringLiteral("arclength")), nullptr);
-    ASSERT_TRUE(Drag(QStringLiteral("tilted"), Parameter(QStringLiteral("contour"))));
+    ASSERT_TRUE(Drag(split(tilted), Parameter(QStringLiteral("contour"))));
     Run();
-    EXPECT_NEAR(NumberShown(QStringLiteral("arclength")), cv::arcLength(Tilted, true), 1e-4);
+    EXPECT_NEAR(NumberShown(QStringLiteral("arclength")), cv::arcLength(contours[tilted], true), 1e-4);
     Shot(dialog, QStringLiteral("arclength"));
 
     // Comparing by moments: a triangle and its double match closely, the
     // triangle and the rectangle do not.
     ASSERT_NE(ShowFunction(ContourGroup, QStringLiteral("matchshapes")), nullptr);
-    const auto match = [&](const char* first, const char* second) {
-        EXPECT_TRUE(Drag(QString::fromLatin1(first), Parameter(QStringLiteral("contour1"))));
-        EXPECT_TRUE(Drag(QString::fromLatin1(second), Parameter(QStringLiteral("contour2"))));
+    const auto match = [&](size_t first, size_t second) {
+        EXPECT_TRUE(Drag(split(first), Parameter(QStringLiteral("contour1"))));
+        EXPECT_TRUE(Drag(split(second), Parameter(QStringLiteral("contour2"))));
         Run();
-        return NumberShown(QStringLiteral("match_result"));
+        const double shown = NumberShown(QStringLiteral("match_result"));
+        EXPECT_NEAR(shown, cv::matchShapes(contours[first], contours[second], cv::CONTOURS_MATCH_I1, 0), 1e-4);
+        return shown;
     };
-    const double triangles = match("small_tri", "big_tri");
-    EXPECT_NEAR(triangles, cv::matchShapes(SmallTriangle, BigTriangle, cv::CONTOURS_MATCH_I1, 0), 1e-4);
+    const double triangles = match(smallTriangle, bigTriangle);
     EXPECT_LT(triangles, 0.01);
     Shot(dialog, QStringLiteral("matchshapes_triangles"));
-    const double unlike = match("small_tri", "tilted");
-    EXPECT_NEAR(unlike, cv::matchShapes(SmallTriangle, Tilted, cv::CONTOURS_MATCH_I1, 0), 1e-4);
+    const double unlike = match(smallTriangle, tilted);
     EXPECT_GT(unlike, 10 * triangles);
     Shot(dialog, QStringLiteral("matchshapes_unlike"));
 }
