@@ -84,6 +84,12 @@ function(imagiscopia_test_code target)
   if(IMAGISCOPIA_TEST_OPTIMIZATION)
     target_compile_options(${target} PRIVATE ${IMAGISCOPIA_TEST_OPTIMIZATION})
   endif()
+  # A test file's fixture lives in an anonymous namespace; in a unity batch the
+  # file is an included one, and GCC takes the tests derived from it for
+  # header code that could be defined twice, which a batch never does.
+  if(IMAGISCOPIA_UNITY)
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
 endfunction()
 
 # The test programs' precompiled header: GoogleTest and the Qt and OpenCV

@@ -117,15 +117,15 @@ TEST_F(RunningInfoList, RowsShowTheirRecordsInColourAndReachTheLogAtOnce)
         QString line;   // the content as one line; empty: the content itself
     };
     const Case cases[] = {
-        {RUNNING_INFO_NORMAL, QStringLiteral("Loaded 3 items"), "Normal", QColor()},
+        {RUNNING_INFO_NORMAL, QStringLiteral("Loaded 3 items"), "Normal", QColor(), QString()},
         {RUNNING_INFO_WARNING, QStringLiteral("line one\r\nline two\tafter a tab"), "Warning", QColor(127, 127, 0),
          QStringLiteral("line one line two\tafter a tab")},
         // A library error ends with a line feed and may break its lines.
         {RUNNING_INFO_ERROR, QStringLiteral("OpenCV(4.6.0) x.cpp:1: error: (-215)\n  in function 'f'\n"), "Error",
          QColor(255, 0, 0), QStringLiteral("OpenCV(4.6.0) x.cpp:1: error: (-215) in function 'f'")},
-        {RUNNING_INFO_ERROR, QStringLiteral("无法保存 Größe ✓"), "Error", QColor(255, 0, 0)},
-        {0, QStringLiteral("type zero"), "", QColor()},
-        {9, QStringLiteral("unknown type"), "", QColor()},
+        {RUNNING_INFO_ERROR, QStringLiteral("无法保存 Größe ✓"), "Error", QColor(255, 0, 0), QString()},
+        {0, QStringLiteral("type zero"), "", QColor(), QString()},
+        {9, QStringLiteral("unknown type"), "", QColor(), QString()},
     };
     QByteArray expected;
     for (int row = 0; row < int(std::size(cases)); ++row) {
