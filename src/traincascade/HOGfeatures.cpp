@@ -57,13 +57,8 @@ CvHOGEvaluator::Feature::Feature(int offset, int x, int y, int cellW, int cellH)
     rect[1] = cv::Rect(x + cellW, y, cellW, cellH);
     rect[2] = cv::Rect(x, y + cellH, cellW, cellH);
     rect[3] = cv::Rect(x + cellW, y + cellH, cellW, cellH);
-    for (int i = 0; i < CellsPerBlock; ++i) {
-        const cv::Rect& r = rect[i];
-        fastRect[i].p0 = r.x + r.y * offset;
-        fastRect[i].p1 = r.x + r.width + r.y * offset;
-        fastRect[i].p2 = r.x + (r.y + r.height) * offset;
-        fastRect[i].p3 = r.x + r.width + (r.y + r.height) * offset;
-    }
+    for (int i = 0; i < CellsPerBlock; ++i)
+        fastRect[i] = CvUprightCorners(rect[i], offset);
 }
 
 float CvHOGEvaluator::Feature::calc(const std::vector<cv::Mat>& _hists, const cv::Mat& _normSum, size_t y,
@@ -93,7 +88,8 @@ void CvHOGEvaluator::init(const CvFeatureParams* _featureParams, int _maxSampleC
     // would address features that do not exist.
     checkFeatureRecord("CvHOGEvaluator::init", HogFeaturesUnit, "HOG", _featureParams, 0, FeatureLength);
     checkTableRequest("CvHOGEvaluator::init", HogFeaturesUnit, "HOG", _maxSampleCount, _winSize, cv::Size(16, 16), 0,
-                      NumBins + 1, [&] { return HogFeatureCount(_winSize); }, sizeof(Feature));
+                      NumBins + 1, [&] { return HogFeatureCount(_winSize); }, FeatureLength,
+                      sizeof(Feature));
     const int cells = (_winSize.width + 1) * (_winSize.height + 1);
     binIntegrals.clear();
     for (int bin = 0; bin < NumBins; ++bin)
@@ -114,6 +110,8 @@ void CvHOGEvaluator::setImage(const cv::Mat& img, uchar sampleLabel, int idx)
 
 float CvHOGEvaluator::operator()(int varIdx, int sampleIdx) const
 {
+    checkValueIndices(varIdx, featureCount * FeatureLength, sampleIdx, "CvHOGEvaluator::operator()",
+                      HogFeaturesUnit);
     const int featureIdx = varIdx / FeatureLength;
     const int componentIdx = varIdx % FeatureLength;
     return features[featureIdx].calc(binIntegrals, magnitudeIntegral, sampleIdx, componentIdx);

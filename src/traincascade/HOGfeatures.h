@@ -37,10 +37,7 @@ public:
 
         // cells in the order top left, top right, bottom left, bottom right
         cv::Rect rect[CellsPerBlock];
-        struct
-        {
-            int p0 = 0, p1 = 0, p2 = 0, p3 = 0;
-        } fastRect[CellsPerBlock];
+        CvRectCorners fastRect[CellsPerBlock];
     };
 
 protected:

@@ -118,7 +118,7 @@ void CvFeatureEvaluator::checkFeatureRecord(const char* function, const char* un
 void CvFeatureEvaluator::checkTableRequest(const char* function, const char* unit, const char* family,
                                            int maxSampleCount, cv::Size winSize, cv::Size minWinSize, int intTables,
                                            int floatTables, const std::function<double()>& featureCount,
-                                           std::size_t bytesPerFeature)
+                                           int valuesPerFeature, std::size_t bytesPerFeature)
 {
     if (winSize.width < minWinSize.width || winSize.height < minWinSize.height) {
         std::ostringstream text;
@@ -140,7 +140,14 @@ void CvFeatureEvaluator::checkTableRequest(const char* function, const char* uni
     const double features = featureCount();
     const double needed = tableBytes + labelBytes + features * static_cast<double>(bytesPerFeature);
     const double available = FeaturesPhysicalMemory();
-    if (features > INT_MAX || (available > 0 && needed > available)) {
+    // Variable indices are ints.
+    if (features * valuesPerFeature > INT_MAX) {
+        std::ostringstream text;
+        text << "the window " << winSize.width << "x" << winSize.height << " gives more " << family
+             << " features than the trainer can number";
+        traincascade::RaiseError(cv::Error::StsOutOfRange, text.str(), function, unit);
+    }
+    if (available > 0 && needed > available) {
         std::ostringstream text;
         text.setf(std::ios::fixed);
         text.precision(1);
@@ -172,4 +179,13 @@ void CvFeatureEvaluator::writeFeatureEntries(cv::FileStorage& fs, const cv::Mat&
 cv::Mat CvFeatureEvaluator::slotTable(cv::Mat& table, int idx) const
 {
     return cv::Mat(winSize.height + 1, winSize.width + 1, table.type(), table.ptr(idx));
+}
+
+void CvFeatureEvaluator::raiseIndexError(int varIdx, int varCount, int sampleIdx, const char* function,
+                                         const char* unit) const
+{
+    std::ostringstream text;
+    text << "variable " << varIdx << " of " << varCount << " on sample slot " << sampleIdx << " of " << cls.rows
+         << " is out of range";
+    traincascade::RaiseError(cv::Error::StsOutOfRange, text.str(), function, unit);
 }

@@ -69,7 +69,8 @@ protected:
     // featureCount is asked only once the window is known to be sane.
     static void checkTableRequest(const char* function, const char* unit, const char* family, int maxSampleCount,
                                   cv::Size winSize, cv::Size minWinSize, int intTables, int floatTables,
-                                  const std::function<double()>& featureCount, std::size_t bytesPerFeature);
+                                  const std::function<double()>& featureCount, int valuesPerFeature,
+                                  std::size_t bytesPerFeature);
 
     // The frame shared by the families' writeUsedFeatures: "features", then a
     // map per used variable, filled by writeEntry.
@@ -79,11 +80,35 @@ protected:
     // Row idx of a per-slot table seen as the slot's (H + 1) x (W + 1) integral image.
     cv::Mat slotTable(cv::Mat& table, int idx) const;
 
+    // Variable indices also come from stage files read back: an index past
+    // the features or the slots is refused rather than read.
+    void checkValueIndices(int varIdx, int varCount, int sampleIdx, const char* function, const char* unit) const
+    {
+        if (static_cast<unsigned>(varIdx) >= static_cast<unsigned>(varCount) ||
+            static_cast<unsigned>(sampleIdx) >= static_cast<unsigned>(cls.rows))
+            raiseIndexError(varIdx, varCount, sampleIdx, function, unit);
+    }
+    [[noreturn]] void raiseIndexError(int varIdx, int varCount, int sampleIdx, const char* function,
+                                      const char* unit) const;
+
     int featureCount = 0;
     cv::Size winSize;
     const CvFeatureParams* featureParams = nullptr;
     cv::Mat cls;
 };
+
+// The columns of an upright rectangle's four corners in a slot's integral
+// image whose rows are offset (W + 1) entries long.
+struct CvRectCorners
+{
+    int p0 = 0, p1 = 0, p2 = 0, p3 = 0; // top left, top right, bottom left, bottom right
+};
+
+inline CvRectCorners CvUprightCorners(const cv::Rect& r, int offset)
+{
+    return {r.x + r.y * offset, r.x + r.width + r.y * offset, r.x + (r.y + r.height) * offset,
+            r.x + r.width + (r.y + r.height) * offset};
+}
 
 // The pixel sum of a rectangle from the four corner columns of an integral
 // image. The sum always fits an int; the partial differences might not, so
@@ -92,4 +117,9 @@ inline int CvIntegralRectSum(const int* table, int p0, int p1, int p2, int p3)
 {
     return static_cast<int>(static_cast<uint32_t>(table[p0]) - static_cast<uint32_t>(table[p1]) -
                             static_cast<uint32_t>(table[p2]) + static_cast<uint32_t>(table[p3]));
+}
+
+inline int CvIntegralRectSum(const int* table, const CvRectCorners& c)
+{
+    return CvIntegralRectSum(table, c.p0, c.p1, c.p2, c.p3);
 }

@@ -130,11 +130,9 @@ CvHaarEvaluator::Feature::Feature(int offset, bool _tilted, int x0, int y0, int 
     for (int j = 0; j < MaxRects && rect[j].weight != 0.0f; ++j) {
         const cv::Rect& r = rect[j].r;
         if (!tilted) {
-            fastRect[j].p0 = r.x + r.y * offset;
-            fastRect[j].p1 = r.x + r.width + r.y * offset;
-            fastRect[j].p2 = r.x + (r.y + r.height) * offset;
-            fastRect[j].p3 = r.x + r.width + (r.y + r.height) * offset;
+            fastRect[j] = CvUprightCorners(r, offset);
         } else {
+            // w runs down and to the right, h down and to the left
             fastRect[j].p0 = r.x + r.y * offset;
             fastRect[j].p1 = r.x - r.height + (r.y + r.height) * offset;
             fastRect[j].p2 = r.x + r.width + (r.y + r.width) * offset;
@@ -163,7 +161,7 @@ void CvHaarEvaluator::init(const CvFeatureParams* _featureParams, int _maxSample
     // A 2 x 2 window is the smallest whose norm rectangle (the window less a
     // one-pixel border) is not of negative size.
     checkTableRequest("CvHaarEvaluator::init", HaarFeaturesUnit, "Haar", _maxSampleCount, _winSize, cv::Size(2, 2), 2,
-                      0, [&] { return HaarFeatureCount(_winSize, haarParams->mode); }, sizeof(Feature));
+                      0, [&] { return HaarFeatureCount(_winSize, haarParams->mode); }, 1, sizeof(Feature));
     const int cells = (_winSize.width + 1) * (_winSize.height + 1);
     sum.create(_maxSampleCount, cells, CV_32SC1);
     tiltedSum.create(_maxSampleCount, cells, CV_32SC1);
@@ -184,15 +182,11 @@ void CvHaarEvaluator::setImage(const cv::Mat& img, uchar sampleLabel, int idx)
     }
 
     // n times the standard deviation of the window less a one-pixel border.
-    const int s = winSize.width + 1;
     const cv::Rect normRect(1, 1, winSize.width - 2, winSize.height - 2);
-    const int p0 = normRect.x + normRect.y * s;
-    const int p1 = normRect.x + normRect.width + normRect.y * s;
-    const int p2 = normRect.x + (normRect.y + normRect.height) * s;
-    const int p3 = normRect.x + normRect.width + (normRect.y + normRect.height) * s;
-    const int valSum = CvIntegralRectSum(sum.ptr<int>(idx), p0, p1, p2, p3);
+    const CvRectCorners c = CvUprightCorners(normRect, winSize.width + 1);
+    const int valSum = CvIntegralRectSum(sum.ptr<int>(idx), c);
     const double* sq = innSqSum.ptr<double>(0);
-    const double valSqSum = sq[p0] - sq[p1] - sq[p2] + sq[p3];
+    const double valSqSum = sq[c.p0] - sq[c.p1] - sq[c.p2] + sq[c.p3];
     const double area = static_cast<double>(normRect.width * normRect.height);
     // The difference is exact for windows of ordinary size; clamping keeps a
     // rounding below zero from becoming NaN in very large ones.
@@ -202,6 +196,7 @@ void CvHaarEvaluator::setImage(const cv::Mat& img, uchar sampleLabel, int idx)
 
 float CvHaarEvaluator::operator()(int featureIdx, int sampleIdx) const
 {
+    checkValueIndices(featureIdx, featureCount, sampleIdx, "CvHaarEvaluator::operator()", HaarFeaturesUnit);
     const float nf = windowNorm.at<float>(0, sampleIdx);
     if (nf == 0.0f)
         return 0.0f;

@@ -50,10 +50,7 @@ public:
             cv::Rect r;
             float weight = 0.0f;
         } rect[MaxRects];
-        struct
-        {
-            int p0 = 0, p1 = 0, p2 = 0, p3 = 0;
-        } fastRect[MaxRects];
+        CvRectCorners fastRect[MaxRects];
     };
 
 protected:
@@ -68,12 +65,9 @@ protected:
 inline float CvHaarEvaluator::Feature::calc(const int* sumRow, const int* tiltedRow) const
 {
     const int* table = tilted ? tiltedRow : sumRow;
-    float value = rect[0].weight * static_cast<float>(CvIntegralRectSum(table, fastRect[0].p0, fastRect[0].p1,
-                                                                        fastRect[0].p2, fastRect[0].p3)) +
-                  rect[1].weight * static_cast<float>(CvIntegralRectSum(table, fastRect[1].p0, fastRect[1].p1,
-                                                                        fastRect[1].p2, fastRect[1].p3));
+    float value = rect[0].weight * static_cast<float>(CvIntegralRectSum(table, fastRect[0])) +
+                  rect[1].weight * static_cast<float>(CvIntegralRectSum(table, fastRect[1]));
     if (rect[2].weight != 0.0f)
-        value += rect[2].weight * static_cast<float>(CvIntegralRectSum(table, fastRect[2].p0, fastRect[2].p1,
-                                                                       fastRect[2].p2, fastRect[2].p3));
+        value += rect[2].weight * static_cast<float>(CvIntegralRectSum(table, fastRect[2]));
     return value;
 }

@@ -45,7 +45,7 @@ void CvLBPEvaluator::init(const CvFeatureParams* _featureParams, int _maxSampleC
     TRAINER_ASSERT(_maxSampleCount > 0, "CvLBPEvaluator::init", LbpFeaturesUnit);
     checkFeatureRecord("CvLBPEvaluator::init", LbpFeaturesUnit, "LBP", _featureParams, 256, 1);
     checkTableRequest("CvLBPEvaluator::init", LbpFeaturesUnit, "LBP", _maxSampleCount, _winSize, cv::Size(3, 3), 1, 0,
-                      [&] { return LbpFeatureCount(_winSize); }, sizeof(Feature));
+                      [&] { return LbpFeatureCount(_winSize); }, 1, sizeof(Feature));
     sum.create(_maxSampleCount, (_winSize.width + 1) * (_winSize.height + 1), CV_32SC1);
     CvFeatureEvaluator::init(_featureParams, _maxSampleCount, _winSize);
 }
@@ -59,6 +59,7 @@ void CvLBPEvaluator::setImage(const cv::Mat& img, uchar sampleLabel, int idx)
 
 float CvLBPEvaluator::operator()(int featureIdx, int sampleIdx) const
 {
+    checkValueIndices(featureIdx, featureCount, sampleIdx, "CvLBPEvaluator::operator()", LbpFeaturesUnit);
     return static_cast<float>(features[featureIdx].calc(sum.ptr<int>(sampleIdx)));
 }
 

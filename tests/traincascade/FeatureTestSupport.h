@@ -3,6 +3,8 @@
 // errors, capturing what a record prints, writing a record or the used
 // features into an in-memory storage and reading it back, sample images.
 
+#include "traincascade/features.h"
+
 #include <gtest/gtest.h>
 #include <opencv2/core.hpp>
 
@@ -89,6 +91,18 @@ inline cv::Mat AllUsed(int count)
     for (int i = 0; i < count; ++i)
         map.at<int>(0, i) = i;
     return map;
+}
+
+// The numbers under key in every entry that the evaluator writes for a map
+// of used variables.
+inline std::vector<std::vector<double>> WrittenNumbers(const CvFeatureEvaluator& evaluator, const cv::Mat& used,
+                                                       const char* key)
+{
+    ReadBack back(WrittenXml([&](cv::FileStorage& fs) { evaluator.writeUsedFeatures(fs, used); }));
+    std::vector<std::vector<double>> entries;
+    for (const cv::FileNode& entry : back.node()["features"])
+        entries.push_back(Numbers(entry[key]));
+    return entries;
 }
 
 // An 8-bit grey image from rows of values.

@@ -107,7 +107,25 @@ TEST(FeatureEvaluator, InitRefusesWindowsWithoutFeaturesOrTooLargeForMemory)
     CvHaarFeatureParams haar;
     CvHaarEvaluator evaluator;
     const cv::Exception e = CaughtError([&] { evaluator.init(&haar, 1, cv::Size(400, 400)); });
-    EXPECT_EQ(e.code, cv::Error::StsNoMem) << e.err;
+    EXPECT_EQ(e.code, cv::Error::StsOutOfRange) << e.err;
+    EXPECT_NE(e.err.find("than the trainer can number"), std::string::npos) << e.err;
+}
+
+TEST(FeatureEvaluator, ValuesOutsideTheVariablesOrSlotsAreRefused)
+{
+    for (const auto& family : Families) {
+        Evaluator e(family, 3, family.window);
+        const int varCount = e.evaluator->getFeatureCount() * e.evaluator->getFeatureLength();
+        for (int s = 0; s < 3; ++s)
+            e.evaluator->setImage(RandomGreyImage(family.window, s), 1, s);
+        EXPECT_NO_THROW((*e.evaluator)(varCount - 1, 2));
+        for (const auto& [var, slot] : {std::pair{varCount, 0}, std::pair{-1, 0}, std::pair{0, 3}, std::pair{0, -1}}) {
+            const cv::Exception error = CaughtError([&] { (*e.evaluator)(var, slot); });
+            EXPECT_EQ(error.code, cv::Error::StsOutOfRange) << var << " " << slot;
+        }
+    }
+    // Before init there is nothing to read.
+    EXPECT_EQ(CaughtError([] { (*CvFeatureEvaluator::create(0))(0, 0); }).code, cv::Error::StsOutOfRange);
 }
 
 TEST(FeatureEvaluator, InitRefusesARecordOfAnotherShape)

@@ -6,12 +6,8 @@
 
 #include <algorithm>
 
-using featuretests::AllUsed;
 using featuretests::CaughtError;
-using featuretests::Numbers;
 using featuretests::RandomGreyImage;
-using featuretests::ReadBack;
-using featuretests::WrittenXml;
 
 namespace hogtests {
 
@@ -22,10 +18,8 @@ std::vector<cv::Rect> FirstCells(const CvHOGEvaluator& evaluator)
     cv::Mat used(1, evaluator.getFeatureCount() * 36, CV_32SC1, cv::Scalar(-1));
     for (int f = 0; f < evaluator.getFeatureCount(); ++f)
         used.at<int>(0, f * 36) = f;
-    ReadBack back(WrittenXml([&](cv::FileStorage& fs) { evaluator.writeUsedFeatures(fs, used); }));
     std::vector<cv::Rect> cells;
-    for (const cv::FileNode& entry : back.node()["features"]) {
-        const std::vector<double> v = Numbers(entry["rect"]);
+    for (const auto& v : featuretests::WrittenNumbers(evaluator, used, "rect")) {
         EXPECT_EQ(v.size(), 5u);
         EXPECT_EQ(v[4], 0);
         cells.emplace_back(int(v[0]), int(v[1]), int(v[2]), int(v[3]));
@@ -97,9 +91,8 @@ TEST(HogFeatures, BlocksOnAFourPixelGrid)
     // Variable 40 is value 4 of feature 1.
     cv::Mat used(1, 72, CV_32SC1, cv::Scalar(-1));
     used.at<int>(0, 40) = 0;
-    ReadBack back(WrittenXml([&](cv::FileStorage& fs) { evaluator.writeUsedFeatures(fs, used); }));
-    ASSERT_EQ(back.node()["features"].size(), 1u);
-    EXPECT_EQ(Numbers(back.node()["features"][0]["rect"]), (std::vector<double>{4, 0, 8, 8, 4}));
+    EXPECT_EQ(featuretests::WrittenNumbers(evaluator, used, "rect"),
+              (std::vector<std::vector<double>>{{4, 0, 8, 8, 4}}));
 }
 
 TEST(HogFeatures, WorkedValuesOfAVerticalEdge)

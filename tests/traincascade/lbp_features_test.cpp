@@ -5,21 +5,15 @@
 
 using featuretests::AllUsed;
 using featuretests::GreyImage;
-using featuretests::Numbers;
 using featuretests::RandomGreyImage;
-using featuretests::ReadBack;
-using featuretests::WrittenXml;
 
 namespace lbptests {
 
 // The written rect of every feature: grid corner and block size.
 std::vector<cv::Rect> WrittenRects(const CvLBPEvaluator& evaluator)
 {
-    ReadBack back(WrittenXml(
-        [&](cv::FileStorage& fs) { evaluator.writeUsedFeatures(fs, AllUsed(evaluator.getFeatureCount())); }));
     std::vector<cv::Rect> rects;
-    for (const cv::FileNode& entry : back.node()["features"]) {
-        const std::vector<double> v = Numbers(entry["rect"]);
+    for (const auto& v : featuretests::WrittenNumbers(evaluator, AllUsed(evaluator.getFeatureCount()), "rect")) {
         EXPECT_EQ(v.size(), 4u);
         rects.emplace_back(int(v[0]), int(v[1]), int(v[2]), int(v[3]));
     }
