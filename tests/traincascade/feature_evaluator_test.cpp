@@ -34,10 +34,10 @@ const Family Families[] = {
 // A family's evaluator set up with its default record.
 struct Evaluator
 {
-    Evaluator(const Family& family, int slots, cv::Size window)
+    Evaluator(const Family& family, int slotCount, cv::Size window)
         : params(CvFeatureParams::create(family.type)), evaluator(CvFeatureEvaluator::create(family.type))
     {
-        evaluator->init(params.get(), slots, window);
+        evaluator->init(params.get(), slotCount, window);
     }
     cv::Ptr<CvFeatureParams> params;
     cv::Ptr<CvFeatureEvaluator> evaluator;
@@ -45,14 +45,14 @@ struct Evaluator
 
 // Every variable on every slot, computed the way the stage training does:
 // one parallel loop over variables.
-cv::Mat AllValues(const CvFeatureEvaluator& evaluator, int slots)
+cv::Mat AllValues(const CvFeatureEvaluator& evaluator, int slotCount)
 {
     const int varCount = evaluator.getFeatureCount() * evaluator.getFeatureLength();
-    cv::Mat values(varCount, slots, CV_32F);
+    cv::Mat values(varCount, slotCount, CV_32F);
     cv::parallel_for_(cv::Range(0, varCount), [&](const cv::Range& range) {
         for (int v = range.start; v < range.end; ++v) {
             float* row = values.ptr<float>(v);
-            for (int s = 0; s < slots; ++s)
+            for (int s = 0; s < slotCount; ++s)
                 row[s] = evaluator(v, s);
         }
     });
@@ -243,18 +243,18 @@ TEST(FeatureEvaluator, ParallelValuesAreIdenticalWithOneAndEightThreads)
         return p;
     }();
     for (const auto& family : Families) {
-        const int slots = 40;
+        const int slotCount = 40;
         const cv::Size window = family.type == CvFeatureParams::HOG ? cv::Size(32, 32) : cv::Size(12, 12);
         const cv::Ptr<CvFeatureParams> params = CvFeatureParams::create(family.type);
         const cv::Ptr<CvFeatureEvaluator> evaluator = CvFeatureEvaluator::create(family.type);
-        evaluator->init(family.type == CvFeatureParams::HAAR ? &haarAll : params.get(), slots, window);
-        for (int s = 0; s < slots; ++s)
+        evaluator->init(family.type == CvFeatureParams::HAAR ? &haarAll : params.get(), slotCount, window);
+        for (int s = 0; s < slotCount; ++s)
             evaluator->setImage(RandomGreyImage(window, 100 + s), s % 2, s);
 
         cv::setNumThreads(1);
-        const cv::Mat single = evaluatortests::AllValues(*evaluator, slots);
+        const cv::Mat single = evaluatortests::AllValues(*evaluator, slotCount);
         cv::setNumThreads(8);
-        const cv::Mat eight = evaluatortests::AllValues(*evaluator, slots);
+        const cv::Mat eight = evaluatortests::AllValues(*evaluator, slotCount);
         cv::setNumThreads(previousThreads);
         ASSERT_EQ(single.size(), eight.size());
         EXPECT_EQ(std::memcmp(single.data, eight.data, single.total() * single.elemSize()), 0) << family.initFunction;
