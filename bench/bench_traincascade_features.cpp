@@ -5,7 +5,9 @@
 //
 // Target: with N threads up to the machine's free cores, at least 0.8 x N
 // times the speed of one thread. Run pinned to the cores left free for work,
-// e.g. taskset -c 2-7 (six cores: 8 threads cannot go past 6).
+// e.g. taskset -c 2-7 (six cores: 8 threads cannot go past 6). The CPU
+// column is the whole process's: on a machine shared with other work, CPU(1)
+// / CPU(N) near 1 shows the loop itself scales when wall time cannot.
 #include "traincascade/haarfeatures.h"
 
 #include <benchmark/benchmark.h>
@@ -74,6 +76,7 @@ BENCHMARK(BM_HaarBasic24x24AllFeaturesOn2000Samples)
     ->Arg(8)
     ->ArgName("threads")
     ->UseRealTime()
+    ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond)
     ->MinTime(3.0);
 
