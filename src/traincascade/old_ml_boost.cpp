@@ -744,14 +744,15 @@ void CvBoost::update_weights(CvBoostTree* tree)
 bool CvBoost::train(const cv::Mat& train_samples, const cv::Mat& train_responses, const CvBoostParams& _params)
 {
     constexpr const char* func = "CvBoost::train";
-    // Everything that can be refused is checked before the old model goes.
+    // Everything that can be refused, the data set-up included, is done
+    // before the old model goes.
     if (train_responses.empty() || train_responses.dims != 2 ||
         (train_responses.rows != 1 && train_responses.cols != 1) ||
         (train_responses.type() != CV_32FC1 && train_responses.type() != CV_32SC1))
         traincascade::RaiseError(cv::Error::StsBadArg, "The responses must be one row or column of 32-bit values",
                                  func, kBoostUnit);
     cv::Mat resp;
-    train_responses.reshape(1, 1).convertTo(resp, CV_32F);
+    train_responses.clone().reshape(1, 1).convertTo(resp, CV_32F);
     if (!cv::checkRange(resp))
         traincascade::RaiseError(cv::Error::StsBadArg, "The responses must be finite", func, kBoostUnit);
     std::vector<float> classes(resp.ptr<float>(), resp.ptr<float>() + resp.cols);
@@ -760,24 +761,20 @@ bool CvBoost::train(const cv::Mat& train_samples, const cv::Mat& train_responses
     if (classes.size() != 2)
         traincascade::RaiseError(cv::Error::StsBadArg, "The responses must hold exactly two classes", func,
                                  kBoostUnit);
-    {
-        CvBoost probe;
-        probe.set_params(_params);
-        CvDTreeTrainData probe_data;
-        probe_data.set_params(probe.params);
-    }
+    CvBoost probe;
+    probe.set_params(_params);
+    cv::Mat labels(1, resp.cols, CV_32FC1);
+    for (int i = 0; i < resp.cols; ++i)
+        labels.at<float>(0, i) = resp.at<float>(0, i) == classes[1] ? 1.f : 0.f;
+    auto data = std::make_unique<CvDTreeTrainData>();
+    data->set_data(train_samples, labels, probe.params, true);
 
     clear();
     set_params(_params);
     class_values[0] = classes[0];
     class_values[1] = classes[1];
-    cv::Mat labels(1, resp.cols, CV_32FC1);
-    for (int i = 0; i < resp.cols; ++i)
-        labels.at<float>(0, i) = resp.at<float>(0, i) == classes[1] ? 1.f : 0.f;
-
     try {
-        train_data = std::make_unique<CvDTreeTrainData>();
-        train_data->set_data(train_samples, labels, params, true);
+        train_data = std::move(data);
         weak_trees = std::make_unique<CvBoostTreeSeq>();
         if (params.boosting_type == LogitBoost || params.boosting_type == GentleAdaboost)
             train_data->copy_responses();

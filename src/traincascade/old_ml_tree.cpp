@@ -215,10 +215,27 @@ void CvDTreeTrainData::set_data(const cv::Mat& train_samples, const cv::Mat& tra
         traincascade::RaiseError(cv::Error::StsBadArg,
                                  "The responses must be one row or column of 32-bit values, one for each sample", func,
                                  kTreeUnit);
+    // Two buffer rows of (v + 2) blocks of n entries, the variable-major copy
+    // of the samples and the per-sample rows: refused up front when they
+    // cannot be indexed or cannot fit in this machine's memory.
+    const bool entries_16u = n < 65536;
+    const long long buffer_mat_rows = 2LL * (static_cast<long long>(v) + 2);
+    if (buffer_mat_rows > INT_MAX)
+        traincascade::RaiseError(cv::Error::StsNoMem,
+                                 "The training data has too many variables for the node buffer", func, kTreeUnit);
+    // Counted in double: the products of large counts would overflow 64 bits.
+    const double needed = static_cast<double>(buffer_mat_rows) * n * (entries_16u ? 2. : 4.) +
+                          static_cast<double>(v) * n * 4. + static_cast<double>(n) * 16.;
+    if (needed > static_cast<double>(OldMlTreePhysicalMemory()))
+        traincascade::RaiseError(cv::Error::StsNoMem,
+                                 cv::format("The training data needs %.0f bytes, more than the memory of this machine",
+                                            needed),
+                                 func, kTreeUnit);
+
     if (!cv::checkRange(train_samples))
         traincascade::RaiseError(cv::Error::StsBadArg, "The training samples must be finite", func, kTreeUnit);
     cv::Mat resp;
-    train_responses.reshape(1, 1).convertTo(resp, CV_32F);
+    train_responses.clone().reshape(1, 1).convertTo(resp, CV_32F);
     if (!cv::checkRange(resp))
         traincascade::RaiseError(cv::Error::StsBadArg, "The responses must be finite", func, kTreeUnit);
     if (_is_classifier) {
@@ -229,24 +246,6 @@ void CvDTreeTrainData::set_data(const cv::Mat& train_samples, const cv::Mat& tra
                                          kTreeUnit);
         }
     }
-
-    // Two buffer rows of (v + 2) blocks of n entries, the variable-major copy
-    // of the samples and the per-sample rows: refused up front when they
-    // cannot be indexed or cannot fit in this machine's memory.
-    const bool entries_16u = n < 65536;
-    const long long buffer_mat_rows = 2LL * (static_cast<long long>(v) + 2);
-    if (buffer_mat_rows > INT_MAX)
-        traincascade::RaiseError(cv::Error::StsNoMem,
-                                 "The training data has too many variables for the node buffer", func, kTreeUnit);
-    const unsigned long long entries = static_cast<unsigned long long>(buffer_mat_rows) * static_cast<unsigned>(n);
-    const unsigned long long needed = entries * (entries_16u ? 2ULL : 4ULL) +
-                                      static_cast<unsigned long long>(v) * static_cast<unsigned>(n) * 4ULL +
-                                      static_cast<unsigned long long>(n) * 16ULL;
-    if (needed > OldMlTreePhysicalMemory())
-        traincascade::RaiseError(cv::Error::StsNoMem,
-                                 "The training data needs " + std::to_string(needed) +
-                                     " bytes, more than the memory of this machine",
-                                 func, kTreeUnit);
 
     clear();
     set_params(_params);
