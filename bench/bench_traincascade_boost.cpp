@@ -45,6 +45,8 @@ const BoostBenchData& Data()
     return data;
 }
 
+void ReportCounters(benchmark::State& state, size_t trees, int wrong, double base_megabytes);
+
 double PeakResidentMegabytes()
 {
     rusage usage{};
@@ -65,22 +67,18 @@ void BM_TrainerBoost(benchmark::State& state)
     params.use_surrogates = false;
     params.cv_folds = 0;
     size_t trees = 0;
-    double error = 0.;
+    int wrong = 0;
     for (auto _ : state) {
         CvBoost boost;
         boost.train(data.samples, data.labels, params);
         state.PauseTiming();
         trees = boost.get_weak_trees()->size();
-        int wrong = 0;
+        wrong = 0;
         for (int i = 0; i < SampleCount; ++i)
             wrong += boost.predict(data.samples.row(i)) != data.labels.at<float>(i, 0);
-        error = static_cast<double>(wrong) / SampleCount;
         state.ResumeTiming();
     }
-    state.counters["trees"] = static_cast<double>(trees);
-    state.counters["train_error"] = error;
-    state.counters["peak_MB"] = PeakResidentMegabytes();
-    state.counters["before_MB"] = base; // the process with its data, before training
+    ReportCounters(state, trees, wrong, base);
 }
 
 void BM_MlBoost(benchmark::State& state)
@@ -90,7 +88,7 @@ void BM_MlBoost(benchmark::State& state)
     cv::Mat int_labels;
     data.labels.convertTo(int_labels, CV_32SC1);
     size_t trees = 0;
-    double error = 0.;
+    int wrong = 0;
     for (auto _ : state) {
         cv::Ptr<cv::ml::Boost> boost = cv::ml::Boost::create();
         boost->setBoostType(cv::ml::Boost::GENTLE);
@@ -105,16 +103,20 @@ void BM_MlBoost(benchmark::State& state)
         trees = boost->getRoots().size();
         cv::Mat predicted;
         boost->predict(data.samples, predicted);
-        int wrong = 0;
+        wrong = 0;
         for (int i = 0; i < SampleCount; ++i)
             wrong += predicted.at<float>(i, 0) != data.labels.at<float>(i, 0);
-        error = static_cast<double>(wrong) / SampleCount;
         state.ResumeTiming();
     }
+    ReportCounters(state, trees, wrong, base);
+}
+
+void ReportCounters(benchmark::State& state, size_t trees, int wrong, double base_megabytes)
+{
     state.counters["trees"] = static_cast<double>(trees);
-    state.counters["train_error"] = error;
+    state.counters["train_error"] = static_cast<double>(wrong) / SampleCount;
     state.counters["peak_MB"] = PeakResidentMegabytes();
-    state.counters["before_MB"] = base; // the process with its data, before training
+    state.counters["before_MB"] = base_megabytes; // the process with its data, before training
 }
 
 BENCHMARK(BM_TrainerBoost)->Unit(benchmark::kMillisecond)->Iterations(3);

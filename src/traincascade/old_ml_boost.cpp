@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr const char* kBoostUnit = "old_ml_boost";
+constexpr const char* kOldMlBoostUnit = "old_ml_boost";
 
 double OldMlBoostLogOdds(double p)
 {
@@ -55,6 +55,21 @@ bool OldMlBoostDistinct(float a, float b)
     return a + eps < b;
 }
 
+// Writes an ordered result: the threshold halfway between sorted places best
+// and best + 1, never inverted.
+CvDTreeSplit* OldMlBoostOrderedResult(CvDTreeTrainData* data, CvDTreeSplit* split, int vi, double quality,
+                                      const float* values, int best)
+{
+    if (split == nullptr)
+        split = data->create_ordered_split(0, 0.0f, 0, 0, 0.0f);
+    split->var = vi;
+    split->ord.threshold = (values[best] + values[best + 1]) * 0.5f;
+    split->ord.sorted_position = best;
+    split->inverted = 0;
+    split->quality = static_cast<float>(quality);
+    return split;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -84,8 +99,8 @@ void CvBoostTree::clear()
 bool CvBoostTree::train(CvDTreeTrainData* _train_data, const cv::Mat& subsample_idx, CvBoost* _ensemble)
 {
     constexpr const char* func = "CvBoostTree::train";
-    TRAINER_ASSERT(_train_data != nullptr, func, kBoostUnit);
-    TRAINER_ASSERT(_ensemble != nullptr, func, kBoostUnit);
+    TRAINER_ASSERT(_train_data != nullptr, func, kOldMlBoostUnit);
+    TRAINER_ASSERT(_ensemble != nullptr, func, kOldMlBoostUnit);
     clear();
     ensemble = _ensemble;
     train_data = _train_data;
@@ -119,14 +134,14 @@ void CvBoostTree::compute_node_value(CvDTreeVertex* node)
         const int* classes = train_data->get_node_labels(node, class_buf);
         int* counts = train_data->class_counts.ptr<int>();
         const int class_count = train_data->get_class_count();
-        TRAINER_ASSERT(class_count == 2, "CvBoostTree::compute_node_value", kBoostUnit);
+        TRAINER_ASSERT(class_count == 2, "CvBoostTree::compute_node_value", kOldMlBoostUnit);
         std::fill(counts, counts + class_count, 0);
         double sums[2] = {0., 0.};
         for (int i = 0; i < n; ++i) {
             const int k = classes[i];
             if (k != 0 && k != 1)
                 traincascade::RaiseError(cv::Error::StsOutOfRange, "The class labels must be 0 or 1",
-                                         "CvBoostTree::compute_node_value", kBoostUnit);
+                                         "CvBoostTree::compute_node_value", kOldMlBoostUnit);
             const double w = weights[labels[i]];
             sums[k] += w;
             counts[k]++;
@@ -287,13 +302,7 @@ CvDTreeSplit* CvBoostTree::best_split_ordered_class(CvDTreeVertex* node, int vi,
     }
     if (best_i < 0)
         return nullptr;
-    CvDTreeSplit* split = _split ? _split : train_data->create_ordered_split(0, 0.0f, 0, 0, 0.0f);
-    split->var = vi;
-    split->ord.threshold = (values[best_i] + values[best_i + 1]) * 0.5f;
-    split->ord.sorted_position = best_i;
-    split->inverted = 0;
-    split->quality = static_cast<float>(best_val);
-    return split;
+    return OldMlBoostOrderedResult(train_data, _split, vi, best_val, values, best_i);
 }
 
 CvDTreeSplit* CvBoostTree::best_split_ordered_reg(CvDTreeVertex* node, int vi, float init_quality,
@@ -347,13 +356,7 @@ CvDTreeSplit* CvBoostTree::best_split_ordered_reg(CvDTreeVertex* node, int vi, f
     }
     if (best_i < 0)
         return nullptr;
-    CvDTreeSplit* split = _split ? _split : train_data->create_ordered_split(0, 0.0f, 0, 0, 0.0f);
-    split->var = vi;
-    split->ord.threshold = (values[best_i] + values[best_i + 1]) * 0.5f;
-    split->ord.sorted_position = best_i;
-    split->inverted = 0;
-    split->quality = static_cast<float>(best_val);
-    return split;
+    return OldMlBoostOrderedResult(train_data, _split, vi, best_val, values, best_i);
 }
 
 namespace {
@@ -581,7 +584,7 @@ bool CvBoost::set_params(const CvBoostParams& _params)
     params = _params;
     if (params.boosting_type < DiscreteAdaboost || params.boosting_type > GentleAdaboost)
         traincascade::RaiseError(cv::Error::StsBadArg, "Unknown/unsupported boosting type", "CvBoost::set_params",
-                                 kBoostUnit);
+                                 kOldMlBoostUnit);
     params.max_weak_tree_count = std::max(params.max_weak_tree_count, 1);
     params.weight_trim_rate = std::clamp(params.weight_trim_rate, 0., 1.);
     if (params.weight_trim_rate < FLT_EPSILON)
@@ -604,7 +607,7 @@ void CvBoost::trim_by_weight()
     if (params.weight_trim_rate <= 0. || params.weight_trim_rate >= 1.)
         return;
     TRAINER_ASSERT(sample_weights.total() == static_cast<size_t>(n) && weak_responses.total() == static_cast<size_t>(n),
-                   "CvBoost::trim_by_weight", kBoostUnit);
+                   "CvBoost::trim_by_weight", kOldMlBoostUnit);
     const double* weights = sample_weights.ptr<double>();
     double* sorted = weak_responses.ptr<double>();
     std::copy(weights, weights + n, sorted);
@@ -630,7 +633,7 @@ void CvBoost::trim_by_weight()
 void CvBoost::update_weights(CvBoostTree* tree)
 {
     constexpr const char* func = "CvBoost::update_weights";
-    TRAINER_ASSERT(train_data != nullptr, func, kBoostUnit);
+    TRAINER_ASSERT(train_data != nullptr, func, kOldMlBoostUnit);
     CvDTreeTrainData* data = train_data.get();
     const int n = data->sample_count;
 
@@ -657,7 +660,7 @@ void CvBoost::update_weights(CvBoostTree* tree)
         data->write_block(data->root_node->buffer_row, data->buffer_var_count - 1, data->root_node->offset,
                           label_block.data(), n);
         if (params.boosting_type == LogitBoost || params.boosting_type == GentleAdaboost) {
-            TRAINER_ASSERT(!data->responses_clone.empty(), func, kBoostUnit);
+            TRAINER_ASSERT(!data->responses_clone.empty(), func, kOldMlBoostUnit);
             float* resp = data->responses_clone.ptr<float>();
             const int step = data->responses_step();
             if (params.boosting_type == LogitBoost)
@@ -750,17 +753,17 @@ bool CvBoost::train(const cv::Mat& train_samples, const cv::Mat& train_responses
         (train_responses.rows != 1 && train_responses.cols != 1) ||
         (train_responses.type() != CV_32FC1 && train_responses.type() != CV_32SC1))
         traincascade::RaiseError(cv::Error::StsBadArg, "The responses must be one row or column of 32-bit values",
-                                 func, kBoostUnit);
+                                 func, kOldMlBoostUnit);
     cv::Mat resp;
     train_responses.clone().reshape(1, 1).convertTo(resp, CV_32F);
     if (!cv::checkRange(resp))
-        traincascade::RaiseError(cv::Error::StsBadArg, "The responses must be finite", func, kBoostUnit);
+        traincascade::RaiseError(cv::Error::StsBadArg, "The responses must be finite", func, kOldMlBoostUnit);
     std::vector<float> classes(resp.ptr<float>(), resp.ptr<float>() + resp.cols);
     std::sort(classes.begin(), classes.end());
     classes.erase(std::unique(classes.begin(), classes.end()), classes.end());
     if (classes.size() != 2)
         traincascade::RaiseError(cv::Error::StsBadArg, "The responses must hold exactly two classes", func,
-                                 kBoostUnit);
+                                 kOldMlBoostUnit);
     CvBoost probe;
     probe.set_params(_params);
     cv::Mat labels(1, resp.cols, CV_32FC1);
@@ -809,7 +812,7 @@ float CvBoost::predict(const cv::Mat& sample, bool return_sum) const
 {
     if (!weak_trees || !train_data)
         traincascade::RaiseError(cv::Error::StsError, "The boosted tree ensemble has not been trained yet",
-                                 "CvBoost::predict", kBoostUnit);
+                                 "CvBoost::predict", kOldMlBoostUnit);
     double sum = 0.;
     for (const auto& tree : *weak_trees)
         sum += tree->predict(sample)->value;

@@ -13,8 +13,8 @@
 
 namespace {
 
-constexpr const char* kTreeUnit = "old_ml_tree";
-constexpr int kTreePoolBlockSize = 1 << 16;
+constexpr const char* kOldMlTreeUnit = "old_ml_tree";
+constexpr int kOldMlTreePoolBlockSize = 1 << 16;
 
 int OldMlTreeRoundUp(int size, int align) { return (size + align - 1) / align * align; }
 
@@ -90,22 +90,22 @@ bool CvDTreeTrainData::set_params(const CvDTreeParams& _params)
     constexpr const char* func = "CvDTreeTrainData::set_params";
     params = _params;
     if (params.max_categories < 2)
-        traincascade::RaiseError(cv::Error::StsOutOfRange, "params.max_categories should be >= 2", func, kTreeUnit);
+        traincascade::RaiseError(cv::Error::StsOutOfRange, "params.max_categories should be >= 2", func, kOldMlTreeUnit);
     params.max_categories = std::min(params.max_categories, 15);
     if (params.max_depth < 0)
-        traincascade::RaiseError(cv::Error::StsOutOfRange, "params.max_depth should be >= 0", func, kTreeUnit);
+        traincascade::RaiseError(cv::Error::StsOutOfRange, "params.max_depth should be >= 0", func, kOldMlTreeUnit);
     params.max_depth = std::min(params.max_depth, 25);
     params.min_sample_count = std::max(params.min_sample_count, 1);
     if (params.cv_folds < 0)
         traincascade::RaiseError(cv::Error::StsOutOfRange,
                                  "params.cv_folds should be =0 (the tree is not pruned) or n>0 (tree is pruned using "
                                  "n-fold cross-validation)",
-                                 func, kTreeUnit);
+                                 func, kOldMlTreeUnit);
     if (params.cv_folds == 1)
         params.cv_folds = 0;
     if (params.regression_accuracy < 0)
         traincascade::RaiseError(cv::Error::StsOutOfRange, "params.regression_accuracy should be >= 0", func,
-                                 kTreeUnit);
+                                 kOldMlTreeUnit);
     return true;
 }
 
@@ -144,7 +144,7 @@ void CvDTreeTrainData::release_train_data()
 
 void CvDTreeTrainData::copy_responses()
 {
-    TRAINER_ASSERT(!responses.empty(), "CvDTreeTrainData::copy_responses", kTreeUnit);
+    TRAINER_ASSERT(!responses.empty(), "CvDTreeTrainData::copy_responses", kOldMlTreeUnit);
     responses_clone = responses.clone();
     responses = responses_clone;
 }
@@ -155,15 +155,15 @@ void CvDTreeTrainData::create_tree_pools()
     const int split_size = OldMlTreeRoundUp(
         static_cast<int>(offsetof(CvDTreeSplit, subset)) + subset_words * static_cast<int>(sizeof(int)),
         static_cast<int>(sizeof(void*)));
-    node_pool = std::make_unique<CvDTreeRecordPool>(static_cast<int>(sizeof(CvDTreeVertex)), kTreePoolBlockSize);
+    node_pool = std::make_unique<CvDTreeRecordPool>(static_cast<int>(sizeof(CvDTreeVertex)), kOldMlTreePoolBlockSize);
     split_pool = std::make_unique<CvDTreeRecordPool>(std::max(split_size, static_cast<int>(sizeof(CvDTreeSplit))),
-                                                     kTreePoolBlockSize);
+                                                     kOldMlTreePoolBlockSize);
 }
 
 void CvDTreeTrainData::create_valid_count_pool()
 {
     const int size = std::max(static_cast<int>(sizeof(int)) * var_count, 8);
-    valid_count_pool = std::make_unique<CvDTreeRecordPool>(size, std::max(size + 1024, kTreePoolBlockSize));
+    valid_count_pool = std::make_unique<CvDTreeRecordPool>(size, std::max(size + 1024, kOldMlTreePoolBlockSize));
 }
 
 int CvDTreeTrainData::responses_step() const
@@ -175,7 +175,7 @@ int CvDTreeTrainData::responses_step() const
 
 const int* CvDTreeTrainData::read_node_block(const CvDTreeVertex* n, int b, int* buf) const
 {
-    TRAINER_ASSERT(!buffer.empty(), "CvDTreeTrainData::get_node_block", kTreeUnit);
+    TRAINER_ASSERT(!buffer.empty(), "CvDTreeTrainData::get_node_block", kOldMlTreeUnit);
     const size_t start = static_cast<size_t>(n->buffer_row) * static_cast<size_t>(get_row_block_length()) +
                          static_cast<size_t>(b) * static_cast<size_t>(sample_count) + static_cast<size_t>(n->offset);
     if (!is_buffer_16u)
@@ -206,7 +206,7 @@ void CvDTreeTrainData::set_data(const cv::Mat& train_samples, const cv::Mat& tra
     if (train_samples.empty() || train_samples.dims != 2 || train_samples.type() != CV_32FC1)
         traincascade::RaiseError(cv::Error::StsBadArg,
                                  "The training samples must be a non-empty matrix of 32-bit floats, one sample a row",
-                                 func, kTreeUnit);
+                                 func, kOldMlTreeUnit);
     const int n = train_samples.rows;
     const int v = train_samples.cols;
     if (train_responses.empty() || train_responses.dims != 2 ||
@@ -214,7 +214,7 @@ void CvDTreeTrainData::set_data(const cv::Mat& train_samples, const cv::Mat& tra
         (train_responses.type() != CV_32FC1 && train_responses.type() != CV_32SC1))
         traincascade::RaiseError(cv::Error::StsBadArg,
                                  "The responses must be one row or column of 32-bit values, one for each sample", func,
-                                 kTreeUnit);
+                                 kOldMlTreeUnit);
     // Two buffer rows of (v + 2) blocks of n entries, the variable-major copy
     // of the samples and the per-sample rows: refused up front when they
     // cannot be indexed or cannot fit in this machine's memory.
@@ -222,7 +222,7 @@ void CvDTreeTrainData::set_data(const cv::Mat& train_samples, const cv::Mat& tra
     const long long buffer_mat_rows = 2LL * (static_cast<long long>(v) + 2);
     if (buffer_mat_rows > INT_MAX)
         traincascade::RaiseError(cv::Error::StsNoMem,
-                                 "The training data has too many variables for the node buffer", func, kTreeUnit);
+                                 "The training data has too many variables for the node buffer", func, kOldMlTreeUnit);
     // Counted in double: the products of large counts would overflow 64 bits.
     const double needed = static_cast<double>(buffer_mat_rows) * n * (entries_16u ? 2. : 4.) +
                           static_cast<double>(v) * n * 4. + static_cast<double>(n) * 16.;
@@ -230,20 +230,20 @@ void CvDTreeTrainData::set_data(const cv::Mat& train_samples, const cv::Mat& tra
         traincascade::RaiseError(cv::Error::StsNoMem,
                                  cv::format("The training data needs %.0f bytes, more than the memory of this machine",
                                             needed),
-                                 func, kTreeUnit);
+                                 func, kOldMlTreeUnit);
 
     if (!cv::checkRange(train_samples))
-        traincascade::RaiseError(cv::Error::StsBadArg, "The training samples must be finite", func, kTreeUnit);
+        traincascade::RaiseError(cv::Error::StsBadArg, "The training samples must be finite", func, kOldMlTreeUnit);
     cv::Mat resp;
     train_responses.clone().reshape(1, 1).convertTo(resp, CV_32F);
     if (!cv::checkRange(resp))
-        traincascade::RaiseError(cv::Error::StsBadArg, "The responses must be finite", func, kTreeUnit);
+        traincascade::RaiseError(cv::Error::StsBadArg, "The responses must be finite", func, kOldMlTreeUnit);
     if (_is_classifier) {
         for (int i = 0; i < n; ++i) {
             const float r = resp.at<float>(0, i);
             if (r != 0.f && r != 1.f)
                 traincascade::RaiseError(cv::Error::StsBadArg, "The class responses must be 0 or 1", func,
-                                         kTreeUnit);
+                                         kOldMlTreeUnit);
         }
     }
 
@@ -312,7 +312,7 @@ CvDTreeVertex* CvDTreeTrainData::subsample_data(const cv::Mat& subsample_idx)
 {
     constexpr const char* func = "CvDTreeTrainData::subsample_data";
     if (root_node == nullptr)
-        traincascade::RaiseError(cv::Error::StsError, "No training data has been set", func, kTreeUnit);
+        traincascade::RaiseError(cv::Error::StsError, "No training data has been set", func, kOldMlTreeUnit);
 
     cv::Mat isubsample;
     if (!subsample_idx.empty())
@@ -364,9 +364,9 @@ CvDTreeVertex* CvDTreeTrainData::subsample_data(const cv::Mat& subsample_idx)
     const int sorted_blocks = buffer_var_count - (has_label_block ? 1 : 0);
     for (int vi = 0; vi < std::min(var_count, sorted_blocks); ++vi) {
         if (get_var_type_code(vi) >= 0)
-            traincascade::RaiseError(cv::Error::StsAssert, "ci < 0", func, kTreeUnit);
+            traincascade::RaiseError(cv::Error::StsAssert, "ci < 0", func, kOldMlTreeUnit);
         if (root_node->get_valid_count(vi) != sample_count)
-            traincascade::RaiseError(cv::Error::StsAssert, "num_valid == sample_count", func, kTreeUnit);
+            traincascade::RaiseError(cv::Error::StsAssert, "num_valid == sample_count", func, kOldMlTreeUnit);
         const int* sorted = read_node_block(root_node, vi, src.data());
         int w = 0;
         for (int j = 0; j < sample_count; ++j) {
@@ -436,7 +436,7 @@ void CvDTreeTrainData::get_node_ordered_values(CvDTreeVertex* n, int vi, float* 
                                                const int** sorted_indices, int* sample_indices_buf)
 {
     TRAINER_ASSERT(vi >= 0 && vi < var_count && vi < buffer_var_count - (has_label_block ? 1 : 0),
-                   "CvDTreeTrainData::get_node_ordered_values", kTreeUnit);
+                   "CvDTreeTrainData::get_node_ordered_values", kOldMlTreeUnit);
     const int* sorted = read_node_block(n, vi, sorted_indices_buf);
     const int* indices = get_node_indices(n, sample_indices_buf);
     const float* values = samples.ptr<float>(vi);
@@ -457,7 +457,7 @@ int CvDTreeTrainData::get_child_buffer_row(CvDTreeVertex* n)
 
 CvDTreeVertex* CvDTreeTrainData::create_node(CvDTreeVertex* parent, int count, int storage_idx, int offset)
 {
-    TRAINER_ASSERT(node_pool != nullptr, "CvDTreeTrainData::create_node", kTreeUnit);
+    TRAINER_ASSERT(node_pool != nullptr, "CvDTreeTrainData::create_node", kOldMlTreeUnit);
     CvDTreeVertex* node = static_cast<CvDTreeVertex*>(node_pool->take());
     node->sample_count = count;
     node->depth = parent ? parent->depth + 1 : 0;
@@ -492,7 +492,7 @@ CvDTreeVertex* CvDTreeTrainData::create_node(CvDTreeVertex* parent, int count, i
 CvDTreeSplit* CvDTreeTrainData::create_ordered_split(int vi, float threshold, int sorted_position, int inverted,
                                                      float quality)
 {
-    TRAINER_ASSERT(split_pool != nullptr, "CvDTreeTrainData::create_ordered_split", kTreeUnit);
+    TRAINER_ASSERT(split_pool != nullptr, "CvDTreeTrainData::create_ordered_split", kOldMlTreeUnit);
     CvDTreeSplit* split = static_cast<CvDTreeSplit*>(split_pool->take());
     split->var = vi;
     split->compact_index = INT_MIN;
@@ -506,7 +506,7 @@ CvDTreeSplit* CvDTreeTrainData::create_ordered_split(int vi, float threshold, in
 
 CvDTreeSplit* CvDTreeTrainData::create_categorical_split(int vi, float quality)
 {
-    TRAINER_ASSERT(split_pool != nullptr, "CvDTreeTrainData::create_categorical_split", kTreeUnit);
+    TRAINER_ASSERT(split_pool != nullptr, "CvDTreeTrainData::create_categorical_split", kOldMlTreeUnit);
     CvDTreeSplit* split = static_cast<CvDTreeSplit*>(split_pool->take());
     const int words = (max_cat_count + 31) / 32;
     split->var = vi;
@@ -571,13 +571,13 @@ void CvDTree::clear()
 bool CvDTree::do_train(const cv::Mat& subsample_idx)
 {
     constexpr const char* func = "CvDTree::do_train";
-    TRAINER_ASSERT(train_data != nullptr, func, kTreeUnit);
+    TRAINER_ASSERT(train_data != nullptr, func, kOldMlTreeUnit);
     root = train_data->subsample_data(subsample_idx);
     grow_node(root);
     if (root->split == nullptr)
         return false;
-    TRAINER_ASSERT(root->left, func, kTreeUnit);
-    TRAINER_ASSERT(root->right, func, kTreeUnit);
+    TRAINER_ASSERT(root->left, func, kOldMlTreeUnit);
+    TRAINER_ASSERT(root->right, func, kOldMlTreeUnit);
     if (train_data->params.cv_folds > 0)
         prune_cv();
     if (!train_data->is_shared)
@@ -705,7 +705,7 @@ void CvDTree::split_node_data(CvDTreeVertex* node)
                     rbuf[r++] = new_pos[pos];
             }
             if (c != n)
-                traincascade::RaiseError(cv::Error::StsAssert, "n1 == n", func, kTreeUnit);
+                traincascade::RaiseError(cv::Error::StsAssert, "n1 == n", func, kOldMlTreeUnit);
             data->write_block(row, vi, left->offset, lbuf, l);
             data->write_block(row, vi, right->offset, rbuf, r);
         }
@@ -739,7 +739,7 @@ void CvDTree::prune_cv()
     // Trees here are never pruned; a request for folds is refused rather than
     // silently ignored.
     traincascade::RaiseError(cv::Error::StsNotImplemented, "Cross-validation pruning is not supported",
-                             "CvDTree::prune_cv", kTreeUnit);
+                             "CvDTree::prune_cv", kOldMlTreeUnit);
 }
 
 void CvDTree::release_pruning_data(bool cut)
@@ -784,14 +784,14 @@ CvDTreeVertex* CvDTree::predict(const cv::Mat& sample) const
 {
     constexpr const char* func = "CvDTree::predict";
     if (root == nullptr)
-        traincascade::RaiseError(cv::Error::StsError, "The tree has not been trained yet", func, kTreeUnit);
+        traincascade::RaiseError(cv::Error::StsError, "The tree has not been trained yet", func, kOldMlTreeUnit);
     const int var_count = train_data ? train_data->var_count : 0;
     if (sample.empty() || sample.type() != CV_32FC1 || !sample.isContinuous() ||
         (sample.rows != 1 && sample.cols != 1) || static_cast<int>(sample.total()) != var_count)
         traincascade::RaiseError(cv::Error::StsBadArg,
                                  "The sample must be one continuous row or column of " + std::to_string(var_count) +
                                      " 32-bit floats",
-                                 func, kTreeUnit);
+                                 func, kOldMlTreeUnit);
     const float* values = sample.ptr<float>();
     CvDTreeVertex* node = root;
     while (node->left != nullptr) {
