@@ -55,6 +55,37 @@ bool OldMlBoostDistinct(float a, float b)
     return a + eps < b;
 }
 
+// The caller's scratch, or a buffer of the given size when there is none.
+uchar* OldMlBoostScratch(cv::AutoBuffer<uchar>& local, uchar* ext_buf, size_t bytes)
+{
+    if (ext_buf != nullptr)
+        return ext_buf;
+    local.allocate(bytes);
+    return local.data();
+}
+
+// The node's sorted values of one variable, in the 16 bytes per sample that
+// the split finder passes (or a buffer of its own): values, sorted positions,
+// sample indices (free again once the order is known) and a fourth array.
+struct OldMlBoostOrderedScratch {
+    cv::AutoBuffer<uchar> local;
+    const float* values = nullptr;
+    const int* sorted = nullptr;
+    int* sample_buf = nullptr;
+    int* fourth = nullptr;
+
+    OldMlBoostOrderedScratch(CvDTreeTrainData* data, CvDTreeVertex* node, int vi, uchar* ext_buf)
+    {
+        const int n = node->sample_count;
+        ext_buf = OldMlBoostScratch(local, ext_buf, static_cast<size_t>(n) * 16 + 16);
+        float* values_buf = reinterpret_cast<float*>(ext_buf);
+        int* sorted_buf = reinterpret_cast<int*>(values_buf + n);
+        sample_buf = sorted_buf + n;
+        fourth = sample_buf + n;
+        data->get_node_ordered_values(node, vi, values_buf, sorted_buf, &values, &sorted, sample_buf);
+    }
+};
+
 // Writes an ordered result: the threshold halfway between sorted places best
 // and best + 1, never inverted.
 CvDTreeSplit* OldMlBoostOrderedResult(CvDTreeTrainData* data, CvDTreeSplit* split, int vi, double quality,
@@ -237,19 +268,10 @@ CvDTreeSplit* CvBoostTree::best_split_ordered_class(CvDTreeVertex* node, int vi,
 {
     const int n = node->sample_count;
     const int n1 = node->get_valid_count(vi);
-    cv::AutoBuffer<uchar> local;
-    if (ext_buf == nullptr) {
-        local.allocate(static_cast<size_t>(n) * 16 + 16);
-        ext_buf = local.data();
-    }
-    float* values_buf = reinterpret_cast<float*>(ext_buf);
-    int* sorted_buf = reinterpret_cast<int*>(values_buf + n);
-    int* sample_buf = sorted_buf + n;
-    int* labels_buf = sample_buf + n;
-    const float* values = nullptr;
-    const int* sorted = nullptr;
-    train_data->get_node_ordered_values(node, vi, values_buf, sorted_buf, &values, &sorted, sample_buf);
-    const int* labels = train_data->get_node_labels(node, labels_buf);
+    const OldMlBoostOrderedScratch scratch(train_data, node, vi, ext_buf);
+    const float* values = scratch.values;
+    const int* sorted = scratch.sorted;
+    const int* labels = train_data->get_node_labels(node, scratch.fourth);
     const double* w = ensemble->get_node_weights().ptr<double>();
 
     double rcw[2] = {w[n], w[n + 1]};
@@ -310,20 +332,11 @@ CvDTreeSplit* CvBoostTree::best_split_ordered_reg(CvDTreeVertex* node, int vi, f
 {
     const int n = node->sample_count;
     const int n1 = node->get_valid_count(vi);
-    cv::AutoBuffer<uchar> local;
-    if (ext_buf == nullptr) {
-        local.allocate(static_cast<size_t>(n) * 16 + 16);
-        ext_buf = local.data();
-    }
-    float* values_buf = reinterpret_cast<float*>(ext_buf);
-    int* sorted_buf = reinterpret_cast<int*>(values_buf + n);
-    int* sample_buf = sorted_buf + n;
-    float* responses_buf = reinterpret_cast<float*>(sample_buf + n);
-    const float* values = nullptr;
-    const int* sorted = nullptr;
-    train_data->get_node_ordered_values(node, vi, values_buf, sorted_buf, &values, &sorted, sample_buf);
-    // The sample-index scratch is free again once the sorted order is known.
-    const float* responses = train_data->get_node_responses(node, responses_buf, sample_buf);
+    const OldMlBoostOrderedScratch scratch(train_data, node, vi, ext_buf);
+    const float* values = scratch.values;
+    const int* sorted = scratch.sorted;
+    const float* responses =
+        train_data->get_node_responses(node, reinterpret_cast<float*>(scratch.fourth), scratch.sample_buf);
     const double* w = ensemble->get_node_weights().ptr<double>();
 
     double L = 0.;
@@ -386,10 +399,7 @@ CvDTreeSplit* CvBoostTree::best_split_categorical_class(CvDTreeVertex* node, int
     const int n = node->sample_count;
     const int m = train_data->cat_count.ptr<int>()[train_data->get_var_type_code(vi)];
     cv::AutoBuffer<uchar> local;
-    if (ext_buf == nullptr) {
-        local.allocate(static_cast<size_t>(n) * 8 + 8);
-        ext_buf = local.data();
-    }
+    ext_buf = OldMlBoostScratch(local, ext_buf, static_cast<size_t>(n) * 8 + 8);
     int* cat_buf = reinterpret_cast<int*>(ext_buf);
     int* labels_buf = cat_buf + n;
     const int* cats = train_data->get_node_block(node, vi, cat_buf);
@@ -457,10 +467,7 @@ CvDTreeSplit* CvBoostTree::best_split_categorical_reg(CvDTreeVertex* node, int v
     const int n = node->sample_count;
     const int m = train_data->cat_count.ptr<int>()[train_data->get_var_type_code(vi)];
     cv::AutoBuffer<uchar> local;
-    if (ext_buf == nullptr) {
-        local.allocate(static_cast<size_t>(n) * 12 + 12);
-        ext_buf = local.data();
-    }
+    ext_buf = OldMlBoostScratch(local, ext_buf, static_cast<size_t>(n) * 12 + 12);
     float* responses_buf = reinterpret_cast<float*>(ext_buf);
     int* cat_buf = reinterpret_cast<int*>(responses_buf + n);
     int* sample_buf = cat_buf + n;
