@@ -1,9 +1,14 @@
 #pragma once
-// Real-looking pictures for the keypoint tests: a lit desk of shapes, lines
-// and letters with a little noise, and the same scene a few pixels on.
+// Real-looking pictures for the keypoint tests (a lit desk of shapes, lines
+// and letters with a little noise, and the same scene a few pixels on), and
+// keypoints and matches as matrices.
+
+#include "data/MatrixConversions.h"
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
+
+#include <vector>
 
 namespace KeypointTestScenes {
 
@@ -37,6 +42,21 @@ inline cv::Mat Gray(const cv::Mat& image)
     cv::Mat gray;
     cv::cvtColor(image, gray, cv::COLOR_BGR2GRAY);
     return gray;
+}
+
+// Keypoints and matches in the group's matrix layouts.
+inline cv::Mat KeyPointRows(const std::vector<cv::KeyPoint>& keypoints)
+{
+    cv::Mat matrix;
+    KeyPointsToMat(matrix, keypoints);
+    return matrix;
+}
+
+inline cv::Mat MatchRows(const std::vector<cv::DMatch>& matches)
+{
+    cv::Mat matrix;
+    MatchesToFloatMat(matrix, matches);
+    return matrix;
 }
 
 }  // namespace KeypointTestScenes

@@ -3,7 +3,7 @@
 #include "catalog/CatalogueTestKit.h"
 #include "catalog/keypoints/ImageKeypointsFunctions.h"
 #include "data/MatrixConversions.h"
-#include "keypoints/KeypointTestScenes.h"
+#include "catalog/keypoints/KeypointTestScenes.h"
 
 #include <opencv2/features2d.hpp>
 #include <opencv2/imgproc.hpp>
@@ -14,21 +14,9 @@ using KeypointLibraryTest = TCatalogueTest<CImageKeypointsFunctions>;
 namespace {
 
 using KeypointTestScenes::Gray;
+using KeypointTestScenes::KeyPointRows;
+using KeypointTestScenes::MatchRows;
 using KeypointTestScenes::Scene;
-
-cv::Mat KeyPointRows(const std::vector<cv::KeyPoint>& keypoints)
-{
-    cv::Mat matrix;
-    KeyPointsToMat(matrix, keypoints);
-    return matrix;
-}
-
-cv::Mat MatchRows(const std::vector<cv::DMatch>& matches)
-{
-    cv::Mat matrix;
-    MatchesToFloatMat(matrix, matches);
-    return matrix;
-}
 
 // The keypoints and descriptors of a detector, which every case must find.
 std::vector<cv::Mat> Detected(cv::Feature2D& detector, const cv::Mat& image, bool describe)

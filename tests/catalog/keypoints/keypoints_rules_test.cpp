@@ -6,7 +6,7 @@
 #include "catalog/CatalogueTestKit.h"
 #include "catalog/keypoints/ImageKeypointsFunctions.h"
 #include "data/MatrixConversions.h"
-#include "keypoints/KeypointTestScenes.h"
+#include "catalog/keypoints/KeypointTestScenes.h"
 
 #include <opencv2/features2d.hpp>
 #include <opencv2/imgproc.hpp>
@@ -18,21 +18,9 @@ using KeypointRulesTest = TCatalogueTest<CImageKeypointsFunctions>;
 namespace {
 
 using KeypointTestScenes::Gray;
+using KeypointTestScenes::KeyPointRows;
+using KeypointTestScenes::MatchRows;
 using KeypointTestScenes::Scene;
-
-cv::Mat KeyPointRows(const std::vector<cv::KeyPoint>& keypoints)
-{
-    cv::Mat matrix;
-    KeyPointsToMat(matrix, keypoints);
-    return matrix;
-}
-
-cv::Mat MatchRows(const std::vector<cv::DMatch>& matches)
-{
-    cv::Mat matrix;
-    MatchesToFloatMat(matrix, matches);
-    return matrix;
-}
 
 // n keypoints along a diagonal of the scene.
 std::vector<cv::KeyPoint> DiagonalKeyPoints(int n)
@@ -63,6 +51,21 @@ struct SChangeCounter : INewDataChangeListener
     }
 };
 
+// The runner of a function whose colours (random) and image size (none) the
+// test leaves as they come.
+CCatalogueRunner PlainRunner(IFunctionCall& function, CTestItems& items)
+{
+    CCatalogueRunner runner(function);
+    INewData* colour = items.Scalar(-1, -1, -1, -1);
+    INewData* size = items.Size(0, 0);
+    runner.Supply([colour, size](const CParameterConfig& config) -> INewData* {
+        if (config.m_nDataKind == NewDataKindScalar)
+            return colour;
+        return config.m_nDataKind == NewDataKindSize ? size : nullptr;
+    });
+    return runner;
+}
+
 const cv::Mat& Held(const INewData* item)
 {
     return dynamic_cast<const INewDataMatrix&>(*item).GetValue();
@@ -77,7 +80,8 @@ TEST_F(KeypointRulesTest, DrawMatchesWantsAKeypoint1RowForEveryMatch)
     for (const int rows : {10, 11}) {
         SCOPED_TRACE(rows);
         const std::vector<cv::KeyPoint> keypoints1(eleven.begin(), eleven.begin() + rows);
-        const SCatalogueRun run = Runner("DrawMatches")
+        CTestItems items;
+        const SCatalogueRun run = PlainRunner(Function("DrawMatches"), items)
                                       .Image("image1", scene)
                                       .Image("image2", scene)
                                       .Matrix("keypoints1", KeyPointRows(keypoints1))
@@ -129,7 +133,8 @@ TEST_F(KeypointRulesTest, MatricesThatAreNotKeypointsOrMatchesAreRefusedByName)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.function);
-        CCatalogueRunner runner = Runner(QString::fromLatin1(c.function));
+        CTestItems items;
+        CCatalogueRunner runner = PlainRunner(Function(QString::fromLatin1(c.function)), items);
         c.given(runner);
         EXPECT_TRUE(Refused(runner.Run(), QString::fromLatin1(c.text)));
     }
@@ -141,7 +146,8 @@ TEST_F(KeypointRulesTest, KeypointMatricesReadSevenColumnsAndTruncateOctaveAndCl
     cv::Mat eight(2, 8, CV_32F, cv::Scalar(9));
     eight.at<float>(0, 5) = 2.9f;
     eight.at<float>(0, 6) = -1.5f;
-    const SCatalogueRun run = Runner("KeyPointsFilterByImageBorder").Matrix("keypoints", eight).Run();
+    CTestItems items;
+    const SCatalogueRun run = PlainRunner(Function("KeyPointsFilterByImageBorder"), items).Matrix("keypoints", eight).Run();
     ASSERT_EQ(run.result, 0) << run.error.toStdString();
     const cv::Mat kept = run.MatrixAt(0);
     ASSERT_EQ(kept.size(), cv::Size(7, 2));
@@ -152,7 +158,11 @@ TEST_F(KeypointRulesTest, KeypointMatricesReadSevenColumnsAndTruncateOctaveAndCl
     for (const char* function : {"KeyPointsFilterByImageBorder", "KeyPointsFilterByKeyPointSize", "KeyPointsFilterByPixelsMask",
                                  "KeyPointsRemoveDuplicated", "KeyPointsRemoveDuplicatedSorted", "KeyPointsRetainBest"}) {
         SCOPED_TRACE(function);
-        const SCatalogueRun none = Runner(QString::fromLatin1(function)).Matrix("keypoints", cv::Mat(0, 7, CV_32F)).Run();
+        const SCatalogueRun none =
+            PlainRunner(Function(QString::fromLatin1(function)), items)
+                .Matrix("keypoints", cv::Mat(0, 7, CV_32F))
+                .Matrix("mask", cv::Mat())
+                .Run();
         ASSERT_EQ(none.result, 0) << none.error.toStdString();
         ASSERT_EQ(none.Count(), 1);
         EXPECT_EQ(none.MatrixAt(0).cols, 7);
@@ -354,13 +364,15 @@ TEST_F(KeypointRulesTest, DrawMasksReadAnyNonZeroElementAsSet)
     for (const cv::Mat& mask : {cv::Mat((cv::Mat_<int>(3, 1) << 256, 1, 0)), cv::Mat((cv::Mat_<float>(3, 1) << 0.5f, -2, 0))}) {
         SCOPED_TRACE(mask.type());
         CTestItems items;
-        const SCatalogueRun run = Runner("DrawMatches")
+        const SCatalogueRun run = PlainRunner(Function("DrawMatches"), items)
                                       .Image("image1", scene)
                                       .Image("image2", scene)
                                       .Matrix("keypoints1", KeyPointRows(keypoints))
                                       .Matrix("keypoints2", KeyPointRows(keypoints))
                                       .Matrix("matches1to2", MatchRows(matches))
                                       .Matrix("matches_mask", mask)
+                                      .Item("match_color", items.Scalar(1, 2, 3, 4))
+                                      .Item("single_point_color", items.Scalar(1, 2, 3, 4))
                                       .Run();
         ASSERT_EQ(run.result, 0) << run.error.toStdString();
         EXPECT_TRUE(SameMatrix(run.MatrixAt(0), expected));
@@ -425,9 +437,7 @@ TEST_F(KeypointRulesTest, DrawingChecksWhatTheLibraryWouldReadPastOrThrowOnObscu
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         CTestItems items;
-        CCatalogueRunner runner = Runner(QString::fromLatin1(c.function));
-        runner.Item("match_color", items.Scalar(-1, -1, -1, -1)).Item("single_point_color", items.Scalar(-1, -1, -1, -1))
-            .Item("color", items.Scalar(-1, -1, -1, -1));
+        CCatalogueRunner runner = PlainRunner(Function(QString::fromLatin1(c.function)), items);
         c.given(runner);
         EXPECT_TRUE(Refused(runner.Run(), QString::fromLatin1(c.text)));
     }
