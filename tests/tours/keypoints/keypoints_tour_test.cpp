@@ -188,6 +188,7 @@ TEST_F(KeypointsTour, CornersFoundInAPictureAreRefinedInPlace)
     Shot(dialog, QStringLiteral("good_features"));
     INewDataMatrix* corners = SaveResultAsItem(Result(QStringLiteral("dst_conners")), QStringLiteral("corners"));
     ASSERT_NE(corners, nullptr);
+    // As after the workspace was saved: only a change marks it again.
     corners->SetDirtyFlag(0);
 
     // Sub-pixel refinement of those corners in a 5 x 5 window, at most 20 steps.
