@@ -9,11 +9,10 @@
 #include "catalog/keypoints/KeypointTestScenes.h"
 
 #include <opencv2/features2d.hpp>
+#include <opencv2/opencv_modules.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <limits>
-
-using KeypointRulesTest = TCatalogueTest<CImageKeypointsFunctions>;
 
 namespace {
 
@@ -71,7 +70,31 @@ const cv::Mat& Held(const INewData* item)
     return dynamic_cast<const INewDataMatrix&>(*item).GetValue();
 }
 
+// A run refused with a text: the function, its values besides plain colours
+// and sizes, and a part of the text.
+struct SRefusal
+{
+    const char* function;
+    std::function<void(CCatalogueRunner&, CTestItems&)> given;
+    const char* text;
+};
+
 }  // namespace
+
+class KeypointRulesTest : public TCatalogueTest<CImageKeypointsFunctions>
+{
+protected:
+    static void ExpectRefusals(std::initializer_list<SRefusal> cases)
+    {
+        for (const SRefusal& c : cases) {
+            SCOPED_TRACE(std::string(c.function) + ": " + c.text);
+            CTestItems items;
+            CCatalogueRunner runner = PlainRunner(Function(QString::fromLatin1(c.function)), items);
+            c.given(runner, items);
+            EXPECT_TRUE(Refused(runner.Run(), QString::fromLatin1(c.text)));
+        }
+    }
+};
 
 TEST_F(KeypointRulesTest, DrawMatchesWantsAKeypoint1RowForEveryMatch)
 {
@@ -104,40 +127,28 @@ TEST_F(KeypointRulesTest, MatricesThatAreNotKeypointsOrMatchesAreRefusedByName)
     const cv::Mat sixColumns(3, 6, CV_32F, cv::Scalar(5));
     cv::Mat notFinite = KeyPointRows(DiagonalKeyPoints(3));
     notFinite.at<float>(1, 4) = std::numeric_limits<float>::quiet_NaN();
-    const struct
-    {
-        const char* function;
-        std::function<void(CCatalogueRunner&)> given;
-        const char* text;
-    } cases[] = {
-        {"KeyPointsRemoveDuplicated", [&](CCatalogueRunner& r) { r.Matrix("keypoints", sixColumns); },
+    ExpectRefusals({
+        {"KeyPointsRemoveDuplicated", [&](CCatalogueRunner& r, CTestItems&) { r.Matrix("keypoints", sixColumns); },
          "keypoints is not a keypoint matrix: it has 6 columns"},
-        {"KeyPointsRetainBest", [&](CCatalogueRunner& r) { r.Matrix("keypoints", notFinite).Int("retain_num", 2); },
+        {"KeyPointsRetainBest", [&](CCatalogueRunner& r, CTestItems&) { r.Matrix("keypoints", notFinite).Int("retain_num", 2); },
          "keypoints, row 1: x, y, size, angle and response must be finite numbers."},
-        {"DrawKeypoints", [&](CCatalogueRunner& r) { r.Image("image", scene).Matrix("keypoints", sixColumns); },
+        {"DrawKeypoints", [&](CCatalogueRunner& r, CTestItems&) { r.Image("image", scene).Matrix("keypoints", sixColumns); },
          "keypoints is not a keypoint matrix"},
         {"DrawMatches",
-         [&](CCatalogueRunner& r) {
+         [&](CCatalogueRunner& r, CTestItems&) {
              r.Image("image1", scene).Image("image2", scene).Matrix("keypoints1", sixColumns)
                  .Matrix("keypoints2", KeyPointRows(DiagonalKeyPoints(3)))
                  .Matrix("matches1to2", MatchRows(SameIndexMatches(3)));
          },
          "keypoints1 is not a keypoint matrix"},
         {"DrawMatches",
-         [&](CCatalogueRunner& r) {
+         [&](CCatalogueRunner& r, CTestItems&) {
              r.Image("image1", scene).Image("image2", scene).Matrix("keypoints1", KeyPointRows(DiagonalKeyPoints(3)))
                  .Matrix("keypoints2", KeyPointRows(DiagonalKeyPoints(3)))
                  .Matrix("matches1to2", cv::Mat(3, 3, CV_32F, cv::Scalar(0)));
          },
          "matches1to2 is not a match matrix: it has 3 columns"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.function);
-        CTestItems items;
-        CCatalogueRunner runner = PlainRunner(Function(QString::fromLatin1(c.function)), items);
-        c.given(runner);
-        EXPECT_TRUE(Refused(runner.Run(), QString::fromLatin1(c.text)));
-    }
+    });
 }
 
 TEST_F(KeypointRulesTest, KeypointMatricesReadSevenColumnsAndTruncateOctaveAndClassId)
@@ -232,12 +243,7 @@ TEST_F(KeypointRulesTest, ValuesTheLibraryCrashesOrHangsOnAreRefused)
 {
     const cv::Mat scene = Scene();
     const cv::Mat nanCorner = (cv::Mat_<float>(1, 2) << std::numeric_limits<float>::quiet_NaN(), 5.0f);
-    const struct
-    {
-        const char* function;
-        std::function<void(CCatalogueRunner&, CTestItems&)> given;
-        const char* text;
-    } cases[] = {
+    ExpectRefusals({
         {"KeyPointDetectByORB", [&](CCatalogueRunner& r, CTestItems&) { r.Image("image", scene).Int("levels", 0); },
          "KeyPointDetectByORB: levels must be at least 1 (0)."},
         {"KeyPointDetectByBRISK", [&](CCatalogueRunner& r, CTestItems&) { r.Image("image", scene).Int("octaves", -1); },
@@ -262,14 +268,7 @@ TEST_F(KeypointRulesTest, ValuesTheLibraryCrashesOrHangsOnAreRefused)
                  .Item("zerozone", items.Size(-1, -1));
          },
          "CornerSubPix: corners holds a coordinate that is not a finite number."},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.function) + " " + c.text);
-        CTestItems items;
-        CCatalogueRunner runner = Runner(QString::fromLatin1(c.function));
-        c.given(runner, items);
-        EXPECT_TRUE(Refused(runner.Run(), QString::fromLatin1(c.text)));
-    }
+    });
 }
 
 TEST_F(KeypointRulesTest, AlgorithmsThisBuildLacksFailNamingThem)
@@ -388,59 +387,47 @@ TEST_F(KeypointRulesTest, DrawingChecksWhatTheLibraryWouldReadPastOrThrowOnObscu
     const auto drawMatches = [&](CCatalogueRunner& r) {
         r.Image("image1", scene).Image("image2", scene).Matrix("keypoints1", three).Matrix("keypoints2", three);
     };
-    const struct
-    {
-        const char* function;
-        std::function<void(CCatalogueRunner&)> given;
-        const char* text;
-    } cases[] = {
+    ExpectRefusals({
         {"DrawMatches",
-         [&](CCatalogueRunner& r) {
+         [&](CCatalogueRunner& r, CTestItems&) {
              drawMatches(r);
              r.Matrix("matches1to2", matches).Matrix("matches_mask", (cv::Mat_<uchar>(2, 1) << 1, 1));
          },
          "matches_mask has 2 rows, and it needs one per match (3)."},
         {"DrawMatches",
-         [&](CCatalogueRunner& r) {
+         [&](CCatalogueRunner& r, CTestItems&) {
              drawMatches(r);
              r.Matrix("matches1to2", matches).Image("out_image", small).Int("drawflag", 1);
          },
          "CV_DRAW_OVER_OUTIMG draws over out_image, which must be at least 400 x 160 to hold both images; it is 100 x "
          "100."},
         {"DrawArrayMatches",
-         [&](CCatalogueRunner& r) {
+         [&](CCatalogueRunner& r, CTestItems&) {
              drawMatches(r);
              r.Array("array_matches1to2", {matches}).Int("drawflag", 1);
          },
          "it is 0 x 0."},
         {"DrawArrayMatches",
-         [&](CCatalogueRunner& r) {
+         [&](CCatalogueRunner& r, CTestItems&) {
              drawMatches(r);
              r.Array("array_matches1to2", {MatchRows({cv::DMatch(0, 3, 1.0f)})});
          },
          "array_matches1to2[0], match 0: trainIdx 3 is not a row of keypoints2 (3 keypoints)."},
         {"DrawArrayMatches",
-         [&](CCatalogueRunner& r) {
+         [&](CCatalogueRunner& r, CTestItems&) {
              drawMatches(r);
              r.Array("array_matches1to2", {matches, matches}).Array("array_matches_mask", {(cv::Mat_<uchar>(3, 1) << 1, 1, 1)});
          },
          "array_matches_mask has 1 matrices, and it needs one per matrix of array_matches1to2 (2)."},
         {"DrawArrayMatches",
-         [&](CCatalogueRunner& r) {
+         [&](CCatalogueRunner& r, CTestItems&) {
              drawMatches(r);
              r.Array("array_matches1to2", {matches}).Array("array_matches_mask", {(cv::Mat_<uchar>(2, 1) << 1, 1)});
          },
          "array_matches_mask[0] has 2 rows, and it needs one per match of array_matches1to2[0] (3)."},
-        {"DrawKeypoints", [&](CCatalogueRunner& r) { r.Image("image", scene).Matrix("keypoints", three).Int("drawflag", 1); },
+        {"DrawKeypoints", [&](CCatalogueRunner& r, CTestItems&) { r.Image("image", scene).Matrix("keypoints", three).Int("drawflag", 1); },
          "CV_DRAW_OVER_OUTIMG draws over out_image, which is not given."},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        CTestItems items;
-        CCatalogueRunner runner = PlainRunner(Function(QString::fromLatin1(c.function)), items);
-        c.given(runner);
-        EXPECT_TRUE(Refused(runner.Run(), QString::fromLatin1(c.text)));
-    }
+    });
 }
 
 TEST_F(KeypointRulesTest, DrawingOverOutImageDrawsOnACopy)
