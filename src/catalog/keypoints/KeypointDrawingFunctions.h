@@ -5,6 +5,23 @@
 #include "calls/CatalogueFunction.h"
 #include "catalog/keypoints/KeypointOptions.h"
 
+namespace KeypointDrawingRows {
+// An image of the inputs form that is not remembered: the second image.
+inline SDeclaration UnrememberedImageInput(const QString& name)
+{
+    return ImageInput(name).WithFlags(PARAMETER_FLAG_INPUT | PARAMETER_FLAG_IMAGE);
+}
+// The picture to draw over, which may stay empty.
+inline SDeclaration OutImageInput()
+{
+    return UnrememberedImageInput(QStringLiteral("out_image")).Optional();
+}
+inline SDeclaration DrawFlags()
+{
+    return Flags(QStringLiteral("drawflag"), KeypointOptions::DrawFlagRows, 0, 2, 180);
+}
+}  // namespace KeypointDrawingRows
+
 class CImageKeypointsDrawKeypoints final : public TCatalogueFunction<CImageKeypointsDrawKeypoints>
 {
 public:
@@ -13,10 +30,10 @@ public:
     static constexpr const char16_t* Description = u"Draws keypoints.";
     static inline const SDeclaration Declarations[] = {
         ImageInput("image"),
-        ImageInput("out_image").WithFlags(PARAMETER_FLAG_INPUT | PARAMETER_FLAG_IMAGE | PARAMETER_FLAG_OPTIONAL),
+        KeypointDrawingRows::OutImageInput(),
         MatrixParameter("keypoints"),
         ScalarParameter("color"),
-        Flags("drawflag", KeypointOptions::DrawFlagRows, 0, 2, 180),
+        KeypointDrawingRows::DrawFlags(),
         ImageResult("dst_image_keypoints")};
     int Run(CRunArguments& in, CRunResults& out);
 };
@@ -31,15 +48,15 @@ public:
         u"two keypoints(circles).See cv::DrawMatchesFlags.";
     static inline const SDeclaration Declarations[] = {
         ImageInput("image1"),
-        ImageInput("image2").WithFlags(PARAMETER_FLAG_INPUT | PARAMETER_FLAG_IMAGE),
-        ImageInput("out_image").WithFlags(PARAMETER_FLAG_INPUT | PARAMETER_FLAG_IMAGE | PARAMETER_FLAG_OPTIONAL),
+        KeypointDrawingRows::UnrememberedImageInput("image2"),
+        KeypointDrawingRows::OutImageInput(),
         MatrixParameter("keypoints1"),
         MatrixParameter("keypoints2"),
         MatrixParameter("matches1to2"),
         ScalarParameter("match_color"),
         ScalarParameter("single_point_color"),
         OptionalMatrixParameter("matches_mask"),
-        Flags("drawflag", KeypointOptions::DrawFlagRows, 0, 2, 180),
+        KeypointDrawingRows::DrawFlags(),
         ImageResult("dst_image_matches")};
     int Run(CRunArguments& in, CRunResults& out);
 };
@@ -53,15 +70,15 @@ public:
         u"This function draws matches of keypoints from two images in the output image in array of keypoints way.";
     static inline const SDeclaration Declarations[] = {
         ImageInput("image1"),
-        ImageInput("image2").WithFlags(PARAMETER_FLAG_INPUT | PARAMETER_FLAG_IMAGE),
-        ImageInput("out_image").WithFlags(PARAMETER_FLAG_INPUT | PARAMETER_FLAG_IMAGE | PARAMETER_FLAG_OPTIONAL),
+        KeypointDrawingRows::UnrememberedImageInput("image2"),
+        KeypointDrawingRows::OutImageInput(),
         MatrixParameter("keypoints1"),
         MatrixParameter("keypoints2"),
         ArrayParameter("array_matches1to2"),
         ScalarParameter("match_color"),
         ScalarParameter("single_point_color"),
         ArrayParameter("array_matches_mask").Optional(),
-        Flags("drawflag", KeypointOptions::DrawFlagRows, 0, 2, 180),
+        KeypointDrawingRows::DrawFlags(),
         ImageResult("dst_image_array_matches")};
     int Run(CRunArguments& in, CRunResults& out);
 };
