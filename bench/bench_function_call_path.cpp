@@ -7,6 +7,7 @@
 #include "catalog/contour/ImageContourFunctions.h"
 #include "catalog/filterconvolution/FilterConvolutionFunctions.h"
 #include "catalog/imagetransform/ImageTransformFunctions.h"
+#include "catalog/keypoints/ImageKeypointsFunctions.h"
 #include "catalog/matrixoperation/MatrixOperationFunctions.h"
 #include "data/MatrixData.h"
 #include "data/ScalarData.h"
@@ -14,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
+#include <opencv2/features2d.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <map>
@@ -66,6 +68,7 @@ IFunctionCall& RegisteredFunction(IFunctionGroup& group, const QString& name)
         CFilterConvolutionFunctions::GetInstance()->LoadFunctions(functions);
         CImageTransformFunctions::GetInstance()->LoadFunctions(functions);
         CImageContourFunctions::GetInstance()->LoadFunctions(functions);
+        CImageKeypointsFunctions::GetInstance()->LoadFunctions(functions);
         return true;
     }();
     (void)registered;
@@ -275,6 +278,48 @@ void BM_FindContoursThroughPath(benchmark::State& state)
     RunThroughPath(state, RegisteredFunction(*CImageContourFunctions::GetInstance(), "findcontours"), values);
 }
 BENCHMARK(BM_FindContoursThroughPath)->Unit(benchmark::kMillisecond);
+
+// A textured picture with corners at every scale: smoothed noise.
+const cv::Mat& TexturedImage()
+{
+    static const cv::Mat image = [] {
+        cv::Mat m;
+        cv::GaussianBlur(SourceImage(), m, cv::Size(0, 0), 2.0);
+        return m;
+    }();
+    return image;
+}
+
+void BM_OrbDetectAndComputeDirect(benchmark::State& state)
+{
+    cv::setNumThreads(1);
+    const cv::Mat& image = TexturedImage();
+    for (auto _ : state) {
+        std::vector<cv::KeyPoint> keypoints;
+        cv::Mat descriptors;
+        cv::ORB::create(500, 1.2f, 8, 31, 0, 2, cv::ORB::HARRIS_SCORE, 31, 20)
+            ->detectAndCompute(image, cv::noArray(), keypoints, descriptors, false);
+        benchmark::DoNotOptimize(descriptors.data);
+    }
+}
+BENCHMARK(BM_OrbDetectAndComputeDirect)->Unit(benchmark::kMillisecond);
+
+void BM_OrbDetectAndComputeThroughPath(benchmark::State& state)
+{
+    CDialogValues values;
+    values.Item("image", Image(TexturedImage()))
+        .Value("features", CVariantValue(500))
+        .Value("scale_factor", CVariantValue(1.2f))
+        .Value("levels", CVariantValue(8))
+        .Value("edge_threshold", CVariantValue(31))
+        .Value("first_level", CVariantValue(0))
+        .Value("WTA_K", CVariantValue(2))
+        .Value("score_type", CVariantValue(static_cast<int>(cv::ORB::HARRIS_SCORE)))
+        .Value("patch_size", CVariantValue(31))
+        .Value("fast_threshold", CVariantValue(20));
+    RunThroughPath(state, RegisteredFunction(*CImageKeypointsFunctions::GetInstance(), "KeyPointDetectByORB"), values);
+}
+BENCHMARK(BM_OrbDetectAndComputeThroughPath)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -3,4 +3,8 @@
 
 #include "calls/CatalogueGroup.h"
 
-class CImageKeypointsFunctions : public TFunctionGroup<CImageKeypointsFunctions, 129> {};
+class CImageKeypointsFunctions : public TFunctionGroup<CImageKeypointsFunctions, 129>
+{
+public:
+    void RegisterFunctions(CCatalogueRegistrar& registrar);
+};
