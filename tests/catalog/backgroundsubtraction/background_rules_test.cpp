@@ -7,6 +7,7 @@
 #include "catalog/apps/AppsFunctions.h"
 #include "catalog/backgroundsubtraction/BackgroundTestVideos.h"
 #include "catalog/backgroundsubtraction/ImageBackgroundSubtractionFunctions.h"
+#include "calls/RunResults.h"
 
 #include <QTemporaryDir>
 #include <opencv2/imgproc.hpp>

@@ -1,0 +1,184 @@
+// A person building background images at the running workbench: a video file
+// opened into the Video zone feeds the MOG2 model, three photographs of one
+// scene give their common background through the Apps group, and a running
+// sum is accumulated and applied. The real main frame, its tree, the
+// function-call dialog and the image windows are driven as a person drives
+// them. IMAGISCOPIA_SCREENSHOT_DIR, when set, names the folder that receives
+// what the person sees at each step.
+
+#include "data/MatrixData.h"
+#include "datacontrols/CtrlGroupNewDataVideo.h"
+#include "tours/TourSupport.h"
+
+#include <QFile>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+#include <opencv2/video/background_segm.hpp>
+#include <opencv2/videoio.hpp>
+
+namespace {
+
+const QString BackgroundGroup = QStringLiteral("Image background subtraction functions");
+const QString AppsGroup = QStringLiteral("Apps");
+
+// A still street: sky, two houses and a road; a red car drives through it.
+cv::Mat StreetScene()
+{
+    cv::Mat scene(120, 160, CV_8UC3, cv::Scalar(235, 200, 150));
+    scene(cv::Rect(0, 80, 160, 40)).setTo(cv::Scalar(90, 90, 90));
+    cv::rectangle(scene, cv::Rect(15, 35, 45, 45), cv::Scalar(60, 120, 200), cv::FILLED);
+    cv::rectangle(scene, cv::Rect(95, 25, 50, 55), cv::Scalar(140, 150, 70), cv::FILLED);
+    return scene;
+}
+cv::Rect CarAt(int frame)
+{
+    return cv::Rect((5 * frame) % 140, 88, 20, 14);
+}
+cv::Mat StreetFrame(int frame)
+{
+    cv::Mat image = StreetScene();
+    cv::rectangle(image, CarAt(frame), cv::Scalar(30, 30, 230), cv::FILLED);
+    return image;
+}
+
+class BackgroundTour : public TourTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(TourTest::SetUp());
+        // A small float matrix the person saved earlier, to sum frames into.
+        ASSERT_NO_FATAL_FAILURE(ShowFrame(true));
+        ASSERT_EQ(dialogs.messages().size(), 0u) << dialogs.messageTexts().join(u'|').toStdString();
+    }
+
+    // The video file of the street, 40 frames.
+    QString WriteStreetVideo()
+    {
+        const QString path = folder.filePath(QStringLiteral("street.avi"));
+        cv::VideoWriter writer(path.toStdString(), cv::VideoWriter::fourcc('M', 'J', 'P', 'G'), 10.0,
+                               cv::Size(160, 120), true);
+        EXPECT_TRUE(writer.isOpened());
+        for (int i = 0; i < 40; ++i)
+            writer.write(StreetFrame(i));
+        return path;
+    }
+
+    // The results' declared names, in the form's order.
+    QStringList ResultNames() const
+    {
+        QStringList names;
+        for (ICtrlGroupParameter* group : dialog->GetResultsForm()->GetGroups())
+            names << (group->GetConfig() ? group->GetConfig()->m_strName : QString());
+        return names;
+    }
+
+    void SaveResultImage(ICtrlGroupParameter* result, const QString& path)
+    {
+        dialogs.QueuePath(path);
+        ClickButton(result, GROUP_COMMAND_SAVE);
+        EXPECT_TRUE(QFile::exists(path)) << dialogs.messageTexts().join(u'|').toStdString();
+    }
+
+    static void Shot(QWidget* widget, const QString& name)
+    {
+        SaveScreenshot(widget, QStringLiteral("background_%1.png").arg(name));
+    }
+};
+
+TEST_F(BackgroundTour, AVideoFileFeedsTheMog2Model)
+{
+    const QString path = WriteStreetVideo();
+    // "Open video" on the Video zone, answered with the file.
+    dialogs.QueuePath(path);
+    pane->OnCommand(ID_OPEN_VIDEO);
+    ASSERT_EQ(pane->GetVideoZone()->childCount(), 1);
+    QTreeWidgetItem* videoNode = pane->GetVideoZone()->child(0);
+    EXPECT_EQ(videoNode->text(0), QStringLiteral("street"));
+
+    ASSERT_NE(ShowFunction(BackgroundGroup, QStringLiteral("GetBGImageByMOG2")), nullptr);
+    ICtrlGroupParameter* input = Input(QStringLiteral("video"));
+    ASSERT_NE(input, nullptr);
+    ScrollTo(input->GetMainControl());
+    ASSERT_TRUE(DragNode(videoNode, input->GetMainControl()));
+    // The player opened the video and shows its first frame.
+    auto* player = dynamic_cast<CCtrlGroupNewDataVideo*>(input);
+    ASSERT_NE(player, nullptr);
+    auto* chip = dynamic_cast<CStaticNewDataVideo*>(player->GetMainControl());
+    ASSERT_NE(chip, nullptr);
+    EXPECT_TRUE(chip->IsCaptureOpen());
+    EXPECT_EQ(chip->GetPosFrames(), 1);
+    Shot(dialog, QStringLiteral("mog2_video"));
+
+    Type(Edit(Parameter(QStringLiteral("history"))), QStringLiteral("30"));
+    Run();
+    EXPECT_EQ(ResultNames(), QStringList{"dst_mog2_background"});
+    ICtrlGroupParameter* result = Result(QStringLiteral("dst_mog2_background"));
+    EXPECT_TRUE(ShownAsImage(result));
+    const cv::Mat background = MatrixOf(result);
+    ASSERT_EQ(background.size(), cv::Size(160, 120));
+    EXPECT_EQ(result->GetHeldItem()->GetName(), QStringLiteral("dst_mog2_background"));
+    // The library learning frames 1 to 30 (the player had shown frame 0) gives the same picture.
+    {
+        cv::VideoCapture capture(path.toStdString(), cv::CAP_FFMPEG);
+        const cv::Ptr<cv::BackgroundSubtractorMOG2> model = cv::createBackgroundSubtractorMOG2(30, 16, true);
+        cv::Mat frame, foreground, expected;
+        ASSERT_TRUE(capture.read(frame));
+        for (int i = 0; i < 30; ++i) {
+            ASSERT_TRUE(capture.read(frame));
+            model->apply(frame, foreground, -1.0);
+        }
+        model->getBackgroundImage(expected);
+        EXPECT_EQ(cv::norm(background, expected, cv::NORM_INF), 0.0);
+    }
+    // The road where the car drove shows grey road, not the red car.
+    const cv::Scalar road = cv::mean(background(cv::Rect(0, 88, 160, 14)));
+    EXPECT_NEAR(road[2], 90, 12) << road;
+    EXPECT_EQ(chip->GetPosFrames(), 31);
+    ScrollTo(result->GetMainControl());
+    Shot(dialog, QStringLiteral("mog2_background"));
+
+    // Saved as a picture of its own and opened.
+    const QString saved = folder.filePath(QStringLiteral("street_background.png"));
+    SaveResultImage(result, saved);
+    ASSERT_NE(OpenImage(saved), nullptr);
+    Shot(frame.get(), QStringLiteral("mog2_saved"));
+
+    // The video has 9 frames left: a second run learns those and says so.
+    Type(Edit(Parameter(QStringLiteral("history"))), QStringLiteral("20"));
+    const size_t before = dialogs.messages().size();
+    Click(dialog->GetRunButton());
+    ASSERT_TRUE(WaitFor([this] { return dialog->GetCurrentFunction()->GetRunState() == RUN_STATE_IDLE; }));
+    Shot(dialog, QStringLiteral("mog2_short"));
+    EXPECT_FALSE(MatrixOf(Result(QStringLiteral("dst_mog2_background"))).empty());
+    EXPECT_TRUE(dialog->GetCurrentFunction()->GetErrorText().contains(QStringLiteral("after 9 of the 20 frames")))
+        << dialog->GetCurrentFunction()->GetErrorText().toStdString() << dialogs.messageTexts().join(u'|').toStdString();
+    (void)before;
+}
+
+TEST_F(BackgroundTour, ThreePhotographsGiveTheStreetWithoutTheCarInTheApps)
+{
+    // Three photographs from one place, the car elsewhere in each.
+    QStringList names;
+    for (int shot : {0, 10, 20}) {
+        const QString path = folder.filePath(QStringLiteral("photo%1.png").arg(shot));
+        ASSERT_TRUE(cv::imwrite(path.toStdString(), StreetFrame(shot)));
+        ASSERT_NE(OpenImage(path), nullptr);
+        names << QStringLiteral("photo%1").arg(shot);
+    }
+    ASSERT_NE(ShowFunction(AppsGroup, QStringLiteral("GetStaticBGImage3")), nullptr);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(Drag(names[i], Input(QStringLiteral("src%1").arg(i + 1))));
+    Shot(dialog, QStringLiteral("static3_inputs"));
+    Run();
+    ICtrlGroupParameter* result = Result(QStringLiteral("dst_custom_static3_background"));
+    EXPECT_TRUE(ShownAsImage(result));
+    cv::Mat hsv, expected;
+    cv::cvtColor(StreetScene(), hsv, cv::COLOR_BGR2HSV);
+    cv::cvtColor(hsv, expected, cv::COLOR_HSV2BGR);
+    EXPECT_EQ(cv::norm(MatrixOf(result), expected, cv::NORM_INF), 0.0) << "a car is left in the background";
+    ScrollTo(result->GetMainControl());
+    Shot(dialog, QStringLiteral("static3_background"));
+}
+
+}  // namespace
