@@ -1,5 +1,5 @@
 #pragma once
-// Videos of a still scene with a square moving across it, written in the test,
+// Videos of a still scene with a square crossing it once, written in the test,
 // and video items opened on them as the video control opens them.
 
 #include "data/NewData.h"
@@ -19,17 +19,20 @@ inline cv::Mat BackgroundTestScene()
     return scene;
 }
 
-// Where the square stands in frame i: it crosses the scene by 3 pixels a frame.
+// What shows of the square in frame i: it enters from the left in frame 8
+// and crosses the scene by 4 pixels a frame, gone from frame 26 on, so that
+// it covers each pixel of its path in 2 or 3 frames.
 inline cv::Rect BackgroundTestSquare(int frame)
 {
-    return cv::Rect((3 * frame) % 54, 18, 10, 10);
+    return cv::Rect(4 * frame - 40, 18, 10, 10) & cv::Rect(0, 0, 64, 48);
 }
 
-// Frame i of the video: the scene with a white square.
+// Frame i of the video: the scene with the white square.
 inline cv::Mat BackgroundTestFrame(int frame)
 {
     cv::Mat image = BackgroundTestScene();
-    image(BackgroundTestSquare(frame)).setTo(cv::Scalar(255, 255, 255));
+    if (const cv::Rect square = BackgroundTestSquare(frame); !square.empty())
+        image(square).setTo(cv::Scalar(255, 255, 255));
     return image;
 }
 

@@ -12,6 +12,9 @@ using BackgroundLibraryTest = TCatalogueTest<CImageBackgroundSubtractionFunction
 
 namespace {
 
+// The KNN model draws on the thread's generator: both runs start from this state.
+constexpr uint64 KnnSeed = 0x2545F491;
+
 // The background a model learns from the first `frames` frames of the video.
 cv::Mat LibraryBackground(const cv::Ptr<cv::BackgroundSubtractor>& model, const QString& path, int frames)
 {
@@ -99,17 +102,25 @@ TEST_F(BackgroundLibraryTest, FunctionsMatchTheLibrary)
          0.0, "no shadows"},
         {"GetBGImageByKNN",
          [&](CCatalogueRunner& r, CTestItems& items) {
+             cv::theRNG().state = KnnSeed;
              r.Item("video", items.Own(BackgroundTestVideoItem(path))).Int("history", 20);
          },
-         [&] { return std::vector<cv::Mat>{LibraryBackground(cv::createBackgroundSubtractorKNN(20, 400, true), path, 20)}; }},
+         [&] {
+             cv::theRNG().state = KnnSeed;
+             return std::vector<cv::Mat>{LibraryBackground(cv::createBackgroundSubtractorKNN(20, 400, true), path, 20)};
+         }},
         {"GetBGImageByKNN",
          [&](CCatalogueRunner& r, CTestItems& items) {
+             cv::theRNG().state = KnnSeed;
              r.Item("video", items.Own(BackgroundTestVideoItem(path)))
                  .Int("history", 7)
                  .Double("threshold", 100)
                  .Int("be_detectshadows", 0);
          },
-         [&] { return std::vector<cv::Mat>{LibraryBackground(cv::createBackgroundSubtractorKNN(7, 100, false), path, 7)}; },
+         [&] {
+             cv::theRNG().state = KnnSeed;
+             return std::vector<cv::Mat>{LibraryBackground(cv::createBackgroundSubtractorKNN(7, 100, false), path, 7)};
+         },
          0.0, "no shadows"},
         // The masked pixels from src2, the others from src1.
         {"GetStaticBGImage",

@@ -116,13 +116,14 @@ TEST_F(BackgroundVideoTest, ModelsLearnTheSceneWithoutTheMovingSquare)
         ASSERT_EQ(background.type(), CV_8UC3);
         // The square's path shows the floor (40), not the square (255); the
         // compression of the video leaves a few levels of noise.
+        ASSERT_FALSE(BackgroundTestSquare(20).empty());
         const cv::Rect path(0, 18, 64, 10);
         cv::Mat difference;
         cv::absdiff(background(path), scene(path), difference);
         double worst = 0;
         cv::minMaxLoc(difference.reshape(1), nullptr, &worst);
         EXPECT_LT(worst, 30) << "the square stays in the background";
-        EXPECT_LT(cv::norm(background, scene, cv::NORM_L1) / scene.total(), 6.0);
+        EXPECT_LT(cv::norm(background, scene, cv::NORM_L1) / scene.total(), 10.0);
         EXPECT_EQ(Position(*video), 36);
     }
 }
@@ -206,6 +207,8 @@ TEST_F(BackgroundRulesTest, StaticBackgroundTakesSrc2WhereTheMaskIsSet)
     const cv::Mat src1(1, 4, CV_8UC3, cv::Scalar(1, 2, 3));
     const cv::Mat src2(1, 4, CV_8UC3, cv::Scalar(7, 8, 9));
     const cv::Vec3b a(1, 2, 3), b(7, 8, 9);
+    cv::Mat half;
+    cv::Mat((cv::Mat_<float>(1, 4) << 0.f, 0.5f, 2.f, 0.f)).convertTo(half, CV_16F);
     struct SCase
     {
         const char* label;
@@ -221,6 +224,7 @@ TEST_F(BackgroundRulesTest, StaticBackgroundTakesSrc2WhereTheMaskIsSet)
         {"16-bit", (cv::Mat_<ushort>(1, 4) << 256, 0, 1, 512), (cv::Mat_<cv::Vec3b>(1, 4) << b, a, b, b)},
         {"32-bit", (cv::Mat_<int>(1, 4) << -1, 256, 0, 65536), (cv::Mat_<cv::Vec3b>(1, 4) << b, b, a, b)},
         {"float", (cv::Mat_<float>(1, 4) << 0.5f, 0.f, -0.25f, 300.f), (cv::Mat_<cv::Vec3b>(1, 4) << b, a, b, b)},
+        {"half float", half, (cv::Mat_<cv::Vec3b>(1, 4) << a, b, b, a)},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.label);

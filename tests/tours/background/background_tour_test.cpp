@@ -47,7 +47,10 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(TourTest::SetUp());
-        // A small float matrix the person saved earlier, to sum frames into.
+        // Two small float matrices the person saved earlier: a frame and the
+        // running sum it is added to.
+        ASSERT_NO_FATAL_FAILURE(WriteStore("matrix_data.dat", "0\tframe\t2\t2\t2\t1\t0\t1\t2\t3\t4\r\n"
+                                                              "0\tsums\t2\t2\t2\t1\t0\t10\t10\t10\t10\r\n"));
         ASSERT_NO_FATAL_FAILURE(ShowFrame(true));
         ASSERT_EQ(dialogs.messages().size(), 0u) << dialogs.messageTexts().join(u'|').toStdString();
     }
@@ -146,14 +149,12 @@ TEST_F(BackgroundTour, AVideoFileFeedsTheMog2Model)
 
     // The video has 9 frames left: a second run learns those and says so.
     Type(Edit(Parameter(QStringLiteral("history"))), QStringLiteral("20"));
-    const size_t before = dialogs.messages().size();
     Click(dialog->GetRunButton());
     ASSERT_TRUE(WaitFor([this] { return dialog->GetCurrentFunction()->GetRunState() == RUN_STATE_IDLE; }));
     Shot(dialog, QStringLiteral("mog2_short"));
     EXPECT_FALSE(MatrixOf(Result(QStringLiteral("dst_mog2_background"))).empty());
     EXPECT_TRUE(dialog->GetCurrentFunction()->GetErrorText().contains(QStringLiteral("after 9 of the 20 frames")))
         << dialog->GetCurrentFunction()->GetErrorText().toStdString() << dialogs.messageTexts().join(u'|').toStdString();
-    (void)before;
 }
 
 TEST_F(BackgroundTour, ThreePhotographsGiveTheStreetWithoutTheCarInTheApps)
@@ -179,6 +180,32 @@ TEST_F(BackgroundTour, ThreePhotographsGiveTheStreetWithoutTheCarInTheApps)
     EXPECT_EQ(cv::norm(MatrixOf(result), expected, cv::NORM_INF), 0.0) << "a car is left in the background";
     ScrollTo(result->GetMainControl());
     Shot(dialog, QStringLiteral("static3_background"));
+}
+
+// The running sum takes the frame on a copy; the item in the tree keeps its
+// sums until the person applies the result to it.
+TEST_F(BackgroundTour, AFrameIsAddedToTheRunningSumAndApplied)
+{
+    auto* sums = dynamic_cast<INewDataMatrix*>(pane->FindNewDataByName(QStringLiteral("sums")));
+    ASSERT_NE(sums, nullptr);
+    ASSERT_NE(ShowFunction(BackgroundGroup, QStringLiteral("accumulate")), nullptr);
+    ASSERT_TRUE(Drag(QStringLiteral("frame"), Parameter(QStringLiteral("src"))));
+    ASSERT_TRUE(Drag(QStringLiteral("sums"), Parameter(QStringLiteral("accum"))));
+    Run();
+    ICtrlGroupParameter* result = Result(QStringLiteral("accum"));
+    ASSERT_NE(result, nullptr);
+    const cv::Mat added = MatrixOf(result);
+    const cv::Mat expected = (cv::Mat_<float>(2, 2) << 11, 12, 13, 14);
+    EXPECT_EQ(cv::norm(added, expected, cv::NORM_INF), 0.0) << added;
+    EXPECT_EQ(result->GetHeldItem()->GetName(), QStringLiteral("sums"));
+    EXPECT_EQ(cv::norm(sums->GetValue(), cv::Mat(2, 2, CV_32FC1, cv::Scalar(10)), cv::NORM_INF), 0.0);
+    ScrollTo(result->GetMainControl());
+    Shot(dialog, QStringLiteral("accumulate"));
+
+    ClickButton(result, GROUP_COMMAND_APPLY);
+    EXPECT_EQ(dialogs.messages().size(), 0u) << dialogs.messageTexts().join(u'|').toStdString();
+    EXPECT_EQ(cv::norm(sums->GetValue(), expected, cv::NORM_INF), 0.0) << sums->GetValue();
+    Shot(frame.get(), QStringLiteral("accumulate_applied"));
 }
 
 }  // namespace
