@@ -70,7 +70,7 @@ int LearnVideoBackground(CRunArguments& in, CRunResults& out, const BackgroundMo
     model->getBackgroundImage(background);
     out.Matrix(background, resultName);
     if (learned < history)
-        return out.Warning(QStringLiteral("The video ended after %1 of the %2 frames of history: the background "
+        return out.Warning(QStringLiteral("The video ended after %1 of the %2 frames of history; the background "
                                           "is learned from those %1 frames.")
                                .arg(learned)
                                .arg(history));

@@ -146,7 +146,7 @@ TEST_F(BackgroundVideoTest, LearningStopsWhereTheVideoEnds)
 
         const SCatalogueRun rest = Learn(name, video.get(), 500);
         EXPECT_EQ(rest.result, 1);
-        EXPECT_EQ(rest.error, QStringLiteral("The video ended after 6 of the 500 frames of history: the background is "
+        EXPECT_EQ(rest.error, QStringLiteral("The video ended after 6 of the 500 frames of history; the background is "
                                              "learned from those 6 frames."));
         ASSERT_EQ(rest.Count(), 1);
         EXPECT_EQ(rest.MatrixAt(0).size(), cv::Size(64, 48));

@@ -6,6 +6,8 @@
 // them. IMAGISCOPIA_SCREENSHOT_DIR, when set, names the folder that receives
 // what the person sees at each step.
 
+#include "app/OutputWnd.h"
+#include "app/RunningInfoList.h"
 #include "data/MatrixData.h"
 #include "datacontrols/CtrlGroupNewDataVideo.h"
 #include "tours/TourSupport.h"
@@ -21,7 +23,7 @@ namespace {
 const QString BackgroundGroup = QStringLiteral("Image background subtraction functions");
 const QString AppsGroup = QStringLiteral("Apps");
 
-// A still street: sky, two houses and a road; a red car drives through it.
+// A still street: sky, two houses and a road; a red car drives through it once.
 cv::Mat StreetScene()
 {
     cv::Mat scene(120, 160, CV_8UC3, cv::Scalar(235, 200, 150));
@@ -30,14 +32,17 @@ cv::Mat StreetScene()
     cv::rectangle(scene, cv::Rect(95, 25, 50, 55), cv::Scalar(140, 150, 70), cv::FILLED);
     return scene;
 }
+// The car enters from the left in frame 5 and drives 10 pixels a frame, gone
+// from frame 22 on: it stands on each pixel of the road in 2 frames only.
 cv::Rect CarAt(int frame)
 {
-    return cv::Rect((5 * frame) % 140, 88, 20, 14);
+    return cv::Rect(10 * frame - 60, 88, 20, 14) & cv::Rect(0, 0, 160, 120);
 }
 cv::Mat StreetFrame(int frame)
 {
     cv::Mat image = StreetScene();
-    cv::rectangle(image, CarAt(frame), cv::Scalar(30, 30, 230), cv::FILLED);
+    if (const cv::Rect car = CarAt(frame); !car.empty())
+        image(car).setTo(cv::Scalar(30, 30, 230));
     return image;
 }
 
@@ -81,6 +86,42 @@ protected:
         dialogs.QueuePath(path);
         ClickButton(result, GROUP_COMMAND_SAVE);
         EXPECT_TRUE(QFile::exists(path)) << dialogs.messageTexts().join(u'|').toStdString();
+    }
+
+    // A double-click on the function's node under the group's own node in the
+    // Method zone: a function two groups list has a node under each.
+    IFunctionCall* ShowFunctionOfGroup(const QString& groupTitle, const QString& name)
+    {
+        QTreeWidgetItem* methods = pane->GetMethodZone();
+        for (int g = 0; g < methods->childCount(); ++g) {
+            QTreeWidgetItem* groupNode = methods->child(g);
+            const CFunctionTreeNode* group = CViewTreeFunction::GetNodeRecord(groupNode);
+            if (!group || group->kind != TREE_NODE_FUNCTION_GROUP ||
+                static_cast<IFunctionGroup*>(group->ref)->GetName() != groupTitle)
+                continue;
+            for (int f = 0; f < groupNode->childCount(); ++f) {
+                const CFunctionTreeNode* record = CViewTreeFunction::GetNodeRecord(groupNode->child(f));
+                auto* function = record ? static_cast<IFunctionCall*>(record->ref) : nullptr;
+                if (!function || function->GetName() != name)
+                    continue;
+                tree->expandItem(groupNode);
+                DoubleClickNode(groupNode->child(f));
+                EXPECT_TRUE(WaitFor([this] { return dialog->isVisible(); }));
+                EXPECT_EQ(dialog->GetGroupCombo()->currentText(), groupTitle);
+                EXPECT_EQ(dialog->GetFunctionCombo()->currentText(), name);
+                return dialog->GetCurrentFunction() == function ? function : nullptr;
+            }
+        }
+        ADD_FAILURE() << "no node " << groupTitle.toStdString() << " / " << name.toStdString();
+        return nullptr;
+    }
+
+    // The newest line of the output pane.
+    QString LastOutputLine() const
+    {
+        QAbstractItemModel* model = frame->GetOutputPane()->GetList()->model();
+        const int row = model->rowCount() - 1;
+        return row < 0 ? QString() : model->index(row, CRunningInfoList::COLUMN_CONTENT).data().toString();
     }
 
     static void Shot(QWidget* widget, const QString& name)
@@ -135,8 +176,11 @@ TEST_F(BackgroundTour, AVideoFileFeedsTheMog2Model)
         EXPECT_EQ(cv::norm(background, expected, cv::NORM_INF), 0.0);
     }
     // The road where the car drove shows grey road, not the red car.
-    const cv::Scalar road = cv::mean(background(cv::Rect(0, 88, 160, 14)));
-    EXPECT_NEAR(road[2], 90, 12) << road;
+    cv::Mat difference;
+    cv::absdiff(background(cv::Rect(0, 88, 160, 14)), StreetScene()(cv::Rect(0, 88, 160, 14)), difference);
+    double worst = 0;
+    cv::minMaxLoc(difference.reshape(1), nullptr, &worst);
+    EXPECT_LT(worst, 30) << "the car is left on the road";
     EXPECT_EQ(chip->GetPosFrames(), 31);
     ScrollTo(result->GetMainControl());
     Shot(dialog, QStringLiteral("mog2_background"));
@@ -147,27 +191,39 @@ TEST_F(BackgroundTour, AVideoFileFeedsTheMog2Model)
     ASSERT_NE(OpenImage(saved), nullptr);
     Shot(frame.get(), QStringLiteral("mog2_saved"));
 
-    // The video has 9 frames left: a second run learns those and says so.
+    // The video has 9 frames left: a second run learns those and says so in
+    // the output pane, as every warning of a run.
     Type(Edit(Parameter(QStringLiteral("history"))), QStringLiteral("20"));
+    Run();
+    EXPECT_EQ(LastOutputLine(), QStringLiteral("The video ended after 9 of the 20 frames of history; the background "
+                                               "is learned from those 9 frames."));
+    EXPECT_EQ(chip->GetPosFrames(), 40);
+    Shot(frame.get(), QStringLiteral("mog2_short"));
+
+    // At its end the video gives nothing more to learn: a message, and the text in the output pane.
     Click(dialog->GetRunButton());
     ASSERT_TRUE(WaitFor([this] { return dialog->GetCurrentFunction()->GetRunState() == RUN_STATE_IDLE; }));
-    Shot(dialog, QStringLiteral("mog2_short"));
-    EXPECT_FALSE(MatrixOf(Result(QStringLiteral("dst_mog2_background"))).empty());
-    EXPECT_TRUE(dialog->GetCurrentFunction()->GetErrorText().contains(QStringLiteral("after 9 of the 20 frames")))
-        << dialog->GetCurrentFunction()->GetErrorText().toStdString() << dialogs.messageTexts().join(u'|').toStdString();
+    EXPECT_EQ(dialogs.messageTexts().last(), QStringLiteral("function call failed! please validate the parameters!"));
+    EXPECT_EQ(LastOutputLine(),
+              QStringLiteral("GetBGImageByMOG2: video: no frame is left to learn from; the video is at its end."));
 }
 
 TEST_F(BackgroundTour, ThreePhotographsGiveTheStreetWithoutTheCarInTheApps)
 {
     // Three photographs from one place, the car elsewhere in each.
     QStringList names;
-    for (int shot : {0, 10, 20}) {
+    for (int shot : {8, 12, 16}) {
         const QString path = folder.filePath(QStringLiteral("photo%1.png").arg(shot));
         ASSERT_TRUE(cv::imwrite(path.toStdString(), StreetFrame(shot)));
         ASSERT_NE(OpenImage(path), nullptr);
         names << QStringLiteral("photo%1").arg(shot);
     }
-    ASSERT_NE(ShowFunction(AppsGroup, QStringLiteral("GetStaticBGImage3")), nullptr);
+    // Listed by the Apps group: the same object as the background group's.
+    IFunctionCall* shown = ShowFunctionOfGroup(AppsGroup, QStringLiteral("GetStaticBGImage3"));
+    ASSERT_NE(shown, nullptr);
+    for (IFunctionGroup* group : FunctionGroupRegistry)
+        if (group->GetName() == BackgroundGroup)
+            EXPECT_EQ(group->GetFunction(7), shown);
     for (int i = 0; i < 3; ++i)
         ASSERT_TRUE(Drag(names[i], Input(QStringLiteral("src%1").arg(i + 1))));
     Shot(dialog, QStringLiteral("static3_inputs"));
