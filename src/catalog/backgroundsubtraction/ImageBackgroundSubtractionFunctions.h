@@ -3,4 +3,8 @@
 
 #include "calls/CatalogueGroup.h"
 
-class CImageBackgroundSubtractionFunctions : public TFunctionGroup<CImageBackgroundSubtractionFunctions, 126> {};
+class CImageBackgroundSubtractionFunctions : public TFunctionGroup<CImageBackgroundSubtractionFunctions, 126>
+{
+public:
+    void RegisterFunctions(CCatalogueRegistrar& registrar);
+};

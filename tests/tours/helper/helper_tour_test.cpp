@@ -144,7 +144,11 @@ TEST_F(HelperTour, AStickerIsMergedWhereThePointIsDraggedOnThePicture)
     ASSERT_NE(scene, nullptr);
     ASSERT_NE(OpenImage(stickerPath), nullptr);
     ASSERT_NE(ShowFunction(AppsGroup, QStringLiteral("mergeimages")), nullptr);
-    ASSERT_EQ(dialog->GetFunctionCombo()->count(), 1) << "only the application's own function is listed";
+    // The application's own function, then the two static backgrounds the
+    // background-subtraction group shares with it.
+    ASSERT_EQ(dialog->GetFunctionCombo()->count(), 3);
+    EXPECT_EQ(dialog->GetFunctionCombo()->itemText(1), QStringLiteral("GetStaticBGImage"));
+    EXPECT_EQ(dialog->GetFunctionCombo()->itemText(2), QStringLiteral("GetStaticBGImage3"));
     ASSERT_TRUE(Drag(QStringLiteral("sticker"), Input("fg_img")));
     ASSERT_TRUE(Drag(QStringLiteral("corner"), Parameter("pos")));
     ASSERT_TRUE(Drag(QStringLiteral("scene"), Input("bg_img")));
