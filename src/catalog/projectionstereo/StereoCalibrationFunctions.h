@@ -5,6 +5,10 @@
 #include "calls/CatalogueOptions.h"
 #include "common/TextHelpers.h"
 
+// The check boxes of the group's flag sets: two a line, 180 pixels wide.
+inline constexpr int StereoFlagsPerLine = 2;
+inline constexpr int StereoFlagCheckWidth = 180;
+
 class CImageProjectionAndStereoStereoCalibrate final : public TCatalogueFunction<CImageProjectionAndStereoStereoCalibrate>
 {
 public:
@@ -36,7 +40,7 @@ public:
         SizeParameter("image_size"),
         OptionalMatrixParameter("R"),
         OptionalMatrixParameter("T"),
-        Flags("calib_flag", CalibrationFlagRows, 0, 2, 180),
+        Flags("calib_flag", CalibrationFlagRows, 0, StereoFlagsPerLine, StereoFlagCheckWidth),
         Option("termcri_type", TermCriteriaTypeRows, 3),
         IntNumber("termcri_max", "30"),
         DoubleNumber("termcri_epsi", DoubleToText(1e-6)),
@@ -95,7 +99,7 @@ public:
         SizeParameter("image_size"),
         MatrixParameter("R"),
         MatrixParameter("T"),
-        Flags("flag", ZeroDisparityRows, 1024, 2, 180),
+        Flags("flag", ZeroDisparityRows, 1024, StereoFlagsPerLine, StereoFlagCheckWidth),
         DoubleNumber("alpha", DoubleToText(-1.0)),
         SizeParameter("new_image_size").Optional(),
         MatrixResult("dst_StereoRectify_R1"),
