@@ -9,8 +9,6 @@
 
 #include "catalog/projectionstereo/StereoScenes.h"
 #include "data/RectData.h"
-#include "dialogs/DlgMatrixConfig.h"
-#include "dialogs/DlgParametersCollect.h"
 #include "tours/TourSupport.h"
 
 #include <opencv2/calib3d.hpp>
@@ -66,39 +64,6 @@ protected:
         cv::cvtColor(pair.right, colour, cv::COLOR_GRAY2BGR);
         rightPath = folder.filePath(QStringLiteral("right.png"));
         ASSERT_TRUE(cv::imwrite(rightPath.toStdString(), colour));
-    }
-
-    // The results' declared names, in the form's order.
-    QStringList ResultNames() const
-    {
-        QStringList names;
-        for (ICtrlGroupParameter* group : dialog->GetResultsForm()->GetGroups())
-            names << (group->GetConfig() ? group->GetConfig()->m_strName : QString());
-        return names;
-    }
-
-    // "save..." of a matrix result: the Matrix Config dialog takes the name,
-    // the data-parameters dialog shows the values and Ok puts the new item in
-    // the tree.
-    INewDataMatrix* SaveResultAsItem(ICtrlGroupParameter* result, const QString& name)
-    {
-        bool configured = false;
-        OnNextModal<CDlgMatrixConfig>([&](CDlgMatrixConfig& config) {
-            configured = true;
-            Type(config.GetNameEdit(), name);
-            Click(config.GetOkButton());
-        });
-        ClickButton(result, GROUP_COMMAND_SAVE);
-        EXPECT_TRUE(configured);
-        CDlgParametersCollect* parameters = frame->GetParametersDialog();
-        EXPECT_TRUE(parameters->isVisible());
-        if (!parameters->isVisible())
-            return nullptr;
-        Click(parameters->GetOkButton());
-        EXPECT_FALSE(parameters->isVisible()) << dialogs.messageTexts().join(u'|').toStdString();
-        auto* item = dynamic_cast<INewDataMatrix*>(pane->FindNewDataByName(name));
-        EXPECT_NE(item, nullptr) << name.toStdString();
-        return item;
     }
 
     // The share of the matchable pixels whose disparity (16 x fixed point)
