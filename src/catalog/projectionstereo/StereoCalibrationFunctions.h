@@ -15,11 +15,12 @@ public:
     using TCatalogueFunction::TCatalogueFunction;
     static constexpr const char16_t* Name = u"StereoCalibrate";
     static constexpr const char16_t* Description =
-        u"The function estimates transformation between two cameras making a stereo pair. For a pair with a "
-        u"fixed relative pose, the position of a pattern seen by the second camera follows from its position "
-        u"seen by the first through the rotation R and the translation T between the cameras. From the views of "
-        u"the pattern the function finds R and T, the essential matrix E and the fundamental matrix F, and it can "
-        u"refine the cameras' own matrices and distortion coefficients as the flags allow.";
+        u"The function estimates transformation between two cameras making a stereo pair. The two cameras of "
+        u"the pair keep a fixed pose relative to each other. The position of a pattern seen by the second camera "
+        u"then follows from its position seen by the first through the rotation R and the translation T between "
+        u"them. From the views of the pattern the function finds R and T, the essential matrix E and the "
+        u"fundamental matrix F, and it refines the cameras' own matrices and distortion coefficients as far as "
+        u"the flags allow.";
     // The library's calibration flags in the order the check boxes show them.
     static constexpr SOptionRow CalibrationFlagRows[] = {
         {u"CALIB_FIX_INTRINSIC", 256},       {u"CALIB_USE_INTRINSIC_GUESS", 1},  {u"CALIB_USE_EXTRINSIC_GUESS", 4194304},
