@@ -9,6 +9,7 @@
 #include "catalog/imagetransform/ImageTransformFunctions.h"
 #include "catalog/keypoints/ImageKeypointsFunctions.h"
 #include "catalog/matrixoperation/MatrixOperationFunctions.h"
+#include "catalog/projectionstereo/ImageProjectionAndStereoFunctions.h"
 #include "data/MatrixData.h"
 #include "data/ScalarData.h"
 #include "data/SizeData.h"
@@ -16,6 +17,7 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <opencv2/features2d.hpp>
+#include <opencv2/calib3d.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <map>
@@ -69,6 +71,7 @@ IFunctionCall& RegisteredFunction(IFunctionGroup& group, const QString& name)
         CImageTransformFunctions::GetInstance()->LoadFunctions(functions);
         CImageContourFunctions::GetInstance()->LoadFunctions(functions);
         CImageKeypointsFunctions::GetInstance()->LoadFunctions(functions);
+        CImageProjectionAndStereoFunctions::GetInstance()->LoadFunctions(functions);
         return true;
     }();
     (void)registered;
@@ -290,6 +293,29 @@ const cv::Mat& TexturedImage()
     return image;
 }
 
+// A 1280 x 960 stereo pair: smooth noise, the right picture the left one
+// moved 24 pixels to the left.
+const cv::Mat& StereoLeft()
+{
+    static const cv::Mat image = [] {
+        cv::Mat m(960, 1280, CV_8UC1);
+        cv::RNG(33).fill(m, cv::RNG::UNIFORM, 0, 256);
+        cv::GaussianBlur(m, m, cv::Size(5, 5), 1.2);
+        return m;
+    }();
+    return image;
+}
+const cv::Mat& StereoRight()
+{
+    static const cv::Mat image = [] {
+        const cv::Mat shift = (cv::Mat_<double>(2, 3) << 1, 0, -24, 0, 1, 0);
+        cv::Mat m;
+        cv::warpAffine(StereoLeft(), m, shift, StereoLeft().size(), cv::INTER_LINEAR, cv::BORDER_REFLECT);
+        return m;
+    }();
+    return image;
+}
+
 void BM_OrbDetectAndComputeDirect(benchmark::State& state)
 {
     cv::setNumThreads(1);
@@ -320,6 +346,38 @@ void BM_OrbDetectAndComputeThroughPath(benchmark::State& state)
     RunThroughPath(state, RegisteredFunction(*CImageKeypointsFunctions::GetInstance(), "KeyPointDetectByORB"), values);
 }
 BENCHMARK(BM_OrbDetectAndComputeThroughPath)->Unit(benchmark::kMillisecond);
+
+void BM_StereoSGBMDirect(benchmark::State& state)
+{
+    cv::setNumThreads(1);
+    const cv::Mat& left = StereoLeft();
+    const cv::Mat& right = StereoRight();
+    for (auto _ : state) {
+        const cv::Ptr<cv::StereoSGBM> matcher = cv::StereoSGBM::create(0, 64, 5, 200, 800, 0, 0, 0, 0, 0, 0);
+        cv::Mat disparity;
+        matcher->compute(left, right, disparity);
+        benchmark::DoNotOptimize(disparity.data);
+    }
+}
+BENCHMARK(BM_StereoSGBMDirect)->Unit(benchmark::kMillisecond);
+
+void BM_StereoSGBMThroughPath(benchmark::State& state)
+{
+    CDialogValues values;
+    values.Item("left", Image(StereoLeft()))
+        .Item("right", Image(StereoRight()))
+        .Value("min_disparity", CVariantValue(0))
+        .Value("disparity_num", CVariantValue(64))
+        .Value("block_size", CVariantValue(5))
+        .Value("P1", CVariantValue(200))
+        .Value("P2", CVariantValue(800));
+    for (const char* zero : {"disp12_max_diff", "prefilter_cap", "uniqueness_ratio", "speckle_window_size",
+                             "speckle_range", "SGBM_mode"})
+        values.Value(QString::fromLatin1(zero), CVariantValue(0));
+    RunThroughPath(state, RegisteredFunction(*CImageProjectionAndStereoFunctions::GetInstance(), "DepthsByStereoSGBM"),
+                   values);
+}
+BENCHMARK(BM_StereoSGBMThroughPath)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

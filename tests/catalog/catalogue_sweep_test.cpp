@@ -75,6 +75,7 @@ const SGroupSweep GroupSweeps[] = {
     {"Filter and Convolution functions", {0, -1, 3}, true},
     {"Image transform functions", {0}, true},
     {"Image analysis functions", {0}, false},
+    {"Image projects and 3D vision functions", {0, -1}, false},
 };
 
 const SGroupSweep* GroupSweep(const IFunctionGroup& group)

@@ -11,6 +11,8 @@
 #include "app/ViewTree.h"
 #include "calls/FunctionGroup.h"
 #include "dialogs/DlgFunctionsCall.h"
+#include "dialogs/DlgMatrixConfig.h"
+#include "dialogs/DlgParametersCollect.h"
 #include "controls/CtrlGroupParameter.h"
 #include "controls/DragDrop.h"
 #include "controls/FunctionForms.h"
@@ -335,6 +337,42 @@ protected:
             return dialog->GetCurrentFunction()->GetRunState() == RUN_STATE_IDLE && (!finished || finished());
         })) << dialogs.messageTexts().join(u'|').toStdString();
         EXPECT_EQ(dialogs.messages().size(), messages) << dialogs.messageTexts().join(u'|').toStdString();
+    }
+
+    // The results' declared names, in the form's order.
+    QStringList ResultNames() const
+    {
+        QStringList names;
+        for (ICtrlGroupParameter* group : dialog->GetResultsForm()->GetGroups())
+            names << (group->GetConfig() ? group->GetConfig()->m_strName : QString());
+        return names;
+    }
+
+    // "save..." of a matrix result: the Matrix Config dialog takes the name,
+    // the data-parameters dialog shows the values (pictured as `screenshot`
+    // when a name is given) and Ok puts the new item in the tree.
+    INewDataMatrix* SaveResultAsItem(ICtrlGroupParameter* result, const QString& name,
+                                     const QString& screenshot = QString())
+    {
+        bool configured = false;
+        OnNextModal<CDlgMatrixConfig>([&](CDlgMatrixConfig& config) {
+            configured = true;
+            Type(config.GetNameEdit(), name);
+            Click(config.GetOkButton());
+        });
+        ClickButton(result, GROUP_COMMAND_SAVE);
+        EXPECT_TRUE(configured);
+        CDlgParametersCollect* parameters = frame->GetParametersDialog();
+        EXPECT_TRUE(parameters->isVisible());
+        if (!parameters->isVisible())
+            return nullptr;
+        if (!screenshot.isEmpty())
+            SaveScreenshot(parameters, screenshot);
+        Click(parameters->GetOkButton());
+        EXPECT_FALSE(parameters->isVisible()) << dialogs.messageTexts().join(u'|').toStdString();
+        auto* item = dynamic_cast<INewDataMatrix*>(pane->FindNewDataByName(name));
+        EXPECT_NE(item, nullptr) << name.toStdString();
+        return item;
     }
 
     // Reads a number result off its field, as a person reads it.

@@ -3,4 +3,8 @@
 
 #include "calls/CatalogueGroup.h"
 
-class CImageProjectionAndStereoFunctions : public TFunctionGroup<CImageProjectionAndStereoFunctions, 135> {};
+class CImageProjectionAndStereoFunctions : public TFunctionGroup<CImageProjectionAndStereoFunctions, 135>
+{
+public:
+    void RegisterFunctions(CCatalogueRegistrar& registrar);
+};

@@ -221,9 +221,11 @@ TEST_F(BackgroundTour, ThreePhotographsGiveTheStreetWithoutTheCarInTheApps)
     // Listed by the Apps group: the same object as the background group's.
     IFunctionCall* shown = ShowFunctionOfGroup(AppsGroup, QStringLiteral("GetStaticBGImage3"));
     ASSERT_NE(shown, nullptr);
-    for (IFunctionGroup* group : FunctionGroupRegistry)
-        if (group->GetName() == BackgroundGroup)
+    for (IFunctionGroup* group : FunctionGroupRegistry) {
+        if (group->GetName() == BackgroundGroup) {
             EXPECT_EQ(group->GetFunction(7), shown);
+        }
+    }
     for (int i = 0; i < 3; ++i)
         ASSERT_TRUE(Drag(names[i], Input(QStringLiteral("src%1").arg(i + 1))));
     Shot(dialog, QStringLiteral("static3_inputs"));
