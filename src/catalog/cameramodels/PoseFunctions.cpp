@@ -11,18 +11,32 @@ bool CameraModelsIsPose(bool found, const cv::Mat& rvec, const cv::Mat& tvec)
 {
     return found && !rvec.empty() && !tvec.empty() && cv::checkRange(rvec) && cv::checkRange(tvec);
 }
+
+// The values both pose functions begin with.
+struct SCameraModelsPnPInputs
+{
+    cv::Mat objectPoints, imagePoints, cameraMatrix, distCoeffs;
+    bool useGuess = false;
+};
+SCameraModelsPnPInputs ReadCameraModelsPnPInputs(CRunArguments& in)
+{
+    SCameraModelsPnPInputs inputs;
+    inputs.objectPoints = in.Matrix();
+    inputs.imagePoints = in.Matrix();
+    inputs.cameraMatrix = in.Matrix();
+    inputs.distCoeffs = in.Matrix();
+    inputs.useGuess = in.Int() != 0;
+    return inputs;
+}
 }  // namespace
 
 int CImageCameraModelsSolvePnP::Run(CRunArguments& in, CRunResults& out)
 {
-    const cv::Mat objectPoints = in.Matrix();
-    const cv::Mat imagePoints = in.Matrix();
-    const cv::Mat cameraMatrix = in.Matrix();
-    const cv::Mat distCoeffs = in.Matrix();
-    const bool useGuess = in.Int() != 0;
+    const SCameraModelsPnPInputs p = ReadCameraModelsPnPInputs(in);
     const int method = in.Choice();
     cv::Mat rvec, tvec;
-    const bool found = cv::solvePnP(objectPoints, imagePoints, cameraMatrix, distCoeffs, rvec, tvec, useGuess, method);
+    const bool found = cv::solvePnP(p.objectPoints, p.imagePoints, p.cameraMatrix, p.distCoeffs, rvec, tvec, p.useGuess,
+                                    method);
     if (!CameraModelsIsPose(found, rvec, tvec))
         return out.Warning(GetName() + QStringLiteral(": ") + NoPoseText);
     out.Matrix(rvec);
@@ -31,18 +45,14 @@ int CImageCameraModelsSolvePnP::Run(CRunArguments& in, CRunResults& out)
 
 int CImageCameraModelsSolvePnPRansac::Run(CRunArguments& in, CRunResults& out)
 {
-    const cv::Mat objectPoints = in.Matrix();
-    const cv::Mat imagePoints = in.Matrix();
-    const cv::Mat cameraMatrix = in.Matrix();
-    const cv::Mat distCoeffs = in.Matrix();
-    const bool useGuess = in.Int() != 0;
+    const SCameraModelsPnPInputs p = ReadCameraModelsPnPInputs(in);
     const int iterations = in.Int();
     const float reprojectionError = in.Float();
     const double confidence = in.Float();
     const int method = in.Choice();
     cv::Mat rvec, tvec, inliers;
-    const bool found = cv::solvePnPRansac(objectPoints, imagePoints, cameraMatrix, distCoeffs, rvec, tvec, useGuess,
-                                          iterations, reprojectionError, confidence, inliers, method);
+    const bool found = cv::solvePnPRansac(p.objectPoints, p.imagePoints, p.cameraMatrix, p.distCoeffs, rvec, tvec,
+                                          p.useGuess, iterations, reprojectionError, confidence, inliers, method);
     if (!CameraModelsIsPose(found, rvec, tvec))
         return out.Warning(GetName() + QStringLiteral(": ") + NoPoseText);
     out.Matrix(rvec);

@@ -3,6 +3,21 @@
 #include <opencv2/calib3d.hpp>
 #include <opencv2/imgproc.hpp>
 
+namespace {
+// The library reads the nine elements of the camera matrix (and writes into a
+// copy of its shape) before it checks the size: any other shape is read or
+// written past its end.
+QString CameraMatrixShapeProblem(const cv::Mat& cameraMatrix)
+{
+    if (cameraMatrix.dims == 2 && cameraMatrix.rows == 3 && cameraMatrix.cols == 3 && cameraMatrix.channels() == 1)
+        return QString();
+    return QStringLiteral("camera_matrix: a camera matrix is 3 x 3 with one channel; it is %1 x %2 with %3.")
+        .arg(cameraMatrix.rows)
+        .arg(cameraMatrix.cols)
+        .arg(cameraMatrix.channels());
+}
+}  // namespace
+
 int CImageCameraModelsConvertMaps::Run(CRunArguments& in, CRunResults& out)
 {
     const cv::Mat map1 = in.Matrix();
@@ -29,13 +44,14 @@ int CImageCameraModelsConvertMaps::Run(CRunArguments& in, CRunResults& out)
 
 int CImageCameraModelsInitUndistortRectifyMap::Run(CRunArguments& in, CRunResults& out)
 {
-    // Empty, the library reads a camera matrix that is not there.
-    const cv::Mat cameraMatrix = in.FilledMatrix();
+    const cv::Mat cameraMatrix = in.Matrix();
     const cv::Mat distCoeffs = in.Matrix();
     const cv::Mat rotation = in.Matrix();
     const cv::Mat newCameraMatrix = in.Matrix();
     const cv::Size size = in.Size();
     const int mapType = in.Choice();
+    if (const QString problem = CameraMatrixShapeProblem(cameraMatrix); !problem.isEmpty())
+        return out.Refuse(problem);
     // The library gives empty maps for an empty size.
     if (size.width <= 0 || size.height <= 0)
         return out.Refuse(QStringLiteral("size: the maps need a width and a height above 0; they are %1 x %2.")
@@ -50,10 +66,11 @@ int CImageCameraModelsInitUndistortRectifyMap::Run(CRunArguments& in, CRunResult
 int CImageCameraModelsUndistort::Run(CRunArguments& in, CRunResults& out)
 {
     const cv::Mat src = in.FilledMatrix();
-    // Empty, the library reads a camera matrix that is not there.
-    const cv::Mat cameraMatrix = in.FilledMatrix();
+    const cv::Mat cameraMatrix = in.Matrix();
     const cv::Mat distCoeffs = in.Matrix();
     const cv::Mat newCameraMatrix = in.Matrix();
+    if (const QString problem = CameraMatrixShapeProblem(cameraMatrix); !problem.isEmpty())
+        return out.Refuse(problem);
     cv::Mat dst;
     cv::undistort(src, dst, cameraMatrix, distCoeffs, newCameraMatrix);
     return out.Image(dst);
@@ -66,7 +83,10 @@ int CImageCameraModelsUndistortPoints::Run(CRunArguments& in, CRunResults& out)
     const cv::Mat distCoeffs = in.Matrix();
     const cv::Mat rotation = in.Matrix();
     const cv::Mat projection = in.Matrix();
+    // A source that is no list of points the library transposes in place
+    // before it refuses it: it gets a copy.
+    const cv::Mat points = src.clone();
     cv::Mat dst;
-    cv::undistortPoints(src, dst, cameraMatrix, distCoeffs, rotation, projection);
+    cv::undistortPoints(points, dst, cameraMatrix, distCoeffs, rotation, projection);
     return out.Matrix(dst);
 }

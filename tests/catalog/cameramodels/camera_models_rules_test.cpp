@@ -207,19 +207,27 @@ TEST_F(CameraModelsTest, MapsAndUndistortionRefuseWhatTheLibraryWouldMisread)
     EXPECT_EQ(pairs.MatrixAt(0).type(), CV_32FC2);
     EXPECT_TRUE(pairs.MatrixAt(1).empty());
 
-    // An empty camera matrix crashes the map and image undistortion.
-    EXPECT_TRUE(Refused(Runner(QStringLiteral("InitUndistortRectifyMap"))
-                            .Matrix("camera_matrix", cv::Mat())
-                            .Matrix("dist_coeffs", D)
-                            .Item("size", items.Size(8, 8))
-                            .Run(),
-                        QStringLiteral("\"camera_matrix\" is empty")));
-    EXPECT_TRUE(Refused(Runner(QStringLiteral("Undistort"))
-                            .Image("src", cv::Mat(8, 8, CV_8UC1, cv::Scalar(1)))
-                            .Matrix("camera_matrix", cv::Mat())
-                            .Matrix("dist_coeffs", D)
-                            .Run(),
-                        QStringLiteral("\"camera_matrix\" is empty")));
+    // A camera matrix of another shape is read, and written, past its end
+    // before the library checks it; empty, it crashes.
+    for (const cv::Mat& wrong : {cv::Mat(), cv::Mat(1, 1, CV_64F, cv::Scalar(300)), cv::Mat(3, 3, CV_64FC2)}) {
+        const QString text = QStringLiteral("camera_matrix: a camera matrix is 3 x 3 with one channel; it is %1 x %2 "
+                                            "with %3.")
+                                 .arg(wrong.rows)
+                                 .arg(wrong.cols)
+                                 .arg(wrong.channels());
+        EXPECT_TRUE(Refused(Runner(QStringLiteral("InitUndistortRectifyMap"))
+                                .Matrix("camera_matrix", wrong)
+                                .Matrix("dist_coeffs", D)
+                                .Item("size", items.Size(8, 8))
+                                .Run(),
+                            text));
+        EXPECT_TRUE(Refused(Runner(QStringLiteral("Undistort"))
+                                .Image("src", cv::Mat(8, 8, CV_8UC1, cv::Scalar(1)))
+                                .Matrix("camera_matrix", wrong)
+                                .Matrix("dist_coeffs", D)
+                                .Run(),
+                            text));
+    }
     // The library gives empty maps for an empty size.
     EXPECT_TRUE(Refused(Runner(QStringLiteral("InitUndistortRectifyMap"))
                             .Matrix("camera_matrix", K)
@@ -227,4 +235,20 @@ TEST_F(CameraModelsTest, MapsAndUndistortionRefuseWhatTheLibraryWouldMisread)
                             .Item("size", items.Size(0, 24))
                             .Run(),
                         QStringLiteral("size: the maps need a width and a height above 0; they are 0 x 24.")));
+}
+
+TEST_F(CameraModelsTest, UndistortPointsLeavesASquareSourceAsItWas)
+{
+    // The library transposes a square matrix that is no list of points in place, then refuses it.
+    const cv::Mat square = TestMatrix(4, 4, CV_32FC1);
+    const calibration_scenes::SCamera camera;
+    CTestItems items;
+    INewData* source = items.Matrix(square.clone(), QStringLiteral("square"));
+    const SCatalogueRun run = Runner(QStringLiteral("UndistortPoints"))
+                                  .Item("src", source)
+                                  .Matrix("camera_matrix", camera.Matrix())
+                                  .Matrix("dist_coeffs", camera.Distortion())
+                                  .Run();
+    EXPECT_TRUE(Refused(run, QStringLiteral("npoints >= 0")));
+    EXPECT_TRUE(SameMatrix(dynamic_cast<INewDataMatrix*>(source)->GetValue(), square));
 }
