@@ -3,4 +3,8 @@
 
 #include "calls/CatalogueGroup.h"
 
-class CImageCameraModelsFunctions : public TFunctionGroup<CImageCameraModelsFunctions, 133> {};
+class CImageCameraModelsFunctions : public TFunctionGroup<CImageCameraModelsFunctions, 133>
+{
+public:
+    void RegisterFunctions(CCatalogueRegistrar& registrar);
+};
