@@ -46,18 +46,6 @@ bool CDatasetRecordFile::Fail(const QString& text)
 
 namespace dataset_files {
 
-// The big-endian 32-bit numbers of an idx header (at most four).
-bool ReadIdxHeader(QFile& device, quint32* fields, int count)
-{
-    uchar bytes[16];
-    const qint64 size = 4 * count;
-    if (device.read(reinterpret_cast<char*>(bytes), size) != size)
-        return false;
-    for (int i = 0; i < count; ++i)
-        fields[i] = qFromBigEndian<quint32>(bytes + 4 * i);
-    return true;
-}
-
 QString Hex(quint32 value)
 {
     return QStringLiteral("0x%1").arg(value, 8, 16, QLatin1Char('0'));
@@ -65,22 +53,34 @@ QString Hex(quint32 value)
 
 }  // namespace dataset_files
 
+bool CDatasetRecordFile::OpenIdx(const QString& path, quint32 magic, const QString& kind, quint32* fields,
+                                 int count)
+{
+    if (!OpenFile(path))
+        return false;
+    const qint64 size = 4 * count;
+    if (m_nLength < size)
+        return Fail(QStringLiteral("%1 is %2 bytes long, too short for the %3-byte header of an %4.")
+                        .arg(Quoted(), QString::number(m_nLength), QString::number(size), kind));
+    uchar bytes[16];
+    if (count > 4 || m_file.read(reinterpret_cast<char*>(bytes), size) != size)
+        return Fail(QStringLiteral("cannot read the header of %1: %2.").arg(Quoted(), m_file.errorString()));
+    for (int i = 0; i < count; ++i)
+        fields[i] = qFromBigEndian<quint32>(bytes + 4 * i);
+    if (fields[0] != magic)
+        return Fail(QStringLiteral("%1 is not an %2: its magic number is %3, not %4.")
+                        .arg(Quoted(), kind, dataset_files::Hex(fields[0]), dataset_files::Hex(magic)));
+    return true;
+}
+
 // ------------------------------------------------------------------ MNIST
 
 bool CMnistImageFile::Open(const QString& path)
 {
     m_nRows = m_nCols = 0;
-    if (!OpenFile(path))
-        return false;
-    if (m_nLength < HeaderSize)
-        return Fail(QStringLiteral("%1 is %2 bytes long, too short for the %3-byte header of an MNIST image file.")
-                        .arg(Quoted(), QString::number(m_nLength), QString::number(HeaderSize)));
     quint32 header[4] = {};
-    if (!dataset_files::ReadIdxHeader(m_file, header, 4))
-        return Fail(QStringLiteral("cannot read the header of %1: %2.").arg(Quoted(), m_file.errorString()));
-    if (header[0] != MnistImageMagic)
-        return Fail(QStringLiteral("%1 is not an MNIST image file: its magic number is %2, not %3.")
-                        .arg(Quoted(), dataset_files::Hex(header[0]), dataset_files::Hex(MnistImageMagic)));
+    if (!OpenIdx(path, MnistImageMagic, QStringLiteral("MNIST image file"), header, 4))
+        return false;
     const qint64 count = header[1], rows = header[2], cols = header[3];
     if (count == 0)
         return Fail(QStringLiteral("%1 holds no images: its header counts 0.").arg(Quoted()));
@@ -113,17 +113,9 @@ bool CMnistImageFile::Next(cv::Mat& image)
 
 bool CMnistLabelFile::Open(const QString& path)
 {
-    if (!OpenFile(path))
-        return false;
-    if (m_nLength < HeaderSize)
-        return Fail(QStringLiteral("%1 is %2 bytes long, too short for the %3-byte header of an MNIST label file.")
-                        .arg(Quoted(), QString::number(m_nLength), QString::number(HeaderSize)));
     quint32 header[2] = {};
-    if (!dataset_files::ReadIdxHeader(m_file, header, 2))
-        return Fail(QStringLiteral("cannot read the header of %1: %2.").arg(Quoted(), m_file.errorString()));
-    if (header[0] != MnistLabelMagic)
-        return Fail(QStringLiteral("%1 is not an MNIST label file: its magic number is %2, not %3.")
-                        .arg(Quoted(), dataset_files::Hex(header[0]), dataset_files::Hex(MnistLabelMagic)));
+    if (!OpenIdx(path, MnistLabelMagic, QStringLiteral("MNIST label file"), header, 2))
+        return false;
     const qint64 count = header[1];
     if (count == 0)
         return Fail(QStringLiteral("%1 holds no labels: its header counts 0.").arg(Quoted()));

@@ -35,6 +35,11 @@ protected:
     // was checked) or cannot be read gives false with Error() set.
     bool ReadExactly(char* data, qint64 size);
     bool Fail(const QString& text);
+    // Opens an idx file and reads its header of `count` (at most four)
+    // big-endian 32-bit numbers into `fields`, the first being `magic`; false
+    // with Error() set for a short file or another magic number. `kind` names
+    // the file in the texts ("MNIST image file").
+    bool OpenIdx(const QString& path, quint32 magic, const QString& kind, quint32* fields, int count);
     QString Quoted() const { return QStringLiteral("\"%1\"").arg(m_file.fileName()); }
 
     QFile m_file;

@@ -6,7 +6,12 @@
 #include <opencv2/imgcodecs.hpp>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 CUnpackedImageFolder::CUnpackedImageFolder(const QString& storeFolder)
     : m_strStore(QDir::cleanPath(storeFolder))
@@ -61,20 +66,34 @@ QString CUnpackedImageFolder::Write(const QString& name, const cv::Mat& image)
         return error;
     if (!cv::imencode(".bmp", image, m_encoded))
         return QStringLiteral("cannot encode image %1 as a bitmap.").arg(Written());
-    // A new file only: an existing one keeps its picture and the name moves on.
+    // A new file only: an existing one (or a folder, a link) keeps its name
+    // and the name moves on. Plain POSIX calls: a file per picture makes the
+    // calls' own cost count.
     const QString stem = m_strStore + QLatin1Char('/') + name + QLatin1Char('/') + QString::number(Written());
-    QFile file(stem + QStringLiteral(".bmp"));
-    while (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-        if (!QFileInfo::exists(file.fileName()) || m_nUniqueCounter == INT_MAX)
-            return QStringLiteral("cannot write \"%1\": %2.").arg(file.fileName(), file.errorString());
-        file.setFileName(stem + QLatin1Char('_') + QString::number(m_nUniqueCounter++) + QStringLiteral(".bmp"));
+    QString path = stem + QStringLiteral(".bmp");
+    int fd = -1;
+    while ((fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666)) < 0) {
+        if (errno != EEXIST || m_nUniqueCounter == INT_MAX)
+            return QStringLiteral("cannot write \"%1\": %2.").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+        path = stem + QLatin1Char('_') + QString::number(m_nUniqueCounter++) + QStringLiteral(".bmp");
     }
-    m_files.push_back(file.fileName());
-    const qint64 size = static_cast<qint64>(m_encoded.size());
-    const bool written = file.write(reinterpret_cast<const char*>(m_encoded.data()), size) == size;
-    file.close();
-    if (!written || file.error() != QFileDevice::NoError)
-        return QStringLiteral("cannot write \"%1\": %2.").arg(file.fileName(), file.errorString());
+    m_files.push_back(path);
+    const char* data = reinterpret_cast<const char*>(m_encoded.data());
+    size_t left = m_encoded.size();
+    int error = 0;
+    while (left > 0 && error == 0) {
+        const ssize_t done = ::write(fd, data, left);
+        if (done < 0 && errno != EINTR)
+            error = errno;
+        else if (done > 0) {
+            data += done;
+            left -= static_cast<size_t>(done);
+        }
+    }
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    if (error != 0)
+        return QStringLiteral("cannot write \"%1\": %2.").arg(path, QString::fromLocal8Bit(std::strerror(error)));
     return QString();
 }
 
