@@ -3,4 +3,8 @@
 
 #include "calls/CatalogueGroup.h"
 
-class CToolFunctions : public TFunctionGroup<CToolFunctions, 146> {};
+class CToolFunctions : public TFunctionGroup<CToolFunctions, 146>
+{
+public:
+    void RegisterFunctions(CCatalogueRegistrar& registrar);
+};
