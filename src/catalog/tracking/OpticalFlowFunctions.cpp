@@ -126,15 +126,21 @@ int CImageTrackingCalcOpticalFlowSparseToDense::Run(CRunArguments& in, CRunResul
     const bool usePostProcessing = in.Int() != 0;
     const float fgsLambda = in.Float();
     const float fgsSigma = in.Float();
-    // The interpolation crashes on exactly one tracked point (none it refuses
-    // itself). Counted only where the library's own checks would pass, so
-    // that it still names what else is wrong.
-    const bool accepted = gridStep > 1 && SparseToDenseFrame(pre) && SparseToDenseFrame(next)
+    // The interpolation reads past its arrays when it has fewer tracked points
+    // than k neighbours to take (and crashes on a single point); none at all
+    // it refuses itself. Counted only where the library's own checks would
+    // pass, so that it still names what else is wrong.
+    const bool accepted = gridStep > 1 && k > 3 && SparseToDenseFrame(pre) && SparseToDenseFrame(next)
                           && pre.size() == next.size() && pre.type() == next.type();
-    if (accepted && SparseToDenseMatches(pre, next, gridStep) == 1)
-        return out.Refuse(QStringLiteral("only one point of the grid (grid_step %1) was found again in next_image; "
-                                         "the interpolation needs at least two.")
-                              .arg(gridStep));
+    if (accepted) {
+        const int matches = SparseToDenseMatches(pre, next, gridStep);
+        if (matches > 0 && matches < k)
+            return out.Refuse(QStringLiteral("only %1 points of the grid (grid_step %2) were found again in "
+                                             "next_image, fewer than k (%3); take a smaller k or grid_step.")
+                                  .arg(matches)
+                                  .arg(gridStep)
+                                  .arg(k));
+    }
     cv::Mat flow;
     cv::optflow::calcOpticalFlowSparseToDense(pre, next, flow, gridStep, k, sigma, usePostProcessing, fgsLambda,
                                               fgsSigma);

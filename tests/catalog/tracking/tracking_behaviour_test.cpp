@@ -332,7 +332,10 @@ TEST_F(TrackingTest, ValuesTheLibraryCannotSurviveAreRefused)
         // A grid of one point: the interpolation would crash on it.
         {"sparse to dense grid",
          [&] { return frames("CalcOpticalFlowSparseToDense").Int("grid_step", 100).Run(); },
-         "only one point of the grid (grid_step 100) was found again"},
+         "only 1 points of the grid (grid_step 100) were found again in next_image, fewer than k (128)"},
+        // 25 points for 128 neighbours: the interpolation would read past its arrays.
+        {"sparse to dense neighbours",
+         [&] { return frames("CalcOpticalFlowSparseToDense").Run(); }, "only 25 points of the grid (grid_step 8)"},
         {"pyrlk empty frame",
          [&] {
              return Runner(QStringLiteral("CalcOpticalFlowSparsePyrLK"))
@@ -361,9 +364,9 @@ TEST_F(TrackingTest, ValuesTheLibraryCannotSurviveAreRefused)
     for (const SCase& c : cases)
         EXPECT_TRUE(Refused(c.run(), QString::fromLatin1(c.text))) << c.label;
 
-    // Two grid points are enough for the interpolation.
-    const SCatalogueRun two = frames("CalcOpticalFlowSparseToDense").Int("grid_step", 30).Run();
-    EXPECT_EQ(two.result, 0) << two.error.toStdString();
+    // As many grid points as neighbours are enough.
+    const SCatalogueRun enough = frames("CalcOpticalFlowSparseToDense").Int("grid_step", 30).Int("k", 4).Run();
+    EXPECT_EQ(enough.result, 0) << enough.error.toStdString();
 }
 
 // What the library refuses itself ends with its own text.

@@ -70,6 +70,18 @@ TEST_F(TrackingLibraryTest, WrappersMatchTheDirectCalls)
     };
 
     const std::vector<SLibraryCase> cases = {
+        // 56 grid points, k below that.
+        {"CalcOpticalFlowSparseToDense",
+         [&](CCatalogueRunner& r, CTestItems&) {
+             frames(r, pre, next);
+             r.Int("grid_step", 6).Int("k", 40).Int("be_use_post_proc", 0);
+         },
+         [&] {
+             return FilledOutputs(LibraryOutput([&](cv::Mat& flow) {
+                 cv::optflow::calcOpticalFlowSparseToDense(pre, next, flow, 6, 40, 0.05f, false, 500.0f, 1.5f);
+             }));
+         },
+         1e-5},
         // A colour pair is computed on gray frames.
         {"CalcOpticalFlowFarneback", [&](CCatalogueRunner& r, CTestItems&) { frames(r, preColour, nextColour); },
          [&] {
@@ -119,17 +131,6 @@ TEST_F(TrackingLibraryTest, WrappersMatchTheDirectCalls)
              return FilledOutputs(LibraryOutput([&](cv::Mat& flow) {
                  cv::optflow::calcOpticalFlowSF(preColour, nextColour, flow, 3, 2, 4, 4.1, 25.5, 18, 55, 25.5, 0.35,
                                                 18, 55, 255, 10);
-             }));
-         },
-         1e-5},
-        {"CalcOpticalFlowSparseToDense",
-         [&](CCatalogueRunner& r, CTestItems&) {
-             frames(r, pre, next);
-             r.Int("grid_step", 6).Int("k", 64).Int("be_use_post_proc", 0);
-         },
-         [&] {
-             return FilledOutputs(LibraryOutput([&](cv::Mat& flow) {
-                 cv::optflow::calcOpticalFlowSparseToDense(pre, next, flow, 6, 64, 0.05f, false, 500.0f, 1.5f);
              }));
          },
          1e-5},
