@@ -10,6 +10,7 @@
 #include "catalog/keypoints/ImageKeypointsFunctions.h"
 #include "catalog/matrixoperation/MatrixOperationFunctions.h"
 #include "catalog/projectionstereo/ImageProjectionAndStereoFunctions.h"
+#include "catalog/tracking/ImageTrackingFunctions.h"
 #include "data/MatrixData.h"
 #include "data/ScalarData.h"
 #include "data/SizeData.h"
@@ -19,10 +20,12 @@
 #include <opencv2/features2d.hpp>
 #include <opencv2/calib3d.hpp>
 #include <opencv2/imgproc.hpp>
+#include <opencv2/video/tracking.hpp>
 
 #include <map>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -72,6 +75,7 @@ IFunctionCall& RegisteredFunction(IFunctionGroup& group, const QString& name)
         CImageContourFunctions::GetInstance()->LoadFunctions(functions);
         CImageKeypointsFunctions::GetInstance()->LoadFunctions(functions);
         CImageProjectionAndStereoFunctions::GetInstance()->LoadFunctions(functions);
+        CImageTrackingFunctions::GetInstance()->LoadFunctions(functions);
         return true;
     }();
     (void)registered;
@@ -378,6 +382,52 @@ void BM_StereoSGBMThroughPath(benchmark::State& state)
                    values);
 }
 BENCHMARK(BM_StereoSGBMThroughPath)->Unit(benchmark::kMillisecond);
+
+// Two full-HD frames of a smooth texture, the second moved by (3, 2).
+const cv::Mat& FlowFrame(int index)
+{
+    static const std::vector<cv::Mat> frames = [] {
+        cv::Mat noise(1080, 1920, CV_8UC1);
+        cv::randu(noise, 0, 256);
+        cv::Mat first;
+        cv::GaussianBlur(noise, first, cv::Size(0, 0), 2.0);
+        const cv::Mat move = (cv::Mat_<double>(2, 3) << 1, 0, 3, 0, 1, 2);
+        cv::Mat second;
+        cv::warpAffine(first, second, move, first.size(), cv::INTER_NEAREST, cv::BORDER_REPLICATE);
+        return std::vector<cv::Mat>{first, second};
+    }();
+    return frames[static_cast<size_t>(index)];
+}
+
+void BM_FarnebackDirect(benchmark::State& state)
+{
+    cv::setNumThreads(1);
+    const cv::Mat& pre = FlowFrame(0);
+    const cv::Mat& next = FlowFrame(1);
+    for (auto _ : state) {
+        cv::Mat flow;
+        cv::calcOpticalFlowFarneback(pre, next, flow, 0.5, 3, 15, 3, 5, 1.2, 0);
+        benchmark::DoNotOptimize(flow.data);
+    }
+}
+BENCHMARK(BM_FarnebackDirect)->Unit(benchmark::kMillisecond);
+
+void BM_FarnebackThroughPath(benchmark::State& state)
+{
+    CDialogValues values;
+    values.Item("pre_image", Image(FlowFrame(0)))
+        .Item("next_image", Image(FlowFrame(1)))
+        .Value("pyr_scale", CVariantValue(0.5))
+        .Value("levels", CVariantValue(3))
+        .Value("win_size", CVariantValue(15))
+        .Value("iterations", CVariantValue(3))
+        .Value("poly_n", CVariantValue(5))
+        .Value("poly_sigma", CVariantValue(1.2))
+        .Value("opticalflowflag", CVariantValue(0));
+    RunThroughPath(state, RegisteredFunction(*CImageTrackingFunctions::GetInstance(), "CalcOpticalFlowFarneback"),
+                   values);
+}
+BENCHMARK(BM_FarnebackThroughPath)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

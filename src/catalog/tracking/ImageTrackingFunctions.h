@@ -3,4 +3,8 @@
 
 #include "calls/CatalogueGroup.h"
 
-class CImageTrackingFunctions : public TFunctionGroup<CImageTrackingFunctions, 132> {};
+class CImageTrackingFunctions : public TFunctionGroup<CImageTrackingFunctions, 132>
+{
+public:
+    void RegisterFunctions(CCatalogueRegistrar& registrar);
+};
