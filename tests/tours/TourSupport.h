@@ -11,6 +11,8 @@
 #include "app/ViewTree.h"
 #include "calls/FunctionGroup.h"
 #include "dialogs/DlgFunctionsCall.h"
+#include "dialogs/DlgMatrixConfig.h"
+#include "dialogs/DlgParametersCollect.h"
 #include "controls/CtrlGroupParameter.h"
 #include "controls/DragDrop.h"
 #include "controls/FunctionForms.h"
@@ -31,6 +33,7 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMimeData>
@@ -323,6 +326,41 @@ protected:
         });
         EXPECT_TRUE(dropped) << onto;
         return dropped;
+    }
+
+    // "save..." of an image result, answered with a file name: the file is written.
+    void SaveResultImage(ICtrlGroupParameter* result, const QString& path)
+    {
+        dialogs.QueuePath(path);
+        ClickButton(result, GROUP_COMMAND_SAVE);
+        EXPECT_TRUE(QFile::exists(path)) << dialogs.messageTexts().join(u'|').toStdString();
+    }
+
+    // "save..." of a matrix result: the Matrix Config dialog takes the name,
+    // the data-parameters dialog shows the values (saved as the screenshot
+    // `screenshot`, when given) and Ok puts the new item in the tree.
+    INewDataMatrix* SaveResultAsItem(ICtrlGroupParameter* result, const QString& name,
+                                     const QString& screenshot = QString())
+    {
+        bool configured = false;
+        OnNextModal<CDlgMatrixConfig>([&](CDlgMatrixConfig& config) {
+            configured = true;
+            Type(config.GetNameEdit(), name);
+            Click(config.GetOkButton());
+        });
+        ClickButton(result, GROUP_COMMAND_SAVE);
+        EXPECT_TRUE(configured);
+        CDlgParametersCollect* parameters = frame->GetParametersDialog();
+        EXPECT_TRUE(parameters->isVisible());
+        if (!parameters->isVisible())
+            return nullptr;
+        if (!screenshot.isEmpty())
+            SaveScreenshot(parameters, screenshot);
+        Click(parameters->GetOkButton());
+        EXPECT_FALSE(parameters->isVisible()) << dialogs.messageTexts().join(u'|').toStdString();
+        auto* item = dynamic_cast<INewDataMatrix*>(pane->FindNewDataByName(name));
+        EXPECT_NE(item, nullptr) << name.toStdString();
+        return item;
     }
 
     // Presses Run and waits until the function is idle again (and `finished`,

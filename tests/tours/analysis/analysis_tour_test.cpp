@@ -13,7 +13,6 @@
 #include "data/PointData.h"
 #include "data/RectData.h"
 #include "datacontrols/CtrlGroupNewDataCompose.h"
-#include "dialogs/DlgMatrixConfig.h"
 #include "dialogs/DlgParametersCollect.h"
 #include "tours/TourSupport.h"
 
@@ -94,37 +93,6 @@ protected:
         return names;
     }
 
-    // "save..." of an image result, answered with a file name: the file is written.
-    void SaveResultImage(ICtrlGroupParameter* result, const QString& path)
-    {
-        dialogs.QueuePath(path);
-        ClickButton(result, GROUP_COMMAND_SAVE);
-        EXPECT_TRUE(QFile::exists(path)) << dialogs.messageTexts().join(u'|').toStdString();
-    }
-    // "save..." of a matrix result: the Matrix Config dialog takes the name,
-    // the data-parameters dialog shows the values and Ok puts the new item in
-    // the tree.
-    INewDataMatrix* SaveResultAsItem(ICtrlGroupParameter* result, const QString& name)
-    {
-        bool configured = false;
-        OnNextModal<CDlgMatrixConfig>([&](CDlgMatrixConfig& config) {
-            configured = true;
-            Type(config.GetNameEdit(), name);
-            Click(config.GetOkButton());
-        });
-        ClickButton(result, GROUP_COMMAND_SAVE);
-        EXPECT_TRUE(configured);
-        CDlgParametersCollect* parameters = frame->GetParametersDialog();
-        EXPECT_TRUE(parameters->isVisible());
-        if (!parameters->isVisible())
-            return nullptr;
-        Shot(parameters, QStringLiteral("save_") + name);
-        Click(parameters->GetOkButton());
-        EXPECT_FALSE(parameters->isVisible()) << dialogs.messageTexts().join(u'|').toStdString();
-        auto* item = dynamic_cast<INewDataMatrix*>(pane->FindNewDataByName(name));
-        EXPECT_NE(item, nullptr) << name.toStdString();
-        return item;
-    }
 
     // The newest line of the output pane.
     QString LastOutputLine() const
@@ -135,10 +103,8 @@ protected:
     }
 
     // What the person sees, named for this tour.
-    static void Shot(QWidget* widget, const QString& name)
-    {
-        SaveScreenshot(widget, QStringLiteral("analysis_%1.png").arg(name));
-    }
+    static QString ShotName(const QString& name) { return QStringLiteral("analysis_%1.png").arg(name); }
+    static void Shot(QWidget* widget, const QString& name) { SaveScreenshot(widget, ShotName(name)); }
 
     QString scenePath;
 };
@@ -296,7 +262,8 @@ TEST_F(AnalysisTour, HistogramsOfAPictureAndOfItsBlurredCopyAreComparedAndDiffer
         ASSERT_EQ(counts.size(), cv::Size(1, 32));
         EXPECT_EQ(cv::sum(counts)[0], 200.0 * 150.0);
         Shot(dialog, QStringLiteral("calchist_") + QString::fromLatin1(picture));
-        ASSERT_NE(SaveResultAsItem(histogram, QStringLiteral("hist_") + QString::fromLatin1(picture)), nullptr);
+        const QString saved = QStringLiteral("hist_") + QString::fromLatin1(picture);
+        ASSERT_NE(SaveResultAsItem(histogram, saved, ShotName(QStringLiteral("save_") + saved)), nullptr);
     }
     const cv::Mat sceneCounts = dynamic_cast<INewDataMatrix*>(TreeItem(QStringLiteral("hist_scene")))->GetValue();
     const cv::Mat blurredCounts = dynamic_cast<INewDataMatrix*>(TreeItem(QStringLiteral("hist_blurred")))->GetValue();
@@ -363,7 +330,7 @@ TEST_F(AnalysisTour, ATemplateCutFromThePictureIsFoundWhereItWasCut)
     const cv::Mat scores = MatrixOf(match);
     ASSERT_EQ(scores.size(), cv::Size(200 - TemplateRegion.width + 1, 150 - TemplateRegion.height + 1));
     Shot(dialog, QStringLiteral("matchtemplate"));
-    ASSERT_NE(SaveResultAsItem(match, QStringLiteral("scores")), nullptr);
+    ASSERT_NE(SaveResultAsItem(match, QStringLiteral("scores"), ShotName(QStringLiteral("save_scores"))), nullptr);
 
     // Squared differences: the best match is the least, zero where the template was cut.
     ASSERT_NE(ShowFunction(MatrixOperationGroup, QStringLiteral("minmaxloc")), nullptr);
