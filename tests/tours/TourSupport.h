@@ -419,7 +419,7 @@ protected:
         });
         tree->scrollToItem(node);
         QWidget* viewport = tree->viewport();
-        const QPoint from = tree->visualItemRect(node).center();
+        const QPoint from = VisibleCentre(node);
         const QPoint step(QApplication::startDragDistance() + 4, 0);
         QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, from);
         QTest::mouseMove(viewport, from + step);
@@ -430,12 +430,19 @@ protected:
         return dropped;
     }
 
+    // The centre of the part of the node's row the tree shows: a long name
+    // makes the row wider than the tree, and its centre falls outside.
+    QPoint VisibleCentre(QTreeWidgetItem* node) const
+    {
+        return tree->visualItemRect(node).intersected(tree->viewport()->rect()).center();
+    }
+
     // A click then a double click on the node, scrolled into view; the point
     // clicked, for a tour that finishes the gesture with the release.
     QPoint DoubleClickNode(QTreeWidgetItem* node)
     {
         tree->scrollToItem(node);
-        const QPoint at = tree->visualItemRect(node).center();
+        const QPoint at = VisibleCentre(node);
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, at);
         QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, at);
         return at;

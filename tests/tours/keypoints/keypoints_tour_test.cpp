@@ -223,7 +223,11 @@ TEST_F(KeypointsTour, OrbDescriptorsOfTwoViewsAreMatchedAndDrawn)
              auto* crossCheck =
                  qobject_cast<QCheckBox*>(Parameter(QStringLiteral("be_crosscheck"))->GetMainControl());
              ASSERT_NE(crossCheck, nullptr);
-             Click(crossCheck);
+             ScrollTo(crossCheck);
+             // On the box itself: the control is wider than its box and text.
+             ASSERT_TRUE(crossCheck->isVisible() && crossCheck->isEnabled());
+             QTest::mouseClick(crossCheck, Qt::LeftButton, Qt::NoModifier, QPoint(8, crossCheck->height() / 2));
+             ASSERT_TRUE(crossCheck->isChecked());
          },
          [] { return cv::BFMatcher::create(cv::NORM_HAMMING, true); }},
         {"DescriptorMatchByFlannWithLSHIndex", "dst_dmatches_lsh_flann", "lsh_matches",
@@ -238,11 +242,13 @@ TEST_F(KeypointsTour, OrbDescriptorsOfTwoViewsAreMatchedAndDrawn)
         ASSERT_NE(ShowFunction(KeypointsGroup, QString::fromLatin1(m.function)), nullptr);
         ASSERT_TRUE(Drag(QStringLiteral("desc_desk"), Parameter(QStringLiteral("query_descriptors"))));
         ASSERT_TRUE(Drag(QStringLiteral("desc_desk_moved"), Parameter(QStringLiteral("train_descriptors"))));
-        m.choose();
-        // The index picks its hash bits with the C library's generator.
+        ASSERT_NO_FATAL_FAILURE(m.choose());
+        // The index picks its hash bits with the C library's and OpenCV's generators.
         std::srand(5);
+        cv::setRNGSeed(5);
         Run();
         std::srand(5);
+        cv::setRNGSeed(5);
         std::vector<cv::DMatch> expected;
         m.library()->match(descriptors1, descriptors2, expected);
         ASSERT_GT(expected.size(), 20u);
