@@ -429,6 +429,49 @@ void BM_FarnebackThroughPath(benchmark::State& state)
 }
 BENCHMARK(BM_FarnebackThroughPath)->Unit(benchmark::kMillisecond);
 
+// Two sets of 10,000 ORB-shaped descriptors (32 bytes each) of two views: the
+// second is the first with a few bits changed in every row, shuffled.
+const std::pair<cv::Mat, cv::Mat>& OrbDescriptorSets()
+{
+    static const std::pair<cv::Mat, cv::Mat> sets = [] {
+        cv::Mat first(10000, 32, CV_8U), second;
+        cv::RNG rng(29);
+        rng.fill(first, cv::RNG::UNIFORM, 0, 256);
+        cv::Mat noise(10000, 32, CV_8U);
+        rng.fill(noise, cv::RNG::UNIFORM, 0, 256);
+        cv::Mat flips = noise > 240;
+        cv::bitwise_xor(first, flips & cv::Scalar(1), second);
+        cv::randShuffle(second, 1.0, &rng);
+        return std::make_pair(first, second);
+    }();
+    return sets;
+}
+
+void BM_BruteForceMatchDirect(benchmark::State& state)
+{
+    cv::setNumThreads(1);
+    const auto& [query, train] = OrbDescriptorSets();
+    for (auto _ : state) {
+        std::vector<cv::DMatch> matches;
+        cv::BFMatcher::create(cv::NORM_HAMMING, false)->match(query, train, matches, cv::noArray());
+        cv::Mat rows(static_cast<int>(matches.size()), 4, CV_32F);
+        benchmark::DoNotOptimize(rows.data);
+    }
+}
+BENCHMARK(BM_BruteForceMatchDirect)->Unit(benchmark::kMillisecond);
+
+void BM_BruteForceMatchThroughPath(benchmark::State& state)
+{
+    const auto& [query, train] = OrbDescriptorSets();
+    CDialogValues values;
+    values.Item("query_descriptors", Matrix(query))
+        .Item("train_descriptors", Matrix(train))
+        .Value("norm_type", CVariantValue(static_cast<int>(cv::NORM_HAMMING)))
+        .Value("be_crosscheck", CVariantValue(0));
+    RunThroughPath(state, RegisteredFunction(*CImageKeypointsFunctions::GetInstance(), "DescriptorMatchByBF"), values);
+}
+BENCHMARK(BM_BruteForceMatchThroughPath)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv)

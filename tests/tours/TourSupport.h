@@ -33,6 +33,7 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMimeData>
@@ -327,30 +328,17 @@ protected:
         return dropped;
     }
 
-    // Presses Run and waits until the function is idle again (and `finished`,
-    // when given, holds); the run raises no message box.
-    void Run(const std::function<bool()>& finished = {})
+    // "save..." of an image result, answered with a file name: the file is written.
+    void SaveResultImage(ICtrlGroupParameter* result, const QString& path)
     {
-        const size_t messages = dialogs.messages().size();
-        Click(dialog->GetRunButton());
-        ASSERT_TRUE(WaitFor([this, &finished] {
-            return dialog->GetCurrentFunction()->GetRunState() == RUN_STATE_IDLE && (!finished || finished());
-        })) << dialogs.messageTexts().join(u'|').toStdString();
-        EXPECT_EQ(dialogs.messages().size(), messages) << dialogs.messageTexts().join(u'|').toStdString();
-    }
-
-    // The results' declared names, in the form's order.
-    QStringList ResultNames() const
-    {
-        QStringList names;
-        for (ICtrlGroupParameter* group : dialog->GetResultsForm()->GetGroups())
-            names << (group->GetConfig() ? group->GetConfig()->m_strName : QString());
-        return names;
+        dialogs.QueuePath(path);
+        ClickButton(result, GROUP_COMMAND_SAVE);
+        EXPECT_TRUE(QFile::exists(path)) << dialogs.messageTexts().join(u'|').toStdString();
     }
 
     // "save..." of a matrix result: the Matrix Config dialog takes the name,
-    // the data-parameters dialog shows the values (pictured as `screenshot`
-    // when a name is given) and Ok puts the new item in the tree.
+    // the data-parameters dialog shows the values (saved as the screenshot
+    // `screenshot`, when given) and Ok puts the new item in the tree.
     INewDataMatrix* SaveResultAsItem(ICtrlGroupParameter* result, const QString& name,
                                      const QString& screenshot = QString())
     {
@@ -373,6 +361,27 @@ protected:
         auto* item = dynamic_cast<INewDataMatrix*>(pane->FindNewDataByName(name));
         EXPECT_NE(item, nullptr) << name.toStdString();
         return item;
+    }
+
+    // Presses Run and waits until the function is idle again (and `finished`,
+    // when given, holds); the run raises no message box.
+    void Run(const std::function<bool()>& finished = {})
+    {
+        const size_t messages = dialogs.messages().size();
+        Click(dialog->GetRunButton());
+        ASSERT_TRUE(WaitFor([this, &finished] {
+            return dialog->GetCurrentFunction()->GetRunState() == RUN_STATE_IDLE && (!finished || finished());
+        })) << dialogs.messageTexts().join(u'|').toStdString();
+        EXPECT_EQ(dialogs.messages().size(), messages) << dialogs.messageTexts().join(u'|').toStdString();
+    }
+
+    // The results' declared names, in the form's order.
+    QStringList ResultNames() const
+    {
+        QStringList names;
+        for (ICtrlGroupParameter* group : dialog->GetResultsForm()->GetGroups())
+            names << (group->GetConfig() ? group->GetConfig()->m_strName : QString());
+        return names;
     }
 
     // Reads a number result off its field, as a person reads it.
@@ -419,7 +428,7 @@ protected:
         });
         tree->scrollToItem(node);
         QWidget* viewport = tree->viewport();
-        const QPoint from = tree->visualItemRect(node).center();
+        const QPoint from = VisibleCentre(node);
         const QPoint step(QApplication::startDragDistance() + 4, 0);
         QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, from);
         QTest::mouseMove(viewport, from + step);
@@ -430,12 +439,19 @@ protected:
         return dropped;
     }
 
+    // The centre of the part of the node's row the tree shows: a long name
+    // makes the row wider than the tree, and its centre falls outside.
+    QPoint VisibleCentre(QTreeWidgetItem* node) const
+    {
+        return tree->visualItemRect(node).intersected(tree->viewport()->rect()).center();
+    }
+
     // A click then a double click on the node, scrolled into view; the point
     // clicked, for a tour that finishes the gesture with the release.
     QPoint DoubleClickNode(QTreeWidgetItem* node)
     {
         tree->scrollToItem(node);
-        const QPoint at = tree->visualItemRect(node).center();
+        const QPoint at = VisibleCentre(node);
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, at);
         QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, at);
         return at;

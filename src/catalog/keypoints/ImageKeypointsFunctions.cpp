@@ -1,7 +1,9 @@
 #include "catalog/keypoints/ImageKeypointsFunctions.h"
 
+#include "catalog/keypoints/BruteForceMatchFunctions.h"
 #include "catalog/keypoints/CornerFlowFunctions.h"
 #include "catalog/keypoints/DescriptorExtractorFunctions.h"
+#include "catalog/keypoints/FlannMatchFunctions.h"
 #include "catalog/keypoints/KeypointDetectorFunctions.h"
 #include "catalog/keypoints/KeypointDrawingFunctions.h"
 #include "catalog/keypoints/KeypointFilterFunctions.h"
@@ -27,7 +29,29 @@ void CImageKeypointsFunctions::RegisterFunctions(CCatalogueRegistrar& registrar)
     registrar.Add<CImageKeypointsKeyPointsRemoveDuplicated>();
     registrar.Add<CImageKeypointsKeyPointsRemoveDuplicatedSorted>();
     registrar.Add<CImageKeypointsKeyPointsRetainBest>();
-    // The brute-force and FLANN matchers come here, before the drawing functions.
+    registrar.Add<CImageKeypointsDescriptorMatchByBF>();
+    registrar.Add<CImageKeypointsDescriptorKNNMatchByBF>();
+    registrar.Add<CImageKeypointsDescriptorRadiusMatchByBF>();
+    registrar.Add<CImageKeypointsDescriptorMatchByFlannWithLinearIndex>();
+    registrar.Add<CImageKeypointsDescriptorKNNMatchByFlannWithLinearIndex>();
+    registrar.Add<CImageKeypointsDescriptorRadiusMatchByFlannWithLinearIndex>();
+    registrar.Add<CImageKeypointsDescriptorMatchByFlannWithKDTreeIndex>();
+    registrar.Add<CImageKeypointsDescriptorKNNMatchByFlannWithKDTreeIndex>();
+    registrar.Add<CImageKeypointsDescriptorRadiusMatchByFlannWithKDTreeIndex>();
+    registrar.Add<CImageKeypointsDescriptorMatchByFlannWithKMeansIndex>();
+    registrar.Add<CImageKeypointsDescriptorKNNMatchByFlannWithKMeansIndex>();
+    registrar.Add<CImageKeypointsDescriptorRadiusMatchByFlannWithKMeansIndex>();
+    registrar.Add<CImageKeypointsDescriptorMatchByFlannWithCompositeIndex>();
+    registrar.Add<CImageKeypointsDescriptorKNNMatchByFlannWithCompositeIndex>();
+    registrar.Add<CImageKeypointsDescriptorRadiusMatchByFlannWithCompositeIndex>();
+    registrar.Add<CImageKeypointsDescriptorMatchByFlannWithLSHIndex>();
+    registrar.Add<CImageKeypointsDescriptorKNNMatchByFlannWithLSHIndex>();
+    registrar.Add<CImageKeypointsDescriptorMatchByFlannWithAutotunedIndex>();
+    registrar.Add<CImageKeypointsDescriptorKNNMatchByFlannWithAutotunedIndex>();
+    registrar.Add<CImageKeypointsDescriptorRadiusMatchByFlannWithAutotunedIndex>();
+    registrar.Add<CImageKeypointsDescriptorMatchByFlannWithHierarchicalClusteringIndex>();
+    registrar.Add<CImageKeypointsDescriptorKNNMatchByFlannWithHierarchicalClusteringIndex>();
+    registrar.Add<CImageKeypointsDescriptorRadiusMatchByFlannWithHierarchicalClusteringIndex>();
     registrar.Add<CImageKeypointsDrawKeypoints>();
     registrar.Add<CImageKeypointsDrawMatches>();
     registrar.Add<CImageKeypointsDrawArrayMatches>();

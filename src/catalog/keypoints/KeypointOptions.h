@@ -30,4 +30,11 @@ inline constexpr int DrawFlagOverOutImage = 1;
 // The termination criteria of the corner refiner and the tracker: both bits.
 inline constexpr int TermCriteriaTypeDefault = 3;
 
+// How the clustering indexes of FLANN choose their first centres.
+inline constexpr SOptionRow FlannCentersInitRows[] = {{u"CV_FLANN_CENTERS_RANDOM", 0},
+                                                      {u"CV_FLANN_CENTERS_GONZALES", 1},
+                                                      {u"CV_FLANN_CENTERS_KMEANSPP", 2},
+                                                      {u"CV_FLANN_CENTERS_GROUPWISE", 3}};
+inline constexpr int FlannCentersInitDefault = 0;
+
 }  // namespace KeypointOptions

@@ -83,13 +83,6 @@ protected:
         ASSERT_TRUE(cv::imwrite(scenePath.toStdString(), MakeScene()));
     }
 
-    // "save..." of an image result, answered with a file name: the file is written.
-    void SaveResultImage(ICtrlGroupParameter* result, const QString& path)
-    {
-        dialogs.QueuePath(path);
-        ClickButton(result, GROUP_COMMAND_SAVE);
-        EXPECT_TRUE(QFile::exists(path)) << dialogs.messageTexts().join(u'|').toStdString();
-    }
     // The newest line of the output pane.
     QString LastOutputLine() const
     {
@@ -99,10 +92,8 @@ protected:
     }
 
     // What the person sees, named for this tour.
-    static void Shot(QWidget* widget, const QString& name)
-    {
-        SaveScreenshot(widget, QStringLiteral("analysis_%1.png").arg(name));
-    }
+    static QString ShotName(const QString& name) { return QStringLiteral("analysis_%1.png").arg(name); }
+    static void Shot(QWidget* widget, const QString& name) { SaveScreenshot(widget, ShotName(name)); }
 
     QString scenePath;
 };
@@ -261,7 +252,7 @@ TEST_F(AnalysisTour, HistogramsOfAPictureAndOfItsBlurredCopyAreComparedAndDiffer
         EXPECT_EQ(cv::sum(counts)[0], 200.0 * 150.0);
         Shot(dialog, QStringLiteral("calchist_") + QString::fromLatin1(picture));
         const QString saved = QStringLiteral("hist_") + QString::fromLatin1(picture);
-        ASSERT_NE(SaveResultAsItem(histogram, saved, QStringLiteral("analysis_save_%1.png").arg(saved)), nullptr);
+        ASSERT_NE(SaveResultAsItem(histogram, saved, ShotName(QStringLiteral("save_") + saved)), nullptr);
     }
     const cv::Mat sceneCounts = dynamic_cast<INewDataMatrix*>(TreeItem(QStringLiteral("hist_scene")))->GetValue();
     const cv::Mat blurredCounts = dynamic_cast<INewDataMatrix*>(TreeItem(QStringLiteral("hist_blurred")))->GetValue();
@@ -328,7 +319,7 @@ TEST_F(AnalysisTour, ATemplateCutFromThePictureIsFoundWhereItWasCut)
     const cv::Mat scores = MatrixOf(match);
     ASSERT_EQ(scores.size(), cv::Size(200 - TemplateRegion.width + 1, 150 - TemplateRegion.height + 1));
     Shot(dialog, QStringLiteral("matchtemplate"));
-    ASSERT_NE(SaveResultAsItem(match, QStringLiteral("scores"), QStringLiteral("analysis_save_scores.png")), nullptr);
+    ASSERT_NE(SaveResultAsItem(match, QStringLiteral("scores"), ShotName(QStringLiteral("save_scores"))), nullptr);
 
     // Squared differences: the best match is the least, zero where the template was cut.
     ASSERT_NE(ShowFunction(MatrixOperationGroup, QStringLiteral("minmaxloc")), nullptr);

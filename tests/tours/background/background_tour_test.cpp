@@ -72,22 +72,6 @@ protected:
         return path;
     }
 
-    // The results' declared names, in the form's order.
-    QStringList ResultNames() const
-    {
-        QStringList names;
-        for (ICtrlGroupParameter* group : dialog->GetResultsForm()->GetGroups())
-            names << (group->GetConfig() ? group->GetConfig()->m_strName : QString());
-        return names;
-    }
-
-    void SaveResultImage(ICtrlGroupParameter* result, const QString& path)
-    {
-        dialogs.QueuePath(path);
-        ClickButton(result, GROUP_COMMAND_SAVE);
-        EXPECT_TRUE(QFile::exists(path)) << dialogs.messageTexts().join(u'|').toStdString();
-    }
-
     // A double-click on the function's node under the group's own node in the
     // Method zone: a function two groups list has a node under each.
     IFunctionCall* ShowFunctionOfGroup(const QString& groupTitle, const QString& name)

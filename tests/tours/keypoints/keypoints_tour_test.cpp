@@ -9,12 +9,13 @@
 // the person sees at each step.
 
 #include "data/MatrixConversions.h"
-#include "dialogs/DlgMatrixConfig.h"
-#include "dialogs/DlgParametersCollect.h"
 #include "tours/TourSupport.h"
 
-#include <QFile>
+#include <QCheckBox>
+
+#include <cstdlib>
 #include <opencv2/features2d.hpp>
+#include <opencv2/flann.hpp>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -67,43 +68,10 @@ protected:
         ASSERT_TRUE(cv::imwrite(movedPath.toStdString(), MakeDesk({6, 4})));
     }
 
-    // "save..." of a matrix result: the Matrix Config dialog takes the name,
-    // the data-parameters dialog shows the values and Ok puts the new item in
-    // the tree.
-    INewDataMatrix* SaveResultAsItem(ICtrlGroupParameter* result, const QString& name)
-    {
-        bool configured = false;
-        OnNextModal<CDlgMatrixConfig>([&](CDlgMatrixConfig& config) {
-            configured = true;
-            Type(config.GetNameEdit(), name);
-            Click(config.GetOkButton());
-        });
-        ClickButton(result, GROUP_COMMAND_SAVE);
-        EXPECT_TRUE(configured);
-        CDlgParametersCollect* parameters = frame->GetParametersDialog();
-        EXPECT_TRUE(parameters->isVisible());
-        if (!parameters->isVisible())
-            return nullptr;
-        Shot(parameters, QStringLiteral("save_") + name);
-        Click(parameters->GetOkButton());
-        EXPECT_FALSE(parameters->isVisible()) << dialogs.messageTexts().join(u'|').toStdString();
-        auto* item = dynamic_cast<INewDataMatrix*>(pane->FindNewDataByName(name));
-        EXPECT_NE(item, nullptr) << name.toStdString();
-        return item;
-    }
 
-    // "save..." of an image result, answered with a file name: the file is written.
-    void SaveResultImage(ICtrlGroupParameter* result, const QString& path)
-    {
-        dialogs.QueuePath(path);
-        ClickButton(result, GROUP_COMMAND_SAVE);
-        EXPECT_TRUE(QFile::exists(path)) << dialogs.messageTexts().join(u'|').toStdString();
-    }
 
-    static void Shot(QWidget* widget, const QString& name)
-    {
-        SaveScreenshot(widget, QStringLiteral("keypoints_%1.png").arg(name));
-    }
+    static QString ShotName(const QString& name) { return QStringLiteral("keypoints_%1.png").arg(name); }
+    static void Shot(QWidget* widget, const QString& name) { SaveScreenshot(widget, ShotName(name)); }
 
     QString deskPath, movedPath;
 };
@@ -137,8 +105,8 @@ TEST_F(KeypointsTour, OrbKeypointsOfTwoPicturesAreFoundKeptAndDrawn)
         EXPECT_EQ(shownDescriptors.size(), cv::Size(32, static_cast<int>(expected.size())));
         EXPECT_EQ(cv::norm(shownDescriptors, descriptors, cv::NORM_HAMMING), 0);
         Shot(dialog, QStringLiteral("orb_") + QString::fromLatin1(picture));
-        ASSERT_NE(SaveResultAsItem(Result(QStringLiteral("dst_keypoints_orb")),
-                                   QStringLiteral("kp_") + QString::fromLatin1(picture)),
+        const QString saved = QStringLiteral("kp_") + QString::fromLatin1(picture);
+        ASSERT_NE(SaveResultAsItem(Result(QStringLiteral("dst_keypoints_orb")), saved, ShotName(QStringLiteral("save_") + saved)),
                   nullptr);
     }
 
@@ -186,7 +154,8 @@ TEST_F(KeypointsTour, CornersFoundInAPictureAreRefinedInPlace)
     ASSERT_EQ(found.rows, 30);
     EXPECT_EQ(cv::norm(MatrixOf(Result(QStringLiteral("dst_conners"))), found, cv::NORM_INF), 0);
     Shot(dialog, QStringLiteral("good_features"));
-    INewDataMatrix* corners = SaveResultAsItem(Result(QStringLiteral("dst_conners")), QStringLiteral("corners"));
+    INewDataMatrix* corners = SaveResultAsItem(Result(QStringLiteral("dst_conners")), QStringLiteral("corners"),
+                                                ShotName(QStringLiteral("save_corners")));
     ASSERT_NE(corners, nullptr);
     // As after the workspace was saved: only a change marks it again.
     corners->SetDirtyFlag(0);
@@ -210,6 +179,105 @@ TEST_F(KeypointsTour, CornersFoundInAPictureAreRefinedInPlace)
     EXPECT_EQ(corners->GetDirtyFlag(), 1);
     Shot(dialog, QStringLiteral("corner_subpix"));
     Shot(frame.get(), QStringLiteral("corner_subpix_frame"));
+}
+
+// Two views of the desk matched by their ORB descriptors, once by brute force
+// over Hamming distances with cross-checking and once through an LSH index,
+// and each set of matches drawn between the two pictures.
+TEST_F(KeypointsTour, OrbDescriptorsOfTwoViewsAreMatchedAndDrawn)
+{
+    ASSERT_NE(OpenImage(deskPath), nullptr);
+    ASSERT_NE(OpenImage(movedPath), nullptr);
+    ASSERT_NE(ShowFunction(KeypointsGroup, QStringLiteral("KeyPointDetectByORB")), nullptr);
+    for (const char* picture : {"desk", "desk_moved"}) {
+        SCOPED_TRACE(picture);
+        const QString name = QString::fromLatin1(picture);
+        ASSERT_TRUE(Drag(name, Input(QStringLiteral("image"))));
+        Type(Edit(Parameter(QStringLiteral("features"))), QStringLiteral("150"));
+        Run();
+        ASSERT_NE(SaveResultAsItem(Result(QStringLiteral("dst_keypoints_orb")), QStringLiteral("kp_") + name), nullptr);
+        ASSERT_NE(SaveResultAsItem(Result(QStringLiteral("dst_descriptors_orb")), QStringLiteral("desc_") + name),
+                  nullptr);
+    }
+    const cv::Mat desk = cv::imread(deskPath.toStdString()), moved = cv::imread(movedPath.toStdString());
+    std::vector<cv::KeyPoint> keypoints1, keypoints2;
+    MatToKeyPoints(MatrixOf(TreeItem(QStringLiteral("kp_desk"))), keypoints1);
+    MatToKeyPoints(MatrixOf(TreeItem(QStringLiteral("kp_desk_moved"))), keypoints2);
+    const cv::Mat descriptors1 = MatrixOf(TreeItem(QStringLiteral("desc_desk")));
+    const cv::Mat descriptors2 = MatrixOf(TreeItem(QStringLiteral("desc_desk_moved")));
+    ASSERT_EQ(descriptors1.type(), CV_8UC1);
+    ASSERT_GT(descriptors1.rows, 30);
+
+    struct SMatcher
+    {
+        const char* function;
+        const char* result;
+        const char* saved;
+        std::function<void()> choose;
+        std::function<cv::Ptr<cv::DescriptorMatcher>()> library;
+    };
+    const std::vector<SMatcher> matchers = {
+        {"DescriptorMatchByBF", "dst_dmatches_bf", "bf_matches",
+         [this] {
+             ChooseEntry(Combo(Parameter(QStringLiteral("norm_type"))), QStringLiteral("NORM_HAMMING"));
+             auto* crossCheck =
+                 qobject_cast<QCheckBox*>(Parameter(QStringLiteral("be_crosscheck"))->GetMainControl());
+             ASSERT_NE(crossCheck, nullptr);
+             ScrollTo(crossCheck);
+             // On the box itself: the control is wider than its box and text.
+             ASSERT_TRUE(crossCheck->isVisible() && crossCheck->isEnabled());
+             QTest::mouseClick(crossCheck, Qt::LeftButton, Qt::NoModifier, QPoint(8, crossCheck->height() / 2));
+             ASSERT_TRUE(crossCheck->isChecked());
+         },
+         [] { return cv::BFMatcher::create(cv::NORM_HAMMING, true); }},
+        {"DescriptorMatchByFlannWithLSHIndex", "dst_dmatches_lsh_flann", "lsh_matches",
+         [this] { Type(Edit(Parameter(QStringLiteral("index_key_size"))), QStringLiteral("12")); },
+         [] {
+             return cv::makePtr<cv::FlannBasedMatcher>(cv::makePtr<cv::flann::LshIndexParams>(10, 12, 2),
+                                                       cv::makePtr<cv::flann::SearchParams>(32, 0.0f, true));
+         }},
+    };
+    for (const SMatcher& m : matchers) {
+        SCOPED_TRACE(m.function);
+        ASSERT_NE(ShowFunction(KeypointsGroup, QString::fromLatin1(m.function)), nullptr);
+        ASSERT_TRUE(Drag(QStringLiteral("desc_desk"), Parameter(QStringLiteral("query_descriptors"))));
+        ASSERT_TRUE(Drag(QStringLiteral("desc_desk_moved"), Parameter(QStringLiteral("train_descriptors"))));
+        ASSERT_NO_FATAL_FAILURE(m.choose());
+        // The index picks its hash bits with the C library's and OpenCV's generators.
+        std::srand(5);
+        cv::setRNGSeed(5);
+        Run();
+        std::srand(5);
+        cv::setRNGSeed(5);
+        std::vector<cv::DMatch> expected;
+        m.library()->match(descriptors1, descriptors2, expected);
+        ASSERT_GT(expected.size(), 20u);
+        cv::Mat expectedRows;
+        MatchesToFloatMat(expectedRows, expected);
+        const cv::Mat shown = MatrixOf(Result(QString::fromLatin1(m.result)));
+        ASSERT_EQ(shown.size(), expectedRows.size());
+        EXPECT_EQ(cv::norm(shown, expectedRows, cv::NORM_INF), 0);
+        Shot(dialog, QString::fromLatin1(m.saved));
+        ASSERT_NE(SaveResultAsItem(Result(QString::fromLatin1(m.result)), QString::fromLatin1(m.saved)), nullptr);
+
+        ASSERT_NE(ShowFunction(KeypointsGroup, QStringLiteral("DrawMatches")), nullptr);
+        ASSERT_TRUE(Drag(QStringLiteral("desk"), Input(QStringLiteral("image1"))));
+        ASSERT_TRUE(Drag(QStringLiteral("desk_moved"), Input(QStringLiteral("image2"))));
+        ASSERT_TRUE(Drag(QStringLiteral("kp_desk"), Parameter(QStringLiteral("keypoints1"))));
+        ASSERT_TRUE(Drag(QStringLiteral("kp_desk_moved"), Parameter(QStringLiteral("keypoints2"))));
+        ASSERT_TRUE(Drag(QString::fromLatin1(m.saved), Parameter(QStringLiteral("matches1to2"))));
+        ASSERT_TRUE(Drag(QStringLiteral("green"), Parameter(QStringLiteral("match_color"))));
+        ASSERT_TRUE(Drag(QStringLiteral("green"), Parameter(QStringLiteral("single_point_color"))));
+        Run();
+        ICtrlGroupParameter* drawn = Result(QStringLiteral("dst_image_matches"));
+        EXPECT_TRUE(ShownAsImage(drawn));
+        cv::Mat picture;
+        cv::drawMatches(desk, keypoints1, moved, keypoints2, expected, picture, cv::Scalar(0, 255, 0),
+                        cv::Scalar(0, 255, 0));
+        EXPECT_EQ(cv::norm(MatrixOf(drawn), picture, cv::NORM_INF), 0);
+        Shot(dialog, QStringLiteral("drawn_") + QString::fromLatin1(m.saved));
+    }
+    Shot(frame.get(), QStringLiteral("matched"));
 }
 
 }  // namespace

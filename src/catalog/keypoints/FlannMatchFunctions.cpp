@@ -1,0 +1,182 @@
+#include "catalog/keypoints/FlannMatchFunctions.h"
+
+#include "catalog/keypoints/KeypointOptions.h"
+
+#include <opencv2/flann.hpp>
+
+namespace FlannMatching {
+namespace {
+
+SDeclaration IndexInt(const char* name, const char* defaultText)
+{
+    return IntNumber(QString::fromLatin1(name), QString::fromLatin1(defaultText));
+}
+SDeclaration IndexFloat(const char* name, const char* defaultText)
+{
+    return FloatNumber(QString::fromLatin1(name), QString::fromLatin1(defaultText));
+}
+SDeclaration CentersInit()
+{
+    return Option(QStringLiteral("index_center_init_type"), KeypointOptions::FlannCentersInitRows,
+                  KeypointOptions::FlannCentersInitDefault);
+}
+
+// Each kind's index values in declaration order: the composite and the
+// hierarchical-clustering kinds share names but not their order.
+std::vector<SDeclaration> IndexRows(EIndexKind kind)
+{
+    switch (kind) {
+    case EIndexKind::Linear:
+        return {};
+    case EIndexKind::KDTree:
+        return {IndexInt("index_trees", "4")};
+    case EIndexKind::KMeans:
+        return {IndexInt("index_branching", "32"), IndexInt("index_iterations", "11"), CentersInit(),
+                IndexFloat("index_cb_index", "0.2")};
+    case EIndexKind::Composite:
+        return {IndexInt("index_trees", "4"), IndexInt("index_branching", "32"), IndexInt("index_iterations", "11"),
+                CentersInit(), IndexFloat("index_cb_index", "0.2")};
+    case EIndexKind::Lsh:
+        return {IndexInt("index_table_number", "10"), IndexInt("index_key_size", "10"),
+                IndexInt("index_multi_prob_level", "2")};
+    case EIndexKind::Autotuned:
+        return {IndexFloat("index_target_precision", "0.8"), IndexFloat("index_build_weight", "0.01"),
+                IndexFloat("index_memory_weight", "0"), IndexFloat("index_sample_fraction", "0.1")};
+    case EIndexKind::HierarchicalClustering:
+        return {IndexInt("index_branching", "32"), CentersInit(), IndexInt("index_trees", "4"),
+                IndexInt("index_leaf_size", "100")};
+    }
+    return {};
+}
+
+// A tree count below 0 makes the library allocate an array of negative length.
+QString NegativeTreesProblem(int trees)
+{
+    return trees < 0 ? QStringLiteral("index_trees must not be negative; it is %1.").arg(trees) : QString();
+}
+
+// The library reads the index's centre choice as its enum, unchecked: only
+// listed values are cast (3, GROUPWISE, is listed; the k-means and composite
+// indexes refuse it themselves).
+cvflann::flann_centers_init_t CentersInitValue(int value)
+{
+    return static_cast<cvflann::flann_centers_init_t>(value);
+}
+
+// The index parameters of the kind, read in declaration order; null after
+// refusing the run.
+cv::Ptr<cv::flann::IndexParams> ReadIndexParams(CRunArguments& in, CRunResults& out, EIndexKind kind,
+                                                const DescriptorMatching::SMatchValues& values)
+{
+    switch (kind) {
+    case EIndexKind::Linear:
+        return cv::makePtr<cv::flann::LinearIndexParams>();
+    case EIndexKind::KDTree: {
+        const int trees = in.Int();
+        if (const QString problem = NegativeTreesProblem(trees); !problem.isEmpty()) {
+            out.Refuse(problem);
+            return {};
+        }
+        return cv::makePtr<cv::flann::KDTreeIndexParams>(trees);
+    }
+    case EIndexKind::KMeans: {
+        const int branching = in.Int();
+        const int iterations = in.Int();
+        const int centers = in.Choice();
+        const float cbIndex = in.Float();
+        return cv::makePtr<cv::flann::KMeansIndexParams>(branching, iterations, CentersInitValue(centers), cbIndex);
+    }
+    case EIndexKind::Composite: {
+        const int trees = in.Int();
+        const int branching = in.Int();
+        const int iterations = in.Int();
+        const int centers = in.Choice();
+        const float cbIndex = in.Float();
+        if (const QString problem = NegativeTreesProblem(trees); !problem.isEmpty()) {
+            out.Refuse(problem);
+            return {};
+        }
+        return cv::makePtr<cv::flann::CompositeIndexParams>(trees, branching, iterations, CentersInitValue(centers),
+                                                            cbIndex);
+    }
+    case EIndexKind::Lsh: {
+        const int tables = in.Int();
+        const int keySize = in.Int();
+        const int probeLevel = in.Int();
+        QString problem;
+        if (tables < 0)
+            problem = QStringLiteral("index_table_number must not be negative; it is %1.").arg(tables);
+        // A key of more bits than a descriptor has makes the library read
+        // past the descriptors and corrupt its heap.
+        else if (keySize > 8 * values.train.cols && values.train.rows > 0)
+            problem = QStringLiteral("index_key_size must not exceed the %1 bits of a descriptor; it is %2.")
+                          .arg(8 * values.train.cols)
+                          .arg(keySize);
+        // Each key bit doubles the tables the library builds: 29 takes
+        // seconds, 32 does not end.
+        else if (keySize > 28)
+            problem = QStringLiteral("index_key_size must be at most 28; it is %1.").arg(keySize);
+        if (!problem.isEmpty()) {
+            out.Refuse(problem);
+            return {};
+        }
+        return cv::makePtr<cv::flann::LshIndexParams>(tables, keySize, probeLevel);
+    }
+    case EIndexKind::Autotuned: {
+        const float precision = in.Float();
+        const float buildWeight = in.Float();
+        const float memoryWeight = in.Float();
+        const float sampleFraction = in.Float();
+        // A precision above 1 can never be reached: the tuner searches forever.
+        if (precision > 1.0f) {
+            out.Refuse(QStringLiteral("index_target_precision must be at most 1; it is %1.").arg(precision));
+            return {};
+        }
+        return cv::makePtr<cv::flann::AutotunedIndexParams>(precision, buildWeight, memoryWeight, sampleFraction);
+    }
+    case EIndexKind::HierarchicalClustering: {
+        const int branching = in.Int();
+        const int centers = in.Choice();
+        const int trees = in.Int();
+        const int leafSize = in.Int();
+        if (const QString problem = NegativeTreesProblem(trees); !problem.isEmpty()) {
+            out.Refuse(problem);
+            return {};
+        }
+        return cv::makePtr<cv::flann::HierarchicalClusteringIndexParams>(branching, CentersInitValue(centers), trees,
+                                                                         leafSize);
+    }
+    }
+    return {};
+}
+
+}  // namespace
+}  // namespace FlannMatching
+
+namespace FlannMatching {
+
+std::vector<SDeclaration> Rows(DescriptorMatching::EMatchOperation operation, EIndexKind kind,
+                               const char16_t* resultName)
+{
+    std::vector<SDeclaration> rows = IndexRows(kind);
+    rows.push_back(IntNumber(QStringLiteral("search_checks"), QStringLiteral("32")));
+    rows.push_back(FloatNumber(QStringLiteral("search_eps"), QStringLiteral("0")));
+    rows.push_back(CheckBox(QStringLiteral("search_be_sorted"), QStringLiteral("1")));
+    return DescriptorMatching::MatchRows(operation, QStringLiteral("5"), rows, QString::fromUtf16(resultName));
+}
+
+int Run(CRunArguments& in, CRunResults& out, DescriptorMatching::EMatchOperation operation, EIndexKind kind)
+{
+    DescriptorMatching::SMatchValues values = DescriptorMatching::ReadSets(in, true);
+    DescriptorMatching::ReadOperationValues(in, operation, values);
+    const cv::Ptr<cv::flann::IndexParams> indexParams = ReadIndexParams(in, out, kind, values);
+    if (!indexParams)
+        return -1;
+    const int checks = in.Int();
+    const float eps = in.Float();
+    const bool sorted = in.Int() != 0;
+    cv::FlannBasedMatcher matcher(indexParams, cv::makePtr<cv::flann::SearchParams>(checks, eps, sorted));
+    return DescriptorMatching::Match(matcher, operation, values, out);
+}
+
+}  // namespace FlannMatching
