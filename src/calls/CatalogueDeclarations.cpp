@@ -339,10 +339,10 @@ SDeclaration Option(const QString& name, OptionTable rows, int defaultValue)
                ComboOptionText(rows));
 }
 
-SDeclaration Flags(const QString& name, OptionTable rows, int defaultValue, int lineCount, int checkWidth)
+SDeclaration Flags(const QString& name, OptionTable rows, int defaultValue, SFlagLayout layout)
 {
     return Row(name, FLAGS_PARAMETER, VARIANT_TYPE_INT, 0, 0, 0, CTRL_GROUP_MULTI_CHECK_BOX,
-               IntToText(defaultValue, 0), MultiCheckOptionText(rows, lineCount, checkWidth));
+               IntToText(defaultValue, 0), MultiCheckOptionText(rows, layout.lineCount, layout.checkWidth));
 }
 
 SDeclaration CheckBox(const QString& name, const QString& defaultText)

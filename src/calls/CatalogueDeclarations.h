@@ -171,8 +171,19 @@ SDeclaration FloatNumber(const QString& name, const QString& defaultText, const 
 SDeclaration DoubleNumber(const QString& name, const QString& defaultText, const QString& options = QString());
 // An option list (control 4) over the table; the default is the value's text.
 SDeclaration Option(const QString& name, OptionTable rows, int defaultValue);
-// A set of flags (control 6) over the table, two per line, 120 pixels wide.
-SDeclaration Flags(const QString& name, OptionTable rows, int defaultValue, int lineCount = 2, int checkWidth = 120);
+// How a set of flags lays out its check boxes: boxes per line, each box's width.
+struct SFlagLayout
+{
+    int lineCount;
+    int checkWidth;
+};
+inline constexpr SFlagLayout FLAG_LAYOUT_DEFAULT{2, 120};
+// Two long names (the library's CALIB_..., FLOODFILL_...) per line.
+inline constexpr SFlagLayout FLAG_LAYOUT_WIDE{2, 180};
+// One long name per line.
+inline constexpr SFlagLayout FLAG_LAYOUT_SINGLE{1, 200};
+// A set of flags (control 6) over the table.
+SDeclaration Flags(const QString& name, OptionTable rows, int defaultValue, SFlagLayout layout = FLAG_LAYOUT_DEFAULT);
 SDeclaration CheckBox(const QString& name, const QString& defaultText = QStringLiteral("0"));
 // A separator line of the parameters form (control 15), "seperator" by default.
 SDeclaration Separator(const QString& name = QStringLiteral("seperator"));

@@ -92,6 +92,29 @@ inline constexpr auto EmdDistanceTypeRows = OptionRows(DistanceTypeRows, {-1, 1,
 inline constexpr SOptionRow TermCriteriaTypeRows[] = {
     {u"TERM_CRITER_MAX", 1}, {u"TERM_CRITER_EPS", 2}, {u"TERM_CRITER_MAX_EPS", 3}};
 
+// ------------------------------------------------------ camera calibration
+inline constexpr SOptionRow CalibrationFlagRows[] = {
+    {u"CALIB_USE_INTRINSIC_GUESS", 1},   {u"CALIB_FIX_ASPECT_RATIO", 2},     {u"CALIB_FIX_PRINCIPAL_POINT", 4},
+    {u"CALIB_ZERO_TANGENT_DIST", 8},     {u"CALIB_FIX_FOCAL_LENGTH", 16},    {u"CALIB_FIX_K1", 32},
+    {u"CALIB_FIX_K2", 64},               {u"CALIB_FIX_K3", 128},             {u"CALIB_FIX_INTRINSIC", 256},
+    {u"CALIB_SAME_FOCAL_LENGTH", 512},   {u"CALIB_FIX_K4", 2048},            {u"CALIB_FIX_K5", 4096},
+    {u"CALIB_FIX_K6", 8192},             {u"CALIB_RATIONAL_MODEL", 16384},   {u"CALIB_THIN_PRISM_MODEL", 32768},
+    {u"CALIB_FIX_S1_S2_S3_S4", 65536},   {u"CALIB_TILTED_MODEL", 262144},    {u"CALIB_FIX_TAUX_TAUY", 524288},
+    {u"CALIB_USE_EXTRINSIC_GUESS", 4194304}};
+// What calibrating one camera takes, in the order its check boxes show them.
+inline constexpr auto CameraCalibrationFlagRows = OptionRows(
+    CalibrationFlagRows, {1, 4, 2, 8, 32, 64, 128, 2048, 4096, 8192, 16384, 32768, 65536, 262144, 524288});
+// What calibrating a stereo pair takes, in the order its check boxes show them.
+inline constexpr auto StereoCalibrationFlagRows =
+    OptionRows(CalibrationFlagRows, {256, 1, 4194304, 4, 16, 2, 512, 8, 32, 64, 128, 2048, 4096, 8192, 16384, 32768,
+                                     65536, 262144, 524288});
+
+// ----------------------------------------------------------- optical flow
+inline constexpr SOptionRow OpticalFlowFlagRows[] = {
+    {u"OPTFLOW_USE_INITIAL_FLOW", 4}, {u"OPTFLOW_LK_GET_MIN_EIGENVALS", 8}, {u"OPTFLOW_FARNEBACK_GAUSSIAN", 256}};
+// The flags of the dense Farneback flow.
+inline constexpr auto FarnebackFlowFlagRows = OptionRows(OpticalFlowFlagRows, {4, 256});
+
 // ----------------------------------------------------------------- drawing
 inline constexpr SOptionRow LineTypeRows[] = {{u"LINE_4", 4}, {u"LINE_8", 8}, {u"LINE_AA", 16}};
 

@@ -29,7 +29,7 @@ public:
     static inline const SDeclaration Declarations[] = {
         ImageInput("image"),
         SizeParameter("pattern_size"),
-        Flags("find_flag", FindFlagRows, 3, 2, 180),
+        Flags("find_flag", FindFlagRows, 3, FLAG_LAYOUT_WIDE),
         MatrixResult("dst_chessboard_corners"),
         IntResult("be_all_conner_found", CTRL_GROUP_CHECK_BOX).WithDefault("0")};
     int Run(CRunArguments& in, CRunResults& out);
@@ -115,19 +115,13 @@ public:
         u"2D image points, and the sizes of the views, must agree. The algorithm finds initial intrinsics (for a "
         u"planar pattern only) and an initial pose for every view, then runs Levenberg-Marquardt to minimise the "
         u"reprojection error.";
-    static constexpr SOptionRow CalibFlagRows[] = {
-        {u"CALIB_USE_INTRINSIC_GUESS", 1},  {u"CALIB_FIX_PRINCIPAL_POINT", 4}, {u"CALIB_FIX_ASPECT_RATIO", 2},
-        {u"CALIB_ZERO_TANGENT_DIST", 8},    {u"CALIB_FIX_K1", 32},             {u"CALIB_FIX_K2", 64},
-        {u"CALIB_FIX_K3", 128},             {u"CALIB_FIX_K4", 2048},           {u"CALIB_FIX_K5", 4096},
-        {u"CALIB_FIX_K6", 8192},            {u"CALIB_RATIONAL_MODEL", 16384},  {u"CALIB_THIN_PRISM_MODEL", 32768},
-        {u"CALIB_FIX_S1_S2_S3_S4", 65536},  {u"CALIB_TILTED_MODEL", 262144},   {u"CALIB_FIX_TAUX_TAUY", 524288}};
     static inline const SDeclaration Declarations[] = {
         ArrayParameter("object_points"),
         ArrayParameter("image_points"),
         SizeParameter("image_size"),
         OptionalMatrixParameter("camera_matrix"),
         OptionalMatrixParameter("dist_coeffs"),
-        Flags("calib_flag", CalibFlagRows, 0, 2, 180),
+        Flags("calib_flag", CameraCalibrationFlagRows, 0, FLAG_LAYOUT_WIDE),
         Option("termcri_type", TermCriteriaTypeRows, 3),
         IntNumber("termcri_max", "30"),
         // The machine epsilon written with six decimals: "0.000000".

@@ -52,7 +52,7 @@ public:
         ScalarParameter("updiff"),
         IntNumber("neighbor", "4"),
         IntNumber("maskvalue", "0"),
-        Flags("floodflag", FloodFlagRows, 0, 2, 180),
+        Flags("floodflag", FloodFlagRows, 0, FLAG_LAYOUT_WIDE),
         // Not asked for: they show the filled mask and the filled region's bounds among the results.
         MatrixResult("mask").WithFlags(ShownResultFlags),
         RectResult("rect").WithFlags(ShownResultFlags)};

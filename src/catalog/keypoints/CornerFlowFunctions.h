@@ -73,7 +73,7 @@ public:
         Option("termcri_type", TermCriteriaTypeRows, KeypointOptions::TermCriteriaTypeDefault),
         IntNumber("termcri_max", "30"),
         DoubleNumber("termcri_epsi", "0.01"),
-        Flags("optical_flow_flags", KeypointOptions::OpticalFlowFlagRows, 0, 1, 200),
+        Flags("optical_flow_flags", OpticalFlowFlagRows, 0, FLAG_LAYOUT_SINGLE),
         DoubleNumber("min_eig_threshold", "0.0001"),
         MatrixResult("dst_flow_pyrlk_status"),
         MatrixResult("dst_flow_pyrlk_error")};

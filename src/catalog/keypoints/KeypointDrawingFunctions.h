@@ -18,7 +18,7 @@ inline SDeclaration OutImageInput()
 }
 inline SDeclaration DrawFlags()
 {
-    return Flags(QStringLiteral("drawflag"), KeypointOptions::DrawFlagRows, 0, 2, 180);
+    return Flags(QStringLiteral("drawflag"), KeypointOptions::DrawFlagRows, 0, FLAG_LAYOUT_WIDE);
 }
 }  // namespace KeypointDrawingRows
 

@@ -5,11 +5,6 @@
 
 namespace KeypointOptions {
 
-// The flags of the pyramidal Lucas-Kanade tracker (the Farneback flag is
-// listed too, and the tracker ignores it).
-inline constexpr SOptionRow OpticalFlowFlagRows[] = {
-    {u"OPTFLOW_USE_INITIAL_FLOW", 4}, {u"OPTFLOW_LK_GET_MIN_EIGENVALS", 8}, {u"OPTFLOW_FARNEBACK_GAUSSIAN", 256}};
-
 // The three FAST neighbourhoods.
 inline constexpr SOptionRow FastDetectorTypeRows[] = {{u"FAST_FEATURE_DETECTOR_TYPE_5_8", 0},
                                                       {u"FAST_FEATURE_DETECTOR_TYPE_7_12", 1},

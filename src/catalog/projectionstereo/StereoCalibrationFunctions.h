@@ -5,10 +5,6 @@
 #include "calls/CatalogueOptions.h"
 #include "common/TextHelpers.h"
 
-// The check boxes of the group's flag sets: two a line, 180 pixels wide.
-inline constexpr int StereoFlagsPerLine = 2;
-inline constexpr int StereoFlagCheckWidth = 180;
-
 class CImageProjectionAndStereoStereoCalibrate final : public TCatalogueFunction<CImageProjectionAndStereoStereoCalibrate>
 {
 public:
@@ -21,15 +17,6 @@ public:
         u"them. From the views of the pattern the function finds R and T, the essential matrix E and the "
         u"fundamental matrix F, and it refines the cameras' own matrices and distortion coefficients as far as "
         u"the flags allow.";
-    // The library's calibration flags in the order the check boxes show them.
-    static constexpr SOptionRow CalibrationFlagRows[] = {
-        {u"CALIB_FIX_INTRINSIC", 256},       {u"CALIB_USE_INTRINSIC_GUESS", 1},  {u"CALIB_USE_EXTRINSIC_GUESS", 4194304},
-        {u"CALIB_FIX_PRINCIPAL_POINT", 4},   {u"CALIB_FIX_FOCAL_LENGTH", 16},    {u"CALIB_FIX_ASPECT_RATIO", 2},
-        {u"CALIB_SAME_FOCAL_LENGTH", 512},   {u"CALIB_ZERO_TANGENT_DIST", 8},    {u"CALIB_FIX_K1", 32},
-        {u"CALIB_FIX_K2", 64},               {u"CALIB_FIX_K3", 128},             {u"CALIB_FIX_K4", 2048},
-        {u"CALIB_FIX_K5", 4096},             {u"CALIB_FIX_K6", 8192},            {u"CALIB_RATIONAL_MODEL", 16384},
-        {u"CALIB_THIN_PRISM_MODEL", 32768},  {u"CALIB_FIX_S1_S2_S3_S4", 65536},  {u"CALIB_TILTED_MODEL", 262144},
-        {u"CALIB_FIX_TAUX_TAUY", 524288}};
     static inline const SDeclaration Declarations[] = {
         ArrayParameter("object_points"),
         ArrayParameter("image_points1"),
@@ -41,7 +28,7 @@ public:
         SizeParameter("image_size"),
         OptionalMatrixParameter("R"),
         OptionalMatrixParameter("T"),
-        Flags("calib_flag", CalibrationFlagRows, 0, StereoFlagsPerLine, StereoFlagCheckWidth),
+        Flags("calib_flag", StereoCalibrationFlagRows, 0, FLAG_LAYOUT_WIDE),
         Option("termcri_type", TermCriteriaTypeRows, 3),
         IntNumber("termcri_max", "30"),
         DoubleNumber("termcri_epsi", DoubleToText(1e-6)),
@@ -100,7 +87,7 @@ public:
         SizeParameter("image_size"),
         MatrixParameter("R"),
         MatrixParameter("T"),
-        Flags("flag", ZeroDisparityRows, 1024, StereoFlagsPerLine, StereoFlagCheckWidth),
+        Flags("flag", ZeroDisparityRows, 1024, FLAG_LAYOUT_WIDE),
         DoubleNumber("alpha", DoubleToText(-1.0)),
         SizeParameter("new_image_size").Optional(),
         MatrixResult("dst_StereoRectify_R1"),

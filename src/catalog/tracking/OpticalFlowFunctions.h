@@ -17,7 +17,6 @@ public:
     static constexpr const char16_t* Description =
         u"Calculate a dense optical flow using the Gunnar Farneback's algorithm.\n"
         u"Customized Info: The images should be gray-images, and they'll be converted to be innerly if they're not.";
-    static constexpr SOptionRow FlowFlagRows[] = {{u"OPTFLOW_USE_INITIAL_FLOW", 4}, {u"OPTFLOW_FARNEBACK_GAUSSIAN", 256}};
     static inline const SDeclaration Declarations[] = {
         tracking::FrameInput("pre_image"),
         tracking::FrameInput("next_image"),
@@ -28,7 +27,7 @@ public:
         IntNumber("iterations", "3"),
         IntNumber("poly_n", "5"),
         DoubleNumber("poly_sigma", "1.2"),
-        Flags("opticalflowflag", FlowFlagRows, 0, 1, 200),
+        Flags("opticalflowflag", FarnebackFlowFlagRows, 0, FLAG_LAYOUT_SINGLE),
         MatrixResult("dst_flow_farneback")};
     int Run(CRunArguments& in, CRunResults& out);
 };
