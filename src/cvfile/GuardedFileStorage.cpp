@@ -33,30 +33,20 @@ std::string TooLarge(const std::string& name, std::uint64_t size, const SFileSto
            + std::to_string(limits.maxBytes) + ").";
 }
 
-// A YAML or JSON text for a reader that takes them: line ends and control
-// characters as for XML, and the document markers the 4.6 YAML parser loops
-// on for ever ("---" or "..." run on into other characters) refused.
-bool VetOtherText(const std::string& text, std::string& normal, std::string& error)
+// A JSON text for a reader that takes it: line ends and control characters
+// as for XML.
+bool VetJsonText(const std::string& text, std::string& normal, std::string& error)
 {
     normal.clear();
     normal.reserve(text.size());
     int line = 1;
-    std::string::size_type lineStart = 0;
-    for (std::string::size_type at = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0; at <= text.size(); ++at) {
-        const char c = at < text.size() ? text[at] : '\n';
+    for (std::string::size_type at = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0; at < text.size(); ++at) {
+        const char c = text[at];
+        if (c == '\r' && at + 1 < text.size() && text[at + 1] == '\n')
+            continue;
         if (c == '\r' || c == '\n') {
-            const std::string row = normal.substr(lineStart);
-            for (const char* marker : {"---", "..."}) {
-                if (row.compare(0, 3, marker) == 0 && row.size() > 3 && row[3] != ' ' && row[3] != '\t')
-                    return Fail(error, "line " + std::to_string(line) + ": the document marker \"" + marker
-                                           + "\" must be followed by a blank.");
-            }
-            if (at < text.size())
-                normal += '\n';
-            lineStart = normal.size();
+            normal += '\n';
             ++line;
-            if (c == '\r' && at + 1 < text.size() && text[at + 1] == '\n')
-                ++at;
             continue;
         }
         if (static_cast<unsigned char>(c) < 0x20 && c != '\t')
@@ -78,14 +68,19 @@ bool VetText(const std::string& text, const std::string& name, std::string& norm
     const bool xml = text.compare(start, 5, "<?xml") == 0;
     const bool yaml = text.compare(start, 5, "%YAML") == 0;
     const bool json = text.compare(start, 1, "{") == 0;
-    if (!xml && (yaml || json) && !limits.xmlOnly) {
-        if (!VetOtherText(text, normal, error))
+    // The 4.6 YAML parser loops for ever on texts of a few bytes that no
+    // simple check tells apart, so no YAML text is ever handed to it.
+    if (yaml)
+        return Fail(error, "The file " + Quoted(name)
+                               + " is a YAML text; only OpenCV XML files are read (the library's YAML parser can hang "
+                                 "on a damaged one).");
+    if (json && !limits.xmlOnly) {
+        if (!VetJsonText(text, normal, error))
             return Fail(error, "The file " + Quoted(name) + " cannot be read: " + error);
         return true;
     }
-    if (yaml || json)
-        return Fail(error, "The file " + Quoted(name) + " is a " + (yaml ? "YAML" : "JSON")
-                               + " text; only OpenCV XML files are read here.");
+    if (json)
+        return Fail(error, "The file " + Quoted(name) + " is a JSON text; only OpenCV XML files are read here.");
     if (!xml) {
         std::string::size_type first = start;
         while (first < text.size() && std::strchr(" \t\r\n\f\v", text[first]) != nullptr)

@@ -12,9 +12,9 @@
 // - a complete XML document in the normal form of FileStorageXmlText.h
 //   (blanks and line ends the parser mishandles normalised, cut or unbalanced
 //   markup and deep nesting refused). A text beginning with "%YAML" or '{'
-//   makes the library parse YAML or JSON whatever format it is told, and its
-//   YAML parser hangs on some texts: such texts are refused unless a reader
-//   asks for them (`xmlOnly` false);
+//   makes the library parse YAML or JSON whatever format it is told. Its
+//   YAML parser hangs on texts of a few bytes, so YAML is never read; JSON
+//   only where a reader asks for it (`xmlOnly` false);
 // - once opened, no matrix node that declares more elements than its data
 //   holds (cv::read allocates the declared size before it counts the data).
 //
@@ -30,7 +30,8 @@
 struct SFileStorageLimits {
     // Far beyond any matrix, model or cascade this program reads.
     std::uint64_t maxBytes = std::uint64_t(256) << 20;
-    // The program writes XML only, so by default it reads XML only.
+    // The program writes XML only, so by default it reads XML only; false
+    // admits JSON as well (never YAML).
     bool xmlOnly = true;
     // Elements nested deeper overflow the parser's stack; the deepest file the
     // library writes for a model nests about ten.

@@ -97,7 +97,7 @@ TEST_F(GuardedFileStorageTest, TextsTheParserCrashesOrHangsOnAreRefusedWithAText
         EXPECT_FALSE(VetFileStorageFile(path, error));
         EXPECT_FALSE(error.empty());
 
-        // A reader that takes YAML and JSON as well is as safe: only the JSON text is one.
+        // A reader that takes JSON as well is as safe: only the JSON text is one.
         error.clear();
         SFileStorageLimits any;
         any.xmlOnly = false;
