@@ -209,6 +209,11 @@ private:
             if (AtEnd())
                 return FailAtEnd("the value of an attribute");
             Advance();
+            // The parser decodes such an element as base64 and loops for ever
+            // on content that is not; this program never writes it.
+            if (name == "type_id" && value.find("binary") != std::string::npos)
+                return Fail("base64 data (type_id=\"binary\") cannot be read here: write the file without "
+                            "FileStorage::BASE64.");
             m_out += ' ';
             m_out += name;
             m_out += '=';

@@ -15,6 +15,8 @@
 //   around '=', blanks inside attribute values as spaces (XML's own rule);
 // - no control character other than tab and line feed, no DOCTYPE, CDATA
 //   section or processing instruction, names as the library writes them;
+// - no base64 element (type_id="binary"): the parser loops for ever on one
+//   whose content is not base64;
 // - at most `maxDepth` elements nested.
 // Content and comments are kept as they stand, so the library reads the same
 // values from the normal form as it would from the text.

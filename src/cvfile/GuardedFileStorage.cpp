@@ -156,9 +156,17 @@ bool CheckMatrixNode(const cv::FileNode& node, const std::string& key, std::stri
     const cv::FileNode data = node["data"];
     const std::uint64_t held = data.size();
     const std::uint64_t channels = std::uint64_t(ChannelsOf(node["dt"]));
-    const cv::FileNode rows = node["rows"], cols = node["cols"];
+    const cv::FileNode rows = node["rows"], cols = node["cols"], sizes = node["sizes"];
+    // Text reads as INT_MAX and a fraction is cut: only whole numbers are sizes.
+    bool whole = (rows.empty() || rows.isInt()) && (cols.empty() || cols.isInt());
+    for (cv::FileNodeIterator it = sizes.begin(); it != sizes.end() && whole; ++it)
+        whole = (*it).isInt();
+    if (!whole || (!sizes.empty() && !sizes.isSeq() && !sizes.isInt())) {
+        why = "the matrix \"" + key + "\" has a size that is not a whole number.";
+        return false;
+    }
     if (!rows.empty() || !cols.empty()) {
-        // The values cv::read takes: text reads as INT_MAX, a negative size is its own error.
+        // A negative size is the library's own error.
         const std::int64_t r = std::max(0, int(rows)), c = std::max(0, int(cols));
         // By division, so that no product can overflow: rows x cols x channels <= held.
         const bool fits = r == 0 || c == 0
@@ -170,7 +178,6 @@ bool CheckMatrixNode(const cv::FileNode& node, const std::string& key, std::stri
             return false;
         }
     }
-    const cv::FileNode sizes = node["sizes"];
     if (!sizes.empty()) {
         std::uint64_t bytes = channels * sizeof(double);
         for (cv::FileNodeIterator it = sizes.begin(); it != sizes.end(); ++it) {

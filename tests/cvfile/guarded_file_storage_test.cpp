@@ -157,6 +157,12 @@ TEST_F(GuardedFileStorageTest, EverythingTheLibraryWritesParsesAsTheLibraryParse
     EXPECT_EQ(cv::norm(readCube, cube, cv::NORM_INF), 0);
     EXPECT_EQ(readSparse.ref<double>(1, 2, 3), 4.5);
     EXPECT_EQ(readSparse.nzcount(), size_t(1));
+
+    // Base64, which the library writes only when asked, is refused by name.
+    cv::FileStorage base64(".xml", cv::FileStorage::WRITE | cv::FileStorage::MEMORY | cv::FileStorage::BASE64);
+    base64 << "m" << cube;
+    EXPECT_FALSE(OpenFileStorageText(base64.releaseAndGetString(), "b.xml", guarded, error));
+    EXPECT_NE(error.find("base64 data (type_id=\"binary\") cannot be read here"), std::string::npos) << error;
 }
 
 TEST_F(GuardedFileStorageTest, ModelsTheLibraryWritesReadBackThroughTheGuard)

@@ -5,6 +5,7 @@
 // give a clear error, never a crash or a hang.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 struct SHostileText {
@@ -52,6 +53,9 @@ inline std::vector<SHostileText> HostileFileStorageTexts()
         {"two roots", "<?xml version=\"1.0\"?>\n<opencv_storage/>\n<opencv_storage/>\n"},
         {"end tag of another element", "<?xml version=\"1.0\"?>\n<opencv_storage><a>1</b></opencv_storage>\n"},
         {"unclosed comment", "<?xml version=\"1.0\"?>\n<opencv_storage><!-- x </opencv_storage>\n"},
+        {"base64 element of other bytes (hangs)",
+         "<?xml version=\"1.0\"?>\n<opencv_storage>\n<b type_id=\"binary\">\n" + std::string(100, '\xff')
+             + "</b>\n</opencv_storage>\n"},
         {"rows as text (INT_MAX)",
          "<?xml version=\"1.0\"?>\n<opencv_storage>\n<m type_id=\"opencv-matrix\"><rows>many</rows><cols>1000</cols>"
          "<dt>d</dt><data>1</data></m>\n</opencv_storage>\n"},
@@ -71,9 +75,11 @@ inline std::vector<SHostileText> HostileFileStorageTexts()
          "<?xml version=\"1.0\"?>\n<opencv_storage>\n<model><w type_id=\"opencv-matrix\"><rows>2147483647</rows>"
          "<cols>2147483647</cols><dt>f</dt><data>1</data></w></model>\n</opencv_storage>\n"},
     };
-    // Replace the lone placeholder blanks of the nesting text by the tags.
-    {
-        std::string& deep = texts[10].bytes;
+    // Replace the placeholder blanks of the nesting text by the tags.
+    for (SHostileText& text : texts) {
+        if (text.label != "elements nested 100000 deep")
+            continue;
+        std::string& deep = text.bytes;
         const std::string::size_type at = deep.find(std::string(300000, ' '));
         std::string tags;
         tags.reserve(700000);
