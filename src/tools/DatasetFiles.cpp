@@ -1,5 +1,7 @@
 #include "tools/DatasetFiles.h"
 
+#include "platform/FileChecks.h"
+
 #include <QFileInfo>
 #include <QtEndian>
 
@@ -13,8 +15,9 @@ bool CDatasetRecordFile::OpenFile(const QString& path)
     m_file.setFileName(path);
     m_nCount = 0;
     m_strError.clear();
-    if (QFileInfo(path).isDir())
-        return Fail(QStringLiteral("%1 is a folder, not a file.").arg(Quoted()));
+    // A pipe or a device would block the open or the reads for ever.
+    if (QString reason; !CheckRegularFile(path, &reason))
+        return Fail(reason);
     if (!m_file.open(QIODevice::ReadOnly))
         return Fail(QStringLiteral("cannot open %1: %2.").arg(Quoted(), m_file.errorString()));
     m_nLength = m_file.size();
@@ -196,8 +199,14 @@ bool IsSafeFolderName(const QString& name)
 QString ReadCifarClassNames(const QString& path, QStringList& names)
 {
     names.clear();
+    // No file (or a folder): the labels are numbered. A pipe or a device, which
+    // would block the read for ever, is an error.
+    if (const QFileInfo info(path); !info.exists() || info.isDir())
+        return QString();
+    if (QString reason; !CheckRegularFile(path, &reason))
+        return reason;
     QFile file(path);
-    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly))
         return QString();
     const QString quoted = QStringLiteral("\"%1\"").arg(path);
     QStringList read;

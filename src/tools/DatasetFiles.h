@@ -106,8 +106,8 @@ inline constexpr int CifarMaxClassNameBytes = 255;
 
 // Reads a CIFAR class-name file: 8-bit text, line k naming the class of label
 // k, empty lines included (a last line end does not start another line). A
-// file that does not open gives no names and no error: its labels are
-// numbered instead. A line that could not be a single folder name (a '/' or
+// missing file, a folder or a file that does not open gives no names and no
+// error: its labels are numbered instead; a pipe or a device is an error. A line that could not be a single folder name (a '/' or
 // '\\', a control character, "." or "..", or longer than a folder name may
 // be), or more lines than labels, is an error. The names, or the error text.
 QString ReadCifarClassNames(const QString& path, QStringList& names);

@@ -9,6 +9,8 @@
 
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -180,9 +182,24 @@ TEST_F(DatasetFilesTest, MissingFoldersAndFilesThatShrinkAreClearErrors)
 {
     CMnistImageFile images;
     EXPECT_FALSE(images.Open(dir.filePath(QStringLiteral("none"))));
-    EXPECT_TRUE(images.Error().startsWith(QLatin1String("cannot open \""))) << images.Error().toStdString();
+    EXPECT_EQ(images.Error(), QStringLiteral("The file \"%1\" does not exist.").arg(dir.filePath("none")));
     EXPECT_FALSE(images.Open(dir.path()));
     EXPECT_TRUE(images.Error().contains(QLatin1String("is a folder, not a file"))) << images.Error().toStdString();
+    // A pipe would block the open for ever, freezing the window; a device never ends.
+    const QString pipe = dir.filePath(QStringLiteral("pipe"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    for (const QString& path : {pipe, QStringLiteral("/dev/zero")}) {
+        SCOPED_TRACE(path.toStdString());
+        CMnistLabelFile labels;
+        CCifarBatchFile batch;
+        QStringList names;
+        EXPECT_FALSE(images.Open(path));
+        EXPECT_FALSE(labels.Open(path));
+        EXPECT_FALSE(batch.Open(path, 32, 32));
+        const QString namesError = ReadCifarClassNames(path, names);
+        for (const QString& error : {images.Error(), labels.Error(), batch.Error(), namesError})
+            EXPECT_TRUE(error.contains(QLatin1String("is not a regular file"))) << error.toStdString();
+    }
 
     // Checked whole, then cut while it is read (past what a read buffers ahead).
     const QString path = Write(MnistImageBytes(NoisePictures(3, 200, 200, CV_8UC1)));
@@ -202,8 +219,10 @@ TEST_F(DatasetFilesTest, ClassNamesAreLinesThatCanNameOneFolder)
     EXPECT_EQ(names, QStringList({"airplane", "automobile", "", "bird"}));
     EXPECT_EQ(ReadCifarClassNames(Write("cat"), names), QString());
     EXPECT_EQ(names, QStringList({"cat"}));
-    // No file: no names, the labels are numbered.
+    // No file (or a folder): no names, the labels are numbered.
     EXPECT_EQ(ReadCifarClassNames(dir.filePath(QStringLiteral("none")), names), QString());
+    EXPECT_TRUE(names.isEmpty());
+    EXPECT_EQ(ReadCifarClassNames(dir.path(), names), QString());
     EXPECT_TRUE(names.isEmpty());
     QByteArray most;
     for (int i = 0; i < CifarMaxClassNames; ++i)

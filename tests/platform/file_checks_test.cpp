@@ -2,7 +2,7 @@
 // crash or hang OpenCV's parser, refused with a text naming the file; files
 // that are not regular files refused before they are opened.
 
-#include "platform/XmlFileCheck.h"
+#include "platform/FileChecks.h"
 #include "support/FileBytes.h"
 #include "support/HostileFileStorageTexts.h"
 #include "support/QtPrinters.h"
@@ -14,7 +14,7 @@
 
 namespace {
 
-class XmlFileCheckTest : public ::testing::Test
+class FileChecksTest : public ::testing::Test
 {
 protected:
     QString Put(const QByteArray& bytes, const char* name = "file.xml")
@@ -33,7 +33,7 @@ protected:
     QTemporaryDir dir;
 };
 
-TEST_F(XmlFileCheckTest, WhatTheLibraryCanReadIsAccepted)
+TEST_F(FileChecksTest, WhatTheLibraryCanReadIsAccepted)
 {
     for (const SHostileText& text : NormalisedMatrixExportTexts()) {
         SCOPED_TRACE(text.label);
@@ -43,7 +43,7 @@ TEST_F(XmlFileCheckTest, WhatTheLibraryCanReadIsAccepted)
     EXPECT_TRUE(CheckXmlFile(Put(QByteArray::fromStdString(MatrixExportText()))));
 }
 
-TEST_F(XmlFileCheckTest, TextsTheParserCrashesOrHangsOnAreRefusedNamingTheFile)
+TEST_F(FileChecksTest, TextsTheParserCrashesOrHangsOnAreRefusedNamingTheFile)
 {
     for (const SHostileText& text : HostileFileStorageTexts()) {
         SCOPED_TRACE(text.label);
@@ -57,7 +57,7 @@ TEST_F(XmlFileCheckTest, TextsTheParserCrashesOrHangsOnAreRefusedNamingTheFile)
                                 .arg(cut));
 }
 
-TEST_F(XmlFileCheckTest, OnlyAnExistingRegularFileWithinTheLimitIsRead)
+TEST_F(FileChecksTest, OnlyAnExistingRegularFileWithinTheLimitIsRead)
 {
     const QString missing = dir.filePath(QStringLiteral("missing.xml"));
     EXPECT_EQ(Verdict(missing), QStringLiteral("The file \"%1\" does not exist.").arg(missing));

@@ -1,4 +1,4 @@
-#include "platform/XmlFileCheck.h"
+#include "platform/FileChecks.h"
 
 #include "cvfile/GuardedFileStorage.h"
 
