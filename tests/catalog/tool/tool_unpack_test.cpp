@@ -12,6 +12,8 @@
 
 #include <QDirIterator>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 #include <opencv2/imgcodecs.hpp>
 
 #include <chrono>
@@ -176,7 +178,14 @@ TEST_F(ToolUnpackTest, DamagedFilesAndUnsafeNamesAreRefusedBeforeAnythingIsWritt
     mnistCase("labels announced but missing", mnist, MnistLabelBytes({1, 2}, 0x801, 3), "announces 3 labels");
     cases.push_back({"MNIST without a label file",
                      [&] { return RunMnist(goodImages, dir.filePath("none.lbl"), Store()); },
-                     "image_label_file: cannot open"});
+                     "image_label_file: The file \""});
+    // A pipe given for a dataset file would block the run, and the window, for ever.
+    const QString pipe = dir.filePath(QStringLiteral("pipe"));
+    EXPECT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    cases.push_back({"MNIST images from a pipe", [&] { return RunMnist(pipe, goodLabels, Store()); },
+                     "image_data_file: \""});
+    cases.push_back({"MNIST labels from a pipe", [&] { return RunMnist(goodImages, pipe, Store()); },
+                     "is not a regular file"});
     cases.push_back({"MNIST without a store folder", [&] { return RunMnist(goodImages, goodLabels, QString()); },
                      "image_store_dir: no path was given."});
 
@@ -197,6 +206,10 @@ TEST_F(ToolUnpackTest, DamagedFilesAndUnsafeNamesAreRefusedBeforeAnythingIsWritt
                      "image_data_file: no path was given."});
     cases.push_back({"CIFAR batch is a folder", [&] { return RunCifar(goodMeta, dir.path(), 2, 2, Store()); },
                      "is a folder, not a file"});
+    cases.push_back({"CIFAR batch from a pipe", [&] { return RunCifar(goodMeta, pipe, 2, 2, Store()); },
+                     "image_data_file: \""});
+    cases.push_back({"CIFAR class names from a pipe", [&] { return RunCifar(pipe, goodBatch, 2, 2, Store()); },
+                     "image_meta_file: \""});
     cases.push_back(
         {"CIFAR height below 1", [&] { return RunCifar(goodMeta, goodBatch, 2, -5, Store()); }, "they are 2 and -5"});
 
