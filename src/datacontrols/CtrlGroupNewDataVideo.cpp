@@ -6,6 +6,7 @@
 #include "platform/DialogService.h"
 #include "platform/Messages.h"
 #include "platform/RunningInfo.h"
+#include "platform/FileChecks.h"
 
 #include <QFileInfo>
 #include <QIcon>
@@ -115,10 +116,10 @@ int CStaticNewDataVideo::OpenLocked(QString& error)
         return 0;
     if (capture->isOpened())
         return 1;
-    // A name that is no regular file (missing, a folder, a device, a pipeline
-    // description, a stream address) is never handed to the library.
+    // A name that is no regular file (missing, a folder, a pipe or a device, a
+    // pipeline description, a stream address) is never handed to the library.
     const QFileInfo file(m_pItem->GetName());
-    if (m_pItem->GetName().isEmpty() || !file.isFile())
+    if (!CheckRegularFile(m_pItem->GetName()))
         return 0;
     try {
         // An absolute path cannot read as a protocol prefix of the file backend.

@@ -26,6 +26,8 @@
 #include <functional>
 #include <memory>
 
+#include <sys/stat.h>
+
 namespace {
 
 // Frame i of a test video is a uniform grey of this level: far enough apart to
@@ -447,8 +449,11 @@ TEST_F(VideoGroup, RefusesWhatIsNoVideoFile)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("these are no frames\n");
     }
+    // Opening a pipe would wait for a writer for ever.
+    const QString pipe = folder.filePath(QStringLiteral("pipe.avi"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     const QString names[] = {folder.filePath(QStringLiteral("missing.avi")), text,
-                             QStringLiteral("videotestsrc ! appsink"), folder.path(), QString()};
+                             QStringLiteral("videotestsrc ! appsink"), folder.path(), pipe, QString()};
     for (const QString& name : names) {
         SCOPED_TRACE(name.toStdString());
         CNewDataVideo item;
