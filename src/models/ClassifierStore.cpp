@@ -102,20 +102,23 @@ QString MakeClassifierRecordText(const INewData& item, const cv::ml::StatModel* 
     CreateDirectoryTree(GetStoreFolder(ClassifierStoreFolderName));
     const QString current = file.GetModelFile();
     const bool keepsCurrent = IsUsableModelFile(current);
-    const QString kept = keepsCurrent ? current : GetClassifierModelPath(name);
     const bool trained = model && model->isTrained();
-    // A trained model goes to a new file when it changed, or when its file is gone.
-    const bool write = trained && (item.GetDirtyFlag() || !keepsCurrent);
-    const auto keep = [&] {
-        if (keepsCurrent && !ClaimNewDataValueFile(current))
-            FailNewDataRecord(SharedValueFileText(current));
-        return Record(name, kept);
+    const bool dirty = item.GetDirtyFlag() != 0;
+    // The file the record names when nothing is written. A file another record
+    // of the save names already is not shared: an untrained model names the
+    // file of an item that never had one, a trained one is written anew.
+    const auto kept = [&] {
+        return keepsCurrent && ClaimNewDataValueFile(current) ? current : GetClassifierModelPath(name);
     };
-    if (!write || !IsBuildingNewDataRecord())
-        return keep();
+    if (!trained)
+        return Record(name, kept());
+    if (!IsBuildingNewDataRecord())
+        return Record(name, keepsCurrent ? current : GetClassifierModelPath(name));
+    if (!dirty && keepsCurrent && ClaimNewDataValueFile(current))
+        return Record(name, current);
 
-    const int subKind = IsStoreSubKind(item.GetSubKind()) ? item.GetSubKind() : 0;
-    const SStoreTexts& texts = StoreTexts[subKind ? subKind : ClassifierSubKindSvm];
+    const int subKind = IsStoreSubKind(item.GetSubKind()) ? item.GetSubKind() : ClassifierSubKindSvm;
+    const SStoreTexts& texts = StoreTexts[subKind];
     QString error;
     std::string text;
     QString path;
@@ -127,7 +130,7 @@ QString MakeClassifierRecordText(const INewData& item, const cv::ml::StatModel* 
         // The record keeps the file of the last write; the model waits for the next save.
         Report(texts.save, path.isEmpty() ? GetClassifierModelPath(name) : path, texts.saveSource, error);
         KeepNewDataRecordDirty();
-        return keep();
+        return Record(name, kept());
     }
     CFreshFileWriter* writer = OpenNewDataValueFile(path, &error);
     if (!writer || !writer->write(text.data(), static_cast<qint64>(text.size()))) {
@@ -136,7 +139,7 @@ QString MakeClassifierRecordText(const INewData& item, const cv::ml::StatModel* 
         // A file that cannot be written is the disk's fault, not the model's: the whole save fails.
         Report(texts.save, path, texts.saveSource, error);
         FailNewDataSave(error);
-        return keep();
+        return Record(name, path);
     }
     OnNewDataValueFileCommitted([&file, path] { file.NoteModelFile(path); });
     return Record(name, path);
