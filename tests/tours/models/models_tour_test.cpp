@@ -205,6 +205,7 @@ TEST_F(ModelsTour, AnSvmAndADecisionTreeMadeAndEditedFromTheMenusAreThereAfterAR
     // An untrained tree has no model file: it comes back new, reported, and marked modified.
     EXPECT_EQ(NodeText(tree), QStringLiteral("tree_a(cv::ml::DTrees not trained!) *"));
     EXPECT_EQ(tree->GetDirtyFlag(), 1);
+    EXPECT_TRUE(pane->FindNodeOfItem(tree)->parent()->text(0).endsWith(QStringLiteral(" *")));
     EXPECT_EQ(dialogs.messageTexts(),
               QStringList{QStringLiteral("Restore DTrees classfifier file:\n\t%1 \tfailed!")
                               .arg(folder.filePath(QStringLiteral("ClassifierStore/tree_a.xml")))});
