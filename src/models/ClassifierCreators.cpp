@@ -377,7 +377,16 @@ private:
 
 // ------------------------------------------------------------- the flow
 
-INewDataCreateClassifier::~INewDataCreateClassifier() = default;
+INewDataCreateClassifier::~INewDataCreateClassifier()
+{
+    // The registry goes while a dialog of ours is still open (a nested one kept
+    // it from closing): its fields still refer to the matrix items, so they
+    // are left to the end of the program rather than freed under the dialog.
+    if (IsCreating()) {
+        for (std::unique_ptr<INewData>& item : m_temporaries)
+            static_cast<void>(item.release());
+    }
+}
 
 INewDataHelper* INewDataCreateClassifier::GetNewDataHelper()
 {

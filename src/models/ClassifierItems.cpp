@@ -213,7 +213,8 @@ QString FormatClassifierText(const INewData& item, const cv::ml::StatModel* mode
         QString text = FormatNewDataText("%s:%s\n\tisClassifier:%s\n\tisTrained:%s\n\tvariant count:%d",
                                          qUtf8Printable(item.GetName()), qUtf8Printable(typeName),
                                          TrueFalse(model && model->isClassifier()), TrueFalse(trained),
-                                         model ? model->getVarCount() : 0);
+                                         // An untrained SVM answers with memory it never set.
+                                         trained ? model->getVarCount() : 0);
         if (model)
             text += InformationTail(subKind, *model);
         return CutNewDataText(std::move(text));
