@@ -201,7 +201,9 @@ int CCtrlGroupParameterNumberEdit::ApplyConfig()
     if (m_pControl)
         m_pControl->SetNumberFormat(m_nNumberType, m_nMaxDecimals, m_nMaxDigits, m_nSigned);
 
-    ShowValue(CVariantValue(InitialText(QStringLiteral("0"))), 0, 0);
+    // The value itself, not its text: a real number held by a creation record
+    // shows every digit it needs, as ShowValue does for it.
+    ShowValue(InitialValue(CVariantValue(QStringLiteral("0"))), 0, 0);
     return 0;
 }
 

@@ -265,6 +265,11 @@ TEST_F(NumberGroup, initial_text_is_the_held_value_else_the_default_else_0)
     }
     real->ShowValue(CVariantValue(1e-7), 0, 0);
     EXPECT_EQ(Read(*real).GetDouble(), 1e-7);
+    // So does a value the group holds when its configuration is applied (a creation record's).
+    real->SetValue(CVariantValue(1e-7));
+    real->ApplyConfig();
+    EXPECT_EQ(real->GetEdit()->text(), QStringLiteral("0.0000001"));
+    EXPECT_EQ(Read(*real).GetDouble(), 1e-7);
 }
 
 // ---------------------------------------------------------------- bounds
