@@ -5,6 +5,7 @@
 #include "DataRegistryFixture.h"
 #include "data/DetectorSampleData.h"
 #include "support/FileBytes.h"
+#include "support/SampleEntries.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,15 +15,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-CDetectorSampleRecord Entry(const QString& path, std::initializer_list<cv::Rect> rects)
-{
-    CDetectorSampleRecord record(path);
-    size_t slot = 0;
-    for (const cv::Rect& rect : rects)
-        record.m_rects.at(slot++) = rect;
-    return record;
-}
 
 std::unique_ptr<CNewDataDetectorSampleData> Samples(const QString& name, std::vector<CDetectorSampleRecord> records)
 {
@@ -36,8 +28,8 @@ TEST(DetectorSampleItems, CountsTextsAndRectangleMatrices)
 {
     // Two entries sampled; the third's width-0 rectangle is kept but does not count.
     auto samples = Samples(QStringLiteral("faces"),
-                           {Entry("/a.png", {{1, 2, 3, 4}, {5, 6, 7, 8}}), Entry("/b.png", {{0, 0, 9, 9}}),
-                            Entry("/c.png", {{4, 4, 0, 5}})});
+                           {SampleEntry("/a.png", {{1, 2, 3, 4}, {5, 6, 7, 8}}), SampleEntry("/b.png", {{0, 0, 9, 9}}),
+                            SampleEntry("/c.png", {{4, 4, 0, 5}})});
     EXPECT_EQ(samples->GetKind(), 96);
     EXPECT_EQ(samples->GetSubKind(), 1);
     EXPECT_EQ(samples->IsNewDataEmpty(), 0);
@@ -67,7 +59,7 @@ TEST(DetectorSampleItems, CountsTextsAndRectangleMatrices)
     EXPECT_EQ(copy->GetName(), "faces");
     EXPECT_EQ(copy->GetDirtyFlag(), 0);
     EXPECT_EQ(copy->GetRecords(), samples->GetRecords());
-    auto target = Samples(QStringLiteral("other"), {Entry("/x.png", {})});
+    auto target = Samples(QStringLiteral("other"), {SampleEntry("/x.png", {})});
     samples->CopyNewDataTo(target.get());
     EXPECT_EQ(target->GetName(), "other");
     EXPECT_EQ(target->GetRecords(), samples->GetRecords());
@@ -77,9 +69,9 @@ TEST(DetectorSampleFile, LinesHoldTheRectanglesThatCountAndQuoteOddPaths)
 {
     QStringList unwritable;
     const QByteArray bytes = FormatDetectorSampleFile(
-        {Entry("/img/a.png", {}), Entry("/img/b.png", {{1, 2, 3, 4}, {0, 0, 0, 9}, {-5, 6, 70, 80}}),
-         Entry("/my pics/c d.png", {{1, 1, 2, 2}}), Entry("/it's.png", {}), Entry("/say \"hi\".png", {}),
-         Entry("/both \"'.png", {}), Entry("/line\nend.png", {})},
+        {SampleEntry("/img/a.png", {}), SampleEntry("/img/b.png", {{1, 2, 3, 4}, {0, 0, 0, 9}, {-5, 6, 70, 80}}),
+         SampleEntry("/my pics/c d.png", {{1, 1, 2, 2}}), SampleEntry("/it's.png", {}), SampleEntry("/say \"hi\".png", {}),
+         SampleEntry("/both \"'.png", {}), SampleEntry("/line\nend.png", {})},
         &unwritable);
     EXPECT_EQ(bytes, QByteArray("/img/a.png 0\r\n"
                                 "/img/b.png 2 1 2 3 4 -5 6 70 80\r\n"
@@ -184,7 +176,7 @@ TEST_F(DetectorSampleFileRead, DamagedLinesAndMissingImagesAreNamedAndTheRestIsR
     ASSERT_TRUE(WriteBytes(latin, "x"));
     records.clear();
     problems.clear();
-    ParseDetectorSampleFile(FormatDetectorSampleFile({Entry(File("b c.png"), {{1, 1, 1, 1}})}) +
+    ParseDetectorSampleFile(FormatDetectorSampleFile({SampleEntry(File("b c.png"), {{1, 1, 1, 1}})}) +
                                 latin.toLatin1() + " 0\r\n",
                             records, &problems);
     ASSERT_EQ(records.size(), 2u);
@@ -196,8 +188,8 @@ TEST_F(DetectorSampleFileRead, DamagedLinesAndMissingImagesAreNamedAndTheRestIsR
 
 TEST_F(DetectorSampleFileRead, SavedFilesLoadBackExactly)
 {
-    auto samples = Samples(QStringLiteral("S"), {Entry(File("a.png"), {{1, 2, 3, 4}, {5, 6, 7, 8}}),
-                                                 Entry(File("b c.png"), {}), Entry(File("x.png"), {{0, 0, 1, 1}})});
+    auto samples = Samples(QStringLiteral("S"), {SampleEntry(File("a.png"), {{1, 2, 3, 4}, {5, 6, 7, 8}}),
+                                                 SampleEntry(File("b c.png"), {}), SampleEntry(File("x.png"), {{0, 0, 1, 1}})});
     const QString path = File("samples.dat");
     ASSERT_EQ(samples->SaveToFile(path), 1);
     CNewDataDetectorSampleData loaded;
@@ -209,14 +201,14 @@ TEST_F(DetectorSampleFileRead, SavedFilesLoadBackExactly)
 
 TEST_F(DetectorSampleFileRead, FilesThatCannotBeReadOrWrittenSayWhichAndChangeNothingElse)
 {
-    auto held = Samples(QStringLiteral("S"), {Entry(File("a.png"), {})});
+    auto held = Samples(QStringLiteral("S"), {SampleEntry(File("a.png"), {})});
     ASSERT_EQ(::mkfifo(File("pipe.dat").toLocal8Bit().constData(), 0600), 0);
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.dat")));
     for (const char* name : {"missing.dat", "pipe.dat", "folder.dat"}) {
         SCOPED_TRACE(name);
         dialogs.clear();
         info.records.clear();
-        held->GetRecords() = {Entry(File("a.png"), {})};
+        held->GetRecords() = {SampleEntry(File("a.png"), {})};
         EXPECT_EQ(held->LoadFromFile(File(name)), 0);
         EXPECT_TRUE(held->GetRecords().empty());
         EXPECT_EQ(dialogs.messageTexts(), QStringList{QStringLiteral("Load sample data file:\n\t%1 \tfailed!").arg(File(name))});

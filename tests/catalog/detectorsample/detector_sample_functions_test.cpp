@@ -10,6 +10,7 @@
 #include "calls/RunResults.h"
 #include "data/DetectorSampleData.h"
 #include "support/FileBytes.h"
+#include "support/SampleEntries.h"
 #include "support/FileSizeLimit.h"
 #include "support/RecordingDialogService.h"
 #include "support/RunningInfoRecorder.h"
@@ -25,15 +26,6 @@ namespace {
 
 const QString AddName = QStringLiteral("SampleDataAdd");
 const QString MakeName = QStringLiteral("SampleMakeVector");
-
-CDetectorSampleRecord Entry(const QString& path, std::initializer_list<cv::Rect> rects)
-{
-    CDetectorSampleRecord record(path);
-    size_t slot = 0;
-    for (const cv::Rect& rect : rects)
-        record.m_rects.at(slot++) = rect;
-    return record;
-}
 
 class DetectorSampleFunctionsTest : public TCatalogueTest<CDetectorSampleFunctions>
 {
@@ -97,9 +89,9 @@ protected:
 
 TEST_F(DetectorSampleFunctionsTest, SampleDataAddAppendsTheSecondItemsEntriesInOrder)
 {
-    const std::vector<CDetectorSampleRecord> two = {Entry("/a.png", {{1, 1, 5, 5}}), Entry("/b.png", {})};
-    const std::vector<CDetectorSampleRecord> three = {Entry("/c.png", {}), Entry("/a.png", {{2, 2, 3, 3}}),
-                                                      Entry("/d.png", {})};
+    const std::vector<CDetectorSampleRecord> two = {SampleEntry("/a.png", {{1, 1, 5, 5}}), SampleEntry("/b.png", {})};
+    const std::vector<CDetectorSampleRecord> three = {SampleEntry("/c.png", {}), SampleEntry("/a.png", {{2, 2, 3, 3}}),
+                                                      SampleEntry("/d.png", {})};
     CNewDataDetectorSampleData* first = Samples(QStringLiteral("first"), two);
     CNewDataDetectorSampleData* second = Samples(QStringLiteral("second"), three);
     std::vector<CDetectorSampleRecord> five = two;
@@ -151,8 +143,8 @@ TEST_F(DetectorSampleFunctionsTest, SampleMakeVectorWritesWhatTheLibraryCutsAndS
     const QString colour = Picture("colour.png", 50, 40, CV_8UC3, 2);
     // Two, none and one rectangle; the sample's own size, larger, narrower, lower.
     const std::vector<CDetectorSampleRecord> records = {
-        Entry(gray, {{5, 5, 24, 24}, {0, 0, 80, 60}, {0, 0, 0, 9}}), Entry(colour, {}),
-        Entry(colour, {{3, 4, 12, 40}, {1, 2, 39, 20}})};
+        SampleEntry(gray, {{5, 5, 24, 24}, {0, 0, 80, 60}, {0, 0, 0, 9}}), SampleEntry(colour, {}),
+        SampleEntry(colour, {{3, 4, 12, 40}, {1, 2, 39, 20}})};
     for (const cv::Size size : {cv::Size(24, 24), cv::Size(20, 10)}) {
         SCOPED_TRACE(size);
         const SCatalogueRun run = Make(Samples(QStringLiteral("S"), records), size.width, size.height, Vec());
@@ -170,7 +162,7 @@ TEST_F(DetectorSampleFunctionsTest, SampleMakeVectorWritesWhatTheLibraryCutsAndS
     EXPECT_TRUE(dialogs.messages().empty()) << dialogs.messageTexts().join('|').toStdString();
 
     // Nothing marked: a 12-byte file announcing none, and no message.
-    const SCatalogueRun none = Make(Samples(QStringLiteral("N"), {Entry(gray, {})}), 24, 24, Vec("none.vec"));
+    const SCatalogueRun none = Make(Samples(QStringLiteral("N"), {SampleEntry(gray, {})}), 24, 24, Vec("none.vec"));
     ASSERT_EQ(none.result, 0);
     EXPECT_EQ(none.NumberAt(0), 0);
     EXPECT_EQ(ReadBytes(Vec("none.vec")), QByteArray::fromHex("00000000" "40020000" "00000000"));
@@ -182,10 +174,10 @@ TEST_F(DetectorSampleFunctionsTest, EntriesThatCannotBeCutOutAreNamedAndTheHeade
     const QString gray = Picture("gray.png", 30, 30, CV_8UC1, 3);
     ASSERT_TRUE(WriteBytes(dir.filePath("notes.png"), "not a picture"));
     const std::vector<CDetectorSampleRecord> records = {
-        Entry(dir.filePath("gone.png"), {{0, 0, 5, 5}}),
-        Entry(gray, {{0, 0, 10, 10}, {25, 25, 10, 10}, {0, 0, 30, 30}}),  // the second reaches outside
-        Entry(dir.filePath("notes.png"), {{0, 0, 5, 5}}),
-        Entry(gray, {{2, 2, 8, 8}})};
+        SampleEntry(dir.filePath("gone.png"), {{0, 0, 5, 5}}),
+        SampleEntry(gray, {{0, 0, 10, 10}, {25, 25, 10, 10}, {0, 0, 30, 30}}),  // the second reaches outside
+        SampleEntry(dir.filePath("notes.png"), {{0, 0, 5, 5}}),
+        SampleEntry(gray, {{2, 2, 8, 8}})};
     const SCatalogueRun run = Make(Samples(QStringLiteral("S"), records), 8, 8, Vec());
     ASSERT_EQ(run.result, 0) << run.error.toStdString();
     EXPECT_EQ(run.NumberAt(0), 2);
@@ -215,7 +207,7 @@ TEST_F(DetectorSampleFunctionsTest, EntriesThatCannotBeCutOutAreNamedAndTheHeade
 TEST_F(DetectorSampleFunctionsTest, RefusalsWriteErrorsAndStopsLeaveTheOlderFileWhole)
 {
     const QString gray = Picture("gray.png", 40, 40, CV_8UC1, 4);
-    CNewDataDetectorSampleData* samples = Samples(QStringLiteral("S"), {Entry(gray, {{0, 0, 40, 40}, {5, 5, 20, 20}})});
+    CNewDataDetectorSampleData* samples = Samples(QStringLiteral("S"), {SampleEntry(gray, {{0, 0, 40, 40}, {5, 5, 20, 20}})});
     ASSERT_TRUE(WriteBytes(Vec(), "older file"));
     const struct {
         const char* what;
