@@ -93,8 +93,10 @@ int CDetectorSampleMakeVector::Run(CRunArguments& in, CRunResults& out)
     const int announced = samples->GetRectCount();
     CSampleVectorWriter writer;
     std::string error;
-    if (!writer.Open(QFile::encodeName(path).toStdString(), width, height, error))
+    if (!writer.Open(QFile::encodeName(path).toStdString(), width, height, error)) {
+        PostMessageBox(QStringLiteral("open sample vector file failed!"), MB_ICONWARNING);
         return out.Error(QStringLiteral("open sample vector file failed!\n") + QString::fromStdString(error));
+    }
 
     const cv::Size size(width, height);
     QStringList skipped;

@@ -223,9 +223,12 @@ TEST_F(DetectorSampleFunctionsTest, RefusalsWriteErrorsAndStopsLeaveTheOlderFile
     };
     for (const auto& c : refusals) {
         SCOPED_TRACE(c.what);
+        dialogs.clear();
         EXPECT_TRUE(Refused(Make(samples, c.width, c.height, c.path), QLatin1String(c.text)));
         EXPECT_EQ(ReadBytes(Vec()), QByteArray("older file"));
     }
+    // The file that cannot be made is also told in a box, as the run ends.
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{"open sample vector file failed!"});
 
     // A full disk: the run fails with the system's reason; no file claims samples it lacks.
     {
