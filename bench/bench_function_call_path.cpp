@@ -1,16 +1,20 @@
 // What the function-call path (values collected as the dialog does, the
 // checked argument cursor, the run boundary, result items) adds to a library
-// call on a large image, against the same call made directly.
+// call on a large image, against the same call made directly; and
+// SampleMakeVector's 2,000 samples from 500 pictures against a bare loop of
+// imread, resize and writes.
 #include "BenchMain.h"
 #include "calls/FunctionCall.h"
 #include "calls/FunctionGroup.h"
 #include "catalog/contour/ImageContourFunctions.h"
+#include "catalog/detectorsample/DetectorSampleFunctions.h"
 #include "catalog/filterconvolution/FilterConvolutionFunctions.h"
 #include "catalog/imagetransform/ImageTransformFunctions.h"
 #include "catalog/keypoints/ImageKeypointsFunctions.h"
 #include "catalog/matrixoperation/MatrixOperationFunctions.h"
 #include "catalog/projectionstereo/ImageProjectionAndStereoFunctions.h"
 #include "catalog/tracking/ImageTrackingFunctions.h"
+#include "data/DetectorSampleData.h"
 #include "data/MatrixData.h"
 #include "data/ScalarData.h"
 #include "data/SizeData.h"
@@ -18,10 +22,12 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <opencv2/features2d.hpp>
+#include <opencv2/imgcodecs.hpp>
 #include <opencv2/calib3d.hpp>
 #include <opencv2/imgproc.hpp>
 #include <opencv2/video/tracking.hpp>
 
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -76,6 +82,7 @@ IFunctionCall& RegisteredFunction(IFunctionGroup& group, const QString& name)
         CImageKeypointsFunctions::GetInstance()->LoadFunctions(functions);
         CImageProjectionAndStereoFunctions::GetInstance()->LoadFunctions(functions);
         CImageTrackingFunctions::GetInstance()->LoadFunctions(functions);
+        CDetectorSampleFunctions::GetInstance()->LoadFunctions(functions);
         return true;
     }();
     (void)registered;
@@ -471,6 +478,81 @@ void BM_BruteForceMatchThroughPath(benchmark::State& state)
     RunThroughPath(state, RegisteredFunction(*CImageKeypointsFunctions::GetInstance(), "DescriptorMatchByBF"), values);
 }
 BENCHMARK(BM_BruteForceMatchThroughPath)->Unit(benchmark::kMillisecond);
+
+// 500 pictures of 320 x 240 on disk with four objects marked in each, of 20
+// to 120 pixels a side: 2,000 samples of 24 x 24.
+struct SSamplePictures
+{
+    QTemporaryDir dir;
+    std::vector<CDetectorSampleRecord> records;
+
+    SSamplePictures()
+    {
+        cv::RNG rng(47);
+        for (int i = 0; i < 500; ++i) {
+            cv::Mat picture(240, 320, CV_8UC3, cv::Scalar(rng.uniform(0, 256), rng.uniform(0, 256), 90));
+            for (int k = 0; k < 6; ++k)
+                cv::circle(picture, cv::Point(rng.uniform(0, 320), rng.uniform(0, 240)), rng.uniform(5, 40),
+                           cv::Scalar(rng.uniform(0, 256), rng.uniform(0, 256), rng.uniform(0, 256)), cv::FILLED);
+            const QString path = dir.filePath(QStringLiteral("picture_%1.png").arg(i));
+            if (!cv::imwrite(path.toStdString(), picture))
+                throw std::runtime_error("cannot write the sample pictures");
+            CDetectorSampleRecord record(path);
+            for (size_t k = 0; k < 4; ++k) {
+                const int side = rng.uniform(20, 121);
+                record.m_rects[k] = cv::Rect(rng.uniform(0, 320 - side), rng.uniform(0, 240 - side), side, side);
+            }
+            records.push_back(record);
+        }
+    }
+};
+
+const SSamplePictures& SamplePictures()
+{
+    static const SSamplePictures pictures;
+    return pictures;
+}
+
+void BM_SampleMakeVectorDirect(benchmark::State& state)
+{
+    cv::setNumThreads(1);
+    const SSamplePictures& set = SamplePictures();
+    const std::string path = set.dir.filePath(QStringLiteral("direct.vec")).toStdString();
+    const cv::Size size(24, 24);
+    std::vector<unsigned short> pixels(static_cast<size_t>(size.area()));
+    for (auto _ : state) {
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        const std::int32_t header[3] = {2000, size.area(), 0};
+        std::fwrite(header, 4, 3, file);
+        for (const CDetectorSampleRecord& record : set.records) {
+            const cv::Mat gray = cv::imread(record.m_strImagePath.toStdString(), cv::IMREAD_GRAYSCALE);
+            for (const cv::Rect& rect : record.ValidRects()) {
+                cv::Mat sample;
+                const bool grow = rect.width < size.width || rect.height < size.height;
+                cv::resize(gray(rect), sample, size, 0, 0, grow ? cv::INTER_LINEAR_EXACT : cv::INTER_AREA);
+                std::fputc(0, file);
+                std::copy(sample.begin<uchar>(), sample.end<uchar>(), pixels.begin());
+                std::fwrite(pixels.data(), 2, pixels.size(), file);
+            }
+        }
+        std::fclose(file);
+    }
+}
+BENCHMARK(BM_SampleMakeVectorDirect)->Unit(benchmark::kMillisecond);
+
+void BM_SampleMakeVectorThroughPath(benchmark::State& state)
+{
+    const SSamplePictures& set = SamplePictures();
+    auto samples = std::make_unique<CNewDataDetectorSampleData>();
+    samples->GetRecords() = set.records;
+    CDialogValues values;
+    values.Item("sample_data", std::move(samples))
+        .Value("width", CVariantValue(24))
+        .Value("height", CVariantValue(24))
+        .Value("vector_file", CVariantValue(set.dir.filePath(QStringLiteral("path.vec"))));
+    RunThroughPath(state, RegisteredFunction(*CDetectorSampleFunctions::GetInstance(), "SampleMakeVector"), values);
+}
+BENCHMARK(BM_SampleMakeVectorThroughPath)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

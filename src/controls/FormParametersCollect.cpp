@@ -673,6 +673,12 @@ void CFormParametersCollect::RequestOpenDocument(const QString& path)
         g_pFormMainFrame->OpenImageDocument(path);
 }
 
+void CFormParametersCollect::ShowHostDescription(const QString& text)
+{
+    if (IFormHostDataParameters* host = FindDataParametersHost())
+        host->ShowDescription(text);
+}
+
 int CFormParametersCollect::OnCtrlGroupValueChanged(ICtrlGroupParameter* group, INewData* newItem, INewData*)
 {
     if (!m_pListener)

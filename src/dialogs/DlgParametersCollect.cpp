@@ -127,6 +127,12 @@ int CDlgParametersCollect::OpenParameters(INewDataCreate* creator, const QString
     return 0;
 }
 
+void CDlgParametersCollect::ShowDescription(const QString& text)
+{
+    m_pDescription->SetText(text, DescriptionColour);
+    update();
+}
+
 void CDlgParametersCollect::WidenCutCaptions(int modify)
 {
     int widest = 0;

@@ -92,6 +92,7 @@ public:
 
     // IFormHostDataParameters: the creator whose records are shown.
     INewDataCreate* GetCurrentCreator() const override { return m_pCurrentCreator; }
+    void ShowDescription(const QString& text) override;
 
     // IFormParametersRequests: passed on to the form, which routes them by its
     // host level (documents are opened and closed by the main frame).

@@ -80,6 +80,11 @@ void SetDefaultDialogService(IDialogService* service);
 // nothing, warns and returns IDCANCEL.
 int ShowMessageBox(const QString& text, unsigned type = MB_OK, const QString& caption = QString());
 
+// The message box of a run on a worker thread, which must not show a dialog
+// itself: shown on the UI thread without waiting for the answer (queued to
+// it from another thread, at once on the UI thread).
+void PostMessageBox(const QString& text, unsigned type = MB_OK, const QString& caption = QString());
+
 // Converts an MFC filter ("Jpeg file(*.jpg)|*.jpg|Tiff file(*.tif)|*.tif;*.tiff||")
 // to Qt name filters: one entry a pair, the display text followed by exactly the
 // MFC patterns in brackets ("Tiff file(*.tif) (*.tif *.tiff)"); the dialogs hide

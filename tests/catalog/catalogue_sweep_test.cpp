@@ -8,6 +8,7 @@
 #include "catalog/LoadedCatalogue.h"
 #include "calls/ArgumentHelpers.h"
 #include "calls/CatalogueRegistrar.h"
+#include "data/DetectorSampleData.h"
 #include "data/PointData.h"
 #include "data/RectData.h"
 #include "data/ScalarData.h"
@@ -126,6 +127,14 @@ public:
         case NewDataKindScalar:
             return Plain<CNewDataScalar4i, CNewDataScalar4f, CNewDataScalar4d>(
                 config, m_value ? cv::Scalar::all(v) : cv::Scalar(1, 2, 3, 4));
+        case NewDataKindDetectorSample: {
+            // An entry with a rectangle, one without, and one whose image is nowhere.
+            auto samples = std::make_unique<CNewDataDetectorSampleData>();
+            samples->GetRecords() = {CDetectorSampleRecord(QStringLiteral("/sweep/a.png")),
+                                     CDetectorSampleRecord(QStringLiteral("/sweep/b.png"))};
+            samples->GetRecords()[0].m_rects[0] = cv::Rect(0, 0, v, v);
+            return Keep(std::move(samples));
+        }
         default: return nullptr;
         }
     }
@@ -357,7 +366,7 @@ TEST(CatalogueSweep, GroupsListTheirFunctionsInOrder)
     // entries count in every group that lists them.
     const std::pair<size_t, int> counts[] = {{0, 9}, {1, 71}, {2, 16}, {3, 2}, {4, 3}, {5, 3},
                                              {6, 18}, {7, 22}, {8, 13}, {9, 5}, {10, 18}, {11, 8},
-                                             {12, 45}, {13, 15}, {14, 14}, {15, 9}, {20, 6}, {21, 2}, {22, 3}};
+                                             {12, 45}, {13, 15}, {14, 14}, {15, 9}, {19, 2}, {20, 6}, {21, 2}, {22, 3}};
     for (const auto& [place, count] : counts)
         EXPECT_EQ(groups[place]->GetFunctionCount(), count) << groups[place]->GetName().toStdString();
     // A function's index is its place among its owner's own functions; a
