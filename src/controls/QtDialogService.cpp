@@ -6,8 +6,11 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QMessageBox>
+#include <QPointer>
 #include <QSpacerItem>
 #include <QThread>
+
+#include <utility>
 
 namespace {
 
@@ -80,7 +83,10 @@ public:
         QMessageBox box(icon, caption, text, buttons, QApplication::activeWindow());
         box.setDefaultButton(defaultButton);
         KeepTitleWhole(box, caption);
-        switch (box.exec()) {
+        QPointer<QMessageBox> outer = std::exchange(m_pOpenBox, &box);
+        const int clicked = box.exec();
+        m_pOpenBox = outer;
+        switch (clicked) {
         case QMessageBox::Ok: return IDOK;
         case QMessageBox::Yes: return IDYES;
         case QMessageBox::No: return IDNO;
@@ -135,6 +141,16 @@ public:
         if (CanShowDialogs("Beep"))
             QApplication::beep();
     }
+
+    void CloseMessageBox() override
+    {
+        if (m_pOpenBox)
+            m_pOpenBox->reject();
+    }
+
+private:
+    // The innermost message box being shown.
+    QPointer<QMessageBox> m_pOpenBox;
 };
 
 CQtDialogService& QtDialogServiceInstance()
