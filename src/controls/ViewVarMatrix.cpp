@@ -1082,6 +1082,14 @@ void CViewVarMatrix::focusOutEvent(QFocusEvent* event)
 
 bool CViewVarMatrix::eventFilter(QObject* watched, QEvent* event)
 {
+    // Enter ends a cell's edit as leaving it does, and the grid keeps the focus.
+    if (event->type() == QEvent::KeyPress && m_bEditing && watched == m_pEditor.data()) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            EndEdit();
+            return true;
+        }
+    }
     if (event->type() == QEvent::FocusOut && m_bEditing && watched == m_pEditor.data()) {
         // The editor's own menu takes the focus for a moment only.
         if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)

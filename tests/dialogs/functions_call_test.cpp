@@ -276,7 +276,8 @@ TEST_F(FunctionsCallTest, FailuresWarningsAndInvalidFields)
     const Case cases[] = {
         {"failure", -2, "2", {FunctionCallFailedText + "\n\nbad size"}, 0, RunBegun + QStringList{"Error: bad size"}},
         {"warning", 1, "2", {}, 1, RunBegun + QStringList{"Warning: get zero circle."}},
-        {"invalid field", 0, "20", {FormParametersIncompleteText}, 0, {}},
+        {"invalid field", 0, "20", {FormParametersIncompleteText + "\n\ncount: 20 is above the greatest value 10."}, 0, {}},
+        {"a whole number typed with a comma", 0, "1,5", {FormParametersIncompleteText + "\n\ncount: \"1,5\" is not a whole number."}, 0, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -157,7 +157,8 @@ TEST_F(ToolsTour, AnMnistLabelFileOfAnotherSetIsRefusedAndTheRightOneUnpacks)
     // The labels of another set: the run fails, says why, and writes nothing.
     Click(dialog->GetRunButton());
     ASSERT_TRUE(WaitFor([this] { return dialog->GetCurrentFunction()->GetRunState() == RUN_STATE_IDLE; }));
-    EXPECT_EQ(dialogs.messageTexts(), QStringList{FunctionCallFailedText});
+    ASSERT_EQ(dialogs.messageTexts().size(), 1);
+    EXPECT_TRUE(dialogs.messageTexts()[0].startsWith(FunctionCallFailedText + "\n\nUnpackMNISTImageDataFile: "));
     const CRunningInfoRecord* refusal = LastRecord();
     ASSERT_NE(refusal, nullptr);
     EXPECT_EQ(refusal->m_nInfoType, RUNNING_INFO_ERROR);
