@@ -10,6 +10,7 @@
 #include "data/NewData.h"
 #include "data/NewDataConfigManage.h"
 #include "dialogs/DialogUnits.h"
+#include "dialogs/DlgParametersCollect.h"
 #include "platform/DialogService.h"
 #include "platform/Profile.h"
 #include "platform/RunningInfo.h"
@@ -1044,14 +1045,19 @@ void CDlgFunctionsCall::SaveImageAs(INewData* item, int flags)
         frame->SaveImageAs(item, flags);
 }
 
+// The creation dialogs these requests open are modal to this dialog and stay
+// above it, so that none is left waiting behind it.
+
 void CDlgFunctionsCall::CreateNewDataFromResult(INewData* item, int flags)
 {
+    const CCreationOpener opener(this);
     if (IFormMainFrame* frame = GetFormMainFrame())
         frame->CreateNewDataFromResult(item, flags);
 }
 
 void CDlgFunctionsCall::EditNewData(INewDataChangeListener* callback, INewData* item, INewData* templateItem)
 {
+    const CCreationOpener opener(this);
     if (m_pNewDataHost)
         m_pNewDataHost->EditNewData(callback, item, templateItem);
 }
@@ -1059,6 +1065,7 @@ void CDlgFunctionsCall::EditNewData(INewDataChangeListener* callback, INewData* 
 void CDlgFunctionsCall::RequestNewData(INewDataChangeListener* callback, int valueType, int kind, int subKind,
                                        int rows, int columns)
 {
+    const CCreationOpener opener(this);
     if (m_pNewDataHost)
         m_pNewDataHost->RequestNewData(callback, valueType, kind, subKind, rows, columns);
 }
