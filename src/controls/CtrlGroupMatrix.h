@@ -142,5 +142,6 @@ private:
     int m_nReadOnly = 0;
     int m_nShowTitle = 0;
     bool m_bCellWidthGiven = false;
+    int m_nGivenCellWidth = 0;
     bool m_bCellHeightGiven = false;
 };
