@@ -84,6 +84,11 @@ int CCtrlGroupParameterTextEdit::IsValid()
     return length <= m_nMaxLength ? 1 : 0;
 }
 
+QString CCtrlGroupParameterTextEdit::GetInvalidText()
+{
+    return IsValid() ? QString() : QStringLiteral("longer than %1 characters.").arg(m_nMaxLength);
+}
+
 int CCtrlGroupParameterTextEdit::SetFocus()
 {
     // A read-only field takes no focus: a caret in it would look editable.

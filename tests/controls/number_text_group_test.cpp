@@ -410,6 +410,7 @@ TEST_F(TextGroup, max_length_limits_typing_and_a_longer_shown_text_is_invalid)
     group->ShowValue(CVariantValue(QStringLiteral("abcdefg")), 0, 0);
     EXPECT_EQ(group->GetEdit()->text(), QStringLiteral("abcdefg"));
     EXPECT_EQ(group->IsValid(), 0);
+    EXPECT_EQ(group->GetInvalidText(), QStringLiteral("longer than 4 characters."));
 
     group->Reset();
     EXPECT_EQ(group->IsValid(), 1);
