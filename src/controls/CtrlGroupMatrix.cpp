@@ -164,6 +164,14 @@ CCtrlGroupParameterMatrixEdit::CCtrlGroupParameterMatrixEdit(QWidget* parent, IC
     m_pGrid = new CViewVarMatrix(parent);
     m_pGrid->setGeometry(0, 0, 0, 0);
     m_pGrid->show();
+    // A grid sized by its cells follows them when an edit widens them; the
+    // form lays the group out again.
+    QObject::connect(m_pGrid, &CViewVarMatrix::ColumnsWidened, m_pGrid, [this] {
+        if (m_bGridWidthGiven || !m_pGrid)
+            return;
+        m_nGridWidth = std::min(m_pGrid->GetTotalSize().width() + m_nGridExtra, 300);
+        m_pGrid->updateGeometry();
+    });
     AddChildControl(m_pGrid);
     m_pMainControl = m_pGrid;
 }
@@ -381,6 +389,8 @@ int CCtrlGroupParameterMatrixEdit::ApplyConfig()
 
     const QSize total = m_pGrid ? m_pGrid->GetTotalSize() : QSize();
     const CNamedValue* gridWidth = FindOption(MATRIX_SHOW_SIZE_WIDTH);
+    m_bGridWidthGiven = gridWidth != nullptr;
+    m_nGridExtra = extra;
     m_nGridWidth = gridWidth ? gridWidth->ToInt() : std::min(total.width() + extra, 300);
     const CNamedValue* gridHeight = FindOption(MATRIX_SHOW_SIZE_HEIGHT);
     m_nGridHeight = gridHeight ? gridHeight->ToInt() : std::min(total.height() + extra, 200);

@@ -212,6 +212,28 @@ TEST_F(MatrixGroup, columns_are_wide_enough_for_the_widest_number)
             }
         EXPECT_GE(Grid().GetCellRect(header, header).width(), c.options.isEmpty() ? 50 : 70);
     }
+
+    // A number typed wider than the columns widens them; a scalar's grid,
+    // sized by its cells, grows with them.
+    for (const bool scalar : {false, true}) {
+        SCOPED_TRACE(scalar ? "scalar grid" : "full grid");
+        Bind(cv::Mat::zeros(4, 1, CV_64F),
+             scalar ? MatrixOption(MATRIX_FOR_SCALAR, "1") + "," + MatrixOption(MATRIX_SHOW_MODE, "1") : QString());
+        const int header = scalar ? 0 : 1;
+        const int gridWidth = group->GetGridWidth();
+        const QPoint cell = Grid().GetCellRect(header, header).center();
+        QTest::mouseClick(Grid().viewport(), Qt::LeftButton, Qt::NoModifier, cell);
+        for (QChar ch : QStringLiteral("-123456.25")) {
+            QWidget* target = Grid().IsEditing() ? static_cast<QWidget*>(Grid().GetEditor()) : &Grid();
+            QTest::keyClick(target, ch.toLatin1());
+        }
+        QTest::keyClick(Grid().GetEditor(), Qt::Key_Return);
+        const QString text = Grid().GetCellText(header, header);
+        EXPECT_EQ(text, QStringLiteral("-123456.250000"));
+        EXPECT_GE(Grid().GetCellRect(header, header).width() - 8, QFontMetrics(Grid().font()).horizontalAdvance(text));
+        if (scalar)
+            EXPECT_GT(group->GetGridWidth(), gridWidth);
+    }
 }
 
 TEST_F(MatrixGroup, channel_buttons_switch_planes_and_only_existing_channels_are_enabled)
