@@ -34,6 +34,9 @@ class ICtrlGroupParameter;
 
 // Texts of the form's messages.
 inline const QString FormParametersIncompleteText = QStringLiteral("Paramters is not completion");
+// The same message with the group named beneath it, and why it is refused
+// when the group says ("count: 20 is above the greatest value 10.").
+QString FormParametersIncompleteMessage(ICtrlGroupParameter& group);
 
 // The forms' kinds (the tag given to the constructor).
 enum EFormTag : int {

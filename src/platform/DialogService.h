@@ -61,6 +61,10 @@ public:
     virtual bool GetFolderPath(QString& path, const QString& title) = 0;
     // The system beep used for warnings.
     virtual void Beep() = 0;
+    // Closes the message box shown now, if any, as closed without a button
+    // (its escape answer): a question that events have made moot, such as
+    // "stop the run?" when the run has ended meanwhile.
+    virtual void CloseMessageBox() {}
 };
 
 // The installed service: the default one unless a test installed its own.
