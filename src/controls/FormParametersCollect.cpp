@@ -38,7 +38,10 @@ bool Contains(const std::vector<ICtrlGroupParameter*>& list, const ICtrlGroupPar
 
 QString FormParametersIncompleteMessage(ICtrlGroupParameter& group)
 {
-    const QString title = group.GetTitleText().trimmed();
+    QString title = group.GetTitleText().trimmed();
+    // Creation dialogs' captions end in a colon ("CVFolds:") already.
+    while (title.endsWith(QLatin1Char(':')) || title.endsWith(QChar(0xFF1A)))
+        title.chop(1);
     QString reason = group.GetInvalidText();
     if (reason.isEmpty())
         reason = QStringLiteral("this value is not valid.");
