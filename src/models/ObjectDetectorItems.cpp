@@ -92,6 +92,18 @@ bool CNewDataObjectDetectorCascade::IsCascadeEmpty() const
     return !m_value || m_value->empty();
 }
 
+QString CNewDataObjectDetectorCascade::GetStoreFile() const
+{
+    std::lock_guard lock(ObjectDetectorValueLock());
+    return m_strStoreFile;
+}
+
+void CNewDataObjectDetectorCascade::NoteStoreFile(const QString& path)
+{
+    std::lock_guard lock(ObjectDetectorValueLock());
+    m_strStoreFile = path;
+}
+
 QString CNewDataObjectDetectorCascade::GetNewDataText(QString& out, int type) const
 {
     const QByteArray name = GetName().toUtf8();
@@ -103,12 +115,13 @@ QString CNewDataObjectDetectorCascade::GetNewDataText(QString& out, int type) co
     case NewDataTextRecord: {
         // The record names the store copy of the cascade the item holds, the
         // one file of the store that is this item's.
-        if (!m_strStoreFile.isEmpty()) {
-            CreateDirectoryTree(m_strStoreFile);
-            if (!ClaimNewDataValueFile(m_strStoreFile))
-                FailNewDataRecord(SharedValueFileText(m_strStoreFile));
+        const QString store = GetStoreFile();
+        if (!store.isEmpty()) {
+            CreateDirectoryTree(store);
+            if (!ClaimNewDataValueFile(store))
+                FailNewDataRecord(SharedValueFileText(store));
         }
-        out = FormatNewDataText("%s\t%s", name.constData(), m_strStoreFile.toUtf8().constData());
+        out = FormatNewDataText("%s\t%s", name.constData(), store.toUtf8().constData());
         break;
     }
     case NewDataTextInformation: {

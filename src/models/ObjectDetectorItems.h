@@ -56,9 +56,10 @@ public:
     INewData* CloneNewData() const override;
 
     bool IsCascadeEmpty() const;
-    // The store copy of the cascade the item holds; empty when none.
-    const QString& GetStoreFile() const { return m_strStoreFile; }
-    void NoteStoreFile(const QString& path) { m_strStoreFile = path; }
+    // The store copy of the cascade the item holds; empty when none. A load on
+    // a worker notes it while the user-interface thread may save the item.
+    QString GetStoreFile() const;
+    void NoteStoreFile(const QString& path);
 
 private:
     QString m_strStoreFile;
