@@ -3,6 +3,8 @@
 // call on a large image, against the same call made directly; and
 // SampleMakeVector's 2,000 samples from 500 pictures against a bare loop of
 // imread, resize and writes.
+//
+// The cascade rows need the stock cascades of Debian's opencv-data.
 #include "BenchMain.h"
 #include "calls/FunctionCall.h"
 #include "calls/FunctionGroup.h"
@@ -12,12 +14,14 @@
 #include "catalog/imagetransform/ImageTransformFunctions.h"
 #include "catalog/keypoints/ImageKeypointsFunctions.h"
 #include "catalog/matrixoperation/MatrixOperationFunctions.h"
+#include "catalog/objectdetection/ObjectDetectionFunctions.h"
 #include "catalog/projectionstereo/ImageProjectionAndStereoFunctions.h"
 #include "catalog/tracking/ImageTrackingFunctions.h"
 #include "data/DetectorSampleData.h"
 #include "data/MatrixData.h"
 #include "data/ScalarData.h"
 #include "data/SizeData.h"
+#include "models/ObjectDetectorItems.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -25,6 +29,7 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/calib3d.hpp>
 #include <opencv2/imgproc.hpp>
+#include <opencv2/objdetect.hpp>
 #include <opencv2/video/tracking.hpp>
 
 #include <cstdio>
@@ -83,6 +88,7 @@ IFunctionCall& RegisteredFunction(IFunctionGroup& group, const QString& name)
         CImageProjectionAndStereoFunctions::GetInstance()->LoadFunctions(functions);
         CImageTrackingFunctions::GetInstance()->LoadFunctions(functions);
         CDetectorSampleFunctions::GetInstance()->LoadFunctions(functions);
+        CObjectDetectionFunctions::GetInstance()->LoadFunctions(functions);
         return true;
     }();
     (void)registered;
@@ -553,6 +559,75 @@ void BM_SampleMakeVectorThroughPath(benchmark::State& state)
     RunThroughPath(state, RegisteredFunction(*CDetectorSampleFunctions::GetInstance(), "SampleMakeVector"), values);
 }
 BENCHMARK(BM_SampleMakeVectorThroughPath)->Unit(benchmark::kMillisecond);
+const QString FaceCascadeFile = QStringLiteral("/usr/share/opencv4/haarcascades/haarcascade_frontalface_default.xml");
+
+// A 1920 x 1080 grey scene: a noisy, slowly shaded ground and a row of drawn
+// faces (a light oval, dark brows, eyes and mouth) of 60 to 240 pixels.
+const cv::Mat& FacesScene()
+{
+    static const cv::Mat scene = [] {
+        cv::Mat m(1080, 1920, CV_8UC1);
+        cv::randu(m, 0, 60);
+        cv::GaussianBlur(m, m, cv::Size(9, 9), 3);
+        m += cv::Scalar(70);
+        for (int i = 0; i < 7; ++i) {
+            const int s = 30 + 15 * i;
+            const cv::Point c(140 + 250 * i, 540);
+            cv::ellipse(m, c, cv::Size(s * 4 / 5, s), 0, 0, 360, cv::Scalar(200), cv::FILLED);
+            for (const int side : {-1, 1}) {
+                cv::ellipse(m, c + cv::Point(side * s * 35 / 100, -s * 38 / 100), cv::Size(s / 5, s / 20 + 1), 0, 0,
+                            360, cv::Scalar(60), cv::FILLED);
+                cv::ellipse(m, c + cv::Point(side * s * 35 / 100, -s / 5), cv::Size(s / 6, s / 12 + 1), 0, 0, 360,
+                            cv::Scalar(40), cv::FILLED);
+            }
+            cv::ellipse(m, c + cv::Point(0, s / 2), cv::Size(s * 3 / 10, s / 12 + 1), 0, 0, 360, cv::Scalar(80),
+                        cv::FILLED);
+        }
+        return m;
+    }();
+    return scene;
+}
+
+void BM_CascadeDetectMultiScaleDirect(benchmark::State& state)
+{
+    cv::setNumThreads(1);
+    cv::CascadeClassifier cascade;
+    if (!cascade.load(FaceCascadeFile.toStdString())) {
+        state.SkipWithError("no stock cascade: install opencv-data");
+        return;
+    }
+    const cv::Mat& scene = FacesScene();
+    size_t found = 0;
+    for (auto _ : state) {
+        std::vector<cv::Rect> objects;
+        cascade.detectMultiScale(scene, objects, 1.1, 3, 0, cv::Size(), cv::Size());
+        cv::Mat rows(static_cast<int>(objects.size()), 4, CV_32S);
+        benchmark::DoNotOptimize(rows.data);
+        found = objects.size();
+    }
+    state.counters["objects"] = static_cast<double>(found);
+}
+BENCHMARK(BM_CascadeDetectMultiScaleDirect)->Unit(benchmark::kMillisecond);
+
+void BM_CascadeDetectMultiScaleThroughPath(benchmark::State& state)
+{
+    auto detector = std::make_unique<CNewDataObjectDetectorCascade>();
+    QString error;
+    if (!LoadCascadeFile(FaceCascadeFile, *detector->GetValue(), error)) {
+        state.SkipWithError(error.toStdString().c_str());
+        return;
+    }
+    CDialogValues values;
+    values.Item("detector", std::move(detector))
+        .Item("image", Image(FacesScene()))
+        .Value("scale_factor", CVariantValue(1.1))
+        .Value("min_neighbors", CVariantValue(3))
+        .Item("min_size", Size(0, 0))
+        .Item("max_size", Size(0, 0));
+    RunThroughPath(state, RegisteredFunction(*CObjectDetectionFunctions::GetInstance(), "CascadeDetectMultiScale1"),
+                   values);
+}
+BENCHMARK(BM_CascadeDetectMultiScaleThroughPath)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
