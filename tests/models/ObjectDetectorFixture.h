@@ -4,6 +4,7 @@
 // creators' host, recorded message boxes and log records, and the cascade and
 // DPM files the tests load.
 
+#include "ItemText.h"
 #include "data/NewDataRegistry.h"
 #include "models/DpmModelCheck.h"
 #include "models/ModelFamilies.h"
@@ -82,8 +83,3 @@ protected:
     FakeWorkspaceHost workspace;
 };
 
-inline QString TextOf(const INewData& item, int type)
-{
-    QString text;
-    return item.GetNewDataText(text, type);
-}

@@ -69,12 +69,12 @@ TEST_F(ObjectDetectorItemsTest, AFailedLoadKeepsTheLoadedCascadeAndSaysWhy)
         const char* says;
     } rows[] = {
         {File(QStringLiteral("hog.xml")), "HOG cascade"},
-        {File(QStringLiteral("text.xml")), "not an XML file"},
+        {File(QStringLiteral("text.xml")), "is not an OpenCV XML file"},
         {File(QStringLiteral("empty.xml")), "is empty"},
         {File(QStringLiteral("dpm.xml")), "cannot be read"},
-        {File(QStringLiteral("cut.xml")), "cannot be read"},
+        {File(QStringLiteral("cut.xml")), "the file is cut"},
         {File(QStringLiteral("missing.xml")), "does not exist"},
-        {folder.filePath(QStringLiteral("files")), "not a regular file"},
+        {folder.filePath(QStringLiteral("files")), "is a folder, not a file"},
         {QString(), "No file was given"},
     };
     cv::CascadeClassifier classifier;

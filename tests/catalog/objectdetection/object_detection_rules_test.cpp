@@ -172,7 +172,7 @@ TEST_F(CascadeLoadTest, AFileThatDoesNotLoadKeepsTheCascadeAndSaysWhy)
         const char* says;
     } rows[] = {
         {hog, "HOG cascade"},
-        {text, "not an XML file"},
+        {text, "is not an OpenCV XML file"},
         {folder.filePath(QStringLiteral("none.xml")), "does not exist"},
         {dpmModel, "cannot be read"},
     };
