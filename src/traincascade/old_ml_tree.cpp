@@ -1,8 +1,7 @@
 #include "traincascade/old_ml.h"
 
 #include "traincascade/TrainerError.h"
-
-#include <unistd.h>
+#include "traincascade/TrainerMemory.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -17,16 +16,6 @@ constexpr const char* kOldMlTreeUnit = "old_ml_tree";
 constexpr int kOldMlTreePoolBlockSize = 1 << 16;
 
 int OldMlTreeRoundUp(int size, int align) { return (size + align - 1) / align * align; }
-
-// Physical memory of the machine: a request beyond it cannot be served.
-unsigned long long OldMlTreePhysicalMemory()
-{
-    const long pages = sysconf(_SC_PHYS_PAGES);
-    const long page_size = sysconf(_SC_PAGE_SIZE);
-    if (pages <= 0 || page_size <= 0)
-        return ULLONG_MAX;
-    return static_cast<unsigned long long>(pages) * static_cast<unsigned long long>(page_size);
-}
 
 } // namespace
 
@@ -226,7 +215,8 @@ void CvDTreeTrainData::set_data(const cv::Mat& train_samples, const cv::Mat& tra
     // Counted in double: the products of large counts would overflow 64 bits.
     const double needed = static_cast<double>(buffer_mat_rows) * n * (entries_16u ? 2. : 4.) +
                           static_cast<double>(v) * n * 4. + static_cast<double>(n) * 16.;
-    if (needed > static_cast<double>(OldMlTreePhysicalMemory()))
+    const double available = traincascade::PhysicalMemoryBytes();
+    if (available > 0 && needed > available)
         traincascade::RaiseError(cv::Error::StsNoMem,
                                  cv::format("The training data needs %.0f bytes, more than the memory of this machine",
                                             needed),
