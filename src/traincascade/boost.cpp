@@ -63,16 +63,65 @@ uint32_t BoostOrderKey(float value)
     return (bits & 0x80000000u) ? ~bits : (bits | 0x80000000u);
 }
 
-// positions[i] = the position of the i-th smallest of n values.
+// positions[i] = the position of the i-th smallest of n values, equal
+// values in position order. Large lists take a radix sort of the keys (three
+// stable passes of 11 bits), small ones a comparison sort; both give the
+// same order.
 template <typename T>
-void BoostSortPositions(const float* values, int n, T* positions, std::vector<uint64_t>& keys)
+void BoostSortPositions(const float* values, int n, T* positions, std::vector<uint64_t>& scratch)
 {
-    keys.resize(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i)
-        keys[static_cast<size_t>(i)] = (static_cast<uint64_t>(BoostOrderKey(values[i])) << 32) | static_cast<uint32_t>(i);
-    std::sort(keys.begin(), keys.end());
-    for (int i = 0; i < n; ++i)
-        positions[i] = static_cast<T>(keys[static_cast<size_t>(i)] & 0xffffffffu);
+    const size_t count = static_cast<size_t>(n);
+    if (n < 256) {
+        scratch.resize(count);
+        for (size_t i = 0; i < count; ++i)
+            scratch[i] = (static_cast<uint64_t>(BoostOrderKey(values[i])) << 32) | i;
+        std::sort(scratch.begin(), scratch.end());
+        for (size_t i = 0; i < count; ++i)
+            positions[i] = static_cast<T>(scratch[i] & 0xffffffffu);
+        return;
+    }
+    // Two ping-pong lists of (key, position) pairs packed as the sort above.
+    scratch.resize(2 * count);
+    uint64_t* from = scratch.data();
+    uint64_t* to = from + count;
+    for (size_t i = 0; i < count; ++i)
+        from[i] = (static_cast<uint64_t>(BoostOrderKey(values[i])) << 32) | i;
+    constexpr int bits = 11;
+    constexpr uint32_t mask = (1u << bits) - 1;
+    uint32_t histogram[1u << bits];
+    for (int shift = 32; shift < 64; shift += bits) {
+        std::fill(std::begin(histogram), std::end(histogram), 0u);
+        for (size_t i = 0; i < count; ++i)
+            ++histogram[(from[i] >> shift) & mask];
+        uint32_t total = 0;
+        for (uint32_t& bucket : histogram) {
+            const uint32_t c = bucket;
+            bucket = total;
+            total += c;
+        }
+        for (size_t i = 0; i < count; ++i)
+            to[histogram[(from[i] >> shift) & mask]++] = from[i];
+        std::swap(from, to);
+    }
+    for (size_t i = 0; i < count; ++i)
+        positions[i] = static_cast<T>(from[i] & 0xffffffffu);
+}
+
+// Calls body with the node buffer's entries, 16-bit or 32-bit as they are.
+template <typename Body>
+void BoostWithEntries(const CvDTreeTrainData& data, Body&& body)
+{
+    if (data.is_buffer_16u)
+        body(reinterpret_cast<const unsigned short*>(data.buffer.data));
+    else
+        body(reinterpret_cast<const int*>(data.buffer.data));
+}
+
+// Where block b of a node starts among the buffer's entries.
+size_t BoostBlockStart(const CvDTreeTrainData& data, const CvDTreeVertex* node, int b)
+{
+    return static_cast<size_t>(node->buffer_row) * static_cast<size_t>(data.get_row_block_length()) +
+           static_cast<size_t>(b) * static_cast<size_t>(data.sample_count) + static_cast<size_t>(node->offset);
 }
 
 // ---------------------------------------------------------------------------
@@ -567,36 +616,53 @@ const int* CvCascadeBoostTrainData::get_node_block(CvDTreeVertex* n, int vi, int
     return buf;
 }
 
+const float* CvCascadeBoostTrainData::get_node_responses(CvDTreeVertex* n, float* valuesBuf, int*)
+{
+    // Read in one pass from the buffer: the tree asks this for every variable
+    // of every node.
+    const float* all = responses.ptr<float>();
+    const size_t step = static_cast<size_t>(responses_step());
+    BoostWithEntries(*this, [&](const auto* entries) {
+        const auto* indices = entries + BoostBlockStart(*this, n, buffer_var_count);
+        for (int i = 0; i < n->sample_count; ++i)
+            valuesBuf[i] = all[static_cast<size_t>(indices[i]) * step];
+    });
+    return valuesBuf;
+}
+
 void CvCascadeBoostTrainData::get_node_ordered_values(CvDTreeVertex* n, int vi, float* ordValuesBuf,
                                                       int* sortedIndicesBuf, const float** ordValues,
                                                       const int** sortedIndices, int* sampleIndicesBuf)
 {
     const int count = n->sample_count;
-    const int* indices = get_node_indices(n, sampleIndicesBuf);
-    if (vi < numPrecalcIdx) {
-        const int* sorted = read_node_block(n, vi, sortedIndicesBuf);
-        if (vi < numPrecalcVal) {
-            const float* cached = valueCache.ptr<float>(vi);
-            for (int i = 0; i < count; ++i)
-                ordValuesBuf[i] = cached[indices[sorted[i]]];
-        } else {
-            for (int i = 0; i < count; ++i)
-                ordValuesBuf[i] = (*featureEvaluator)(vi, indices[sorted[i]]);
-        }
-        *sortedIndices = sorted;
-    } else {
-        // Features beyond the index budget are evaluated and sorted per node.
-        thread_local std::vector<float> values;
-        thread_local std::vector<uint64_t> keys;
-        values.resize(static_cast<size_t>(count));
-        for (int i = 0; i < count; ++i)
-            values[static_cast<size_t>(i)] = getFeatureValue(vi, indices[i]);
-        BoostSortPositions(values.data(), count, sortedIndicesBuf, keys);
-        for (int i = 0; i < count; ++i)
-            ordValuesBuf[i] = values[static_cast<size_t>(sortedIndicesBuf[i])];
-        *sortedIndices = sortedIndicesBuf;
-    }
     *ordValues = ordValuesBuf;
+    if (vi < numPrecalcIdx) {
+        // One pass over the node's sorted list and sample indices as the
+        // buffer holds them.
+        const float* cached = vi < numPrecalcVal ? valueCache.ptr<float>(vi) : nullptr;
+        BoostWithEntries(*this, [&](const auto* entries) {
+            const auto* indices = entries + BoostBlockStart(*this, n, buffer_var_count);
+            const auto* sorted = entries + BoostBlockStart(*this, n, vi);
+            for (int i = 0; i < count; ++i) {
+                const int position = sorted[i];
+                sortedIndicesBuf[i] = position;
+                ordValuesBuf[i] = cached ? cached[indices[position]] : (*featureEvaluator)(vi, indices[position]);
+            }
+        });
+        *sortedIndices = sortedIndicesBuf;
+        return;
+    }
+    // Features beyond the index budget are evaluated and sorted per node.
+    const int* indices = get_node_indices(n, sampleIndicesBuf);
+    thread_local std::vector<float> values;
+    thread_local std::vector<uint64_t> keys;
+    values.resize(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        values[static_cast<size_t>(i)] = getFeatureValue(vi, indices[i]);
+    BoostSortPositions(values.data(), count, sortedIndicesBuf, keys);
+    for (int i = 0; i < count; ++i)
+        ordValuesBuf[i] = values[static_cast<size_t>(sortedIndicesBuf[i])];
+    *sortedIndices = sortedIndicesBuf;
 }
 
 void CvCascadeBoostTrainData::release_train_data()

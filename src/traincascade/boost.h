@@ -63,6 +63,7 @@ public:
                          int _precalcIdxBufSize, const CvDTreeParams& _params = CvDTreeParams());
     void runPrecalculation();
 
+    const float* get_node_responses(CvDTreeVertex* n, float* valuesBuf, int* sampleIndicesBuf) override;
     const int* get_node_labels(CvDTreeVertex* n, int* labelsBuf) override;
     const int* get_node_block(CvDTreeVertex* n, int vi, int* buf) override;
     void get_node_ordered_values(CvDTreeVertex* n, int vi, float* ordValuesBuf, int* sortedIndicesBuf,
