@@ -26,6 +26,7 @@
 #include <sys/resource.h>
 
 #include <chrono>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -165,29 +166,38 @@ BENCHMARK(BM_StagePrecalculation)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 
-void BM_StageBoosting(benchmark::State& state)
+// Runs one training per iteration on one thread; train returns its number
+// of trees. Reports the time per tree.
+void BoostOnOneThread(benchmark::State& state, const std::function<int()>& train)
 {
-    const SameData& data = Data();
-    TableFeatures features(data.table, data.labels);
     const int threads = cv::getNumThreads();
     cv::setNumThreads(1);
-    // A false-alarm goal no stage of 100 stumps meets on these samples.
-    const CvCascadeBoostParams params(CvBoost::GentleAdaboost, 0.995f, 1e-6f, 0.95, 1, StageBenchTrees);
     int trees = 0;
     double seconds = 0;
     for (auto _ : state) {
         const auto started = std::chrono::steady_clock::now();
-        QuietCout quiet;
-        CvCascadeBoost stage;
-        stage.train(&features, StageBenchSamples, 2048, 2048, params);
-        trees = stage.getWeakCount();
+        trees = train();
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     }
     cv::setNumThreads(threads);
     state.counters["trees"] = trees;
-    state.counters["features"] = data.table.rows;
+    state.counters["features"] = Data().table.rows;
     state.counters["ms_per_tree"] = 1000.0 * seconds / (static_cast<double>(trees) * state.iterations());
     state.counters["peak_MB"] = StagePeakResidentMegabytes();
+}
+
+void BM_StageBoosting(benchmark::State& state)
+{
+    const SameData& data = Data();
+    TableFeatures features(data.table, data.labels);
+    // A false-alarm goal no stage of 100 stumps meets on these samples.
+    const CvCascadeBoostParams params(CvBoost::GentleAdaboost, 0.995f, 1e-6f, 0.95, 1, StageBenchTrees);
+    BoostOnOneThread(state, [&] {
+        QuietCout quiet;
+        CvCascadeBoost stage;
+        stage.train(&features, StageBenchSamples, 2048, 2048, params);
+        return stage.getWeakCount();
+    });
 }
 BENCHMARK(BM_StageBoosting)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
@@ -196,12 +206,7 @@ void BM_MlBoostSameData(benchmark::State& state)
     const SameData& data = Data();
     cv::Mat responses;
     data.labels.convertTo(responses, CV_32SC1);
-    const int threads = cv::getNumThreads();
-    cv::setNumThreads(1);
-    int trees = 0;
-    double seconds = 0;
-    for (auto _ : state) {
-        const auto started = std::chrono::steady_clock::now();
+    BoostOnOneThread(state, [&] {
         cv::Ptr<cv::ml::Boost> boost = cv::ml::Boost::create();
         boost->setBoostType(cv::ml::Boost::GENTLE);
         boost->setWeakCount(StageBenchTrees);
@@ -211,14 +216,8 @@ void BM_MlBoostSameData(benchmark::State& state)
         boost->setUseSurrogates(false);
         boost->setCVFolds(0);
         boost->train(cv::ml::TrainData::create(data.table, cv::ml::COL_SAMPLE, responses));
-        trees = static_cast<int>(boost->getRoots().size());
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    }
-    cv::setNumThreads(threads);
-    state.counters["trees"] = trees;
-    state.counters["features"] = data.table.rows;
-    state.counters["ms_per_tree"] = 1000.0 * seconds / (static_cast<double>(trees) * state.iterations());
-    state.counters["peak_MB"] = StagePeakResidentMegabytes();
+        return static_cast<int>(boost->getRoots().size());
+    });
 }
 BENCHMARK(BM_MlBoostSameData)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
