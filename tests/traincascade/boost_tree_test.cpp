@@ -1,5 +1,6 @@
 #include "StageTestSupport.h"
 
+#include <climits>
 #include <cmath>
 #include <limits>
 
@@ -204,6 +205,55 @@ TEST(CascadeBoostTree, DamagedStagesAreClearErrorsAndLeaveTheStageAsItWas)
         EXPECT_EQ(StageXml(stage), before);
         EXPECT_EQ(stage.predict(1, true), 2.f);
     }
+}
+
+TEST(CascadeBoostTree, DamagedCompactFormsAreReadWhollyOrRefusedWithAText)
+{
+    // Random trees in the compact form, half of them with one number changed
+    // to an odd one: each is either a tree the stage can evaluate and write,
+    // or a parse error; never a read past the lists (run under the sanitizers).
+    TreeFixture fixture;
+    cv::RNG rng(2024);
+    const int odd[] = {INT_MIN, INT_MAX, -7, -1, 0, 1, 2, 3, 8};
+    int accepted = 0;
+    int refused = 0;
+    for (int round = 0; round < 300; ++round) {
+        // A valid tree: children numbered as the writer numbers them.
+        std::vector<double> numbers;
+        int internal = 1;
+        int leaves = 0;
+        const int wanted = rng.uniform(1, 6);
+        for (int g = 0; g < internal; ++g) {
+            for (int side = 0; side < 2; ++side)
+                numbers.push_back(internal < wanted && rng.uniform(0, 2) ? internal++ : -leaves++);
+            numbers.push_back(rng.uniform(0, 8));
+            numbers.push_back(rng.uniform(-1.f, 1.f));
+        }
+        if (rng.uniform(0, 2))
+            numbers[static_cast<size_t>(rng.uniform(0, static_cast<int>(numbers.size())))] = odd[rng.uniform(0, 9)];
+        std::string nodes;
+        for (double number : numbers)
+            nodes += cv::format("%.9g ", number);
+        std::string leafValues;
+        for (int l = leaves + (rng.uniform(0, 6) ? 0 : rng.uniform(-1, 2)); l > 0; --l)
+            leafValues += cv::format("%g ", rng.uniform(-1.f, 1.f));
+        CvCascadeBoost stage;
+        ReadBack back(StageNodeXml("0.", {TreeXml(nodes, leafValues)}));
+        try {
+            stage.read(back.node(), &fixture.evaluator, CvCascadeBoostParams());
+        } catch (const cv::Exception& e) {
+            EXPECT_EQ(e.code, cv::Error::StsParseError) << nodes << "/" << leafValues << ": " << e.err;
+            ++refused;
+            continue;
+        }
+        ++accepted;
+        for (int s = 0; s < 4; ++s)
+            stage.predict(s, true);
+        ReadBack written(StageXml(stage));
+        EXPECT_EQ(Numbers(written.node()["weakClassifiers"][0]["internalNodes"]).size(), numbers.size()) << nodes;
+    }
+    EXPECT_GT(accepted, 50);
+    EXPECT_GT(refused, 50);
 }
 
 } // namespace boost_tree_test
