@@ -133,8 +133,11 @@ class FeaturePrecalcBody : public cv::ParallelLoopBody
 public:
     void operator()(const cv::Range& range) const override
     {
-        std::vector<float> values(static_cast<size_t>(sampleCount));
-        std::vector<uint64_t> keys;
+        // The loop hands out ranges of a feature or a few: each worker keeps
+        // its scratch from one range to the next.
+        thread_local std::vector<float> values;
+        thread_local std::vector<uint64_t> keys;
+        values.resize(static_cast<size_t>(sampleCount));
         for (int f = range.start; f < range.end; ++f) {
             float* row = valueCache ? valueCache->ptr<float>(f) : values.data();
             for (int s = 0; s < sampleCount; ++s)
