@@ -102,7 +102,8 @@ public:
     // used-feature map the feature indices are the map's entries.
     void write(cv::FileStorage& fs, const cv::Mat& featureMap) const;
     // Rebuilds a tree from such a map. The map is checked whole before a
-    // node is made: a damaged tree raises a text and leaves the tree empty.
+    // node is made: a damaged tree raises a text (-212) and leaves the tree
+    // as it was.
     void read(const cv::FileNode& node, CvBoost* _ensemble, CvCascadeBoostTrainData* _data);
     // Sets featureMap's entry of every feature a split uses to 1.
     void markUsedFeatures(cv::Mat& featureMap) const;
@@ -140,8 +141,8 @@ public:
     virtual float predict(int sampleIdx, bool returnSum = false) const;
 
     void write(cv::FileStorage& fs, const cv::Mat& featureMap) const;
-    // Rebuilds a trained stage from a stored one; a damaged stage raises a
-    // text (-212) and leaves the stage empty.
+    // Rebuilds a trained stage from a stored one. The stage is checked whole
+    // first: a damaged one raises a text (-212) and leaves the stage as it was.
     bool read(const cv::FileNode& node, const CvFeatureEvaluator* _featureEvaluator,
               const CvCascadeBoostParams& _params);
     void markUsedFeatures(cv::Mat& featureMap) const;
