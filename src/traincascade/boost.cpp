@@ -431,7 +431,10 @@ CvCascadeBoostTrainData::CvCascadeBoostTrainData(const CvFeatureEvaluator* _feat
     is_shared = true;
     featureEvaluator = _featureEvaluator;
     // Every variable a stored tree may name (HOG names feature x 36 + component).
-    var_count = var_all = featureEvaluator->getFeatureCount() * featureEvaluator->getFeatureLength();
+    const long long vars = static_cast<long long>(featureEvaluator->getFeatureCount()) *
+                           static_cast<long long>(featureEvaluator->getFeatureLength());
+    TRAINER_ASSERT(vars >= 0 && vars <= INT_MAX - 2, "CvCascadeBoostTrainData::CvCascadeBoostTrainData", BoostUnit);
+    var_count = var_all = static_cast<int>(vars);
     set_params(_params);
     max_cat_count = std::max(2, featureEvaluator->getCategoryCount());
     buildVarType();
@@ -499,9 +502,11 @@ void CvCascadeBoostTrainData::setData(const CvFeatureEvaluator* _featureEvaluato
     checkBudgets(_numSamples, _precalcValBufSize, _precalcIdxBufSize, function);
     const long long vars = static_cast<long long>(_featureEvaluator->getFeatureCount()) *
                            static_cast<long long>(_featureEvaluator->getFeatureLength());
-    if (vars < 1 || vars > INT_MAX)
+    // The variable types hold two entries more than the variables.
+    if (vars < 1 || vars > INT_MAX - 2)
         traincascade::RaiseError(cv::Error::StsOutOfRange,
-                                 cv::format("the evaluator offers %lld variables; a stage needs 1 to %d", vars, INT_MAX),
+                                 cv::format("the evaluator offers %lld variables; a stage needs 1 to %d", vars,
+                                            INT_MAX - 2),
                                  function, BoostUnit);
 
     CvDTreeTrainData::clear();

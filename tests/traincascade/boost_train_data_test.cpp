@@ -175,8 +175,8 @@ TEST(CascadeBoostTrainData, RefusesWhatNoStageCanBeTrainedOn)
          "the precalculation budgets of 0 MB (values) and 1 MB (indices) cannot hold one feature of 100 samples"},
         {"no index budget", &evaluator, 100, 1, 0, cv::Error::StsOutOfRange,
          "the precalculation budgets of 1 MB (values) and 0 MB (indices) cannot hold one feature of 100 samples"},
-        {"a buffer past the int limit", &huge, 1, 1, 4096, cv::Error::StsBadArg,
-         "The memory buffer cannot be allocated since its size exceeds integer fields limit"},
+        {"more variables than a stage can number", &huge, 1, 1, 1, cv::Error::StsOutOfRange,
+         "the evaluator offers 2147483647 variables; a stage needs 1 to 2147483645"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
