@@ -131,24 +131,43 @@ size_t BoostBlockStart(const CvDTreeTrainData& data, const CvDTreeVertex* node, 
 class FeaturePrecalcBody : public cv::ParallelLoopBody
 {
 public:
+    // Features go to the workers in blocks of this many.
+    static constexpr int Block = 16;
+
+    // Runs the body over features [begin, end) in stripes of a block.
+    void run(int begin, int end) const
+    {
+        if (begin < end)
+            cv::parallel_for_(cv::Range(begin, end), *this, std::ceil((end - begin) / static_cast<double>(Block)));
+    }
+
     void operator()(const cv::Range& range) const override
     {
-        // The loop hands out ranges of a feature or a few: each worker keeps
-        // its scratch from one range to the next.
-        thread_local std::vector<float> values;
+        // A block of features is evaluated sample by sample, so that a
+        // sample's tables are read once a block rather than once a feature.
+        // Each worker keeps its scratch from one range to the next.
+        thread_local std::vector<float> scratch;
         thread_local std::vector<uint64_t> keys;
-        values.resize(static_cast<size_t>(sampleCount));
-        for (int f = range.start; f < range.end; ++f) {
-            float* row = valueCache ? valueCache->ptr<float>(f) : values.data();
+        scratch.resize(static_cast<size_t>(Block) * static_cast<size_t>(sampleCount));
+        float* rows[Block];
+        for (int first = range.start; first < range.end; first += Block) {
+            const int count = std::min(Block, range.end - first);
+            for (int k = 0; k < count; ++k)
+                rows[k] = valueCache ? valueCache->ptr<float>(first + k)
+                                     : scratch.data() + static_cast<size_t>(k) * static_cast<size_t>(sampleCount);
             for (int s = 0; s < sampleCount; ++s)
-                row[s] = (*featureEvaluator)(f, s);
+                for (int k = 0; k < count; ++k)
+                    rows[k][s] = (*featureEvaluator)(first + k, s);
             if (buffer == nullptr)
                 continue;
-            const size_t start = static_cast<size_t>(f) * static_cast<size_t>(sampleCount);
-            if (is16u)
-                BoostSortPositions(row, sampleCount, reinterpret_cast<unsigned short*>(buffer->data) + start, keys);
-            else
-                BoostSortPositions(row, sampleCount, reinterpret_cast<int*>(buffer->data) + start, keys);
+            for (int k = 0; k < count; ++k) {
+                const size_t start = static_cast<size_t>(first + k) * static_cast<size_t>(sampleCount);
+                if (is16u)
+                    BoostSortPositions(rows[k], sampleCount, reinterpret_cast<unsigned short*>(buffer->data) + start,
+                                       keys);
+                else
+                    BoostSortPositions(rows[k], sampleCount, reinterpret_cast<int*>(buffer->data) + start, keys);
+            }
         }
     }
 
@@ -585,12 +604,9 @@ void CvCascadeBoostTrainData::runPrecalculation()
 {
     const auto started = std::chrono::steady_clock::now();
     const int minPrecalc = std::min(numPrecalcVal, numPrecalcIdx);
-    cv::parallel_for_(cv::Range(numPrecalcVal, std::max(numPrecalcVal, numPrecalcIdx)),
-                      FeatureIdxOnlyPrecalc(featureEvaluator, &buffer, sample_count, is_buffer_16u));
-    cv::parallel_for_(cv::Range(0, minPrecalc),
-                      FeatureValAndIdxPrecalc(featureEvaluator, &buffer, &valueCache, sample_count, is_buffer_16u));
-    cv::parallel_for_(cv::Range(minPrecalc, numPrecalcVal),
-                      FeatureValOnlyPrecalc(featureEvaluator, &valueCache, sample_count));
+    FeatureIdxOnlyPrecalc(featureEvaluator, &buffer, sample_count, is_buffer_16u).run(numPrecalcVal, numPrecalcIdx);
+    FeatureValAndIdxPrecalc(featureEvaluator, &buffer, &valueCache, sample_count, is_buffer_16u).run(0, minPrecalc);
+    FeatureValOnlyPrecalc(featureEvaluator, &valueCache, sample_count).run(minPrecalc, numPrecalcVal);
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - started;
     std::cout << "Precalculation time: " << elapsed.count() << std::endl;
 }
