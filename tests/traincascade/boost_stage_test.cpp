@@ -406,8 +406,8 @@ TEST(CascadeBoost, StageFilesAreReadThroughTheGuardedParserAndDamageIsATextNotAC
         const char* error;
     } cases[] = {
         {"no file", "", "does not exist"},
-        {"cut short", text.substr(0, text.find("<leafValues>")), "cannot be read"},
-        {"not XML", "%YAML:1.0\n---\nstage0: 1\n", "is not an XML file"},
+        {"cut short", text.substr(0, text.find("<leafValues>")), "the file is cut"},
+        {"not XML", "%YAML:1.0\n---\nstage0: 1\n", "only OpenCV XML files are read"},
         {"a damaged tree", std::string(text).insert(text.find("<internalNodes>") + 15, " 7 "),
          "not a positive multiple"},
     };
