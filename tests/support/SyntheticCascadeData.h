@@ -57,7 +57,41 @@ inline void DrawObject(cv::Mat& img, const cv::Rect& r, cv::RNG& rng)
     cv::rectangle(img, at(0.22, 0.62), at(0.78, 0.78), cv::Scalar(dark + rng.uniform(0, 20)), cv::FILLED);
 }
 
-// Blurred noise of some brightness with lines, circles and bars of other greys.
+// Something like the object that is not it: a face without eyes, eyes
+// without a face, a face upside down or in negative. Backgrounds hold these
+// so that a cascade has to learn more than "a bright square".
+inline void DrawDecoy(cv::Mat& img, const cv::Rect& r, cv::RNG& rng)
+{
+    const cv::Scalar light(rng.uniform(170, 235)), dark(rng.uniform(20, 70));
+    auto box = [&](double x0, double y0, double x1, double y1, const cv::Scalar& grey) {
+        cv::rectangle(img, cv::Point(r.x + cvRound(x0 * r.width), r.y + cvRound(y0 * r.height)),
+                      cv::Point(r.x + cvRound(x1 * r.width), r.y + cvRound(y1 * r.height)), grey, cv::FILLED);
+    };
+    switch (rng.uniform(0, 4)) {
+    case 0: // a face with a mouth but no eyes
+        box(0.05, 0.05, 0.95, 0.95, light);
+        box(0.22, 0.62, 0.78, 0.78, dark);
+        break;
+    case 1: // eyes without a face
+        box(0.18, 0.22, 0.40, 0.42, dark);
+        box(0.60, 0.22, 0.82, 0.42, dark);
+        break;
+    case 2: // upside down
+        box(0.05, 0.05, 0.95, 0.95, light);
+        box(0.18, 0.58, 0.40, 0.78, dark);
+        box(0.60, 0.58, 0.82, 0.78, dark);
+        box(0.22, 0.22, 0.78, 0.38, dark);
+        break;
+    default: // in negative
+        box(0.05, 0.05, 0.95, 0.95, dark);
+        box(0.18, 0.22, 0.40, 0.42, light);
+        box(0.60, 0.22, 0.82, 0.42, light);
+        box(0.22, 0.62, 0.78, 0.78, light);
+    }
+}
+
+// Blurred noise of some brightness with lines, circles, bars of other greys
+// and decoys.
 inline cv::Mat Background(cv::Size size, cv::RNG& rng)
 {
     cv::Mat noise(size, CV_32FC1);
@@ -70,15 +104,18 @@ inline cv::Mat Background(cv::Size size, cv::RNG& rng)
         const cv::Point a(rng.uniform(0, size.width), rng.uniform(0, size.height));
         const cv::Point b(rng.uniform(0, size.width), rng.uniform(0, size.height));
         const cv::Scalar grey(rng.uniform(0, 256));
-        switch (rng.uniform(0, 3)) {
+        switch (rng.uniform(0, 4)) {
         case 0:
             cv::line(img, a, b, grey, rng.uniform(1, 4));
             break;
         case 1:
             cv::circle(img, a, rng.uniform(2, std::max(3, size.width / 4)), grey, rng.uniform(-1, 3));
             break;
-        default:
+        case 2:
             cv::rectangle(img, a, a + cv::Point(rng.uniform(2, 8), rng.uniform(2, 30)), grey, cv::FILLED);
+            break;
+        default:
+            DrawDecoy(img, cv::Rect(a, cv::Size(1, 1) * rng.uniform(8, std::max(9, size.width / 3))), rng);
         }
     }
     return img;
