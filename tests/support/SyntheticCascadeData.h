@@ -130,11 +130,17 @@ inline void AddNoise(cv::Mat& img, cv::RNG& rng, double sigma)
     cv::Mat(sum + noise).convertTo(img, CV_8UC1);
 }
 
-// A window-sized positive: the object filling a background of that size.
+// A window-sized positive: the object filling a background of that size,
+// shifted by up to a pixel and up to a tenth smaller, as a detector's
+// sliding window meets it between its steps and scales.
 inline cv::Mat PositiveWindow(cv::Size window, cv::RNG& rng)
 {
     cv::Mat img = Background(window, rng);
-    DrawObject(img, cv::Rect(cv::Point(), window), rng);
+    const double s = rng.uniform(0.9, 1.0);
+    const cv::Size size(cvRound(window.width * s), cvRound(window.height * s));
+    const cv::Point at((window.width - size.width) / 2 + rng.uniform(-1, 2),
+                       (window.height - size.height) / 2 + rng.uniform(-1, 2));
+    DrawObject(img, cv::Rect(at, size), rng);
     AddNoise(img, rng, 6);
     return img;
 }

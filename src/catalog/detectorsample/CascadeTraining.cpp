@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include <mutex>
+#include <set>
 #include <streambuf>
 
 namespace cascade_training {
@@ -57,6 +59,43 @@ public:
 
 private:
     int m_nPrevious;
+};
+
+// A stopped run is abandoned and ends at its next look at the stop flag; a
+// new run in the same folder meanwhile would train into the files it still
+// writes. A folder is one training's at a time.
+class CTrainingFolderClaim
+{
+public:
+    explicit CTrainingFolderClaim(QString folder) : m_strFolder(std::move(folder))
+    {
+        const std::lock_guard<std::mutex> lock(Mutex());
+        m_bClaimed = Folders().insert(m_strFolder).second;
+    }
+    ~CTrainingFolderClaim()
+    {
+        if (!m_bClaimed)
+            return;
+        const std::lock_guard<std::mutex> lock(Mutex());
+        Folders().erase(m_strFolder);
+    }
+    CTrainingFolderClaim(const CTrainingFolderClaim&) = delete;
+    CTrainingFolderClaim& operator=(const CTrainingFolderClaim&) = delete;
+    bool Claimed() const { return m_bClaimed; }
+
+private:
+    static std::mutex& Mutex()
+    {
+        static std::mutex mutex;
+        return mutex;
+    }
+    static std::set<QString>& Folders()
+    {
+        static std::set<QString> folders;
+        return folders;
+    }
+    QString m_strFolder;
+    bool m_bClaimed = false;
 };
 
 // Progress in thousandths of the stages asked for: a stage's samples count
@@ -138,6 +177,11 @@ int CDetectorSampleTrainCascade::Run(CRunArguments& in, CRunResults& out)
         return out.Refuse(QStringLiteral("trained_file: the folder \"%1\" does not exist.").arg(cascadeFolder));
     if (!QFileInfo(backgroundFolder).isDir())
         return out.Refuse(QStringLiteral("bg_files_dir: \"%1\" is not a folder.").arg(backgroundFolder));
+    const cascade_training::CTrainingFolderClaim claim(QFileInfo(cascadeFolder).canonicalFilePath());
+    if (!claim.Claimed())
+        return out.Refuse(QStringLiteral("trained_file: a training into \"%1\" is still running (a stopped one ends "
+                                         "at its next step); run again when it has ended.")
+                              .arg(cascadeFolder));
 
     // The vector file is read whole before training: its sample size must be
     // the window's, and it must hold what its header announces.

@@ -21,23 +21,24 @@
 #include <opencv2/objdetect.hpp>
 
 #include <functional>
+#include <utility>
 
 namespace {
 
 const QString TrainName = QStringLiteral("SampleTrainCascade");
 
-// Stops the run it is given once a record with `text` arrives.
-class StoppingRecorder : public RunningInfoRecorder
+// Acts once, when the first record with `text` arrives.
+class ActingRecorder : public RunningInfoRecorder
 {
 public:
     LRESULT OnMessage(unsigned message, WPARAM wParam, LPARAM lParam) override
     {
         const LRESULT result = RunningInfoRecorder::OnMessage(message, wParam, lParam);
-        if (context && !records.empty() && records.back().m_strContent.contains(text))
-            context->RequestStop();
+        if (act && !records.empty() && records.back().m_strContent.contains(text))
+            std::exchange(act, nullptr)();
         return result;
     }
-    CRunContext* context = nullptr;
+    std::function<void()> act;
     QString text;
 };
 
@@ -136,9 +137,6 @@ TEST_F(CascadeTrainingTest, TrainsACascadeThatFindsTheObjectInHeldOutScenes)
 TEST_F(CascadeTrainingTest, AStoppedTrainingIsResumedByTheNextRun)
 {
     CRunContext context;
-    StoppingRecorder stopper;
-    stopper.context = &context;
-    stopper.text = QStringLiteral("Training until now has taken");
     NamedValues inputs, results;
     const NamedValues parameters = {{QStringLiteral("vector_file"), CVariantValue(Vec())},
                                     {QStringLiteral("width"), CVariantValue(12)},
@@ -153,7 +151,22 @@ TEST_F(CascadeTrainingTest, AStoppedTrainingIsResumedByTheNextRun)
                                     {QStringLiteral("feature_type"), CVariantValue(0)},
                                     {QStringLiteral("seperator"), CVariantValue()},
                                     {QStringLiteral("trained_file"), CVariantValue(Out())}};
+    // Once stage 0 is written, a second training into the same folder is
+    // refused while this one runs; then this one is stopped.
+    ActingRecorder stopper;
+    stopper.text = QStringLiteral("Training until now has taken");
+    QString second;
+    stopper.act = [&] {
+        CRunContext other;
+        NamedValues otherResults;
+        EXPECT_EQ(Function(TrainName).RunBody(other, inputs, const_cast<NamedValues&>(parameters), otherResults), -1);
+        second = other.GetErrorText();
+        context.RequestStop();
+    };
     EXPECT_EQ(Function(TrainName).RunBody(context, inputs, const_cast<NamedValues&>(parameters), results), -1);
+    EXPECT_TRUE(second.contains(QStringLiteral("trained_file: a training into \"%1\" is still running")
+                                      .arg(dir.filePath(QStringLiteral("out")))))
+        << second.toStdString();
     EXPECT_EQ(context.GetErrorText(), StoppedRunText);
     EXPECT_TRUE(results.empty());
     EXPECT_TRUE(QFile::exists(Out("params.xml")) && QFile::exists(Out("stage0.xml")));
