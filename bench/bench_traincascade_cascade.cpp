@@ -1,8 +1,9 @@
 // A whole cascade training on synthetic data, as SampleTrainCascade runs it:
 // 10 Haar stages (BASIC, 20 x 20 window, Gentle AdaBoost stumps, minimum hit
-// rate 0.995, maximum false alarm 0.5) with 1,000 positives and 2,000
-// negatives per stage, cut from 300 cluttered backgrounds, with 1 and 8
-// OpenCV threads. Every stage's wall time is printed split into positive
+// rate 0.995, maximum false alarm 0.5, and 0.4 once more) with 1,000
+// positives and 2,000 negatives per stage, cut from 300 cluttered
+// backgrounds, with 1 and 8 OpenCV threads. The training ends early when the
+// chain's false-alarm rate reaches 0.5^10 (0.4^10). Every stage's wall time is printed split into positive
 // collection, negative mining, precalculation and boosting.
 //
 // Then the cascade looks for the object in 200 held-out 160 x 120 scenes with
@@ -11,7 +12,7 @@
 // alarm. Target: at least 95 % found at under 1 false alarm per image.
 //
 // Run on a quiet machine (see uptime); each argument in its own process:
-// bench_traincascade_cascade --benchmark_filter='BM_CascadeTraining/1'
+// bench_traincascade_cascade --benchmark_filter='BM_CascadeTraining/8/40'
 #include "../tests/support/SyntheticCascadeData.h"
 #include "traincascade/TrainerOutput.h"
 #include "traincascade/cascadetrainer.h"
@@ -45,6 +46,7 @@ double CascadePeakResidentMegabytes()
 void BM_CascadeTraining(benchmark::State& state)
 {
     const int threads = static_cast<int>(state.range(0));
+    const float maxFalseAlarm = static_cast<float>(state.range(1)) / 100.f;
     synthcascade::TempFolder folder;
     cv::RNG rng(2049);
     // Room for the positives that stages reject (as the training function leaves it).
@@ -59,7 +61,7 @@ void BM_CascadeTraining(benchmark::State& state)
     CvHaarFeatureParams featureParams;
     CvCascadeBoostParams stageParams;
     stageParams.minHitRate = 0.995f;
-    stageParams.maxFalseAlarm = 0.5f;
+    stageParams.maxFalseAlarm = maxFalseAlarm;
     const int previousThreads = cv::getNumThreads();
     cv::setNumThreads(threads);
     CvCascadeClassifier trainer;
@@ -77,8 +79,8 @@ void BM_CascadeTraining(benchmark::State& state)
         return;
     }
 
-    std::fprintf(stderr, "threads %d: stage | positives s | negative mining s | precalculation s | boosting s\n",
-                 threads);
+    std::fprintf(stderr, "threads %d, max false alarm %.2f: stage | positives s | mining s | precalculation s | boosting s\n",
+                 threads, maxFalseAlarm);
     CvCascadeStageTiming total;
     for (std::size_t i = 0; i < trainer.stageTimings().size(); ++i) {
         const CvCascadeStageTiming& t = trainer.stageTimings()[i];
@@ -131,7 +133,14 @@ void BM_CascadeTraining(benchmark::State& state)
     state.counters["peak_MB"] = CascadePeakResidentMegabytes();
 }
 
-BENCHMARK(BM_CascadeTraining)->Arg(1)->Arg(8)->UseRealTime()->Unit(benchmark::kSecond)->Iterations(1);
+// Arguments: threads, maximum false alarm of a stage in hundredths.
+BENCHMARK(BM_CascadeTraining)
+    ->Args({1, 50})
+    ->Args({8, 50})
+    ->Args({8, 40})
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
 
 } // namespace
 
