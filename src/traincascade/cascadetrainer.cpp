@@ -239,6 +239,8 @@ bool CvCascadeClassifier::train(const std::string _cascadeDirName, const std::st
                 break;
             }
             out << "Train dataset for temp stage can not be filled. Branch training terminated." << std::endl;
+            if (!failure.empty())
+                out << failure << std::endl;
             break;
         }
         if (tempLeafFARate <= requiredLeafFARate) {
@@ -316,7 +318,7 @@ bool CvCascadeClassifier::train(const std::string _cascadeDirName, const std::st
     if (stageList.empty()) {
         const std::string line = "Cascade classifier can't be trained. Check the used training parameters.";
         out << line << std::endl;
-        failure = ranOutOfPositives ? failure + "\n" + line : line;
+        failure = failure.empty() ? line : failure + "\n" + line;
         return false;
     }
     save(dirName + _cascadeFileName);
@@ -354,6 +356,12 @@ bool CvCascadeClassifier::refillTrainingSamples(double requiredLeafFARate, doubl
     if (stopped)
         return false;
     if (negCount <= 0) {
+        if (negConsumed == 0)
+            failure = "No background window can be taken: none of the " +
+                      std::to_string(sampleReader.backgroundCount()) +
+                      " files of the background list is an image the library reads of at least " +
+                      std::to_string(cascadeParams.winSize.width) + " x " +
+                      std::to_string(cascadeParams.winSize.height) + " pixels.";
         if (!(negConsumed > 0 && (negCount + 1.0) / static_cast<double>(negConsumed) <= requiredLeafFARate))
             return false;
     }

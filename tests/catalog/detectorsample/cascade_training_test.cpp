@@ -222,6 +222,20 @@ TEST_F(CascadeTrainingTest, RefusesWhatNoTrainingCanStartWith)
         EXPECT_TRUE(Refused(runner.Run(), c.text));
         EXPECT_FALSE(QFile::exists(Out("params.xml")));
     }
+
+    // A folder of files that are no pictures: the training says so and trains nothing.
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("texts")));
+    for (const char* name : {"a.txt", "b.png"}) {
+        QFile file(dir.filePath(QStringLiteral("texts/") + QLatin1String(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a picture");
+    }
+    CCatalogueRunner runner = Train();
+    runner.Value("bg_files_dir", CVariantValue(dir.filePath(QStringLiteral("texts"))));
+    EXPECT_TRUE(Refused(runner.Run(), QStringLiteral("No background window can be taken: none of the 2 files of the "
+                                                     "background list is an image the library reads of at least 12 x "
+                                                     "12 pixels.\nCascade classifier can't be trained.")));
+    EXPECT_FALSE(QFile::exists(Out("params.xml")));
 }
 
 TEST(BackgroundList, ListsTheFilesOfTheFolderNotItsSubfolders)
