@@ -13,6 +13,7 @@ CParameterConfig SDeclaration::ToConfig(int id) const
 {
     CParameterConfig config(name, flags, valueType, kind, subKind, arrayFlag, control, defaultText, id, 0);
     config.m_strOptions = options;
+    config.m_bound = bound;
     return config;
 }
 
@@ -59,6 +60,34 @@ SDeclaration SDeclaration::WithRange(const QString& minimum, const QString& maxi
         row.options += QLatin1Char(',');
     row.options += range;
     return row;
+}
+
+SDeclaration SDeclaration::AtLeast(double minimum) const
+{
+    SDeclaration row = *this;
+    row.bound.minimum = minimum;
+    row.bound.minimumExcluded = false;
+    return row;
+}
+
+SDeclaration SDeclaration::Above(double minimum) const
+{
+    SDeclaration row = *this;
+    row.bound.minimum = minimum;
+    row.bound.minimumExcluded = true;
+    return row;
+}
+
+SDeclaration SDeclaration::AtMost(double maximum) const
+{
+    SDeclaration row = *this;
+    row.bound.maximum = maximum;
+    return row;
+}
+
+SDeclaration SDeclaration::Between(double minimum, double maximum) const
+{
+    return AtLeast(minimum).AtMost(maximum);
 }
 
 SDeclaration SDeclaration::Optional() const
@@ -137,7 +166,7 @@ namespace {
 SDeclaration Row(const QString& name, unsigned flags, int valueType, int kind, int subKind, int arrayFlag,
                  ECtrlGroupCode control, const QString& defaultText = QString(), const QString& options = QString())
 {
-    return SDeclaration{name, flags, valueType, kind, subKind, arrayFlag, control, defaultText, options};
+    return SDeclaration{name, flags, valueType, kind, subKind, arrayFlag, control, defaultText, options, SValueBound{}};
 }
 
 // Sub-kinds of the families, as the data items number them.

@@ -63,6 +63,7 @@ struct SDeclaration
     int control = CTRL_GROUP_DERIVE;
     QString defaultText;
     QString options;
+    SValueBound bound;
 
     CParameterConfig ToConfig(int id) const;
 
@@ -75,6 +76,15 @@ struct SDeclaration
     // Adds the NUMBER_MIN_VALUE / NUMBER_MAX_VALUE pair (an empty bound is
     // left out); a run reading a value outside it fails.
     SDeclaration WithRange(const QString& minimum, const QString& maximum) const;
+    // The bound a run holds the number (or each side of the size) to, where
+    // the library would crash, hang or run out of memory past it. It leaves
+    // the row's texts as they are: a value outside it, from the form or a
+    // saved file, fails the run with the cursor's text naming the row.
+    // Bounds combine: IntNumber("n", "3").AtLeast(1).AtMost(1024).
+    SDeclaration AtLeast(double minimum) const;
+    SDeclaration Above(double minimum) const;  // the minimum itself excluded
+    SDeclaration AtMost(double maximum) const;
+    SDeclaration Between(double minimum, double maximum) const;
     // The item may stay empty (adds PARAMETER_FLAG_OPTIONAL).
     SDeclaration Optional() const;
     // Shown in the inputs form (adds PARAMETER_FLAG_INPUT).

@@ -7,6 +7,7 @@
 #include "data/SharedNames.h"
 
 #include <charconv>
+#include <limits>
 
 namespace {
 
@@ -86,6 +87,8 @@ double CRunArguments::Number(int valueType, const QString& readAs)
         Fail(slot, QStringLiteral("holds no number."));
     const double value = slot.value->GetDouble();
     CheckRange(slot, value);
+    const bool integer = slot.config->m_nValueType == VARIANT_TYPE_INT;
+    CheckBound(slot, integer ? CVariantValue(value).GetInt() : value, integer);
     return value;
 }
 
@@ -131,6 +134,41 @@ void CRunArguments::CheckRange(const SSlot& slot, double value) const
     if (hasMinimum)
         Fail(slot, QStringLiteral("must be at least %1; it is %2.").arg(minimumText, got));
     Fail(slot, QStringLiteral("must be at most %1; it is %2.").arg(maximumText, got));
+}
+
+namespace {
+// The bound in the words of the texts: "be at least 1", "lie between 1 and 9".
+QString BoundText(const SValueBound& bound, bool integer)
+{
+    constexpr double infinity = std::numeric_limits<double>::infinity();
+    const QString minimum = NumberText(bound.minimum, integer);
+    const QString maximum = NumberText(bound.maximum, integer);
+    if (bound.minimum > -infinity && bound.maximum < infinity) {
+        return (bound.minimumExcluded ? QStringLiteral("lie above %1 and at most %2")
+                                      : QStringLiteral("lie between %1 and %2"))
+            .arg(minimum, maximum);
+    }
+    if (bound.minimum > -infinity)
+        return (bound.minimumExcluded ? QStringLiteral("be above %1") : QStringLiteral("be at least %1")).arg(minimum);
+    return QStringLiteral("be at most %1").arg(maximum);
+}
+}  // namespace
+
+void CRunArguments::CheckBound(const SSlot& slot, double value, bool integer) const
+{
+    const SValueBound& bound = slot.config->m_bound;
+    if (!bound.IsSet() || bound.Holds(value))
+        return;
+    Fail(slot, QStringLiteral("must %1; it is %2.").arg(BoundText(bound, integer), NumberText(value, integer)));
+}
+
+void CRunArguments::CheckSizeBound(const SSlot& slot, double width, double height, bool integer) const
+{
+    const SValueBound& bound = slot.config->m_bound;
+    if (!bound.IsSet() || (bound.Holds(width) && bound.Holds(height)))
+        return;
+    Fail(slot, QStringLiteral("must %1 in width and height; it is %2 x %3.")
+                   .arg(BoundText(bound, integer), NumberText(width, integer), NumberText(height, integer)));
 }
 
 std::vector<std::pair<QString, int>> CRunArguments::DeclaredOptions(const QString& key) const
@@ -273,12 +311,16 @@ cv::Point2f CRunArguments::Point2f()
 
 cv::Size CRunArguments::Size()
 {
-    return GetNewDataPairValue(Carrying(Item())).ToSize();
+    const cv::Size size = GetNewDataPairValue(Carrying(Item())).ToSize();
+    CheckSizeBound(m_slots[m_nNext - 1], size.width, size.height, true);
+    return size;
 }
 
 cv::Size2f CRunArguments::Size2f()
 {
-    return GetNewDataPairValue(Carrying(Item())).ToSize2f();
+    const cv::Size2f size = GetNewDataPairValue(Carrying(Item())).ToSize2f();
+    CheckSizeBound(m_slots[m_nNext - 1], size.width, size.height, false);
+    return size;
 }
 
 cv::Scalar CRunArguments::Scalar()

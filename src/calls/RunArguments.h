@@ -38,6 +38,8 @@ public:
     // given is converted to it. A value outside the declared range
     // (NUMBER_MIN_VALUE, NUMBER_MAX_VALUE) fails the run, the declared default
     // excepted: a saved file or a script can carry any number, the form cannot.
+    // A value outside the row's bound (SDeclaration::AtLeast ...) fails it
+    // whatever it is; so do a size's sides.
     int Int();
     float Float();
     double Double();
@@ -116,6 +118,10 @@ private:
     double Number(int valueType, const QString& readAs);
     // Fails the read of `slot` when `value` lies outside the declared range.
     void CheckRange(const SSlot& slot, double value) const;
+    // Fail the read of `slot` when the value, or a side of the size, lies
+    // outside the row's bound.
+    void CheckBound(const SSlot& slot, double value, bool integer) const;
+    void CheckSizeBound(const SSlot& slot, double width, double height, bool integer) const;
     // The option rows of the declaration read last, under `key`.
     std::vector<std::pair<QString, int>> DeclaredOptions(const QString& key) const;
 

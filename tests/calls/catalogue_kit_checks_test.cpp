@@ -10,6 +10,8 @@
 #include "data/ArrayData.h"
 #include "data/NewData.h"
 #include "data/RectData.h"
+#include "data/SizeData.h"
+#include "support/FileBytes.h"
 #include "support/TempProgramFolder.h"
 #include "support/WaitFor.h"
 
@@ -231,6 +233,30 @@ public:
     }
 };
 
+// Bounded rows: a count, a proportion above 0 and at most 1, a shift whose
+// default lies outside its bound, and a window size.
+class CKitBounded final : public TCatalogueFunction<CKitBounded>
+{
+public:
+    using TCatalogueFunction::TCatalogueFunction;
+    static constexpr const char16_t* Name = u"bounded";
+    static constexpr const char16_t* Description = u"";
+    static inline const SDeclaration Declarations[] = {
+        IntNumber("levels", "8").AtLeast(1),
+        FloatNumber("rank", "0.6").Above(0).AtMost(1),
+        IntNumber("shift", "-1").AtLeast(0),
+        SizeParameter("window").Between(1, 1024),
+        DoubleResult("sum")};
+    int Run(CRunArguments& in, CRunResults& out)
+    {
+        const int levels = in.Int();
+        const float rank = in.Float();
+        const int shift = in.Int();
+        const cv::Size window = in.Size();
+        return out.Double(levels + rank + shift + window.width + window.height);
+    }
+};
+
 class CKitCheckGroup : public TFunctionGroup<CKitCheckGroup, 115>
 {
 public:
@@ -240,6 +266,7 @@ public:
         registrar.Add<CKitLoop>();
         registrar.Add<CKitInPlace>();
         registrar.Add<CKitReaders>();
+        registrar.Add<CKitBounded>();
     }
 };
 
@@ -316,6 +343,89 @@ TEST_F(CatalogueKitChecksTest, DeclaredBoundsAndOptionsHoldAtRunTime)
                       c.count + static_cast<int>(c.ratio) + c.floor + c.mode + c.bits + c.e + c.free);
         }
     }
+}
+
+TEST(CatalogueRowBounds, LeaveTheRowsTextsAsTheyAre)
+{
+    const CParameterConfig plain = IntNumber("n", "3").ToConfig(2);
+    const CParameterConfig bounded = IntNumber("n", "3").AtLeast(1).AtMost(9).ToConfig(2);
+    EXPECT_EQ(bounded.m_strOptions, plain.m_strOptions);
+    EXPECT_EQ(bounded.m_strDefault, plain.m_strDefault);
+    EXPECT_EQ(bounded.m_nFlags, plain.m_nFlags);
+    EXPECT_EQ(bounded.m_nControlCode, plain.m_nControlCode);
+    EXPECT_FALSE(plain.m_bound.IsSet());
+    EXPECT_TRUE(bounded.m_bound.IsSet());
+    // A declared range stays the form's text beside a bound.
+    EXPECT_EQ(IntNumber("n", "0").WithRange("0", "10").AtMost(5).options, "NUMBER_MIN_VALUE=0,NUMBER_MAX_VALUE=10");
+}
+
+struct SBoundedCase
+{
+    const char* name;
+    int levels = 8;
+    double rank = 0.6;
+    int shift = 0;
+    cv::Size window{3, 3};
+    const char* error = nullptr;  // the exact text; null: the run succeeds
+};
+
+TEST_F(CatalogueKitChecksTest, RowBoundsHoldEveryValueTheirDefaultsIncluded)
+{
+    const SBoundedCase cases[] = {
+        {"inside"},
+        {"at the bounds", 1, 1.0, 0, {1, 1024}},
+        {"below a minimum", 0, 0.6, 0, {3, 3}, "bounded: the parameter \"levels\" must be at least 1; it is 0."},
+        {"at an excluded minimum", 8, 0.0, 0, {3, 3},
+         "bounded: the parameter \"rank\" must lie above 0 and at most 1; it is 0."},
+        {"above a maximum", 8, 1.5, 0, {3, 3}, "bounded: the parameter \"rank\" must lie above 0 and at most 1; it is 1.5."},
+        {"a NaN", 8, std::nan(""), 0, {3, 3}, "bounded: the parameter \"rank\" must lie above 0 and at most 1; it is nan."},
+        {"the default outside its bound", 8, 0.6, -1, {3, 3}, "bounded: the parameter \"shift\" must be at least 0; it is -1."},
+        {"a side of a size", 8, 0.6, 0, {5, 0},
+         "bounded: the parameter \"window\" must lie between 1 and 1024 in width and height; it is 5 x 0."},
+        {"the other side", 8, 0.6, 0, {1025, 5},
+         "bounded: the parameter \"window\" must lie between 1 and 1024 in width and height; it is 1025 x 5."},
+    };
+    for (const SBoundedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CNewDataSize2i window;
+        window.SetValue(c.window);
+        NamedValues inputs, results;
+        NamedValues parameters{CNamedValue("levels", CVariantValue(c.levels)),
+                               CNamedValue("rank", CVariantValue(static_cast<float>(c.rank))),
+                               CNamedValue("shift", CVariantValue(c.shift)), Carrying(&window)};
+        const int result = Function(4).RunFunction(inputs, parameters, results, 0, nullptr);
+        if (c.error) {
+            EXPECT_EQ(result, -1);
+            EXPECT_EQ(Function(4).GetErrorText(), QString::fromUtf8(c.error));
+            EXPECT_TRUE(results.empty());
+        } else {
+            EXPECT_EQ(result, 0) << Function(4).GetErrorText().toStdString();
+            EXPECT_EQ(results.size(), 1u);
+        }
+    }
+}
+
+TEST(CatalogueRowBounds, HoldAValueASavedFileCarries)
+{
+    TempProgramFolder root;
+    const QString folder = root.path() + QStringLiteral("/functions/Kit/");
+    ASSERT_TRUE(WriteBytes(folder + QStringLiteral("bounded.fps"),
+                           Utf16Le(QStringLiteral("Asychronous\t0\n0\tlevels\t0\n1\trank\t0.5\n2\tshift\t2"))));
+    CKitBounded function(2, 0, QStringLiteral("bounded"), 0, QString(), 0);
+    CCatalogueRegistrar::Declare(function, CKitBounded::Declarations);
+    ASSERT_EQ(function.LoadFromFile(folder), 0);
+    ASSERT_EQ(function.GetSavedValue(0).GetInt(), 0);
+    CNewDataSize2i window;
+    window.SetValue(cv::Size(3, 3));
+    CVariantValue item;
+    item.SetObjectPointer(&window);
+    NamedValues inputs, results;
+    NamedValues parameters{CNamedValue("levels", function.GetSavedValue(0)),
+                           CNamedValue("rank", function.GetSavedValue(1)),
+                           CNamedValue("shift", function.GetSavedValue(2)), CNamedValue("window", item)};
+    EXPECT_EQ(function.RunFunction(inputs, parameters, results, 0, nullptr), -1);
+    EXPECT_EQ(function.GetErrorText(), QStringLiteral("bounded: the parameter \"levels\" must be at least 1; it is 0."));
+    EXPECT_TRUE(results.empty());
 }
 
 TEST_F(CatalogueKitChecksTest, AFunctionClassGivesItsAsynchronousDefault)

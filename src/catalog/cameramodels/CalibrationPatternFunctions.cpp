@@ -74,11 +74,6 @@ int CImageCameraModelsFindCirclesGrid::Run(CRunArguments& in, CRunResults& out)
     parameters.gridType = in.Enum<cv::CirclesGridFinderParameters::GridType>();
     parameters.squareSize = in.Float();
     parameters.maxRectifiedDistance = in.Float();
-    // The finder crashes on grids of no or one circle (0 x 0, 1 x 1).
-    if (patternSize.width < 2 || patternSize.height < 2)
-        return out.Refuse(QStringLiteral("pattern_size: a grid has at least 2 x 2 circles; it is %1 x %2.")
-                              .arg(patternSize.width)
-                              .arg(patternSize.height));
     // Clustering alone is refused by the library: it goes with the grid kind
     // the finder's parameters name.
     int flags = findFlag;

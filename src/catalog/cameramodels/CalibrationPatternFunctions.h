@@ -74,7 +74,8 @@ public:
                                                   {u"FIND_PARAM_ASYMMETRIC_GRID", 1}};
     static inline const SDeclaration Declarations[] = {
         ImageInput("image"),
-        SizeParameter("pattern_size"),
+        // The finder crashes on grids of no or one circle (0 x 0, 1 x 1).
+        SizeParameter("pattern_size").AtLeast(2),
         Option("find_flag", FindFlagRows, 1),
         Option("detector", DetectorRows, 0),
         // Without a default of its own: left empty, the library's default.

@@ -37,7 +37,8 @@ public:
         MatrixParameter("dist_coeffs"),
         OptionalMatrixParameter("R"),
         OptionalMatrixParameter("new_camera_matrix"),
-        SizeParameter("size"),
+        // The library gives empty maps for a size without area.
+        SizeParameter("size").AtLeast(1),
         Option("dstmap1_type", UndistortMapTypeRows, 5),
         MatrixResult("dst_init_undis_rect_map1"),
         MatrixResult("dst_init_undis_rect_map2")};

@@ -90,10 +90,6 @@ int CImageContourComputeDistanceByHausdorff::Run(CRunArguments& in, CRunResults&
     in.Skip();
     const int distanceFlag = in.Choice();
     const float rankProp = in.Float();
-    // The library takes the distance at this proportion of the sorted
-    // distances without checking it: outside (0, 1] it reads past them.
-    if (!(rankProp > 0.0f && rankProp <= 1.0f))
-        return out.Refuse(QStringLiteral("rankprop must lie above 0 and at most 1; it is %1.").arg(rankProp));
     const cv::Ptr<cv::HausdorffDistanceExtractor> extractor =
         cv::createHausdorffDistanceExtractor(distanceFlag, rankProp);
     return out.Float(ContourShapeDistance(*extractor, contour1, contour2));

@@ -62,7 +62,9 @@ public:
     static constexpr auto DistanceRows = OptionRows(NormTypeRows, {1, 2, 4, 5});
     static inline const SDeclaration Declarations[] = {
         MatrixParameter("contour1"), MatrixParameter("contour2"), Separator().WithDefault(""),
-        Option("distance_flag", DistanceRows, 4), FloatNumber("rankprop", "0.6"),
+        // The library takes the distance at this proportion of the sorted
+        // distances without checking it: outside (0, 1] it reads past them.
+        Option("distance_flag", DistanceRows, 4), FloatNumber("rankprop", "0.6").Above(0).AtMost(1),
         DoubleResult("distance_by_hausdorff")};
     int Run(CRunArguments& in, CRunResults& out);
 };

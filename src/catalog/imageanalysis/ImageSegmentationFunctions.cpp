@@ -23,18 +23,6 @@ SWorkMatrix ReadWorkMatrix(CRunArguments& in)
     }
     return work;
 }
-
-// The flood fill flags pack the connectivity into bits 0-7 and the mask value
-// into bits 8-15: a value outside its field would silently change the other
-// fields, so it is refused. Returns an empty text when the parts fit.
-QString FloodFlagsProblem(int neighbor, int maskValue)
-{
-    if (neighbor < 0 || neighbor > 255)
-        return QStringLiteral("neighbor %1 is not 4 or 8.").arg(neighbor);
-    if (maskValue < 0 || maskValue > 255)
-        return QStringLiteral("maskvalue %1 is outside 0 to 255.").arg(maskValue);
-    return QString();
-}
 }  // namespace
 
 int CImageAnalysisDistanceTransform::Run(CRunArguments& in, CRunResults& out)
@@ -63,8 +51,6 @@ int CImageAnalysisFloodFill::Run(CRunArguments& in, CRunResults& out)
     const int maskValue = in.Int();
     // Only its own bits: another would land in the connectivity or the mask value.
     const int floodFlag = in.FlagSet();
-    if (const QString problem = FloodFlagsProblem(neighbor, maskValue); !problem.isEmpty())
-        return out.Refuse(problem);
     const int flags = (maskValue << 8) | neighbor | floodFlag;
     cv::Mat filled = image.matrix;
     cv::Mat workMask = mask.matrix;

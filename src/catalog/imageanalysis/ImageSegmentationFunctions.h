@@ -50,8 +50,10 @@ public:
         ScalarParameter("newval"),
         ScalarParameter("lodiff"),
         ScalarParameter("updiff"),
-        IntNumber("neighbor", "4"),
-        IntNumber("maskvalue", "0"),
+        // The flags pack the connectivity into bits 0-7 and the mask value
+        // into bits 8-15: a value outside its field would change the others.
+        IntNumber("neighbor", "4").Between(0, 255),
+        IntNumber("maskvalue", "0").Between(0, 255),
         Flags("floodflag", FloodFlagRows, 0, FLAG_LAYOUT_WIDE),
         // Not asked for: they show the filled mask and the filled region's bounds among the results.
         MatrixResult("mask").WithFlags(ShownResultFlags),

@@ -41,8 +41,6 @@ int CImageDrawingLines::Run(CRunArguments& in, CRunResults& out)
     std::vector<cv::Point> points;
     MatToPoints(in.Matrix(), points);
     const ImageDrawing::SLineStyle style = ImageDrawing::ReadLineStyle(in);
-    if (const QString problem = ImageDrawing::ThinLineProblem(style.thickness, 1); !problem.isEmpty())
-        return out.Refuse(problem);
     // Rows 0-1, 2-3, ...: an odd last point has no partner.
     for (size_t k = 0; 2 * k + 1 < points.size(); ++k)
         cv::line(canvas.image, points[2 * k], points[2 * k + 1], style.color, style.thickness, style.lineType,

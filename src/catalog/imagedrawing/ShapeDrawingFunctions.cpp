@@ -45,8 +45,6 @@ int CImageDrawingLine::Run(CRunArguments& in, CRunResults& out)
     const cv::Point pt1 = in.Point();
     const cv::Point pt2 = in.Point();
     const ImageDrawing::SLineStyle style = ImageDrawing::ReadLineStyle(in);
-    if (const QString problem = ImageDrawing::ThinLineProblem(style.thickness, 1); !problem.isEmpty())
-        return out.Refuse(problem);
     cv::line(canvas.image, pt1, pt2, style.color, style.thickness, style.lineType, style.shift);
     return ImageDrawing::DrawnImage(canvas, out);
 }

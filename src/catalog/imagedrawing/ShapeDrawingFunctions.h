@@ -63,9 +63,11 @@ public:
         u"The segment is clipped at the image's borders. A thin line with integer coordinates is drawn with the "
         u"Bresenham algorithm, 8-connected (LINE_8) or 4-connected (LINE_4); a thick line ends in rounded caps. "
         u"LINE_AA draws an antialiased line, smoothed by Gaussian filtering.";
+    // A line has nothing to fill: the library refuses a thickness below 1
+    // with a text that names no parameter.
     static inline const SDeclaration Declarations[] = {
         ImageDrawing::ImageRow(), PointParameter("pt1", VARIANT_TYPE_INT), PointParameter("pt2", VARIANT_TYPE_INT),
-        ImageDrawing::ColorRow(), ImageDrawing::ThicknessRow(),              ImageDrawing::LineTypeRow(),
+        ImageDrawing::ColorRow(), ImageDrawing::ThicknessRow().AtLeast(1),   ImageDrawing::LineTypeRow(),
         ImageDrawing::ShiftRow()};
     int Run(CRunArguments& in, CRunResults& out);
 };

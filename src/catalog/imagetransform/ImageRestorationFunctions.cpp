@@ -13,10 +13,10 @@ QString ImageTransform::CheckDenoisingWindows(int templateSize, int searchSize, 
     const auto odd = [](int size) { return static_cast<double>(size / 2 * 2 + 1); };
     const double templateSum = odd(templateSize) * odd(templateSize) * 255.0 * 255.0 * std::max(channels, 1);
     const double searchSum = odd(searchSize) * odd(searchSize) * 255.0 * std::max(temporalSize, 1);
-    if (templateSize >= 0 && searchSize >= 0 && templateSum <= INT_MAX && searchSum <= INT_MAX)
+    if (templateSum <= INT_MAX && searchSum <= INT_MAX)
         return QString();
-    return QStringLiteral("templatesize %1 and windowsize %2 do not fit: neither may be negative, and "
-                          "larger windows overflow the library's sums.")
+    return QStringLiteral("templatesize %1 and windowsize %2 do not fit: larger windows overflow the library's "
+                          "sums.")
         .arg(templateSize)
         .arg(searchSize);
 }
@@ -27,8 +27,6 @@ QString ImageTransform::CheckDenoisingSequence(const std::vector<cv::Mat>& seque
     for (size_t i = 0; i < sequence.size(); ++i)
         if (sequence[i].empty())
             return QStringLiteral("the image src%1 is empty.").arg(i + 1);
-    if (temporalSize < 1)
-        return QStringLiteral("temporalsize %1 must be positive.").arg(temporalSize);
     return CheckDenoisingWindows(templateSize, searchSize, sequence.front().channels(), temporalSize);
 }
 

@@ -181,9 +181,6 @@ int CImageKeypointsKeyPointDetectByBRISK::Run(CRunArguments& in, CRunResults& ou
     const int thresh = in.Int();
     const int octaves = in.Int();
     const float patternScale = in.Float();
-    // A negative count makes the library size a vector from it and abort.
-    if (octaves < 0)
-        return out.Refuse(QStringLiteral("octaves must not be negative (%1).").arg(octaves));
     const cv::Ptr<cv::BRISK> detector = cv::BRISK::create(thresh, octaves, patternScale);
     return KeypointDetectors::DetectAndCompute(*detector, image, mask, out);
 }
@@ -201,9 +198,6 @@ int CImageKeypointsKeyPointDetectByORB::Run(CRunArguments& in, CRunResults& out)
     const auto scoreType = in.Enum<cv::ORB::ScoreType>();
     const int patchSize = in.Int();
     const int fastThreshold = in.Int();
-    // Without a pyramid level the library reads an empty level list (a crash).
-    if (levels < 1)
-        return out.Refuse(QStringLiteral("levels must be at least 1 (%1).").arg(levels));
     const cv::Ptr<cv::ORB> detector = cv::ORB::create(features, scaleFactor, levels, edgeThreshold, firstLevel, wtaK,
                                                       scoreType, patchSize, fastThreshold);
     return KeypointDetectors::DetectAndCompute(*detector, image, mask, out);

@@ -54,9 +54,6 @@ int CMakeMatrixByReshape::Run(CRunArguments& in, CRunResults& out)
     const cv::Mat src = in.Matrix();
     const int channels = in.Int();
     const int rows = in.Int();
-    // The library builds a broken header from a negative channel count.
-    if (channels < 0 || channels > CV_CN_MAX)
-        return out.Error(MatrixBuilderTexts::NewChannels);
     return out.Matrix(src.reshape(channels, rows));
 }
 
@@ -89,9 +86,6 @@ int CMakeMatrixByAdjust::Run(CRunArguments& in, CRunResults& out)
     const int left = in.Int();
     const int right = in.Int();
     const int withMask = in.Int();
-    // A negative margin would place the rows outside the new matrix.
-    if (top < 0 || bottom < 0 || left < 0 || right < 0)
-        return out.Error(MatrixBuilderTexts::NegativeMargin);
     const std::int64_t rows = std::int64_t{top} + src.rows + bottom;
     const std::int64_t cols = std::int64_t{left} + src.cols + right;
     if (rows > INT_MAX || cols > INT_MAX)

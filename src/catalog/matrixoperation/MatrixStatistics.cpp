@@ -121,9 +121,6 @@ int CMatrixReduce::Run(CRunArguments& in, CRunResults& out)
     const cv::Mat src = in.FilledMatrix();
     const int dim = in.Int();
     const int reduceType = in.Choice();
-    // The library takes any dim but 0 as 1 without a word.
-    if (dim != 0 && dim != 1)
-        return out.Error(QStringLiteral("dim must be 0 (reduce to a single row) or 1 (to a single column)."));
     cv::Mat dst;
     cv::reduce(src, dst, dim, reduceType, -1);
     return out.Matrix(dst);

@@ -125,7 +125,8 @@ public:
         u"The function #reduce reduces the matrix to a vector by treating the matrix rows/columns as a set of 1D "
         u"vectors and performing the specified operation on the vectors until a single row/column is obtained.\n"
         u"dim 0 reduces the matrix to a single row, dim 1 to a single column.";
-    static inline const SDeclaration Declarations[] = {MatrixParameter("src"), IntNumber("dim", "0"),
+    // The library takes any dim but 0 as 1 without a word.
+    static inline const SDeclaration Declarations[] = {MatrixParameter("src"), IntNumber("dim", "0").Between(0, 1),
                                                        Option("reducetype", MatrixOperationOptions::ReduceTypeRows, 0),
                                                        MatrixResult("dst_reduce")};
     int Run(CRunArguments& in, CRunResults& out);

@@ -76,12 +76,6 @@ int CImageProjectionAndStereoStereoRectify::Run(CRunArguments& in, CRunResults& 
     const int flags = in.FlagSet();
     const double alpha = in.Double();
     const cv::Size newImageSize = in.Size();
-    // The library takes these sizes unchecked and returns matrices of NaN or
-    // meaningless numbers for them.
-    if (imageSize.width <= 0 || imageSize.height <= 0)
-        return out.Refuse(QStringLiteral("image_size must have a positive width and height."));
-    if (newImageSize.width < 0 || newImageSize.height < 0)
-        return out.Refuse(QStringLiteral("new_image_size must not be negative (0 x 0 keeps image_size)."));
     cv::Mat R1, R2, P1, P2, Q;
     cv::Rect validRoi1, validRoi2;
     cv::stereoRectify(cameraMatrix1, distCoeffs1, cameraMatrix2, distCoeffs2, imageSize, R, T, R1, R2, P1, P2, Q,

@@ -79,17 +79,19 @@ public:
         u"R1 and R2, the projection matrices P1 and P2 in the rectified coordinates, the disparity-to-depth "
         u"matrix Q and the regions of valid pixels of the two rectified images.";
     static constexpr SOptionRow ZeroDisparityRows[] = {{u"CALIB_ZERO_DISPARITY", 1024}};
+    // The library takes both sizes unchecked and returns matrices of NaN or
+    // meaningless numbers for a size without area; 0 x 0 keeps image_size.
     static inline const SDeclaration Declarations[] = {
         MatrixParameter("camera_matrix1"),
         MatrixParameter("dist_coeffs1"),
         MatrixParameter("camera_matrix2"),
         MatrixParameter("dist_coeffs2"),
-        SizeParameter("image_size"),
+        SizeParameter("image_size").AtLeast(1),
         MatrixParameter("R"),
         MatrixParameter("T"),
         Flags("flag", ZeroDisparityRows, 1024, FLAG_LAYOUT_WIDE),
         DoubleNumber("alpha", DoubleToText(-1.0)),
-        SizeParameter("new_image_size").Optional(),
+        SizeParameter("new_image_size").Optional().AtLeast(0),
         MatrixResult("dst_StereoRectify_R1"),
         MatrixResult("dst_StereoRectify_R2"),
         MatrixResult("dst_StereoRectify_P1"),

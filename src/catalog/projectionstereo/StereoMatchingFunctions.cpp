@@ -101,10 +101,7 @@ int CImageProjectionAndStereoDepthsByStereoSGBM::Run(CRunArguments& in, CRunResu
     const int mode = in.Choice();
     if (const std::optional<QString> problem = StereoMatchPairProblem(pair))
         return out.Refuse(*problem);
-    // The matcher aborts the program on a negative count, and crashes when the
-    // largest disparity overflows an int.
-    if (disparities < 0)
-        return out.Refuse(QStringLiteral("disparity_num must not be negative."));
+    // The matcher crashes when the largest disparity overflows an int.
     const long long maxDisparity = static_cast<long long>(minDisparity) + disparities;
     if (maxDisparity > std::numeric_limits<int>::max())
         return out.Refuse(QStringLiteral("min_disparity + disparity_num must stay below %1.")

@@ -51,7 +51,8 @@ public:
         ImageInput("left").WithFlags(PARAMETER_FLAG_INPUT | PARAMETER_FLAG_IMAGE),
         ImageInput("right").WithFlags(PARAMETER_FLAG_INPUT | PARAMETER_FLAG_IMAGE),
         IntNumber("min_disparity", "0"),
-        IntNumber("disparity_num", "16"),
+        // The matcher aborts the program on a negative count.
+        IntNumber("disparity_num", "16").AtLeast(0),
         IntNumber("block_size", "3"),
         IntNumber("P1", "0"),
         IntNumber("P2", "0"),

@@ -60,12 +60,6 @@ int CImageTrackingCalcOpticalFlowFarneback::Run(CRunArguments& in, CRunResults& 
     const int polyN = in.Int();
     const double polySigma = in.Double();
     const int flags = in.FlagSet();
-    // A box window below 1 makes the library free memory it does not own;
-    // a negative neighbourhood asks it for an array of negative length.
-    if (winSize < 1)
-        return out.Refuse(QStringLiteral("win_size %1 is below 1.").arg(winSize));
-    if (polyN < 0)
-        return out.Refuse(QStringLiteral("poly_n %1 is negative.").arg(polyN));
     cv::calcOpticalFlowFarneback(pre, next, flow, pyrScale, levels, winSize, iterations, polyN, polySigma, flags);
     return out.Matrix(flow);
 }
@@ -163,11 +157,6 @@ int CImageTrackingCalcOpticalFlowDIS::Run(CRunArguments& in, CRunResults& out)
     const float refinementGamma = in.Float();
     const bool meanNormalization = in.Int() != 0;
     const bool spatialPropagation = in.Int() != 0;
-    // The library divides by both.
-    if (patchSize < 1)
-        return out.Refuse(QStringLiteral("patch_size %1 is below 1.").arg(patchSize));
-    if (patchStride < 1)
-        return out.Refuse(QStringLiteral("patch_stride %1 is below 1.").arg(patchStride));
 
     // A run that finds the kept object in use (an abandoned run still going)
     // computes with an object of its own.
@@ -198,8 +187,9 @@ int CImageTrackingCalcOpticalFlowDIS::Run(CRunArguments& in, CRunResults& out)
 
 int CImageTrackingCalcOpticalFlowSparsePyrLK::Run(CRunArguments& in, CRunResults& out)
 {
-    const cv::Mat pre = in.Matrix();
-    const cv::Mat next = in.Matrix();
+    // The library never returns on an empty frame.
+    const cv::Mat pre = in.FilledMatrix();
+    const cv::Mat next = in.FilledMatrix();
     const cv::Mat previousPoints = in.Matrix();
     const cv::Mat givenNextPoints = in.Matrix();
     const cv::Size winSize = in.Size();
@@ -209,14 +199,6 @@ int CImageTrackingCalcOpticalFlowSparsePyrLK::Run(CRunArguments& in, CRunResults
     const double termEpsilon = in.Double();
     const int flags = in.Int();
     const double minEigThreshold = in.Double();
-    // The library never returns on an empty frame.
-    if (pre.empty() || next.empty())
-        return out.Refuse(pre.empty() ? QStringLiteral("pre_image is empty.") : QStringLiteral("next_image is empty."));
-    if (winSize.width > MaxWindowSide || winSize.height > MaxWindowSide)
-        return out.Refuse(QStringLiteral("win_size %1 x %2 is larger than %3 x %3.")
-                              .arg(winSize.width)
-                              .arg(winSize.height)
-                              .arg(MaxWindowSide));
     // The given next points seed the search when the flags ask for it, one per previous point.
     const int count = previousPoints.checkVector(2, CV_32F, true);
     if ((flags & cv::OPTFLOW_USE_INITIAL_FLOW) && count >= 0) {

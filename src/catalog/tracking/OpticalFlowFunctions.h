@@ -23,9 +23,11 @@ public:
         OptionalMatrixParameter("flow"),
         DoubleNumber("pyr_scale", "0.5"),
         IntNumber("levels", "3"),
-        IntNumber("win_size", "15"),
+        // A box window below 1 makes the library free memory it does not own;
+        // a negative neighbourhood asks it for an array of negative length.
+        IntNumber("win_size", "15").AtLeast(1),
         IntNumber("iterations", "3"),
-        IntNumber("poly_n", "5"),
+        IntNumber("poly_n", "5").AtLeast(0),
         DoubleNumber("poly_sigma", "1.2"),
         Flags("opticalflowflag", FarnebackFlowFlagRows, 0, FLAG_LAYOUT_SINGLE),
         MatrixResult("dst_flow_farneback")};
@@ -128,8 +130,9 @@ public:
         OptionalMatrixParameter("flow"),
         Option("DIS_Type", PresetRows, 0),
         IntNumber("finest_scale", "1"),
-        IntNumber("patch_size", "5"),
-        IntNumber("patch_stride", "3"),
+        // The library divides by both.
+        IntNumber("patch_size", "5").AtLeast(1),
+        IntNumber("patch_stride", "3").AtLeast(1),
         IntNumber("gradi_desce_iters", "3"),
         IntNumber("vari_refine_iters", "5"),
         FloatNumber("vari_refine_alpha", "1"),
@@ -157,12 +160,15 @@ public:
     static constexpr const char16_t* Description =
         u"Calculates an optical flow for a sparse feature set using the iterative Lucas-Kanade method with "
         u"pyramids.";
+    // The library pads every pyramid level by the window: a side above this
+    // asks it for more memory than a run may take.
+    static constexpr int MaxWindowSide = 1024;
     static inline const SDeclaration Declarations[] = {
         tracking::FrameInput("pre_image"),
         tracking::FrameInput("next_image"),
         MatrixParameter("prev_pts"),
         OptionalMatrixParameter("next_pts"),
-        SizeParameter("win_size", VARIANT_TYPE_INT),
+        SizeParameter("win_size", VARIANT_TYPE_INT).AtMost(MaxWindowSide),
         IntNumber("max_level", "3"),
         Option("termcri_type", TermCriteriaTypeRows, 3),
         IntNumber("termcri_max", "30"),
@@ -174,10 +180,6 @@ public:
         MatrixResult("dst_status_SparsePyrLK"),
         MatrixResult("dst_error_SparsePyrLK")};
     int Run(CRunArguments& in, CRunResults& out);
-
-    // The library pads every pyramid level by the window: a side above this
-    // asks it for more memory than a run may take.
-    static constexpr int MaxWindowSide = 1024;
 
 private:
     std::mutex m_mutex;  // guards the kept object while a run uses it

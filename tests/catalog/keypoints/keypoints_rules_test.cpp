@@ -245,9 +245,9 @@ TEST_F(KeypointRulesTest, ValuesTheLibraryCrashesOrHangsOnAreRefused)
     const cv::Mat nanCorner = (cv::Mat_<float>(1, 2) << std::numeric_limits<float>::quiet_NaN(), 5.0f);
     ExpectRefusals({
         {"KeyPointDetectByORB", [&](CCatalogueRunner& r, CTestItems&) { r.Image("image", scene).Int("levels", 0); },
-         "KeyPointDetectByORB: levels must be at least 1 (0)."},
+         "KeyPointDetectByORB: the parameter \"levels\" must be at least 1; it is 0."},
         {"KeyPointDetectByBRISK", [&](CCatalogueRunner& r, CTestItems&) { r.Image("image", scene).Int("octaves", -1); },
-         "KeyPointDetectByBRISK: octaves must not be negative (-1)."},
+         "KeyPointDetectByBRISK: the parameter \"octaves\" must be at least 0; it is -1."},
         {"KeyPointDetectBySimpleBlob",
          [&](CCatalogueRunner& r, CTestItems&) { r.Image("image", scene).Float("thresholdstep", 0.001f); },
          "thresholdstep 0.001 from min_threshold 50 to max_threshold 220 makes more than 10000 thresholds."},

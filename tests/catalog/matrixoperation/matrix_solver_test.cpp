@@ -261,7 +261,7 @@ TEST_F(MatrixOperationTest, SolverGroupFailuresGiveATextAndNoResults)
          "reduce: the parameter \"reducetype\" must be one of REDUCE_SUM (0), REDUCE_AVG (1), REDUCE_MAX (2), "
          "REDUCE_MIN (3); it is 4."},
         // The library would take dim 2 as 1: refused here.
-        {"reduce", [](CCatalogueRunner& r) { r.Matrix("src", Grid).Int("dim", 2); }, "dim must be 0"},
+        {"reduce", [](CCatalogueRunner& r) { r.Matrix("src", Grid).Int("dim", 2); }, "reduce: the parameter \"dim\" must lie between 0 and 1; it is 2."},
         // Empty matrices: a text naming them, no silent empty result.
         {"transpose", [&](CCatalogueRunner& r) { r.Matrix("src", empty); }, "The matrix \"src\" is empty"},
         {"split", [&](CCatalogueRunner& r) { r.Matrix("src", empty); }, "The matrix \"src\" is empty"},

@@ -57,7 +57,7 @@ TEST_F(ProjectionStereoRulesTest, SemiGlobalMatcherRefusesRangesItWouldCrashOn)
         const char* text;  // null: the run succeeds
     };
     const SCase cases[] = {
-        {0, -16, 0, "disparity_num must not be negative"},
+        {0, -16, 0, "DepthsByStereoSGBM: the parameter \"disparity_num\" must be at least 0; it is -16."},
         {INT_MAX - 5, 16, 1, "min_disparity + disparity_num must stay below"},
         {0, 48, 2, "SGBM_MODE_SGBM_3WAY needs images wider than the disparity range"},
         {-48, 16, 2, "SGBM_MODE_SGBM_3WAY needs images wider than the disparity range"},
@@ -168,9 +168,9 @@ TEST_F(ProjectionStereoRulesTest, RectificationTakesOnlyRealImageSizes)
         const char* text;
     };
     const SCase cases[] = {
-        {{0, 0}, {}, false, "image_size must have a positive width and height"},
-        {{320, -1}, {}, false, "image_size must have a positive width and height"},
-        {{320, 240}, {-5, 100}, true, "new_image_size must not be negative"},
+        {{0, 0}, {}, false, "StereoRectify: the parameter \"image_size\" must be at least 1 in width and height; it is 0 x 0."},
+        {{320, -1}, {}, false, "the parameter \"image_size\" must be at least 1 in width and height; it is 320 x -1."},
+        {{320, 240}, {-5, 100}, true, "the parameter \"new_image_size\" must be at least 0 in width and height; it is -5 x 100."},
         {{320, 240}, {}, false, nullptr},
     };
     for (const SCase& c : cases) {
