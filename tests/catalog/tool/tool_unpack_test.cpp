@@ -189,7 +189,7 @@ TEST_F(ToolUnpackTest, DamagedFilesAndUnsafeNamesAreRefusedBeforeAnythingIsWritt
     cifarCase("empty batch", "a\n", QByteArray(), 2, "image_data_file: \"");
     cifarCase("cut batch", "a\n", batch.chopped(1), 2, "not a whole number of 13-byte records");
     cifarCase("other width", "a\n", batch, 3, "not a whole number of 19-byte records");
-    cifarCase("width 0", "a\n", batch, 0, "width and height must be at least 1 (they are 0 and 2).");
+    cifarCase("width 0", "a\n", batch, 0, "UnpackCIFAR10ImageDataFile: the parameter \"width\" must be at least 1; it is 0.");
     cifarCase("parent class", "a\n..\n", batch, 2, "line 2 of");
     cifarCase("class path", "../outside\n", batch, 2, "cannot name a folder inside the store folder");
     cifarCase("class with a backslash", "a\\b\n", batch, 2, "cannot name a folder");
@@ -198,7 +198,8 @@ TEST_F(ToolUnpackTest, DamagedFilesAndUnsafeNamesAreRefusedBeforeAnythingIsWritt
     cases.push_back({"CIFAR batch is a folder", [&] { return RunCifar(goodMeta, dir.path(), 2, 2, Store()); },
                      "is a folder, not a file"});
     cases.push_back(
-        {"CIFAR height below 1", [&] { return RunCifar(goodMeta, goodBatch, 2, -5, Store()); }, "they are 2 and -5"});
+        {"CIFAR height below 1", [&] { return RunCifar(goodMeta, goodBatch, 2, -5, Store()); },
+                     "the parameter \"height\" must be at least 1; it is -5."});
 
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.label);
