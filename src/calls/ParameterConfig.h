@@ -47,6 +47,15 @@ struct SValueBound
     }
 };
 
+// One row of an option table: the label shown and the value stored. Tables are
+// constexpr arrays, so a declaration built during static initialisation can
+// read them whatever the order in which files are initialised.
+struct SOptionRow
+{
+    const char16_t* name;
+    int value;
+};
+
 class CParameterConfig : public CParameterValue
 {
 public:
@@ -66,6 +75,13 @@ public:
     int m_nTemporary = 0;
     // Held by the run's cursor only; never written or shown.
     SValueBound m_bound;
+    // The table an option list or a set of flags was declared from, and the
+    // key its option text lists it under (COMBO_OPTION_NAME_VALUES or
+    // MULTI_CHECKBOX_OPTION_NAME_VALUES): the cursor checks a value against
+    // it instead of parsing the text at every read. Empty for a declaration
+    // given as text only.
+    QString m_strTableKey;
+    std::vector<SOptionRow> m_optionTable;
 };
 
 using ParameterConfigPtr = std::shared_ptr<CParameterConfig>;

@@ -171,22 +171,33 @@ void CRunArguments::CheckSizeBound(const SSlot& slot, double width, double heigh
                    .arg(BoundText(bound, integer), NumberText(width, integer), NumberText(height, integer)));
 }
 
-std::vector<std::pair<QString, int>> CRunArguments::DeclaredOptions(const QString& key) const
+namespace {
+// Calls `visit(name, value)` for every option of the declaration under `key`:
+// the rows of the table it was built from, else those of its option text.
+// False when it declares no such options.
+template <class Visit>
+bool VisitOptions(const CParameterConfig& config, const QString& key, Visit visit)
 {
-    const SSlot& slot = m_slots[m_nNext - 1];
+    if (config.m_strTableKey == key) {
+        for (const SOptionRow& row : config.m_optionTable)
+            visit([&row] { return QString::fromUtf16(row.name); }, row.value);
+        return true;
+    }
     bool found = false;
-    const QString list = FindDeclaredOption(slot.config->m_strOptions, key, &found);
+    const QString list = FindDeclaredOption(config.m_strOptions, key, &found);
     if (!found)
-        Fail(slot, QStringLiteral("declares no %1.").arg(key));
-    return ParseOptionNameValues(list);
+        return false;
+    for (const auto& [name, value] : ParseOptionNameValues(list))
+        visit([&name] { return name; }, value);
+    return true;
 }
 
-namespace {
-QString OptionsText(const std::vector<std::pair<QString, int>>& options)
+// "NAME (value), NAME (value)" of the declaration's options under `key`.
+QString OptionsText(const CParameterConfig& config, const QString& key)
 {
     QStringList texts;
-    for (const auto& [name, value] : options)
-        texts << QStringLiteral("%1 (%2)").arg(name).arg(value);
+    VisitOptions(config, key,
+                 [&texts](auto name, int value) { texts << QStringLiteral("%1 (%2)").arg(name()).arg(value); });
     return texts.join(QStringLiteral(", "));
 }
 }  // namespace
@@ -194,24 +205,30 @@ QString OptionsText(const std::vector<std::pair<QString, int>>& options)
 int CRunArguments::Choice()
 {
     const int value = Int();
-    const auto options = DeclaredOptions(COMBO_OPTION_NAME_VALUES);
-    for (const auto& option : options)
-        if (option.second == value)
-            return value;
-    Fail(m_slots[m_nNext - 1], QStringLiteral("must be one of %1; it is %2.").arg(OptionsText(options)).arg(value));
+    const SSlot& slot = m_slots[m_nNext - 1];
+    bool listed = false;
+    if (!VisitOptions(*slot.config, COMBO_OPTION_NAME_VALUES, [&](auto, int option) { listed |= option == value; }))
+        Fail(slot, QStringLiteral("declares no %1.").arg(COMBO_OPTION_NAME_VALUES));
+    if (listed)
+        return value;
+    Fail(slot, QStringLiteral("must be one of %1; it is %2.")
+                   .arg(OptionsText(*slot.config, COMBO_OPTION_NAME_VALUES))
+                   .arg(value));
 }
 
 int CRunArguments::FlagSet()
 {
     const int value = Int();
-    const auto options = DeclaredOptions(MULTI_CHECKBOX_OPTION_NAME_VALUES);
+    const SSlot& slot = m_slots[m_nNext - 1];
     unsigned bits = 0;
-    for (const auto& option : options)
-        bits |= static_cast<unsigned>(option.second);
+    if (!VisitOptions(*slot.config, MULTI_CHECKBOX_OPTION_NAME_VALUES,
+                      [&](auto, int option) { bits |= static_cast<unsigned>(option); }))
+        Fail(slot, QStringLiteral("declares no %1.").arg(MULTI_CHECKBOX_OPTION_NAME_VALUES));
     if ((static_cast<unsigned>(value) & ~bits) == 0)
         return value;
-    Fail(m_slots[m_nNext - 1],
-         QStringLiteral("may combine only %1; it is %2.").arg(OptionsText(options)).arg(value));
+    Fail(slot, QStringLiteral("may combine only %1; it is %2.")
+                   .arg(OptionsText(*slot.config, MULTI_CHECKBOX_OPTION_NAME_VALUES))
+                   .arg(value));
 }
 
 int CRunArguments::Int()
@@ -284,6 +301,11 @@ QString CRunArguments::SItemMatrix::Name() const
     return item ? item->GetName() : QString();
 }
 
+QString CRunArguments::SItemRect::Name() const
+{
+    return item ? item->GetName() : QString();
+}
+
 CRunArguments::SItemMatrix CRunArguments::ItemMatrix()
 {
     const cv::Mat matrix = Matrix();
@@ -318,7 +340,13 @@ cv::Size CRunArguments::Size()
 
 cv::Size2f CRunArguments::Size2f()
 {
-    const cv::Size2f size = GetNewDataPairValue(Carrying(Item())).ToSize2f();
+    return Size2f(cv::Size2f());
+}
+
+cv::Size2f CRunArguments::Size2f(const cv::Size2f& whenEmpty)
+{
+    INewData* item = Item();
+    const cv::Size2f size = item ? GetNewDataPairValue(Carrying(item)).ToSize2f() : whenEmpty;
     CheckSizeBound(m_slots[m_nNext - 1], size.width, size.height, false);
     return size;
 }
@@ -331,6 +359,12 @@ cv::Scalar CRunArguments::Scalar()
 cv::Rect CRunArguments::Rect()
 {
     return GetNewDataRect(Carrying(Item()));
+}
+
+CRunArguments::SItemRect CRunArguments::ItemRect()
+{
+    INewData* item = Item();
+    return {item, GetNewDataRect(Carrying(item))};
 }
 
 cv::RotatedRect CRunArguments::RotatedRect()
@@ -395,4 +429,24 @@ CRunArguments::SItemMatrix CRunArguments::FilledItemMatrix()
     if (inOut.matrix.empty())
         FailEmpty(config);
     return inOut;
+}
+
+// clone() copies into a fresh buffer, never into one shared with the item.
+cv::Mat CRunArguments::MatrixCopy()
+{
+    return Matrix().clone();
+}
+
+CRunArguments::SItemMatrix CRunArguments::ItemMatrixCopy()
+{
+    SItemMatrix given = ItemMatrix();
+    given.matrix = given.matrix.clone();
+    return given;
+}
+
+CRunArguments::SItemMatrix CRunArguments::FilledItemMatrixCopy()
+{
+    SItemMatrix given = FilledItemMatrix();
+    given.matrix = given.matrix.clone();
+    return given;
 }

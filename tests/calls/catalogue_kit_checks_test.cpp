@@ -7,6 +7,7 @@
 #include "calls/CatalogueGroup.h"
 #include "calls/CatalogueOptions.h"
 #include "calls/CatalogueRegistrar.h"
+#include "calls/ArgumentHelpers.h"
 #include "data/ArrayData.h"
 #include "data/NewData.h"
 #include "data/RectData.h"
@@ -19,7 +20,9 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
+#include <opencv2/calib3d.hpp>
 #include <opencv2/core.hpp>
+#include <opencv2/video/tracking.hpp>
 
 #include <atomic>
 #include <thread>
@@ -97,6 +100,12 @@ TEST(CatalogueRowBuilders, EachShapeHasItsFlagsKindAndControl)
         {"double result", DoubleResult("n"), 0x100, 5, 0, 0, 0, 2},
         {"image input without the parameter flag", ImageInput("t").WithFlags(PARAMETER_FLAG_INPUT | PARAMETER_FLAG_IMAGE),
          0x808, 0, 21, 2, 0, 21},
+        {"unremembered image input", UnrememberedImageInput("t"), 0x808, 0, 21, 2, 0, 21},
+        {"point kept as an item", PointItemResult("p"), 0x500, 1, 17, 1, 0, 17},
+        {"float point kept as an item", Point2fItemResult("p", VARIANT_TYPE_NULL), 0x500, 0, 17, 2, 0, 17},
+        {"scalar kept as an item", ScalarItemResult("s"), 0x500, 5, 18, 3, 0, 18},
+        {"rectangle kept as an item", RectItemResult("r"), 0x500, 0, 20, 1, 0, 20},
+        {"rotated rectangle kept as an item", RotatedRectItemResult("r"), 0x500, 0, 20, 4, 0, 20},
         {"matrix shown as an image", AnyMatrixResult("e").WithControl(CTRL_GROUP_IMAGE), 0x500, 0, 21, 0, 0, 21},
     };
     for (const SBuilderCase& c : cases) {
@@ -113,6 +122,33 @@ TEST(CatalogueRowBuilders, EachShapeHasItsFlagsKindAndControl)
     EXPECT_EQ(IntNumber("n", "0").WithRange("0", "10").options, "NUMBER_MIN_VALUE=0,NUMBER_MAX_VALUE=10");
     EXPECT_EQ(IntNumber("n", "0", "NUMBER_TYPE=1").WithRange("1", "").options, "NUMBER_TYPE=1,NUMBER_MIN_VALUE=1");
 }
+
+// The kit keeps these values as numbers (its headers may not include calib3d):
+// each stands for the library's constant of its name.
+static_assert(CalibrationFlagRows[0].value == cv::CALIB_USE_INTRINSIC_GUESS);
+static_assert(CalibrationFlagRows[1].value == cv::CALIB_FIX_ASPECT_RATIO);
+static_assert(CalibrationFlagRows[2].value == cv::CALIB_FIX_PRINCIPAL_POINT);
+static_assert(CalibrationFlagRows[3].value == cv::CALIB_ZERO_TANGENT_DIST);
+static_assert(CalibrationFlagRows[4].value == cv::CALIB_FIX_FOCAL_LENGTH);
+static_assert(CalibrationFlagRows[5].value == cv::CALIB_FIX_K1);
+static_assert(CalibrationFlagRows[6].value == cv::CALIB_FIX_K2);
+static_assert(CalibrationFlagRows[7].value == cv::CALIB_FIX_K3);
+static_assert(CalibrationFlagRows[8].value == cv::CALIB_FIX_INTRINSIC);
+static_assert(CalibrationFlagRows[9].value == cv::CALIB_SAME_FOCAL_LENGTH);
+static_assert(CalibrationFlagRows[10].value == cv::CALIB_FIX_K4);
+static_assert(CalibrationFlagRows[11].value == cv::CALIB_FIX_K5);
+static_assert(CalibrationFlagRows[12].value == cv::CALIB_FIX_K6);
+static_assert(CalibrationFlagRows[13].value == cv::CALIB_RATIONAL_MODEL);
+static_assert(CalibrationFlagRows[14].value == cv::CALIB_THIN_PRISM_MODEL);
+static_assert(CalibrationFlagRows[15].value == cv::CALIB_FIX_S1_S2_S3_S4);
+static_assert(CalibrationFlagRows[16].value == cv::CALIB_TILTED_MODEL);
+static_assert(CalibrationFlagRows[17].value == cv::CALIB_FIX_TAUX_TAUY);
+static_assert(CalibrationFlagRows[18].value == cv::CALIB_USE_EXTRINSIC_GUESS);
+static_assert(std::size(CalibrationFlagRows) == 19);
+static_assert(OpticalFlowFlagRows[0].value == cv::OPTFLOW_USE_INITIAL_FLOW);
+static_assert(OpticalFlowFlagRows[1].value == cv::OPTFLOW_LK_GET_MIN_EIGENVALS);
+static_assert(OpticalFlowFlagRows[2].value == cv::OPTFLOW_FARNEBACK_GAUSSIAN);
+static_assert(std::size(OpticalFlowFlagRows) == 3);
 
 TEST(CatalogueOptionTables, SubsetsKeepTheLabelsAndTakeTheirOwnOrder)
 {
@@ -257,6 +293,39 @@ public:
     }
 };
 
+// The cursor's copies and defaulted readers: writes into the copies of both
+// matrices, reads a float size with the library's default for none and a
+// rectangle with its item, and an option list whose text replaced its table.
+class CKitCopies final : public TCatalogueFunction<CKitCopies>
+{
+public:
+    using TCatalogueFunction::TCatalogueFunction;
+    static constexpr const char16_t* Name = u"copies";
+    static constexpr const char16_t* Description = u"";
+    static inline const SDeclaration Declarations[] = {
+        MatrixParameter("given"),
+        InOutMatrix("target"),
+        Size2fParameter("density").Optional(),
+        RectParameter("window").Optional(),
+        Option("retold", Modes, 0).WithOptions("COMBO_OPTION_NAME_VALUES=ONLY:9"),
+        MatrixResult("given_out"),
+        SizeResult("density_out")};
+    int Run(CRunArguments& in, CRunResults& out)
+    {
+        cv::Mat given = in.MatrixCopy();
+        CRunArguments::SItemMatrix target = in.ItemMatrixCopy();
+        const cv::Size2f density = in.Size2f(cv::Size2f(10, 10));
+        const CRunArguments::SItemRect window = in.ItemRect();
+        const int retold = in.Choice();
+        given.setTo(cv::Scalar(retold));
+        target.matrix.setTo(cv::Scalar(1));
+        out.Matrix(given);
+        out.Matrix(target.matrix, target.Name());
+        out.Size(cv::Size(static_cast<int>(density.width), static_cast<int>(density.height)));
+        return out.Rect(window.rect, window.Name());
+    }
+};
+
 class CKitCheckGroup : public TFunctionGroup<CKitCheckGroup, 115>
 {
 public:
@@ -267,6 +336,7 @@ public:
         registrar.Add<CKitInPlace>();
         registrar.Add<CKitReaders>();
         registrar.Add<CKitBounded>();
+        registrar.Add<CKitCopies>();
     }
 };
 
@@ -426,6 +496,55 @@ TEST(CatalogueRowBounds, HoldAValueASavedFileCarries)
     EXPECT_EQ(function.RunFunction(inputs, parameters, results, 0, nullptr), -1);
     EXPECT_EQ(function.GetErrorText(), QStringLiteral("bounded: the parameter \"levels\" must be at least 1; it is 0."));
     EXPECT_TRUE(results.empty());
+}
+
+TEST_F(CatalogueKitChecksTest, CopiesLeaveTheItemsAndDefaultsStandForNoItem)
+{
+    CNewDataMatrixData given, target;
+    given.SetValue(cv::Mat(2, 2, CV_8U, cv::Scalar(5)));
+    target.SetValue(cv::Mat(1, 3, CV_8U, cv::Scalar(7)));
+    target.SetName(QStringLiteral("target"));
+    CNewDataSize2f density;
+    density.SetValue(cv::Size2f(3.5f, 4));
+    CNewDataRect2i window;
+    window.SetValue(cv::Rect(1, 2, 3, 4));
+    window.SetName(QStringLiteral("window"));
+    for (const bool withItems : {true, false}) {
+        SCOPED_TRACE(withItems);
+        NamedValues inputs, results;
+        NamedValues parameters{Carrying(&given), Carrying(&target), Carrying(withItems ? &density : nullptr),
+                               Carrying(withItems ? &window : nullptr), CNamedValue("retold", CVariantValue(9))};
+        ASSERT_EQ(Function(5).RunFunction(inputs, parameters, results, 0, nullptr), 0)
+            << Function(5).GetErrorText().toStdString();
+        ASSERT_EQ(results.size(), 4u);
+        const auto item = [&](size_t i) { return results[i].m_value.GetObjectPointer(); };
+        EXPECT_EQ(dynamic_cast<INewDataMatrix*>(item(0))->GetValue().at<uchar>(0, 0), 9);
+        EXPECT_EQ(item(1)->GetName(), QStringLiteral("target"));
+        EXPECT_EQ(dynamic_cast<INewDataMatrix*>(item(1))->GetValue().at<uchar>(0, 2), 1);
+        // Written into copies: the items keep their values.
+        EXPECT_EQ(given.GetValue().at<uchar>(1, 1), 5);
+        EXPECT_EQ(target.GetValue().at<uchar>(0, 2), 7);
+        EXPECT_EQ(dynamic_cast<CNewDataSize2i*>(item(2))->GetValue(), withItems ? cv::Size(3, 4) : cv::Size(10, 10));
+        EXPECT_EQ(dynamic_cast<CNewDataRect2i*>(item(3))->GetValue(), withItems ? cv::Rect(1, 2, 3, 4) : cv::Rect());
+        EXPECT_EQ(item(3)->GetName(), withItems ? QStringLiteral("window") : QString());
+        for (CNamedValue& value : results)
+            delete value.m_value.GetObjectPointer();
+    }
+}
+
+TEST(CatalogueOptionTables, TheCursorReadsTheTableARowWasBuiltFrom)
+{
+    const CParameterConfig option = Option("mode", Modes, 2).ToConfig(0);
+    EXPECT_EQ(option.m_strTableKey, "COMBO_OPTION_NAME_VALUES");
+    ASSERT_EQ(option.m_optionTable.size(), std::size(Modes));
+    EXPECT_EQ(option.m_optionTable[2].value, 5);
+    const CParameterConfig flags = Flags("bits", Bits, 0).ToConfig(1);
+    EXPECT_EQ(flags.m_strTableKey, "MULTI_CHECKBOX_OPTION_NAME_VALUES");
+    // A text given instead drops the table: the cursor reads the text.
+    const CParameterConfig retold = Option("mode", Modes, 2).WithOptions("COMBO_OPTION_NAME_VALUES=ONLY:9").ToConfig(0);
+    EXPECT_TRUE(retold.m_strTableKey.isEmpty());
+    EXPECT_TRUE(retold.m_optionTable.empty());
+    EXPECT_EQ(MatrixTypeText(cv::Mat(1, 1, CV_32FC3)), "CV_32FC3");
 }
 
 TEST_F(CatalogueKitChecksTest, AFunctionClassGivesItsAsynchronousDefault)

@@ -15,17 +15,20 @@ cv::Ptr<cv::HistogramCostExtractor> ContourHistogramCostExtractor(int choice)
 {
     constexpr int dummies = 25;
     constexpr float defaultCost = 0.2f;
+    using Function = CImageContourComputeDistanceByShapeContext;
     switch (choice) {
-    case 1: return cv::createNormHistogramCostExtractor(cv::DIST_L2, dummies, defaultCost);
-    case 2: return cv::createChiHistogramCostExtractor(dummies, defaultCost);
-    case 3: return cv::createEMDHistogramCostExtractor(cv::DIST_L2, dummies, defaultCost);
+    case Function::NORM_HISTOGRAM_COST_EXTRACT:
+        return cv::createNormHistogramCostExtractor(cv::DIST_L2, dummies, defaultCost);
+    case Function::CHI_HISTOGRAM_COST_EXTRACT: return cv::createChiHistogramCostExtractor(dummies, defaultCost);
+    case Function::EMD_HISTOGRAM_COST_EXTRACT:
+        return cv::createEMDHistogramCostExtractor(cv::DIST_L2, dummies, defaultCost);
     default: return cv::createEMDL1HistogramCostExtractor(dummies, defaultCost);
     }
 }
 
 cv::Ptr<cv::ShapeTransformer> ContourShapeTransformer(int choice)
 {
-    if (choice == 1)
+    if (choice == CImageContourComputeDistanceByShapeContext::SPLINE_SHAPE_TRANSFORM)
         return cv::createThinPlateSplineShapeTransformer(0);
     return cv::createAffineTransformer(true);
 }

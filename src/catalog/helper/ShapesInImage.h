@@ -4,6 +4,7 @@
 // the valid ones as a clean integer matrix.
 
 #include "calls/CatalogueFunction.h"
+#include "calls/CatalogueOptions.h"
 #include "catalog/helper/ImageShapeBinding.h"
 #include "controls/OverlayShapes.h"
 
@@ -77,12 +78,16 @@ public:
     static constexpr const char16_t* Description =
         u"Custom function: Show points in the image. Can move the points in the image to modify them, and can "
         u"modify the points's value in the matrix view to modify them.";
-    static constexpr SOptionRow PointModeRows[] = {{u"DATA_IN_ROW", 0}, {u"DATA_IN_CHANNEL", 1}};
-    static constexpr SOptionRow ValueTypeRows[] = {{u"CV_32S", CV_32S}, {u"CV_32F", CV_32F}};
+    // How the points lie in the result: x and y in two columns, or in the two
+    // channels of one (the modes of the data layer's point matrices).
+    enum EPointLayout { DATA_IN_ROW, DATA_IN_CHANNEL };
+    static constexpr SOptionRow PointModeRows[] = {
+        {u"DATA_IN_ROW", DATA_IN_ROW}, {u"DATA_IN_CHANNEL", DATA_IN_CHANNEL}};
+    static constexpr auto ValueTypeRows = OptionRows(DepthRows, {CV_32S, CV_32F});
     static inline const SDeclaration Declarations[] = {
         ImageInput("image"),
         MatrixParameter("point_container").WithControl(CTRL_GROUP_POLY_SINGLE_MATRIX),
-        Option("point_mode", PointModeRows, 0),
+        Option("point_mode", PointModeRows, DATA_IN_ROW),
         Option("value_type", ValueTypeRows, CV_32S),
         MatrixResult("points_in_image")};
     int Run(CRunArguments& in, CRunResults& out);

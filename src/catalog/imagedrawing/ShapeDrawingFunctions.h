@@ -105,9 +105,12 @@ public:
     static constexpr const char16_t* Description = u"";
     // One row is chosen: FONT_ITALIC alone is the italic simplex face.
     static constexpr SOptionRow FontFaceRows[] = {
-        {u"FONT_HERSHEY_SIMPLEX", 0},        {u"FONT_HERSHEY_PLAIN", 1},          {u"FONT_HERSHEY_DUPLEX", 2},
-        {u"FONT_HERSHEY_COMPLEX", 3},        {u"FONT_HERSHEY_TRIPLEX", 4},        {u"FONT_HERSHEY_COMPLEX_SMALL", 5},
-        {u"FONT_HERSHEY_SCRIPT_SIMPLEX", 6}, {u"FONT_HERSHEY_SCRIPT_COMPLEX", 7}, {u"FONT_ITALIC", 16}};
+        {u"FONT_HERSHEY_SIMPLEX", cv::FONT_HERSHEY_SIMPLEX}, {u"FONT_HERSHEY_PLAIN", cv::FONT_HERSHEY_PLAIN},
+        {u"FONT_HERSHEY_DUPLEX", cv::FONT_HERSHEY_DUPLEX}, {u"FONT_HERSHEY_COMPLEX", cv::FONT_HERSHEY_COMPLEX},
+        {u"FONT_HERSHEY_TRIPLEX", cv::FONT_HERSHEY_TRIPLEX},
+        {u"FONT_HERSHEY_COMPLEX_SMALL", cv::FONT_HERSHEY_COMPLEX_SMALL},
+        {u"FONT_HERSHEY_SCRIPT_SIMPLEX", cv::FONT_HERSHEY_SCRIPT_SIMPLEX},
+        {u"FONT_HERSHEY_SCRIPT_COMPLEX", cv::FONT_HERSHEY_SCRIPT_COMPLEX}, {u"FONT_ITALIC", cv::FONT_ITALIC}};
     static inline const SDeclaration Declarations[] = {
         ImageDrawing::ImageRow(),
         TextParameter("text"),

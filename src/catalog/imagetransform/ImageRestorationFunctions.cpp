@@ -21,15 +21,6 @@ QString ImageTransform::CheckDenoisingWindows(int templateSize, int searchSize, 
         .arg(searchSize);
 }
 
-QString ImageTransform::CheckDenoisingSequence(const std::vector<cv::Mat>& sequence, int temporalSize,
-                                               int templateSize, int searchSize)
-{
-    for (size_t i = 0; i < sequence.size(); ++i)
-        if (sequence[i].empty())
-            return QStringLiteral("the image src%1 is empty.").arg(i + 1);
-    return CheckDenoisingWindows(templateSize, searchSize, sequence.front().channels(), temporalSize);
-}
-
 int CImageTransformInPaint::Run(CRunArguments& in, CRunResults& out)
 {
     const cv::Mat src = in.Matrix();
@@ -72,16 +63,17 @@ int CImageTransformFastNlMeansDenoisingColored::Run(CRunArguments& in, CRunResul
 
 int CImageTransformFastNlMeansDenoisingMulti3::Run(CRunArguments& in, CRunResults& out)
 {
+    // The library hangs on an empty image of the sequence.
     std::vector<cv::Mat> sequence;
     for (int i = 0; i < 3; ++i)
-        sequence.push_back(in.Matrix());
+        sequence.push_back(in.FilledMatrix());
     const int denoiseindex = in.Int();
     const int temporalsize = in.Int();
     const float h = in.Float();
     const int templatesize = in.Int();
     const int windowsize = in.Int();
     if (const QString error =
-            ImageTransform::CheckDenoisingSequence(sequence, temporalsize, templatesize, windowsize);
+            ImageTransform::CheckDenoisingWindows(templatesize, windowsize, sequence.front().channels(), temporalsize);
         !error.isEmpty())
         return out.Refuse(error);
     cv::Mat dst;
@@ -91,9 +83,10 @@ int CImageTransformFastNlMeansDenoisingMulti3::Run(CRunArguments& in, CRunResult
 
 int CImageTransformFastNlMeansDenoisingColoredMulti3::Run(CRunArguments& in, CRunResults& out)
 {
+    // The library hangs on an empty image of the sequence.
     std::vector<cv::Mat> sequence;
     for (int i = 0; i < 3; ++i)
-        sequence.push_back(in.Matrix());
+        sequence.push_back(in.FilledMatrix());
     const int denoiseindex = in.Int();
     const int temporalsize = in.Int();
     const float h = in.Float();
@@ -101,7 +94,7 @@ int CImageTransformFastNlMeansDenoisingColoredMulti3::Run(CRunArguments& in, CRu
     const int templatesize = in.Int();
     const int windowsize = in.Int();
     if (const QString error =
-            ImageTransform::CheckDenoisingSequence(sequence, temporalsize, templatesize, windowsize);
+            ImageTransform::CheckDenoisingWindows(templatesize, windowsize, sequence.front().channels(), temporalsize);
         !error.isEmpty())
         return out.Refuse(error);
     cv::Mat dst;

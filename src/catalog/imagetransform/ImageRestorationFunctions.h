@@ -7,7 +7,7 @@
 #include <opencv2/photo.hpp>
 
 namespace ImageTransform {
-inline constexpr SOptionRow InpaintRows[] = {{u"INPAINT_NS", 0}, {u"INPAINT_TELEA", 1}};
+inline constexpr SOptionRow InpaintRows[] = {{u"INPAINT_NS", cv::INPAINT_NS}, {u"INPAINT_TELEA", cv::INPAINT_TELEA}};
 
 // The denoisers crash instead of failing on windows they cannot compute:
 // negative sizes (a bound of their rows), and sizes that overflow their
@@ -16,10 +16,6 @@ inline constexpr SOptionRow InpaintRows[] = {{u"INPAINT_NS", 0}, {u"INPAINT_TELE
 // text when the sizes fit; else the refusal, which the run gives after the
 // function's name.
 QString CheckDenoisingWindows(int templateSize, int searchSize, int channels, int temporalSize = 1);
-// The sequence denoisers also hang on empty images (and crash on a temporal
-// window below 1, a bound of its row); then their windows are checked as above.
-QString CheckDenoisingSequence(const std::vector<cv::Mat>& sequence, int temporalSize, int templateSize,
-                               int searchSize);
 }  // namespace ImageTransform
 
 class CImageTransformInPaint final : public TCatalogueFunction<CImageTransformInPaint>

@@ -23,7 +23,7 @@ SDeclaration Trees()
 SDeclaration CentersInit()
 {
     return Option(QStringLiteral("index_center_init_type"), KeypointOptions::FlannCentersInitRows,
-                  KeypointOptions::FlannCentersInitDefault);
+                  cvflann::FLANN_CENTERS_RANDOM);
 }
 
 // Each kind's index values in declaration order: the composite and the

@@ -79,7 +79,7 @@ public:
         OptionalMatrixParameter("mask"),
         IntNumber("threshold", "10"),
         CheckBox("be_nomax_suppression", "1"),
-        Option("detector_type", KeypointOptions::FastDetectorTypeRows, KeypointOptions::FastDetectorTypeDefault),
+        Option("detector_type", KeypointOptions::FastDetectorTypeRows, cv::FastFeatureDetector::TYPE_9_16),
         MatrixResult("dst_keypoints_fast_feature")};
     int Run(CRunArguments& in, CRunResults& out);
 };
@@ -200,7 +200,7 @@ public:
         IntNumber("edge_threshold", "31"),
         IntNumber("first_level", "0"),
         IntNumber("WTA_K", "2"),
-        Option("score_type", KeypointOptions::OrbScoreTypeRows, KeypointOptions::OrbScoreTypeDefault),
+        Option("score_type", KeypointOptions::OrbScoreTypeRows, cv::ORB::HARRIS_SCORE),
         IntNumber("patch_size", "31"),
         IntNumber("fast_threshold", "20"),
         MatrixResult("dst_keypoints_orb"),

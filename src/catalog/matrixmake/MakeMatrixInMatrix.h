@@ -28,7 +28,7 @@ public:
         CheckBox("be_with_mask"),
         AnyMatrixResult("new_matrix"),
         // A rectangle item the user can keep and save, not a read-only value.
-        RectResult("new_matrix_rect").WithFlags(FLAGS_RESULT),
+        RectItemResult("new_matrix_rect"),
         MatrixResult("new_matrix_mask")};
     ~CMakeMatrixInMatrix() override { QObject::disconnect(m_documentGone); }
     int Run(CRunArguments& in, CRunResults& out);

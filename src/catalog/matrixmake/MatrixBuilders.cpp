@@ -65,7 +65,7 @@ int CMakeMatrixByAppend::Run(CRunArguments& in, CRunResults& out)
     IFunctionCall::CHECK_MAT(mat1, mat2, CHECK_MAT_TYPE);
     // mat2 keeps the part that lines up with mat1; what it lacks stays zero.
     cv::Mat dst;
-    if (appendType == 0) {  // APPEND_AS_ROWS
+    if (appendType == APPEND_AS_ROWS) {
         const int width = std::min(mat1.cols, mat2.cols);
         dst = cv::Mat::zeros(mat1.rows + mat2.rows, mat1.cols, mat1.type());
         mat2(cv::Rect(0, 0, width, mat2.rows)).copyTo(dst(cv::Rect(0, mat1.rows, width, mat2.rows)));

@@ -55,7 +55,7 @@ public:
         u"The method converts source pixel values to the target data type. saturate_cast<> is applied at the end "
         u"to avoid possible overflows :[m(x,y) = saturate_ cast<rType>(alpha(*this)(x,y) + beta)].";
     static inline const SDeclaration Declarations[] = {
-        MatrixParameter("src"), Option("type", DepthRows, 0), DoubleNumber("scale", DoubleToText(1.0)),
+        MatrixParameter("src"), Option("type", DepthRows, CV_8U), DoubleNumber("scale", DoubleToText(1.0)),
         DoubleNumber("offset", DoubleToText(0.0)), MatrixResult("dst_convert")};
     int Run(CRunArguments& in, CRunResults& out);
 };
@@ -97,9 +97,11 @@ public:
     static constexpr const char16_t* Description =
         u"Custom function: Append mat2 to mat1, if mat2 rows or cols not match to mat1's just aligned it with "
         u"zero value.";
-    static constexpr SOptionRow AppendDirectionRows[] = {{u"APPEND_AS_ROWS", 0}, {u"APPEND_AS_COLUMNS", 1}};
+    enum EAppendDirection { APPEND_AS_ROWS, APPEND_AS_COLUMNS };
+    static constexpr SOptionRow AppendDirectionRows[] = {
+        {u"APPEND_AS_ROWS", APPEND_AS_ROWS}, {u"APPEND_AS_COLUMNS", APPEND_AS_COLUMNS}};
     static inline const SDeclaration Declarations[] = {MatrixParameter("mat1"), MatrixParameter("mat2"),
-                                                       Option("append_type", AppendDirectionRows, 0),
+                                                       Option("append_type", AppendDirectionRows, APPEND_AS_ROWS),
                                                        MatrixResult("dst_append")};
     int Run(CRunArguments& in, CRunResults& out);
 };

@@ -2,33 +2,19 @@
 
 #include <opencv2/calib3d.hpp>
 
-namespace {
-
-// A copy the library may overwrite, so that the given item never changes;
-// empty when the optional item was not given.
-cv::Mat StereoCalibrationWorkingCopy(CRunArguments& in)
-{
-    const cv::Mat given = in.Matrix();
-    cv::Mat copy;
-    if (!given.empty())
-        given.copyTo(copy);
-    return copy;
-}
-
-}  // namespace
-
 int CImageProjectionAndStereoStereoCalibrate::Run(CRunArguments& in, CRunResults& out)
 {
     const std::vector<cv::Mat> objectPoints = in.Matrices();
     const std::vector<cv::Mat> imagePoints1 = in.Matrices();
     const std::vector<cv::Mat> imagePoints2 = in.Matrices();
-    cv::Mat cameraMatrix1 = StereoCalibrationWorkingCopy(in);
-    cv::Mat distCoeffs1 = StereoCalibrationWorkingCopy(in);
-    cv::Mat cameraMatrix2 = StereoCalibrationWorkingCopy(in);
-    cv::Mat distCoeffs2 = StereoCalibrationWorkingCopy(in);
+    // The library refines these in place: copies, so that the items stay as they are.
+    cv::Mat cameraMatrix1 = in.MatrixCopy();
+    cv::Mat distCoeffs1 = in.MatrixCopy();
+    cv::Mat cameraMatrix2 = in.MatrixCopy();
+    cv::Mat distCoeffs2 = in.MatrixCopy();
     const cv::Size imageSize = in.Size();
-    cv::Mat R = StereoCalibrationWorkingCopy(in);
-    cv::Mat T = StereoCalibrationWorkingCopy(in);
+    cv::Mat R = in.MatrixCopy();
+    cv::Mat T = in.MatrixCopy();
     const int flags = in.FlagSet();
     const int criteriaType = in.Choice();
     const int maxCount = in.Int();

@@ -3,6 +3,8 @@
 
 #include "calls/CatalogueFunction.h"
 
+#include <opencv2/calib3d.hpp>
+
 class CImageProjectionAndStereoDepthsByStereoBM final
     : public TCatalogueFunction<CImageProjectionAndStereoDepthsByStereoBM>
 {
@@ -46,10 +48,11 @@ public:
         u"Customized Info: The images should be gray-images, and they'll be converted to be innerly if they're "
         u"not.";
     static constexpr SOptionRow ModeRows[] = {
-        {u"SGBM_MODE_SGBM", 0}, {u"SGBM_MODE_HH", 1}, {u"SGBM_MODE_SGBM_3WAY", 2}, {u"SGBM_MODE_HH4", 3}};
+        {u"SGBM_MODE_SGBM", cv::StereoSGBM::MODE_SGBM}, {u"SGBM_MODE_HH", cv::StereoSGBM::MODE_HH},
+        {u"SGBM_MODE_SGBM_3WAY", cv::StereoSGBM::MODE_SGBM_3WAY}, {u"SGBM_MODE_HH4", cv::StereoSGBM::MODE_HH4}};
     static inline const SDeclaration Declarations[] = {
-        ImageInput("left").WithFlags(PARAMETER_FLAG_INPUT | PARAMETER_FLAG_IMAGE),
-        ImageInput("right").WithFlags(PARAMETER_FLAG_INPUT | PARAMETER_FLAG_IMAGE),
+        UnrememberedImageInput("left"),
+        UnrememberedImageInput("right"),
         IntNumber("min_disparity", "0"),
         // The matcher aborts the program on a negative count.
         IntNumber("disparity_num", "16").AtLeast(0),
@@ -61,7 +64,7 @@ public:
         IntNumber("uniqueness_ratio", "0"),
         IntNumber("speckle_window_size", "0"),
         IntNumber("speckle_range", "0"),
-        Option("SGBM_mode", ModeRows, 0),
+        Option("SGBM_mode", ModeRows, cv::StereoSGBM::MODE_SGBM),
         MatrixResult("dst_DepthsByStereoSGBM_disparity")};
     int Run(CRunArguments& in, CRunResults& out);
 };

@@ -420,11 +420,12 @@ TEST_F(FilterConvolutionTest, SourcesTheLibraryMishandlesAreRefused)
                                       .Int("borderType", borderType)
                                       .Item("value", items.Scalar(0))
                                       .Run();
-        EXPECT_TRUE(Refused(run, QStringLiteral("holds no data")));
+        EXPECT_TRUE(Refused(run, QStringLiteral("The matrix \"src\" is empty: it holds no elements.")));
     }
     const SCatalogueRun threshold = CCatalogueRunner(Function("threshold")).Matrix("src", cv::Mat()).Run();
     EXPECT_EQ(threshold.result, -1);
-    EXPECT_TRUE(threshold.error.contains(QStringLiteral("holds no data"))) << threshold.error.toStdString();
+    EXPECT_TRUE(threshold.error.contains(QStringLiteral("The matrix \"src\" is empty")))
+        << threshold.error.toStdString();
 
     // A window whose pixel count overflows the library's int; the limit holds
     // for the diameter and for the diameter derived from sigmaSpace.

@@ -93,10 +93,10 @@ TEST_F(ImageAnalysisTest, EmptyImagesAreRefusedWhereTheLibrarySucceedsSilently)
     for (const char* function : {"canny", "pyrmeanshift"}) {
         SCOPED_TRACE(function);
         IFunctionCall& call = Function(QString::fromLatin1(function));
-        const SCatalogueRun run =
-            CCatalogueRunner(call).Image(call.GetInputConfigs().front()->m_strName, cv::Mat()).Run();
+        const QString input = call.GetInputConfigs().front()->m_strName;
+        const SCatalogueRun run = CCatalogueRunner(call).Image(input, cv::Mat()).Run();
         EXPECT_EQ(run.result, -1);
-        EXPECT_EQ(run.error, QString::fromLatin1(function) + QStringLiteral(": the image is empty."));
+        EXPECT_EQ(run.error, QStringLiteral("The matrix \"%1\" is empty: it holds no elements.").arg(input));
         EXPECT_EQ(run.Count(), 0);
     }
 }

@@ -332,7 +332,7 @@ TEST_F(ImageTransformTest, DenoisersRefuseWindowsTheLibraryCannotCompute)
              r.Image("src1", cv::Mat()).Image("src2", cv::Mat()).Image("src3", cv::Mat()).Int("denoiseindex", 1)
                  .Int("temporalsize", 1);
          },
-         "fastnlmeansdenoisingmulti3: the image src1 is empty."},
+         "The matrix \"src1\" is empty: it holds no elements."},
         {"negative temporal window", "fastnlmeansdenoisingmulti3",
          [&](auto& r) {
              r.Image("src1", gray).Image("src2", gray).Image("src3", gray).Int("denoiseindex", -1)

@@ -221,7 +221,7 @@ TEST_F(KeypointRulesTest, DetectorsRefuseEmptyImagesAndMasksTheLibraryWouldMisre
         cv::Mat mask;
         const char* text;
     } inputs[] = {
-        {cv::Mat(), cv::Mat(), "the image is empty."},
+        {cv::Mat(), cv::Mat(), "The matrix \"image\" is empty: it holds no elements."},
         {scene, cv::Mat(2, 2, CV_8UC1, cv::Scalar(1)),
          "mask must be an 8-bit one-channel matrix of the image's size (200 x 160); it is 2 x 2 CV_8UC1."},
         {scene, cv::Mat(160, 200, CV_32F, cv::Scalar(1)), "it is 200 x 160 CV_32FC1."},
