@@ -92,7 +92,7 @@ int CImageDrawingFillConvexPoly::Run(CRunArguments& in, CRunResults& out)
 
 int CImageDrawingFillPoly::Run(CRunArguments& in, CRunResults& out)
 {
-    const ImageDrawing::SCanvas canvas = ImageDrawing::ReadCanvas(in);
+    const CRunArguments::SItemMatrix canvas = in.FilledItemMatrixCopy();
     const cv::Mat pts = in.Matrix();
     const cv::Mat npts = in.Matrix();
     const cv::Scalar color = in.Scalar();
@@ -101,8 +101,8 @@ int CImageDrawingFillPoly::Run(CRunArguments& in, CRunResults& out)
     const PolygonCut cut = CutPolygonsByLengths(pts, npts);
     if (const QString* problem = std::get_if<QString>(&cut))
         return out.Refuse(*problem);
-    cv::fillPoly(canvas.image, std::get<Polygons>(cut), color, lineType, shift);
-    return ImageDrawing::DrawnImage(canvas, out);
+    cv::fillPoly(canvas.matrix, std::get<Polygons>(cut), color, lineType, shift);
+    return out.Image(canvas.matrix, canvas.Name());
 }
 
 int CImageDrawingFillPolyByArray::Run(CRunArguments& in, CRunResults& out)
