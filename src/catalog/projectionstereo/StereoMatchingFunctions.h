@@ -16,15 +16,16 @@ public:
         u"a specific stereo pair.\n"
         u"Customized Info: The images should be gray-images, and they'll be converted to be innerly if they're "
         u"not.";
-    static constexpr SOptionRow PreFilterTypeRows[] = {{u"BM_PREFILTER_NORMALIZED_RESPONSE", 0},
-                                                       {u"BM_PREFILTER_XSOBEL", 1}};
+    static constexpr SOptionRow PreFilterTypeRows[] = {
+        {u"BM_PREFILTER_NORMALIZED_RESPONSE", cv::StereoBM::PREFILTER_NORMALIZED_RESPONSE},
+        {u"BM_PREFILTER_XSOBEL", cv::StereoBM::PREFILTER_XSOBEL}};
     static inline const SDeclaration Declarations[] = {
         // Inputs only: the rows have no parameter flag.
-        ImageInput("left").WithFlags(PARAMETER_FLAG_INPUT | PARAMETER_FLAG_IMAGE),
-        ImageInput("right").WithFlags(PARAMETER_FLAG_INPUT | PARAMETER_FLAG_IMAGE),
+        UnrememberedImageInput("left"),
+        UnrememberedImageInput("right"),
         IntNumber("disparity_num", "0"),
         IntNumber("block_size", "21"),
-        Option("prefilter_type", PreFilterTypeRows, 1),
+        Option("prefilter_type", PreFilterTypeRows, cv::StereoBM::PREFILTER_XSOBEL),
         IntNumber("prefilter_size", "9"),
         IntNumber("prefilter_cap", "31"),
         IntNumber("texture_threshold", "10"),

@@ -36,7 +36,6 @@ TEST_F(ProjectionStereoRulesTest, MatchersRefusePairsTheyCannotMatch)
         {"four channels", NoisePicture(60, 80, CV_8UC4), NoisePicture(60, 80, CV_8UC4), "left and right must be 8-bit images of one or three channels."},
         {"two channels", gray, NoisePicture(60, 80, CV_8UC2), "left and right must be 8-bit images of one or three channels."},
         {"sizes", gray, NoisePicture(60, 81, CV_8UC1), "left (80 x 60) and right (81 x 60) must be of one size."},
-        {"empty", cv::Mat(), gray, "left and right must both hold an image."},
     };
     for (const char* function : {"DepthsByStereoBM", "DepthsByStereoSGBM"})
         for (const SCase& c : cases) {
@@ -45,6 +44,11 @@ TEST_F(ProjectionStereoRulesTest, MatchersRefusePairsTheyCannotMatch)
             runner.Image("left", c.left).Image("right", c.right).Int("disparity_num", 16).Int("block_size", 5);
             EXPECT_TRUE(Refused(runner.Run(), QString::fromLatin1(function) + ": " + QString::fromLatin1(c.text)));
         }
+    // An empty image the cursor refuses as it reads it.
+    for (const char* function : {"DepthsByStereoBM", "DepthsByStereoSGBM"})
+        EXPECT_TRUE(Refused(Runner(QString::fromLatin1(function)).Image("left", cv::Mat()).Image("right", gray).Run(),
+                            QStringLiteral("The matrix \"left\" is empty: it holds no elements.")))
+            << function;
 }
 
 // Values on which the semi-global matcher crashes or aborts the program.
