@@ -8,8 +8,7 @@
 #include "catalog/helper/ImageShapeBinding.h"
 #include "controls/OverlayShapes.h"
 
-class CCtrlGroupNewDataMatrixImage;
-class CCtrlGroupNewDataPolySingleMatrixData;
+class IShapeBoundGroup;
 
 // The binding of both functions: the image group is the first of the inputs
 // form, the container group the first of the parameters form.
@@ -24,8 +23,10 @@ public:
     IShapeSource* Document() const { return m_binding.Document(); }
 
 private:
-    CCtrlGroupNewDataMatrixImage* ImageGroup() const;
-    CCtrlGroupNewDataPolySingleMatrixData* ContainerGroup() const;
+    ICtrlGroupParameter* ImageGroup() const;
+    ICtrlGroupParameter* ContainerGroup() const;
+    // The groups' bindings to shapes; null without the group.
+    static IShapeBoundGroup* Binding(ICtrlGroupParameter* group);
     void DetachImageGroup();
 
     IFunctionCall& m_function;

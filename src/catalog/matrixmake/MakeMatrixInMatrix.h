@@ -7,7 +7,7 @@
 
 #include <QObject>
 
-class CCtrlGroupNewDataPolyMatrix;
+class IShapeBoundGroup;
 class IShapeSource;
 
 class CMakeMatrixInMatrix final : public TCatalogueFunction<CMakeMatrixInMatrix>
@@ -44,7 +44,9 @@ public:
     IShapeSource* GetRegionDocument() const { return m_pRegionDocument; }
 
 private:
-    CCtrlGroupNewDataPolyMatrix* SourceGroup() const;
+    // The source group and its binding to shapes; null without it.
+    ICtrlGroupParameter* SourceGroup() const;
+    IShapeBoundGroup* SourceBinding() const;
     // The rectangle the region group's item holds; false without one.
     bool RegionRect(cv::Rect& rect) const;
     // No image group of the source draws a document's shapes any more.
