@@ -50,11 +50,9 @@ struct SChangeCounter : INewDataChangeListener
     }
 };
 
-// The runner of a function whose colours (random) and image size (none) the
-// test leaves as they come.
-CCatalogueRunner PlainRunner(IFunctionCall& function, CTestItems& items)
+// Colours (random) and image sizes (none) that the test leaves as they come.
+void LeaveAsTheyCome(CCatalogueRunner& runner, CTestItems& items)
 {
-    CCatalogueRunner runner(function);
     INewData* colour = items.Scalar(-1, -1, -1, -1);
     INewData* size = items.Size(0, 0);
     runner.Supply([colour, size](const CParameterConfig& config) -> INewData* {
@@ -62,6 +60,12 @@ CCatalogueRunner PlainRunner(IFunctionCall& function, CTestItems& items)
             return colour;
         return config.m_nDataKind == NewDataKindSize ? size : nullptr;
     });
+}
+
+CCatalogueRunner PlainRunner(IFunctionCall& function, CTestItems& items)
+{
+    CCatalogueRunner runner(function);
+    LeaveAsTheyCome(runner, items);
     return runner;
 }
 
@@ -70,30 +74,13 @@ const cv::Mat& Held(const INewData* item)
     return dynamic_cast<const INewDataMatrix&>(*item).GetValue();
 }
 
-// A run refused with a text: the function, its values besides plain colours
-// and sizes, and a part of the text.
-struct SRefusal
-{
-    const char* function;
-    std::function<void(CCatalogueRunner&, CTestItems&)> given;
-    const char* text;
-};
-
 }  // namespace
 
 class KeypointRulesTest : public TCatalogueTest<CImageKeypointsFunctions>
 {
 protected:
-    static void ExpectRefusals(std::initializer_list<SRefusal> cases)
-    {
-        for (const SRefusal& c : cases) {
-            SCOPED_TRACE(std::string(c.function) + ": " + c.text);
-            CTestItems items;
-            CCatalogueRunner runner = PlainRunner(Function(QString::fromLatin1(c.function)), items);
-            c.given(runner, items);
-            EXPECT_TRUE(Refused(runner.Run(), QString::fromLatin1(c.text)));
-        }
-    }
+    // Refused runs whose colours and image sizes are left as they come.
+    static void ExpectRefusals(std::initializer_list<SRefusalCase> cases) { ExpectRefused(cases, LeaveAsTheyCome); }
 };
 
 TEST_F(KeypointRulesTest, DrawMatchesWantsAKeypoint1RowForEveryMatch)
