@@ -5,6 +5,8 @@
 #include "calls/CatalogueFunction.h"
 #include "calls/CatalogueOptions.h"
 
+#include <opencv2/imgproc.hpp>
+
 class CImageContourMatchShapes final : public TCatalogueFunction<CImageContourMatchShapes>
 {
 public:

@@ -4,6 +4,8 @@
 
 #include "calls/CatalogueFunction.h"
 
+#include <opencv2/imgproc.hpp>
+
 class CImageHistoAndTemplCalcHist final : public TCatalogueFunction<CImageHistoAndTemplCalcHist>
 {
 public:

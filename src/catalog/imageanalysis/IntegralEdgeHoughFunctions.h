@@ -5,6 +5,7 @@
 #include "common/TextHelpers.h"
 
 #include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
 
 class CImageAnalysisIntegral final : public TCatalogueFunction<CImageAnalysisIntegral>
 {

@@ -5,6 +5,8 @@
 #include "calls/CatalogueFunction.h"
 #include "catalog/imagedrawing/DrawingCanvas.h"
 
+#include <opencv2/imgproc.hpp>
+
 class CImageDrawingCircle final : public TCatalogueFunction<CImageDrawingCircle>
 {
 public:

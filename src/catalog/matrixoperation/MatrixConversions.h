@@ -5,6 +5,8 @@
 #include "calls/CatalogueFunction.h"
 #include "catalog/matrixoperation/MatrixOperationOptions.h"
 
+#include <opencv2/imgproc.hpp>
+
 class CMatrixConvertScaleAbs final : public TCatalogueFunction<CMatrixConvertScaleAbs>
 {
 public:

@@ -5,6 +5,8 @@
 
 #include "calls/CatalogueDeclarations.h"
 
+#include <opencv2/imgproc.hpp>
+
 namespace MatrixOperationOptions {
 
 // The comparison operators, as the library numbers them.
