@@ -321,7 +321,9 @@ int CPaneFunctionTree::AddNewData(int kind, INewDataCreate* creator, INewData* i
     else
         place->setExpanded(false);
     item->AddChangeListener(this);
-    if (!restoring)
+    // A restored item that could not be restored whole arrives modified: its
+    // groups and zone say so as well.
+    if (!restoring || item->GetDirtyFlag())
         m_pTree->RefreshAncestors(node);
     return 0;
 }

@@ -9,6 +9,7 @@
 #include "controls/ViewVarMatrix.h"
 #include "data/MatrixConversions.h"
 #include "platform/DialogService.h"
+#include "platform/FileChecks.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -111,7 +112,9 @@ bool CPixmorantDoc::OnOpenDocument(const QString& path)
 {
     cv::Mat image;
     try {
-        image = cv::imread(path.toStdString(), cv::IMREAD_ANYCOLOR);
+        // A pipe or a device would block the read for ever.
+        if (CheckRegularFile(path))
+            image = cv::imread(path.toStdString(), cv::IMREAD_ANYCOLOR);
     } catch (const cv::Exception&) {
         image.release();
     }

@@ -3,6 +3,7 @@
 #include "common/StringSplitter.h"
 #include "common/TextHelpers.h"
 #include "platform/TextFile.h"
+#include "platform/FileChecks.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -96,6 +97,9 @@ int ReadMatrixPlaneCvs(const QString& path, CMatrixBlob& plane, QString* error)
             *error = reason;
         return result;
     };
+    // A pipe or a device a person picked would block the read for ever.
+    if (QString reason; !CheckRegularFile(path, &reason))
+        return fail(CVS_READ_NOT_OPENED, reason);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return fail(CVS_READ_NOT_OPENED, file.errorString());

@@ -1,9 +1,9 @@
 #include "data/MatrixData.h"
 
+#include "cvfile/GuardedFileStorage.h"
 #include "data/MatrixStore.h"
 #include "data/SharedNames.h"
 #include "platform/DialogService.h"
-#include "platform/XmlFileCheck.h"
 
 #include <QFile>
 #include <algorithm>
@@ -475,27 +475,26 @@ void CNewDataCreateMatrix::ImportMatrixXml(const QString& name, const QString& p
     const QString message = QStringLiteral("Load matrix xml file:\n\t%1 \tfailed!").arg(path);
     cv::Mat matrix;
     QString error;
-    // OpenCV's parser crashes on some truncated files and reads a missing one as
-    // an empty matrix: only a well-formed file reaches it.
-    if (CheckXmlFile(path, &error)) {
-        try {
-            cv::FileStorage storage(QFile::encodeName(path).toStdString(),
-                                    cv::FileStorage::READ | cv::FileStorage::FORMAT_XML);
-            if (!storage.isOpened()) {
-                error = QStringLiteral("The file \"%1\" cannot be opened as XML.").arg(path);
-            } else {
+    // OpenCV's parser crashes or hangs on some damaged files and reads a missing
+    // one as an empty matrix: the guarded parser opens only what it can read.
+    const std::string file = QFile::encodeName(path).toStdString();
+    cv::FileStorage storage;
+    std::string reason;
+    if (!OpenFileStorageRead(file, storage, reason)) {
+        error = QString::fromUtf8(reason);
+    } else {
+        const bool read = GuardFileStorageRead(
+            [&] {
                 // A file without the node gives an empty matrix.
                 const cv::FileNode node = storage[MatrixXmlNodeName];
                 if (!node.isNone())
                     error = CheckMatrixXmlNode(node);
                 if (error.isEmpty())
                     cv::read(node, matrix, cv::Mat());
-            }
-        } catch (const cv::Exception& e) {
-            error = QString::fromStdString(e.what()).trimmed();
-        } catch (const std::exception& e) {
-            error = QString::fromLocal8Bit(e.what());
-        }
+            },
+            file, reason);
+        if (!read)
+            error = QString::fromUtf8(reason);
     }
     if (!error.isEmpty()) {
         GetMatrixStoreReport().Report(QStringLiteral("CNewDataCreateMatrix::CreateNewData"), message, error);

@@ -98,6 +98,7 @@ int INewDataHelper::OpenDataFile(const QString& path)
     // A save left open is dropped: its items stay dirty.
     m_pFile.reset();
     m_written.clear();
+    m_keptDirty.clear();
     m_records.clear();
     m_groupFrames.clear();
     m_skipped.clear();
@@ -165,6 +166,7 @@ namespace {
 thread_local INewDataHelper* t_saving = nullptr;
 thread_local QString* t_recordFailure = nullptr;
 thread_local QString* t_saveFailure = nullptr;
+thread_local bool* t_recordKeepsDirty = nullptr;
 // The family whose index is being read on this thread.
 thread_local QSet<QString>* t_readValueFiles = nullptr;
 // The value files the record being built claimed.
@@ -188,6 +190,12 @@ void FailNewDataSave(const QString& reason)
 {
     if (t_saveFailure && t_saveFailure->isEmpty())
         *t_saveFailure = reason.isEmpty() ? QStringLiteral("A value file could not be written.") : reason;
+}
+
+void KeepNewDataRecordDirty()
+{
+    if (t_recordKeepsDirty)
+        *t_recordKeepsDirty = true;
 }
 
 bool MakeNewDataValueFilePath(const QString& name, QString& path)
@@ -279,15 +287,20 @@ int INewDataHelper::WriteNewDataRecord(INewDataCreate* creator, INewData* item)
         QString failure;
         QString saveFailure;
         QStringList claims;
+        bool keepsDirty = false;
         t_saving = this;
         t_recordFailure = &failure;
         t_saveFailure = &saveFailure;
         t_recordClaims = &claims;
+        t_recordKeepsDirty = &keepsDirty;
         item->GetNewDataText(text, NewDataTextRecord);
         t_saving = nullptr;
         t_recordFailure = nullptr;
         t_saveFailure = nullptr;
         t_recordClaims = nullptr;
+        t_recordKeepsDirty = nullptr;
+        if (keepsDirty)
+            m_keptDirty.push_back(item);
         if (!saveFailure.isEmpty()) {
             FailSave("INewDataHelper::WriteNewDataRecord", saveFailure);
             return -1;
@@ -387,7 +400,9 @@ int INewDataHelper::CloseDataFile()
             RemoveFilesLater(ours);
             for (INewData* item : m_written)
                 item->SetDirtyFlag(0);
-            result = m_skipped.isEmpty() ? 0 : -1;
+            for (INewData* item : m_keptDirty)
+                item->SetDirtyFlag(1);
+            result = m_skipped.isEmpty() && m_keptDirty.empty() ? 0 : -1;
         }
     }
     if (!m_skipped.isEmpty() && !m_bSaveFailed) {
@@ -398,6 +413,7 @@ int INewDataHelper::CloseDataFile()
     }
     m_pFile.reset();
     m_written.clear();
+    m_keptDirty.clear();
     m_records.clear();
     m_groupFrames.clear();
     m_skipped.clear();

@@ -34,6 +34,11 @@ void FailNewDataRecord(const QString& reason);
 // Writing failed (a full disk, a folder that cannot be written): the whole
 // family save fails; the last committed index and its files stay as they are.
 void FailNewDataSave(const QString& reason);
+// The record is written, but not all it stands for was stored (its item's
+// own file could not be written, which the caller has reported): the item is
+// marked dirty again once the save commits, so that the next save tries
+// again, and the family save answers -1.
+void KeepNewDataRecordDirty();
 // A new value file for the item named `name`: "<store folder><name>.<n><ext>",
 // a file that does not exist, that no committed index names and that no other
 // record of the save claimed; claimed for this record. The caller writes it
@@ -233,6 +238,8 @@ private:
     QString m_strSavePath;
     std::unique_ptr<CAtomicFileWriter> m_pFile;
     std::vector<INewData*> m_written;
+    // Written items that stay dirty (KeepNewDataRecordDirty).
+    std::vector<INewData*> m_keptDirty;
     std::vector<SRecord> m_records;
     std::vector<SGroupFrame> m_groupFrames;
     QStringList m_skipped;

@@ -6,6 +6,7 @@
 #include "platform/DialogService.h"
 #include "platform/Messages.h"
 #include "platform/RunningInfo.h"
+#include "platform/FileChecks.h"
 
 #include <QFileInfo>
 #include <QIcon>
@@ -115,10 +116,10 @@ int CStaticNewDataVideo::OpenLocked(QString& error)
         return 0;
     if (capture->isOpened())
         return 1;
-    // A name that is no regular file (missing, a folder, a device, a pipeline
-    // description, a stream address) is never handed to the library.
+    // A name that is no regular file (missing, a folder, a pipe or a device, a
+    // pipeline description, a stream address) is never handed to the library.
     const QFileInfo file(m_pItem->GetName());
-    if (m_pItem->GetName().isEmpty() || !file.isFile())
+    if (!CheckRegularFile(m_pItem->GetName()))
         return 0;
     try {
         // An absolute path cannot read as a protocol prefix of the file backend.
@@ -283,6 +284,7 @@ CCtrlGroupNewDataVideo::CCtrlGroupNewDataVideo(QWidget* parent, ICtrlGroupParent
 {
     m_pSlider = new CSliderCtrlInGroup(parent);
     m_pSlider->SetOwner(this);
+    ClearSlider();
     m_pPlay = new CGroupButton(VIDEO_COMMAND_PLAY_PAUSE, this, parent);
     m_pStop = new CGroupButton(VIDEO_COMMAND_STOP, this, parent);
     m_pSnapshot = new CGroupButton(VIDEO_COMMAND_SNAPSHOT, this, parent);
@@ -439,6 +441,15 @@ void CCtrlGroupNewDataVideo::UnloadVideo()
     UpdateButtons();
 }
 
+void CCtrlGroupNewDataVideo::ClearSlider()
+{
+    // No video, no place in one: no thumb left where the last video was.
+    if (m_pSlider) {
+        m_pSlider->setRange(0, 0);
+        m_pSlider->setValue(0);
+    }
+}
+
 void CCtrlGroupNewDataVideo::ReleaseVideo()
 {
     if (m_nState & VIDEO_STATE_LOADED) {
@@ -457,6 +468,7 @@ void CCtrlGroupNewDataVideo::CloseVideo()
     if (m_nState & VIDEO_STATE_LOADED)
         UnloadVideo();
     m_nState = 0;
+    ClearSlider();
     UpdateButtons();
     UpdateFrameInfo();
 }

@@ -6,7 +6,7 @@
 #include "data/WorkspaceHost.h"
 #include "dialogs/DialogUnits.h"
 #include "platform/DialogService.h"
-#include "platform/XmlFileCheck.h"
+#include "platform/FileChecks.h"
 #include "controls/SmallControls.h"
 
 #include <QApplication>

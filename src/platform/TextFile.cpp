@@ -1,5 +1,7 @@
 #include "platform/TextFile.h"
 
+#include "platform/FileChecks.h"
+
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -26,11 +28,10 @@ bool Fail(QString* error, const QString& text)
 
 bool ReadAll(const QString& path, QByteArray& bytes, QString* error, qint64 maxBytes)
 {
-    const QFileInfo info(path);
-    if (!info.exists())
-        return Fail(error, QStringLiteral("The file \"%1\" does not exist.").arg(path));
-    if (info.isDir())
-        return Fail(error, QStringLiteral("\"%1\" is a folder, not a file.").arg(path));
+    // A pipe or a device would block the read or never end.
+    QString reason;
+    if (!CheckRegularFile(path, &reason))
+        return Fail(error, reason);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return Fail(error, QStringLiteral("Cannot open \"%1\": %2").arg(path, file.errorString()));

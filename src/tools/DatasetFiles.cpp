@@ -1,8 +1,11 @@
 #include "tools/DatasetFiles.h"
 
+#include "platform/FileChecks.h"
+
 #include <QFileInfo>
 #include <QtEndian>
 
+#include <algorithm>
 #include <limits>
 
 // ------------------------------------------------------------ record files
@@ -11,10 +14,14 @@ bool CDatasetRecordFile::OpenFile(const QString& path)
 {
     m_file.close();
     m_file.setFileName(path);
+    m_strPath = path;
     m_nCount = 0;
+    m_nAnnounced = -1;
+    m_nLeftOverBytes = 0;
     m_strError.clear();
-    if (QFileInfo(path).isDir())
-        return Fail(QStringLiteral("%1 is a folder, not a file.").arg(Quoted()));
+    // A pipe or a device would block the open or the reads for ever.
+    if (QString reason; !CheckRegularFile(path, &reason))
+        return Fail(reason);
     if (!m_file.open(QIODevice::ReadOnly))
         return Fail(QStringLiteral("cannot open %1: %2.").arg(Quoted(), m_file.errorString()));
     m_nLength = m_file.size();
@@ -41,6 +48,8 @@ bool CDatasetRecordFile::Fail(const QString& text)
 {
     m_strError = text;
     m_nCount = 0;
+    m_nAnnounced = -1;
+    m_nLeftOverBytes = 0;
     return false;
 }
 
@@ -91,7 +100,7 @@ bool CMnistImageFile::Open(const QString& path)
     const qint64 room = m_nLength - HeaderSize;
     const qint64 imageSize = rows <= room / cols ? rows * cols : -1;
     if (imageSize < 0 || rows > std::numeric_limits<int>::max() || cols > std::numeric_limits<int>::max() ||
-        count > room / imageSize)
+        room / imageSize == 0)
         return Fail(QStringLiteral("%1 announces %2 images of %3 x %4 pixels, but is %5 bytes long: it holds %6 "
                                    "whole images. The file is cut or is not an MNIST image file.")
                         .arg(Quoted(), QString::number(count), QString::number(rows), QString::number(cols),
@@ -99,7 +108,11 @@ bool CMnistImageFile::Open(const QString& path)
     m_nRows = static_cast<int>(rows);
     m_nCols = static_cast<int>(cols);
     m_buffer.assign(static_cast<size_t>(imageSize), 0);
-    m_nCount = count;
+    // A file cut short gives its whole images.
+    m_nAnnounced = count;
+    m_nCount = std::min(count, room / imageSize);
+    if (m_nCount < count)
+        m_nLeftOverBytes = room % imageSize;
     return true;
 }
 
@@ -119,12 +132,14 @@ bool CMnistLabelFile::Open(const QString& path)
     const qint64 count = header[1];
     if (count == 0)
         return Fail(QStringLiteral("%1 holds no labels: its header counts 0.").arg(Quoted()));
-    if (count > m_nLength - HeaderSize)
+    if (m_nLength == HeaderSize)
         return Fail(QStringLiteral("%1 announces %2 labels, but is %3 bytes long: it holds %4. The file is cut or "
                                    "is not an MNIST label file.")
                         .arg(Quoted(), QString::number(count), QString::number(m_nLength),
                              QString::number(m_nLength - HeaderSize)));
-    m_nCount = count;
+    // A file cut short gives the labels it holds.
+    m_nAnnounced = count;
+    m_nCount = std::min(count, m_nLength - HeaderSize);
     return true;
 }
 
@@ -153,16 +168,14 @@ bool CCifarBatchFile::Open(const QString& path, int width, int height)
         return Fail(QStringLiteral("%1 is %2 bytes long, shorter than one record %3.")
                         .arg(Quoted(), QString::number(m_nLength), shape));
     const qint64 record = 3 * plane + 1;
-    if (m_nLength % record != 0)
-        return Fail(QStringLiteral("%1 is %2 bytes long, not a whole number of %3-byte records %4: the file is cut, "
-                                   "or its pictures have another width and height.")
-                        .arg(Quoted(), QString::number(m_nLength), QString::number(record), shape));
     m_nWidth = width;
     m_nHeight = height;
     m_nRecordSize = record;
     m_record.assign(static_cast<size_t>(record), 0);
     m_image.create(height, width, CV_8UC3);
+    // A trailing partial record is left over.
     m_nCount = m_nLength / record;
+    m_nLeftOverBytes = m_nLength % record;
     return true;
 }
 
@@ -196,8 +209,14 @@ bool IsSafeFolderName(const QString& name)
 QString ReadCifarClassNames(const QString& path, QStringList& names)
 {
     names.clear();
+    // No file (or a folder): the labels are numbered. A pipe or a device, which
+    // would block the read for ever, is an error.
+    if (const QFileInfo info(path); !info.exists() || info.isDir())
+        return QString();
+    if (QString reason; !CheckRegularFile(path, &reason))
+        return reason;
     QFile file(path);
-    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly))
         return QString();
     const QString quoted = QStringLiteral("\"%1\"").arg(path);
     QStringList read;

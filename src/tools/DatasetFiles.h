@@ -5,9 +5,11 @@
 //
 // These files come from outside. Each reader checks its header against the
 // file's length before it allocates anything, so an opened reader knows
-// exactly how many records it gives; a cut or foreign file is refused with a
-// text saying what is wrong. Texts name the file but not the parameter that
-// gave it: the caller puts that in front.
+// exactly how many records it gives. A file cut short gives its whole records
+// (what it announced and what is left over say what is missing); a foreign
+// file, or one without a single whole record, is refused with a text saying
+// what is wrong. Texts name the file but not the parameter that gave it: the
+// caller puts that in front.
 
 #include <QFile>
 #include <QString>
@@ -24,7 +26,14 @@ inline constexpr quint32 MnistLabelMagic = 0x00000801;
 class CDatasetRecordFile
 {
 public:
+    // The whole records the reader gives.
     qint64 Count() const { return m_nCount; }
+    // The records the header announces (-1: a file without a header).
+    qint64 Announced() const { return m_nAnnounced; }
+    // The bytes after the last whole record of a file cut short, which are
+    // not read.
+    qint64 LeftOverBytes() const { return m_nLeftOverBytes; }
+    const QString& FileName() const { return m_strPath; }
     // Why the last Open or Next failed.
     const QString& Error() const { return m_strError; }
 
@@ -43,13 +52,18 @@ protected:
     QString Quoted() const { return QStringLiteral("\"%1\"").arg(m_file.fileName()); }
 
     QFile m_file;
+    QString m_strPath;
     qint64 m_nLength = 0;
     qint64 m_nCount = 0;
+    qint64 m_nAnnounced = -1;
+    qint64 m_nLeftOverBytes = 0;
     QString m_strError;
 };
 
 // An MNIST image file: magic, image count, rows and columns as big-endian
-// 32-bit numbers (16 bytes), then rows x columns bytes per image.
+// 32-bit numbers (16 bytes), then rows x columns bytes per image. A file
+// holding fewer images than its count gives the whole ones it holds; bytes
+// after the counted images are not read.
 class CMnistImageFile : public CDatasetRecordFile
 {
 public:
@@ -67,7 +81,8 @@ private:
     std::vector<uchar> m_buffer;
 };
 
-// An MNIST label file: magic and label count (8 bytes), then one byte per label.
+// An MNIST label file: magic and label count (8 bytes), then one byte per
+// label; a file cut short gives the labels it holds.
 class CMnistLabelFile : public CDatasetRecordFile
 {
 public:
@@ -78,8 +93,8 @@ public:
 };
 
 // A CIFAR-10 batch: records of one label byte and the red, green and blue
-// planes of a width x height picture, without a file header. The file must
-// hold whole records: a remainder means a cut file or another picture size.
+// planes of a width x height picture, without a file header. A trailing
+// partial record (a cut file, or another picture size) is left over, unread.
 class CCifarBatchFile : public CDatasetRecordFile
 {
 public:
@@ -106,8 +121,8 @@ inline constexpr int CifarMaxClassNameBytes = 255;
 
 // Reads a CIFAR class-name file: 8-bit text, line k naming the class of label
 // k, empty lines included (a last line end does not start another line). A
-// file that does not open gives no names and no error: its labels are
-// numbered instead. A line that could not be a single folder name (a '/' or
+// missing file, a folder or a file that does not open gives no names and no
+// error: its labels are numbered instead; a pipe or a device is an error. A line that could not be a single folder name (a '/' or
 // '\\', a control character, "." or "..", or longer than a folder name may
 // be), or more lines than labels, is an error. The names, or the error text.
 QString ReadCifarClassNames(const QString& path, QStringList& names);

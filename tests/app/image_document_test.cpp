@@ -44,6 +44,8 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 namespace {
 
 // Hears the shape events of the documents it is registered for.
@@ -278,8 +280,11 @@ TEST_F(ImageDocumentTest, AFileThatDoesNotDecodeWarnsAndOpensNothing)
     QFile(empty).open(QIODevice::WriteOnly);
     const QString folderPath = folder.filePath(QStringLiteral("a_folder.png"));
     QDir().mkpath(folderPath);
+    // Reading a pipe would wait for a writer for ever, freezing the window.
+    const QString pipe = folder.filePath(QStringLiteral("pipe.png"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
 
-    for (const QString& path : {garbage, empty, folderPath, folder.filePath(QStringLiteral("missing.png"))}) {
+    for (const QString& path : {garbage, empty, folderPath, pipe, folder.filePath(QStringLiteral("missing.png"))}) {
         SCOPED_TRACE(path.toStdString());
         dialogs.clear();
         EXPECT_EQ(Open(path), nullptr);

@@ -16,6 +16,8 @@
 #include <limits>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace {
 
 QByteArray Utf16Be(const QString& text)
@@ -218,6 +220,14 @@ TEST_F(CvsFile, a_bad_file_is_refused_with_its_reason_and_changes_nothing)
     QString error;
     EXPECT_EQ(ReadMatrixPlaneCvs(Path(QStringLiteral("absent.cvs")), plane, &error), CVS_READ_NOT_OPENED);
     EXPECT_FALSE(error.isEmpty());
+    // A pipe would block the read for ever; a device never ends.
+    const QString pipe = Path(QStringLiteral("pipe.cvs"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    for (const QString& path : {pipe, QStringLiteral("/dev/zero")}) {
+        EXPECT_EQ(ReadMatrixPlaneCvs(path, plane, &error), CVS_READ_NOT_OPENED);
+        EXPECT_TRUE(error.contains(QStringLiteral("is not a regular file"))) << error.toStdString();
+    }
+    EXPECT_TRUE(SameValues(ValuesOf(plane), cv::Mat::ones(2, 3, CV_64F)));
 }
 
 TEST_F(CvsFile, a_line_without_end_past_the_limit_is_refused_before_it_fills_the_memory)

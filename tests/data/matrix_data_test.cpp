@@ -3,6 +3,7 @@
 #include "data/MatrixData.h"
 #include "data/SharedNames.h"
 #include "support/FileBytes.h"
+#include "support/HostileFileStorageTexts.h"
 #include "support/TestData.h"
 
 #include <QFile>
@@ -518,13 +519,13 @@ TEST_F(MatrixXmlRefusalTest, MalformedFilesAreRefusedWithTheCheckReason)
         const char* reason;
         bool exists = true;
     } cases[] = {
-        {"8-byte declaration cut after '='", "<?xml n=", "is not well-formed XML: line 1, column 7"},
+        {"8-byte declaration cut after '='", "<?xml n=", "line 1: the text ends inside a tag: the file is cut."},
         {"export cut right after type_id=", sound.left(sound.indexOf("type_id=") + 8),
-         "is not well-formed XML: line 3, column 22: Premature end of document."},
-        {"export cut inside the data", sound.left(sound.indexOf("<data>") + 12), "Premature end of document."},
+         "line 3: the text ends inside a tag: the file is cut."},
+        {"export cut inside the data", sound.left(sound.indexOf("<data>") + 12), "the text ends inside the element <data>"},
         {"empty file", "", "is empty."},
-        {"not XML", "2;3;CV_32FC2\n1 2 1 2 1 2\n", "Start tag expected."},
-        {"two root elements", sound + "<opencv_storage/>\n", "Extra content at end of document."},
+        {"not XML", "2;3;CV_32FC2\n1 2 1 2 1 2\n", "is not an OpenCV XML file: it does not begin with \"<?xml\"."},
+        {"two root elements", sound + "<opencv_storage/>\n", "only blanks and comments may follow the root element"},
         {"missing file", "", "does not exist.", false},
     };
     for (const auto& c : cases) {
@@ -537,6 +538,27 @@ TEST_F(MatrixXmlRefusalTest, MalformedFilesAreRefusedWithTheCheckReason)
         const QString reason = ImportRefused(path);
         EXPECT_TRUE(reason.contains(QString::fromLatin1(c.reason))) << reason.toStdString();
         EXPECT_TRUE(reason.contains(path)) << reason.toStdString();
+    }
+}
+
+TEST_F(MatrixXmlRefusalTest, TextsTheLibraryCrashesOrHangsOnAreRefused)
+{
+    const QString path = XmlPath("hostile.xml");
+    for (const SHostileText& text : HostileFileStorageTexts()) {
+        SCOPED_TRACE(text.label);
+        ASSERT_TRUE(WriteBytes(path, QByteArray::fromStdString(text.bytes)));
+        const QString reason = ImportRefused(path);
+        EXPECT_TRUE(reason.startsWith(QStringLiteral("The file \"%1\" ").arg(path))) << reason.toStdString();
+    }
+    // What XML allows where the library mishandles it imports as the export it is.
+    size_t imported = 0;
+    for (const SHostileText& text : NormalisedMatrixExportTexts()) {
+        SCOPED_TRACE(text.label);
+        ASSERT_TRUE(WriteBytes(path, QByteArray::fromStdString(text.bytes)));
+        ImportFrom(path);
+        ASSERT_EQ(workspace.Items(21).size(), ++imported);
+        const cv::Mat& read = dynamic_cast<CNewDataMatrixData*>(workspace.Items(21).back())->GetValue();
+        EXPECT_TRUE(SameMatrix(read, (cv::Mat_<uchar>(1, 2) << 7, 9)));
     }
 }
 
@@ -567,26 +589,25 @@ TEST_F(MatrixXmlRefusalTest, ANodeThatIsNoSoundMatrixIsRefusedBeforeItIsRead)
         {"a sequence", InStorage("<matrix_store><_>1</_><_>2</_></matrix_store>"),
          "The node \"matrix_store\" is not a matrix."},
         {"cols of garbage", MatrixNode("<rows>1</rows><cols>abc</cols><dt>u</dt><data>1</data>"),
-         "The matrix \"matrix_store\" has no valid size: rows and cols must be whole numbers of 0 or more."},
+         "the matrix \"matrix_store\" has a size that is not a whole number."},
         {"negative sizes", MatrixNode("<rows>-2</rows><cols>-3</cols><dt>u</dt><data>1 2 3 4 5 6</data>"),
          "has no valid size"},
         {"fractional rows", MatrixNode("<rows>2.5</rows><cols>2</cols><dt>u</dt><data>1 2 3 4 5</data>"),
-         "has no valid size"},
+         "has a size that is not a whole number."},
         {"rows without cols", MatrixNode("<rows>2</rows><dt>u</dt><data>1 2</data>"), "has no valid size"},
         {"4 GiB of columns", MatrixNode("<rows>1</rows><cols>536870912</cols><dt>d</dt><data>1</data>"),
-         "The matrix \"matrix_store\" declares a size of 1 x 536870912 with 1 channel(s) of 8 byte(s) each, "
-         "more than the 1024 MiB an import may make."},
+         "the matrix \"matrix_store\" declares 1 x 536870912 x 1 values but holds 1."},
         {"a product beyond 64 bits",
          MatrixNode("<rows>2000000000</rows><cols>2000000000</cols><dt>\"4d\"</dt><data>1</data>"),
-         "more than the 1024 MiB"},
+         "declares 2000000000 x 2000000000 x 4 values but holds 1."},
         {"cols past the int range", MatrixNode("<rows>1</rows><cols>99999999999</cols><dt>u</dt><data>1</data>"),
          "\"matrix_store\""},
         {"fewer values than rows x cols", MatrixNode("<rows>2</rows><cols>3</cols><dt>f</dt><data>1 2 3 4 5</data>"),
-         "The matrix \"matrix_store\" declares a size of 2 x 3 with 1 channel(s), 6 value(s), but holds 5."},
+         "the matrix \"matrix_store\" declares 2 x 3 x 1 values but holds 5."},
         {"more values than rows x cols", MatrixNode("<rows>1</rows><cols>1</cols><dt>f</dt><data>1 2</data>"),
          "1 value(s), but holds 2."},
         {"channels not in the data", MatrixNode("<rows>2</rows><cols>1</cols><dt>\"3d\"</dt><data>1 2</data>"),
-         "declares a size of 2 x 1 with 3 channel(s), 6 value(s), but holds 2."},
+         "declares 2 x 1 x 3 values but holds 2."},
         {"no data", MatrixNode("<rows>1</rows><cols>1</cols><dt>d</dt><data></data>"), "but holds 0."},
         {"text as data", MatrixNode("<rows>1</rows><cols>1</cols><dt>d</dt><data>\"one\"</data>"),
          "The data of the matrix \"matrix_store\" are not numbers."},
@@ -594,7 +615,7 @@ TEST_F(MatrixXmlRefusalTest, ANodeThatIsNoSoundMatrixIsRefusedBeforeItIsRead)
         {"unknown element type", MatrixNode("<rows>1</rows><cols>1</cols><dt>zz</dt><data>1</data>"),
          "The matrix \"matrix_store\" has an unknown element type \"zz\"."},
         {"too many channels", MatrixNode("<rows>1</rows><cols>1</cols><dt>\"513u\"</dt><data>1</data>"),
-         "unknown element type \"513u\""},
+         "declares 1 x 1 x 513 values but holds 1."},
         {"no element type", MatrixNode("<rows>1</rows><cols>1</cols><data>1</data>"), "The matrix \"matrix_store\" has no element type."},
         {"more dimensions than a matrix has",
          InStorage("<matrix_store type_id=\"opencv-nd-matrix\"><sizes>" + QByteArray("1 ").repeated(33) +

@@ -26,6 +26,8 @@
 #include <functional>
 #include <memory>
 
+#include <sys/stat.h>
+
 namespace {
 
 // Frame i of a test video is a uniform grey of this level: far enough apart to
@@ -178,6 +180,8 @@ TEST_F(VideoGroup, DroppedVideoShowsItsFirstFrameAndFrameCount)
     EXPECT_EQ(group->GetState(), 0);
     EXPECT_EQ(Enabled(*group), NoControls);
     EXPECT_EQ(ChipText(group->GetChip()).text, VideoChipPrompt);
+    // No video yet: no place in one to show.
+    EXPECT_EQ(group->GetSlider()->maximum(), 0);
 
     TreeDrag drag(TREE_NODE_VIDEO, &video);
     const DragOutcome outcome = DragAndDrop(group->GetChip(), drag.Data());
@@ -215,12 +219,15 @@ TEST_F(VideoGroup, DroppedVideoShowsItsFirstFrameAndFrameCount)
     EXPECT_EQ(group->GetChip()->OnDragOver(drag.Data(), Qt::NoModifier, QPoint()), DROPEFFECT_LINK);
     EXPECT_EQ(Enabled(*group), LoadedControls);
 
-    // Reset unbinds and closes.
+    // Reset unbinds and closes; the slider shows no thumb of the video that went.
+    group->GetSlider()->setValue(3);
     group->Reset();
     EXPECT_EQ(group->GetState(), 0);
     EXPECT_FALSE(second.GetValue().isOpened());
     EXPECT_EQ(Enabled(*group), NoControls);
     EXPECT_EQ(group->GetFrameCountText()->text(), "0");
+    EXPECT_EQ(group->GetSlider()->value(), 0);
+    EXPECT_EQ(group->GetSlider()->maximum(), 0);
 }
 
 // "<", ">", Enter and the slider, from a known frame; the frame shown, the
@@ -447,8 +454,11 @@ TEST_F(VideoGroup, RefusesWhatIsNoVideoFile)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("these are no frames\n");
     }
+    // Opening a pipe would wait for a writer for ever.
+    const QString pipe = folder.filePath(QStringLiteral("pipe.avi"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     const QString names[] = {folder.filePath(QStringLiteral("missing.avi")), text,
-                             QStringLiteral("videotestsrc ! appsink"), folder.path(), QString()};
+                             QStringLiteral("videotestsrc ! appsink"), folder.path(), pipe, QString()};
     for (const QString& name : names) {
         SCOPED_TRACE(name.toStdString());
         CNewDataVideo item;

@@ -5,6 +5,7 @@
 #include "data/PointData.h"
 #include "dialogs_fixture.h"
 #include "support/FakeWorkspaceHost.h"
+#include "support/HostileFileStorageTexts.h"
 #include "support/RecordingDialogService.h"
 #include "support/TempProgramFolder.h"
 
@@ -313,6 +314,33 @@ TEST_F(MatrixConfigDialog, from_xml_wants_a_chosen_file_that_reads_as_xml_and_le
     EXPECT_EQ(dialogs.fileDialogs()[0].kind, RecordingDialogService::DialogKind::Open);
     EXPECT_EQ(dialogs.fileDialogs()[0].filter, QStringLiteral("xml file(*.xml)|*.xml||"));
     EXPECT_EQ(dialogs.messages().size(), 2u);
+}
+
+TEST_F(MatrixConfigDialog, from_xml_refuses_every_text_the_library_crashes_or_hangs_on_and_stays_open)
+{
+    const std::vector<SHostileText> texts = HostileFileStorageTexts();
+    std::vector<QString> paths;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        paths.push_back(WriteFile(QStringLiteral("bad%1.xml").arg(i), QByteArray::fromStdString(texts[i].bytes)));
+    }
+    SMatrixConfigValues values;
+    values.name = QStringLiteral("Matrix_0");
+    const Run run = Show(values, [&] {
+        Click(dialog.GetFromXmlBox());
+        for (size_t i = 0; i < texts.size(); ++i) {
+            SCOPED_TRACE(texts[i].label);
+            dialogs.clear();
+            dialogs.QueuePath(paths[i]);
+            Click(dialog.GetBrowseButton());
+            Click(dialog.GetOkButton());
+            ASSERT_EQ(dialogs.messages().size(), 1u);
+            const QString text = dialogs.messages()[0].text;
+            EXPECT_TRUE(text.startsWith(QStringLiteral("Load matrix xml file:\n\t") + paths[i])) << text.toStdString();
+            EXPECT_TRUE(text.contains(QStringLiteral("\nThe file \"%1\" ").arg(paths[i]))) << text.toStdString();
+            ASSERT_TRUE(dialog.isVisible());
+        }
+    });
+    EXPECT_TRUE(run.stayedOpen);
 }
 
 TEST_F(MatrixConfigDialog, shows_every_control_whole)

@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -91,6 +92,11 @@ TEST(Utf16LeTextFile, OddLengthAndMissingFileAreErrors)
     EXPECT_FALSE(ReadUtf16LeTextFile(folder.filePath("missing.txt"), text, &error));
     EXPECT_TRUE(error.contains("does not exist")) << error.toStdString();
     EXPECT_FALSE(ReadUtf16LeTextFile(folder.path(), text, &error)); // a folder
+    // A pipe would block the read for ever.
+    const QString pipe = folder.filePath("pipe.txt");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    EXPECT_FALSE(ReadUtf16LeTextFile(pipe, text, &error));
+    EXPECT_TRUE(error.contains("is not a regular file")) << error.toStdString();
     EXPECT_EQ(text, "kept");
 }
 

@@ -130,6 +130,15 @@ public:
     }
     bool HasShapeRegionSource(INotifySourceShapeRegion* source) const { return Contains(shapeRegionSources, source); }
     bool HasMatrixViewSource(INotifySourceMatrixView* source) const { return Contains(matrixViewSources, source); }
+    // The listeners of the registrations, in order, whatever their sources.
+    template <class Source, class Listener>
+    static std::vector<Listener*> ListenersIn(const Pairs<Source, Listener>& pairs)
+    {
+        std::vector<Listener*> listeners;
+        for (const auto& pair : pairs)
+            listeners.push_back(pair.second);
+        return listeners;
+    }
     // No registration of any kind.
     bool Empty() const
     {

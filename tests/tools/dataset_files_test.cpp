@@ -9,6 +9,8 @@
 
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -80,8 +82,8 @@ struct SDamagedFile
     const char* text;  // what the refusal says
 };
 
-// Every MNIST image file that is cut, foreign or larger in its header than
-// in its bytes.
+// Every MNIST image file that is cut before its first whole image, foreign,
+// or announces sizes no file could hold.
 std::vector<SDamagedFile> DamagedMnistImageFiles()
 {
     const std::vector<cv::Mat> pictures = NoisePictures(3, 2, 3, CV_8UC1);
@@ -90,8 +92,9 @@ std::vector<SDamagedFile> DamagedMnistImageFiles()
     // Cut in every header field, then inside every picture.
     for (int length = 0; length < 16; ++length)
         files.push_back({"cut at " + std::to_string(length), whole.left(length), "too short for the 16-byte header"});
-    for (qsizetype length = 16; length < whole.size(); ++length)
-        files.push_back({"cut at " + std::to_string(length), whole.left(length), "announces 3 images of 2 x 3 pixels"});
+    for (qsizetype length = 16; length < 16 + 6; ++length)
+        files.push_back({"cut at " + std::to_string(length), whole.left(length),
+                         "bytes long: it holds 0 whole images."});
     files.push_back(
         {"label magic", MnistImageBytes(pictures, {.magic = 0x801}), "magic number is 0x00000801, not 0x00000803"});
     files.push_back(
@@ -100,8 +103,6 @@ std::vector<SDamagedFile> DamagedMnistImageFiles()
     files.push_back({"zero images", MnistImageBytes(pictures, {.count = 0}), "holds no images"});
     files.push_back({"zero rows", MnistImageBytes(pictures, {.rows = 0}), "images of 0 x 3 pixels"});
     files.push_back({"zero columns", MnistImageBytes(pictures, {.cols = 0}), "images of 2 x 0 pixels"});
-    files.push_back({"one image more", MnistImageBytes(pictures, {.count = 4}), "announces 4 images"});
-    files.push_back({"largest count", MnistImageBytes(pictures, {.count = 0xffffffff}), "announces 4294967295 images"});
     // Sizes whose product overflows 32 and 64 bits.
     files.push_back(
         {"larger pictures", MnistImageBytes(pictures, {.rows = 0x10000, .cols = 0x10000}), "holds 0 whole images"});
@@ -128,12 +129,10 @@ TEST_F(DatasetFilesTest, DamagedMnistLabelFilesAreRefusedWithWhatIsWrong)
     std::vector<SDamagedFile> files;
     for (int length = 0; length < 8; ++length)
         files.push_back({"cut at " + std::to_string(length), whole.left(length), "too short for the 8-byte header"});
-    for (int length = 8; length < whole.size(); ++length)
-        files.push_back({"cut at " + std::to_string(length), whole.left(length), "announces 3 labels"});
+    files.push_back({"cut at 8", whole.left(8), "announces 3 labels, but is 8 bytes long: it holds 0."});
     files.push_back({"an image file", MnistImageBytes(NoisePictures(1, 1, 1, CV_8UC1)),
                      "magic number is 0x00000803, not 0x00000801"});
     files.push_back({"zero labels", MnistLabelBytes({1, 2}, 0x801, 0), "holds no labels"});
-    files.push_back({"largest count", MnistLabelBytes({1, 2}, 0x801, 0xffffffff), "announces 4294967295 labels"});
     for (const SDamagedFile& file : files) {
         SCOPED_TRACE(file.label);
         CMnistLabelFile labels;
@@ -143,7 +142,69 @@ TEST_F(DatasetFilesTest, DamagedMnistLabelFilesAreRefusedWithWhatIsWrong)
     }
 }
 
-TEST_F(DatasetFilesTest, CifarBatchesMustHoldWholeRecordsOfTheGivenSize)
+// A file cut short, or holding fewer records than its header announces,
+// gives its whole records; what is missing is told by the announced count and
+// the bytes left over.
+TEST_F(DatasetFilesTest, ShortFilesGiveTheirWholeRecords)
+{
+    const std::vector<cv::Mat> pictures = NoisePictures(3, 2, 3, CV_8UC1);
+    const QByteArray images = MnistImageBytes(pictures);
+    const QByteArray labels = MnistLabelBytes({1, 2, 3});
+    const QByteArray batch = CifarBytes({{1, NoisePictures(1, 3, 4, CV_8UC3)[0]}, {2, NoisePictures(1, 3, 4, CV_8UC3)[0]}});
+    const struct
+    {
+        std::string label;
+        QByteArray bytes;
+        qint64 count, announced, leftOver;
+    } cases[] = {
+        {"images cut in the second", images.left(16 + 6 + 5), 1, 3, 5},
+        {"images cut after the second", images.left(16 + 12), 2, 3, 0},
+        {"images cut in the third", images.chopped(1), 2, 3, 5},
+        {"one image more announced", MnistImageBytes(pictures, {.count = 4}), 3, 4, 0},
+        {"largest count", MnistImageBytes(pictures, {.count = 0xffffffff}), 3, 0xffffffff, 0},
+        {"fewer images announced: the rest unread", MnistImageBytes(pictures, {.count = 2}), 2, 2, 0},
+        {"labels cut at 9", labels.left(9), 1, 3, 0},
+        {"labels cut at 10", labels.left(10), 2, 3, 0},
+        {"largest label count", MnistLabelBytes({1, 2}, 0x801, 0xffffffff), 2, 0xffffffff, 0},
+        {"batch cut at 38", batch.left(38), 1, -1, 1},
+        {"batch cut at 73", batch.left(73), 1, -1, 36},
+        {"batch of other pictures (46-byte records)", batch, 1, -1, 28},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString path = Write(c.bytes);
+        CMnistImageFile imageFile;
+        CMnistLabelFile labelFile;
+        CCifarBatchFile batchFile;
+        CDatasetRecordFile* file = nullptr;
+        bool opened = false;
+        if (c.label.starts_with("batch")) {
+            file = &batchFile;
+            opened = batchFile.Open(path, c.label.find("other") != std::string::npos ? 5 : 4, 3);
+        } else if (c.label.find("label") != std::string::npos) {
+            file = &labelFile;
+            opened = labelFile.Open(path);
+        } else {
+            file = &imageFile;
+            opened = imageFile.Open(path);
+        }
+        ASSERT_TRUE(opened) << file->Error().toStdString();
+        EXPECT_EQ(file->Count(), c.count);
+        EXPECT_EQ(file->Announced(), c.announced);
+        EXPECT_EQ(file->LeftOverBytes(), c.leftOver);
+        EXPECT_EQ(file->FileName(), path);
+        // Every whole record reads.
+        for (qint64 i = 0; i < c.count; ++i) {
+            cv::Mat picture;
+            int label = 0;
+            EXPECT_TRUE(file == &imageFile ? imageFile.Next(picture)
+                                           : file == &labelFile ? labelFile.Next(label) : batchFile.Next(label, picture))
+                << i;
+        }
+    }
+}
+
+TEST_F(DatasetFilesTest, CifarBatchesMustHoldAWholeRecordOfTheGivenSize)
 {
     const std::vector<cv::Mat> pictures = NoisePictures(2, 3, 4, CV_8UC3);
     const QByteArray whole = CifarBytes({{1, pictures[0]}, {2, pictures[1]}});  // 2 x 37 bytes
@@ -157,10 +218,6 @@ TEST_F(DatasetFilesTest, CifarBatchesMustHoldWholeRecordsOfTheGivenSize)
     std::vector<SCase> cases{{"empty", QByteArray(), 4, 3, "is empty"}};
     for (int length : {1, 36})
         cases.push_back({"cut at " + std::to_string(length), whole.left(length), 4, 3, "shorter than one record"});
-    for (int length : {38, 73})
-        cases.push_back(
-            {"cut at " + std::to_string(length), whole.left(length), 4, 3, "not a whole number of 37-byte records"});
-    cases.push_back({"other width", whole, 5, 3, "not a whole number of 46-byte records"});
     cases.push_back(
         {"largest sizes", whole, INT_MAX, INT_MAX, "shorter than one record (2147483647 x 2147483647 pixels"});
     for (const SCase& c : cases) {
@@ -180,9 +237,24 @@ TEST_F(DatasetFilesTest, MissingFoldersAndFilesThatShrinkAreClearErrors)
 {
     CMnistImageFile images;
     EXPECT_FALSE(images.Open(dir.filePath(QStringLiteral("none"))));
-    EXPECT_TRUE(images.Error().startsWith(QLatin1String("cannot open \""))) << images.Error().toStdString();
+    EXPECT_EQ(images.Error(), QStringLiteral("The file \"%1\" does not exist.").arg(dir.filePath("none")));
     EXPECT_FALSE(images.Open(dir.path()));
     EXPECT_TRUE(images.Error().contains(QLatin1String("is a folder, not a file"))) << images.Error().toStdString();
+    // A pipe would block the open for ever, freezing the window; a device never ends.
+    const QString pipe = dir.filePath(QStringLiteral("pipe"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    for (const QString& path : {pipe, QStringLiteral("/dev/zero")}) {
+        SCOPED_TRACE(path.toStdString());
+        CMnistLabelFile labels;
+        CCifarBatchFile batch;
+        QStringList names;
+        EXPECT_FALSE(images.Open(path));
+        EXPECT_FALSE(labels.Open(path));
+        EXPECT_FALSE(batch.Open(path, 32, 32));
+        const QString namesError = ReadCifarClassNames(path, names);
+        for (const QString& error : {images.Error(), labels.Error(), batch.Error(), namesError})
+            EXPECT_TRUE(error.contains(QLatin1String("is not a regular file"))) << error.toStdString();
+    }
 
     // Checked whole, then cut while it is read (past what a read buffers ahead).
     const QString path = Write(MnistImageBytes(NoisePictures(3, 200, 200, CV_8UC1)));
@@ -202,8 +274,10 @@ TEST_F(DatasetFilesTest, ClassNamesAreLinesThatCanNameOneFolder)
     EXPECT_EQ(names, QStringList({"airplane", "automobile", "", "bird"}));
     EXPECT_EQ(ReadCifarClassNames(Write("cat"), names), QString());
     EXPECT_EQ(names, QStringList({"cat"}));
-    // No file: no names, the labels are numbered.
+    // No file (or a folder): no names, the labels are numbered.
     EXPECT_EQ(ReadCifarClassNames(dir.filePath(QStringLiteral("none")), names), QString());
+    EXPECT_TRUE(names.isEmpty());
+    EXPECT_EQ(ReadCifarClassNames(dir.path(), names), QString());
     EXPECT_TRUE(names.isEmpty());
     QByteArray most;
     for (int i = 0; i < CifarMaxClassNames; ++i)

@@ -5,7 +5,7 @@
 
 #include "calls/CatalogueFunction.h"
 #include "calls/CatalogueOptions.h"
-#include "catalog/helper/ImageShapeBinding.h"
+#include "controls/ImageShapeBinding.h"
 #include "controls/OverlayShapes.h"
 
 class IShapeBoundGroup;

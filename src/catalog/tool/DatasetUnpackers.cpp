@@ -1,8 +1,10 @@
 #include "catalog/tool/DatasetUnpackers.h"
 
 #include "catalog/tool/UnpackedImageFolder.h"
+#include "platform/RunningInfo.h"
 #include "tools/DatasetFiles.h"
 
+#include <algorithm>
 #include <climits>
 #include <utility>
 
@@ -17,11 +19,40 @@ QString MissingPath(std::initializer_list<std::pair<const char*, QString>> paths
     return QString();
 }
 
+QString Quoted(const QString& path)
+{
+    return QStringLiteral("\"%1\"").arg(path);
+}
+
+QString Images(qint64 count)
+{
+    return count == 1 ? QStringLiteral("1 image") : QStringLiteral("%1 images").arg(count);
+}
+
+// What an idx file cut short of its header's count left out; empty when
+// nothing is missing.
+QString CutShort(const CDatasetRecordFile& file, const char* records, const char* cutRecord)
+{
+    if (file.Count() >= file.Announced())
+        return QString();
+    QString text = QStringLiteral("%1 announces %2 %3 but holds %4")
+                       .arg(Quoted(file.FileName()), QString::number(file.Announced()), QLatin1String(records),
+                            QString::number(file.Count()));
+    if (cutRecord)
+        text += QStringLiteral(" whole ones");
+    if (cutRecord && file.LeftOverBytes() > 0)
+        text += QStringLiteral(" (its last %1 bytes are a cut %2)").arg(file.LeftOverBytes()).arg(QLatin1String(cutRecord));
+    return text;
+}
+
 // Writes the `count` images that `next` gives (each with the name of its
 // label's folder, or an error text) into the folder, stopping between images
-// when asked. Anything but a finished run leaves the folder as it was.
+// when asked. Anything but a finished run leaves the folder as it was. A run
+// that left records of short files out says so in the log, with the number
+// of images it wrote.
 template <class Next>
-int WriteImages(CRunArguments& in, CRunResults& out, CUnpackedImageFolder& folder, qint64 count, Next next)
+int WriteImages(CRunArguments& in, CRunResults& out, CUnpackedImageFolder& folder, qint64 count,
+                const QString& function, const QStringList& leftOut, Next next)
 {
     QString name;
     cv::Mat image;
@@ -40,6 +71,10 @@ int WriteImages(CRunArguments& in, CRunResults& out, CUnpackedImageFolder& folde
     }
     folder.Keep();
     in.GoOn(count, count);
+    if (!leftOut.isEmpty())
+        SendRunningInfo(RUNNING_INFO_WARNING, function,
+                        QStringLiteral("%1: wrote %2; left out: %3.")
+                            .arg(function, Images(folder.Written()), leftOut.join(QStringLiteral("; "))));
     return out.Int(folder.Written());
 }
 
@@ -85,7 +120,14 @@ int CToolUnpackCIFAR10ImageDataFile::Run(CRunArguments& in, CRunResults& out)
             error = folder.MakeFolder(name);
     if (!error.isEmpty())
         return out.Refuse(QStringLiteral("image_store_dir: ") + error);
-    return dataset_unpack::WriteImages(in, out, folder, batch.Count(), [&](QString& name, cv::Mat& image) {
+    // A trailing partial record is left out.
+    QStringList leftOut;
+    if (batch.LeftOverBytes() > 0)
+        leftOut << QStringLiteral("the last %1 bytes of %2, less than a whole %3-byte record")
+                       .arg(QString::number(batch.LeftOverBytes()), dataset_unpack::Quoted(dataPath),
+                            QString::number(batch.RecordSize()));
+    return dataset_unpack::WriteImages(in, out, folder, batch.Count(), GetName(), leftOut,
+                                       [&](QString& name, cv::Mat& image) {
         int label = 0;
         if (!batch.Next(label, image))
             return QStringLiteral("image_data_file: ") + batch.Error();
@@ -111,21 +153,25 @@ int CToolUnpackMNISTImageDataFile::Run(CRunArguments& in, CRunResults& out)
         return out.Refuse(QStringLiteral("image_data_file: ") + images.Error());
     if (const QString error = dataset_unpack::TooMany(images.Count()); !error.isEmpty())
         return out.Refuse(error);
-    // Every image needs its own label: a shorter or longer label file belongs
-    // to another image file.
     CMnistLabelFile labels;
     if (!labels.Open(labelPath))
         return out.Refuse(QStringLiteral("image_label_file: ") + labels.Error());
-    if (labels.Count() != images.Count())
-        return out.Refuse(
-            QStringLiteral("image_label_file: \"%1\" holds %2 labels, but the image file \"%3\" holds %4 "
-                           "images: the two files do not belong together.")
-                .arg(labelPath, QString::number(labels.Count()), imagePath, QString::number(images.Count())));
+    // The whole images of a file cut short are unpacked; images after the last
+    // label are left out rather than filed under a label they do not have.
+    const qint64 count = std::min(images.Count(), labels.Count());
+    QStringList leftOut;
+    for (const QString& cut : {dataset_unpack::CutShort(images, "images", "image"),
+                               dataset_unpack::CutShort(labels, "labels", nullptr)})
+        if (!cut.isEmpty())
+            leftOut << cut;
+    if (count < images.Count())
+        leftOut << QStringLiteral("%1 after the last label of %2")
+                       .arg(dataset_unpack::Images(images.Count() - count), dataset_unpack::Quoted(labelPath));
 
     CUnpackedImageFolder folder(storeFolder);
     if (const QString error = folder.Prepare(); !error.isEmpty())
         return out.Refuse(QStringLiteral("image_store_dir: ") + error);
-    return dataset_unpack::WriteImages(in, out, folder, images.Count(), [&](QString& name, cv::Mat& image) {
+    return dataset_unpack::WriteImages(in, out, folder, count, GetName(), leftOut, [&](QString& name, cv::Mat& image) {
         int label = 0;
         if (!images.Next(image))
             return QStringLiteral("image_data_file: ") + images.Error();

@@ -8,10 +8,13 @@
 #include "calls/RunResults.h"
 #include "support/FileBytes.h"
 #include "support/FileSizeLimit.h"
+#include "support/RunningInfoRecorder.h"
 #include "tools/DatasetTestFiles.h"
 
 #include <QDirIterator>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 #include <opencv2/imgcodecs.hpp>
 
 #include <chrono>
@@ -122,6 +125,72 @@ TEST_F(ToolUnpackTest, MnistImagesGoToTheFoldersOfTheirLabels)
         ExpectPicture(Store() + QLatin1Char('/') + QLatin1String(files[i]), pictures[i]);
 }
 
+// Short files: the whole records are unpacked, the rest is left out and the
+// run says so in the log beside the number of images it wrote.
+TEST_F(ToolUnpackTest, ShortFilesGiveTheirWholeRecordsAndTheRunSaysWhatItLeftOut)
+{
+    RunningInfoRecorder log;
+    const auto warnings = [&] {
+        QStringList texts;
+        for (const CRunningInfoRecord& record : log.records)
+            if (record.m_nInfoType == RUNNING_INFO_WARNING)
+                texts << record.m_strContent;
+        log.records.clear();
+        return texts;
+    };
+
+    // A CIFAR batch of three records and a cut fourth.
+    const std::vector<cv::Mat> colour = NoisePictures(4, 2, 3, CV_8UC3);
+    const QByteArray batch = CifarBytes({{0, colour[0]}, {1, colour[1]}, {0, colour[2]}, {1, colour[3]}});
+    const QString cut = Write("cut.bin", batch.chopped(5));
+    const SCatalogueRun cifar = RunCifar(Write("names.txt", "a\nb\n"), cut, 3, 2, Store());
+    ASSERT_EQ(cifar.result, 0) << cifar.error.toStdString();
+    EXPECT_EQ(cifar.NumberAt(0), 3);
+    EXPECT_EQ(Contents(Store()), QStringList({"a/", "a/0.bmp", "a/2.bmp", "b/", "b/1.bmp"}));
+    ExpectPicture(Store() + QStringLiteral("/a/2.bmp"), colour[2]);
+    EXPECT_EQ(warnings(), QStringList(QStringLiteral(
+                              "UnpackCIFAR10ImageDataFile: wrote 3 images; left out: the last 14 bytes of \"%1\", "
+                              "less than a whole 19-byte record.")
+                                          .arg(cut)));
+
+    // MNIST: images cut in the fourth, labels for two of the three whole ones.
+    const std::vector<cv::Mat> grey = NoisePictures(4, 2, 2, CV_8UC1);
+    const QString images = Write("cut.idx", MnistImageBytes(grey).chopped(1));
+    const QString labels = Write("short.lbl", MnistLabelBytes({5, 6}));
+    const QString mnistStore = dir.filePath(QStringLiteral("mnist"));
+    const SCatalogueRun mnist = RunMnist(images, labels, mnistStore);
+    ASSERT_EQ(mnist.result, 0) << mnist.error.toStdString();
+    EXPECT_EQ(mnist.NumberAt(0), 2);
+    // The image without a label is left out, not filed under a made-up one.
+    EXPECT_EQ(Contents(mnistStore), QStringList({"5/", "5/0.bmp", "6/", "6/1.bmp"}));
+    ExpectPicture(mnistStore + QStringLiteral("/6/1.bmp"), grey[1]);
+    EXPECT_EQ(warnings(),
+              QStringList(QStringLiteral("UnpackMNISTImageDataFile: wrote 2 images; left out: \"%1\" announces 4 "
+                                         "images but holds 3 whole ones (its last 3 bytes are a cut image); 1 image "
+                                         "after the last label of \"%2\".")
+                              .arg(images, labels)));
+
+    // A label file cut short of what its header announces.
+    const QString cutLabels = Write("cut.lbl", MnistLabelBytes({1, 2, 3, 4}).chopped(2));
+    const QString third = dir.filePath(QStringLiteral("third"));
+    const SCatalogueRun labelled = RunMnist(Write("whole.idx", MnistImageBytes(grey)), cutLabels, third);
+    ASSERT_EQ(labelled.result, 0) << labelled.error.toStdString();
+    EXPECT_EQ(labelled.NumberAt(0), 2);
+    EXPECT_EQ(Contents(third), QStringList({"1/", "1/0.bmp", "2/", "2/1.bmp"}));
+    EXPECT_EQ(warnings(),
+              QStringList(QStringLiteral("UnpackMNISTImageDataFile: wrote 2 images; left out: \"%1\" announces 4 "
+                                         "labels but holds 2; 2 images after the last label of \"%1\".")
+                              .arg(cutLabels)));
+
+    // More labels than images: every image is unpacked, nothing left out.
+    const QString fourth = dir.filePath(QStringLiteral("fourth"));
+    const SCatalogueRun more = RunMnist(dir.filePath("whole.idx"), Write("more.lbl", MnistLabelBytes({1, 1, 1, 1, 9})),
+                                        fourth);
+    ASSERT_EQ(more.result, 0) << more.error.toStdString();
+    EXPECT_EQ(more.NumberAt(0), 4);
+    EXPECT_TRUE(warnings().isEmpty());
+}
+
 TEST_F(ToolUnpackTest, UnpackingAgainKeepsTheOldFilesAndNumbersTakenNamesOverTheRun)
 {
     const std::vector<cv::Mat> first = NoisePictures(3, 2, 2, CV_8UC1, 1), second = NoisePictures(4, 2, 2, CV_8UC1, 2);
@@ -166,17 +235,22 @@ TEST_F(ToolUnpackTest, DamagedFilesAndUnsafeNamesAreRefusedBeforeAnythingIsWritt
     for (int length = 0; length < 16; length += 1)
         mnistCase("images cut at " + std::to_string(length), mnist.left(length), MnistLabelBytes({1, 2, 3}),
                   "image_data_file: \"");
-    mnistCase("images cut in the last picture", mnist.chopped(1), MnistLabelBytes({1, 2, 3}), "holds 2 whole images");
+    mnistCase("images cut in the first picture", mnist.left(20), MnistLabelBytes({1, 2, 3}), "holds 0 whole images");
     mnistCase("images with the labels' magic", MnistImageBytes(pictures, {.magic = 0x801}), MnistLabelBytes({1, 2, 3}),
               "is not an MNIST image file");
     mnistCase("no images", MnistImageBytes({}), MnistLabelBytes({}), "holds no images");
     mnistCase("labels cut at 6", mnist, MnistLabelBytes({1, 2, 3}).left(6), "image_label_file: \"");
-    mnistCase("fewer labels", mnist, MnistLabelBytes({1, 2}), "holds 2 labels, but the image file");
-    mnistCase("more labels", mnist, MnistLabelBytes({1, 2, 3, 4}), "holds 4 labels, but the image file");
-    mnistCase("labels announced but missing", mnist, MnistLabelBytes({1, 2}, 0x801, 3), "announces 3 labels");
+    mnistCase("labels announced but missing", mnist, MnistLabelBytes({}, 0x801, 3), "announces 3 labels");
     cases.push_back({"MNIST without a label file",
                      [&] { return RunMnist(goodImages, dir.filePath("none.lbl"), Store()); },
-                     "image_label_file: cannot open"});
+                     "image_label_file: The file \""});
+    // A pipe given for a dataset file would block the run, and the window, for ever.
+    const QString pipe = dir.filePath(QStringLiteral("pipe"));
+    EXPECT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    cases.push_back({"MNIST images from a pipe", [&] { return RunMnist(pipe, goodLabels, Store()); },
+                     "image_data_file: \""});
+    cases.push_back({"MNIST labels from a pipe", [&] { return RunMnist(goodImages, pipe, Store()); },
+                     "is not a regular file"});
     cases.push_back({"MNIST without a store folder", [&] { return RunMnist(goodImages, goodLabels, QString()); },
                      "image_store_dir: no path was given."});
 
@@ -187,8 +261,7 @@ TEST_F(ToolUnpackTest, DamagedFilesAndUnsafeNamesAreRefusedBeforeAnythingIsWritt
         cases.push_back({"CIFAR " + label, [=, this] { return RunCifar(m, d, width, 2, Store()); }, text});
     };
     cifarCase("empty batch", "a\n", QByteArray(), 2, "image_data_file: \"");
-    cifarCase("cut batch", "a\n", batch.chopped(1), 2, "not a whole number of 13-byte records");
-    cifarCase("other width", "a\n", batch, 3, "not a whole number of 19-byte records");
+    cifarCase("batch shorter than a record", "a\n", batch.left(12), 2, "shorter than one record");
     cifarCase("width 0", "a\n", batch, 0, "UnpackCIFAR10ImageDataFile: the parameter \"width\" must be at least 1; it is 0.");
     cifarCase("parent class", "a\n..\n", batch, 2, "line 2 of");
     cifarCase("class path", "../outside\n", batch, 2, "cannot name a folder inside the store folder");
@@ -197,6 +270,10 @@ TEST_F(ToolUnpackTest, DamagedFilesAndUnsafeNamesAreRefusedBeforeAnythingIsWritt
                      "image_data_file: no path was given."});
     cases.push_back({"CIFAR batch is a folder", [&] { return RunCifar(goodMeta, dir.path(), 2, 2, Store()); },
                      "is a folder, not a file"});
+    cases.push_back({"CIFAR batch from a pipe", [&] { return RunCifar(goodMeta, pipe, 2, 2, Store()); },
+                     "image_data_file: \""});
+    cases.push_back({"CIFAR class names from a pipe", [&] { return RunCifar(pipe, goodBatch, 2, 2, Store()); },
+                     "image_meta_file: \""});
     cases.push_back(
         {"CIFAR height below 1", [&] { return RunCifar(goodMeta, goodBatch, 2, -5, Store()); },
                      "the parameter \"height\" must be at least 1; it is -5."});

@@ -10,12 +10,14 @@
 // picture of the dialog for each screen and function.
 
 #include "calls/FunctionGroup.h"
+#include "platform/Profile.h"
 #include "datacontrols/CtrlGroupNewDataMatrixImage.h"
 #include "controls/SmallControls.h"
 #include "datacontrols/StaticNewData.h"
 #include "support/TestData.h"
 #include "support/WaitFor.h"
 #include "tours/TourSupport.h"
+#include "LayoutChecks.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -38,96 +40,13 @@ namespace {
 
 const char* const Functions[] = {"resize", "dft", "gaussianblur", "matchtemplate"};
 
-QScreen* ScreenOfSize(const QSize& size)
+// The two screens of screens.json.
+struct SScreenCase
 {
-    for (QScreen* screen : QGuiApplication::screens())
-        if (screen->geometry().size() == size)
-            return screen;
-    return nullptr;
-}
-
-std::string Describe(const QWidget* widget, const QString& text)
-{
-    std::ostringstream out;
-    out << widget->metaObject()->className() << " \"" << text.toStdString() << "\" " << widget->width() << "x"
-        << widget->height();
-    return out.str();
-}
-
-// The lines of an item text as a chip draws them: leading tabs indent.
-int ChipTextWidth(const QWidget& chip, const QString& text)
-{
-    const QFontMetrics metrics(chip.font());
-    const int indent = metrics.horizontalAdvance(QStringLiteral("    "));
-    int widest = 0;
-    for (QString line : text.split(QLatin1Char('\n'))) {
-        int depth = 0;
-        while (depth < line.size() && line.at(depth) == QLatin1Char('\t'))
-            ++depth;
-        line = line.mid(depth).replace(QLatin1Char('\t'), QLatin1Char(' ')).remove(QLatin1Char('\r'));
-        widest = std::max(widest, depth * indent + metrics.horizontalAdvance(line));
-    }
-    return widest;
-}
-
-// Everything a person reads in the window shows whole: texts inside their
-// fields and boxes, captions, buttons, the chips' texts, the description.
-void ExpectNothingCut(QWidget& window)
-{
-    for (QWidget* widget : window.findChildren<QWidget*>()) {
-        if (!widget->isVisible() || widget->width() == 0)
-            continue;
-        // A combo box's own line edit and list belong to the box.
-        if (qobject_cast<QComboBox*>(widget->parentWidget()))
-            continue;
-        const QFontMetrics metrics(widget->font());
-        if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
-            const int frame = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) : 0;
-            const QMargins margins = edit->textMargins();
-            const int room = edit->width() - 2 * frame - 4 - margins.left() - margins.right();
-            EXPECT_GE(room, metrics.horizontalAdvance(edit->text())) << Describe(edit, edit->text());
-        } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
-            QStyleOptionComboBox option;
-            option.initFrom(combo);
-            option.rect = combo->rect();
-            const QRect field =
-                combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
-            for (int i = 0; i < combo->count(); ++i)
-                EXPECT_GE(field.width(), metrics.horizontalAdvance(combo->itemText(i))) << Describe(combo, combo->itemText(i));
-        } else if (auto* box = qobject_cast<QCheckBox*>(widget)) {
-            EXPECT_GE(box->width(), box->sizeHint().width()) << Describe(box, box->text());
-        } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
-            const int margins = 2 * button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button);
-            EXPECT_GE(button->width(), metrics.horizontalAdvance(button->text()) + margins) << Describe(button, button->text());
-        } else if (auto* label = qobject_cast<QLabel*>(widget); label && !label->text().isEmpty()) {
-            if (label->wordWrap()) {
-                // Every wrapped line shows; a long text scrolls in its area.
-                EXPECT_GE(label->height(), label->heightForWidth(label->width())) << Describe(label, label->text());
-                if (auto* area = qobject_cast<QScrollArea*>(label->parentWidget()->parentWidget())) {
-                    EXPECT_TRUE(area->viewport()->height() >= label->height() || area->verticalScrollBar()->isVisible())
-                        << Describe(label, label->text());
-                }
-            } else {
-                EXPECT_GE(label->width(), label->sizeHint().width()) << Describe(label, label->text());
-            }
-        } else if (auto* chip = dynamic_cast<IStaticNewData*>(widget); chip && !dynamic_cast<CStaticNewDataMatrixImage*>(chip)) {
-            const SChipText shown = chip->GetChipText();
-            const QRect inset = chip->rect().adjusted(ChipTextInsetX, ChipTextInsetY, -ChipTextInsetX, -ChipTextInsetY);
-            if (shown.itemText) {
-                EXPECT_GE(inset.width(), ChipTextWidth(*chip, shown.text)) << Describe(chip, shown.text);
-                EXPECT_GE(inset.height(), int(shown.text.count(QLatin1Char('\n')) + 1) * metrics.lineSpacing())
-                    << Describe(chip, shown.text);
-            } else {
-                // A prompt breaks between its words.
-                for (const QString& word : shown.text.split(QLatin1Char(' ')))
-                    EXPECT_GE(inset.width(), metrics.horizontalAdvance(word)) << Describe(chip, shown.text);
-                EXPECT_GE(chip->height(),
-                          metrics.boundingRect(inset, Qt::AlignCenter | Qt::TextWordWrap, shown.text).height())
-                    << Describe(chip, shown.text);
-            }
-        }
-    }
-}
+    const char* name;
+    QSize size;
+};
+const SScreenCase Screens[] = {{"1366x768", {1366, 768}}, {"1920x1080", {1920, 1080}}};
 
 class DialogLayoutTour : public TourTest
 {
@@ -156,6 +75,9 @@ protected:
     // A dialog of its own on the screen, as the frame's opens on its screen.
     CDlgFunctionsCall& DialogOn(QScreen* screen)
     {
+        shown.reset();
+        // Opened for the first time: no place remembered from another screen.
+        OpenProfile()->remove(FunctionsCallGeometryKey);
         shown = std::make_unique<CDlgFunctionsCall>();
         shown->setScreen(screen);
         shown->move(screen->availableGeometry().topLeft());
@@ -204,12 +126,7 @@ protected:
 
 TEST_F(DialogLayoutTour, FunctionsShowWholeAtLaptopAndDesktopSizesAndFollowTheDialogsWidth)
 {
-    const struct
-    {
-        const char* name;
-        QSize size;
-    } screens[] = {{"1366x768", {1366, 768}}, {"1920x1080", {1920, 1080}}};
-    for (const auto& s : screens) {
+    for (const SScreenCase& s : Screens) {
         SCOPED_TRACE(s.name);
         QScreen* screen = ScreenOfSize(s.size);
         ASSERT_NE(screen, nullptr) << "run with QT_QPA_PLATFORM=offscreen:configfile=<this folder>/screens.json";
@@ -253,5 +170,52 @@ TEST_F(DialogLayoutTour, FunctionsShowWholeAtLaptopAndDesktopSizesAndFollowTheDi
         EXPECT_EQ(dialog.GetParametersForm()->width(), before.width() + 100);
         EXPECT_EQ(number->width(), numberWidth + 100);
         ExpectNothingCut(dialog);
+    }
+}
+
+// The function-call dialog opens beside the workspace tree, from which every
+// input is dragged, not over it; moved and resized, it opens there again, also
+// after the program is started anew.
+TEST_F(DialogLayoutTour, TheDialogOpensBesideTheTreeAndWhereItWasLeft)
+{
+    for (const SScreenCase& s : Screens) {
+        SCOPED_TRACE(s.name);
+        QScreen* screen = ScreenOfSize(s.size);
+        ASSERT_NE(screen, nullptr) << "run with QT_QPA_PLATFORM=offscreen:configfile=<this folder>/screens.json";
+        // A program started for the first time on this screen.
+        const QString profile = folder.filePath(QStringLiteral("profile_%1.ini").arg(QLatin1String(s.name)));
+        SetProfileFile(profile);
+        auto startOn = [&] {
+            frame.reset();
+            ASSERT_NO_FATAL_FAILURE(ShowFrame(false));
+            frame->setScreen(screen);
+            frame->setGeometry(screen->availableGeometry());
+            QCoreApplication::processEvents();
+        };
+        ASSERT_NO_FATAL_FAILURE(startOn());
+        ASSERT_NE(ShowFunction(QStringLiteral("Filter and Convolution functions"), QStringLiteral("threshold")), nullptr);
+        const QRect tree(pane->mapToGlobal(QPoint(0, 0)), pane->size());
+        const QRect opened = dialog->frameGeometry();
+        EXPECT_FALSE(opened.intersects(tree)) << "over the tree";
+        EXPECT_TRUE(screen->availableGeometry().contains(opened));
+        ExpectNothingCut(*dialog);
+        SaveScreenshot(frame.get(), QStringLiteral("%1_first_opening.png").arg(QLatin1String(s.name)));
+
+        // The user moves and narrows it and closes it; it opens there again.
+        const QRect left(screen->availableGeometry().topLeft() + QPoint(40, 20),
+                         QSize(dialog->minimumWidth() + 20, dialog->minimumHeight() + 40));
+        dialog->setGeometry(left);
+        QCoreApplication::processEvents();
+        Click(dialog->GetCancelButton());
+        ASSERT_TRUE(dialog->isHidden());
+        ASSERT_NE(ShowFunction(QStringLiteral("Filter and Convolution functions"), QStringLiteral("blur")), nullptr);
+        EXPECT_EQ(dialog->geometry(), left);
+
+        // And after a restart.
+        Click(dialog->GetCancelButton());
+        ASSERT_NO_FATAL_FAILURE(startOn());
+        ASSERT_NE(ShowFunction(QStringLiteral("Filter and Convolution functions"), QStringLiteral("blur")), nullptr);
+        EXPECT_EQ(dialog->geometry(), left);
+        frame.reset();
     }
 }

@@ -87,10 +87,6 @@ protected:
     }
 
     int OutputRows() const { return frame->GetOutputPane()->GetList()->model()->rowCount(); }
-    const CRunningInfoRecord* LastRecord() const
-    {
-        return frame->GetOutputPane()->GetList()->GetRecord(OutputRows() - 1);
-    }
 
     static void Shot(QWidget* widget, const QString& name)
     {
@@ -136,7 +132,7 @@ TEST_F(ToolsTour, ACifarBatchIsUnpackedIntoClassFoldersAndAPictureOpened)
     Shot(frame.get(), QStringLiteral("cifar_picture_opened"));
 }
 
-TEST_F(ToolsTour, AnMnistLabelFileOfAnotherSetIsRefusedAndTheRightOneUnpacks)
+TEST_F(ToolsTour, AShortMnistLabelFileLeavesTheUnlabelledImagesOutAndSaysSo)
 {
     std::vector<cv::Mat> digits;
     std::vector<int> labels;
@@ -147,27 +143,32 @@ TEST_F(ToolsTour, AnMnistLabelFileOfAnotherSetIsRefusedAndTheRightOneUnpacks)
     const QString images = Write(QStringLiteral("t10k-images-idx3-ubyte"), MnistImageBytes(digits));
     const QString otherLabels = Write(QStringLiteral("train-labels-idx1-ubyte"), MnistLabelBytes({1, 2, 3, 4, 5}));
     const QString rightLabels = Write(QStringLiteral("t10k-labels-idx1-ubyte"), MnistLabelBytes(labels));
+    const QString shortStore = folder.filePath(QStringLiteral("five"));
     const QString store = folder.filePath(QStringLiteral("digits"));
 
     ASSERT_NE(ShowFunction(ToolGroup, QStringLiteral("UnpackMNISTImageDataFile")), nullptr);
     ASSERT_NO_FATAL_FAILURE(Browse(QStringLiteral("image_data_file"), images));
     ASSERT_NO_FATAL_FAILURE(Browse(QStringLiteral("image_label_file"), otherLabels));
-    ASSERT_NO_FATAL_FAILURE(Browse(QStringLiteral("image_store_dir"), store));
+    ASSERT_NO_FATAL_FAILURE(Browse(QStringLiteral("image_store_dir"), shortStore));
 
-    // The labels of another set: the run fails, says why, and writes nothing.
-    Click(dialog->GetRunButton());
-    ASSERT_TRUE(WaitFor([this] { return dialog->GetCurrentFunction()->GetRunState() == RUN_STATE_IDLE; }));
-    EXPECT_EQ(dialogs.messageTexts(), QStringList{FunctionCallFailedText});
-    const CRunningInfoRecord* refusal = LastRecord();
-    ASSERT_NE(refusal, nullptr);
-    EXPECT_EQ(refusal->m_nInfoType, RUNNING_INFO_ERROR);
-    EXPECT_TRUE(refusal->m_strContent.contains(QStringLiteral("holds 5 labels, but the image file")))
-        << refusal->m_strContent.toStdString();
-    EXPECT_FALSE(QFileInfo::exists(store));
-    Shot(frame.get(), QStringLiteral("mnist_refused"));
+    // Five labels for six images: the five labelled ones are unpacked, the
+    // last is left out (not filed under a made-up label), and the log says so.
+    Run();
+    EXPECT_EQ(NumberShown(QStringLiteral("unpack_images")), 5);
+    EXPECT_EQ(FilesUnder(shortStore), QStringList({"1/0.bmp", "2/1.bmp", "3/2.bmp", "4/3.bmp", "5/4.bmp"}));
+    bool told = false;
+    for (int row = 0; row < OutputRows(); ++row) {
+        const CRunningInfoRecord* record = frame->GetOutputPane()->GetList()->GetRecord(row);
+        told = told || (record && record->m_nInfoType == RUNNING_INFO_WARNING
+                        && record->m_strContent.contains(QStringLiteral(
+                            "UnpackMNISTImageDataFile: wrote 5 images; left out: 1 image after the last label of")));
+    }
+    EXPECT_TRUE(told);
+    Shot(frame.get(), QStringLiteral("mnist_short_labels"));
 
     dialogs.clear();
     ASSERT_NO_FATAL_FAILURE(Browse(QStringLiteral("image_label_file"), rightLabels));
+    ASSERT_NO_FATAL_FAILURE(Browse(QStringLiteral("image_store_dir"), store));
     Run();
     EXPECT_EQ(NumberShown(QStringLiteral("unpack_images")), 6);
     EXPECT_EQ(FilesUnder(store), QStringList({"0/0.bmp", "1/3.bmp", "4/2.bmp", "5/5.bmp", "7/1.bmp", "8/4.bmp"}));

@@ -1,0 +1,132 @@
+#pragma once
+// The statistical-model items (kind 64): one item class per model class of
+// OpenCV's ml module, told apart by sub-kind 1 to 8. An item holds a shared
+// pointer to its model; copies and clones share that model, so a training or
+// a parameter change through one of them is seen through all of them. The
+// model's parameters and trained state live only in the model.
+//
+// What the statistical-model functions use: GetStatModelOfNewData to reach the
+// model of any item, CreateClassifierModel for a model with the workbench's
+// defaults, and CloneClassifierModel for a copy that trains on its own. A
+// function that trains an item's model in place reports it with the kit's
+// MarkChanged, which marks the item modified so that its store writes the
+// model again.
+//
+// Items live on the user-interface thread and carry no lock.
+
+#include "data/NewData.h"
+
+#include <QString>
+
+#include <opencv2/ml.hpp>
+
+#include <string>
+
+enum EClassifierSubKind : int {
+    ClassifierSubKindNormalBayes = 1,
+    ClassifierSubKindDTrees = 2,
+    ClassifierSubKindBoost = 3,
+    ClassifierSubKindRTrees = 4,
+    ClassifierSubKindEM = 5,
+    ClassifierSubKindKNearest = 6,
+    ClassifierSubKindAnnMlp = 7,
+    ClassifierSubKindSvm = 8,
+};
+inline constexpr int ClassifierSubKindCount = 8;
+
+// The model file the item's last saved (or loaded) record names; empty when
+// none. Store bookkeeping, not part of the value: copies and clones never
+// take it, so no two items share a file.
+class CClassifierModelFile
+{
+public:
+    const QString& GetModelFile() const { return m_strModelFile; }
+    void NoteModelFile(const QString& path) const { m_strModelFile = path; }
+
+private:
+    mutable QString m_strModelFile;
+};
+
+// The texts of a classifier item:
+//   1 display      "name(type name)", or "name(type name not trained!)"
+//   2 record       "name\t<model file>"; during a family save it writes the
+//                  model file of a dirty, trained item (ClassifierStore.h)
+//   3 information  the model's kind, trained state and parameters
+// Any other type gives an empty text.
+QString FormatClassifierText(const INewData& item, const cv::ml::StatModel* model, const CClassifierModelFile& file,
+                             int type);
+
+template <class Model, int SubKind>
+class TNewDataClassifier : public COpenCVData<cv::Ptr<Model>, NewDataKindStatModel, SubKind>,
+                           public CClassifierModelFile
+{
+public:
+    using ModelType = Model;
+    static constexpr int ClassifierSubKind = SubKind;
+
+    QString GetNewDataText(QString& out, int type) const override
+    {
+        out = FormatClassifierText(*this, this->m_value.get(), *this, type);
+        return out;
+    }
+    // Shares the model; the clone has no model file of its own yet.
+    INewData* CloneNewData() const override
+    {
+        auto* clone = new TNewDataClassifier();
+        this->CopyNewDataIdentityTo(clone);
+        this->CopyNewDataTo(clone);
+        return clone;
+    }
+};
+
+using CNewDataClassifierNormalBayes = TNewDataClassifier<cv::ml::NormalBayesClassifier, ClassifierSubKindNormalBayes>;
+using CNewDataClassifierDTrees = TNewDataClassifier<cv::ml::DTrees, ClassifierSubKindDTrees>;
+using CNewDataClassifierBoost = TNewDataClassifier<cv::ml::Boost, ClassifierSubKindBoost>;
+using CNewDataClassifierRTrees = TNewDataClassifier<cv::ml::RTrees, ClassifierSubKindRTrees>;
+using CNewDataClassifierEM = TNewDataClassifier<cv::ml::EM, ClassifierSubKindEM>;
+using CNewDataClassifierKNearest = TNewDataClassifier<cv::ml::KNearest, ClassifierSubKindKNearest>;
+using CNewDataClassifierANN_MLP = TNewDataClassifier<cv::ml::ANN_MLP, ClassifierSubKindAnnMlp>;
+using CNewDataClassifierSVM = TNewDataClassifier<cv::ml::SVM, ClassifierSubKindSvm>;
+
+// The model of a classifier item (kind 64, sub-kind 1 to 8) as its base
+// class; null for a null item, another kind or another sub-kind. Trained or not.
+cv::Ptr<cv::ml::StatModel> GetStatModelOfNewData(const INewData* item);
+// Gives a classifier item the model (null empties it); false, and the item
+// unchanged, when the item is none or the model is not of its class.
+bool SetStatModelOfNewData(INewData* item, const cv::Ptr<cv::ml::StatModel>& model);
+
+// A new item of the sub-kind with an empty model pointer; null for another sub-kind.
+INewData* MakeClassifierItem(int subKind);
+
+// A new model of the sub-kind with the library's defaults, except that a tree
+// model (DTrees, Boost, RTrees) does not cross-validate (4.6 crashes training
+// a decision tree with its default of 10 folds, and does only 0 or 1) and has
+// its depth as its own setter takes it (a new DTrees reports INT_MAX, which
+// its setter makes 25 and its training cannot reserve room for). Null for
+// another sub-kind.
+cv::Ptr<cv::ml::StatModel> CreateClassifierModel(int subKind);
+
+// A model of the sub-kind that trains on its own: a trained model is copied
+// whole (through the text its file would hold), an untrained one is a new
+// model with the same parameters. Null, with the reason, when the model cannot
+// be copied (it is not of the sub-kind, or the library cannot write it).
+cv::Ptr<cv::ml::StatModel> CloneClassifierModel(int subKind, const cv::ml::StatModel& model, QString* error = nullptr);
+
+// The text of the model's file, as cv::Algorithm::save writes it (XML).
+// False with the library's error description when the library cannot write
+// the model (an untrained SVM, for one).
+bool WriteClassifierModelText(const cv::ml::StatModel& model, std::string& text, QString& error);
+
+// Reads a model of the sub-kind from a file or from the text of one, through
+// the guarded file-storage entry: the file's first node must be the
+// sub-kind's model node, and the model read must be trained. False with a
+// text naming the file (`name` for a text) and what is wrong; `model` is left
+// as it was then.
+bool ReadClassifierModelFile(int subKind, const QString& path, cv::Ptr<cv::ml::StatModel>& model, QString& error);
+bool ReadClassifierModelText(int subKind, const std::string& text, const QString& name,
+                             cv::Ptr<cv::ml::StatModel>& model, QString& error);
+
+// The real activation function of the network (an ANN_MLP::ActivationFunctions
+// value): the library has no getter for it, so it is read from what the
+// network writes.
+int GetAnnActivationFunction(cv::ml::ANN_MLP& network);

@@ -1,0 +1,180 @@
+#include "models/ClassifierStore.h"
+
+#include "common/TextHelpers.h"
+#include "data/MatrixStore.h"
+#include "data/SharedNames.h"
+#include "models/ClassifierItems.h"
+#include "platform/DialogService.h"
+#include "platform/RunningInfo.h"
+#include "platform/TextFile.h"
+
+#include <QFileInfo>
+
+#include <string>
+
+namespace {
+
+// The failure texts and record sources of each sub-kind (index = sub-kind).
+struct SStoreTexts
+{
+    const char* save;
+    const char* saveSource;
+    const char* restore;
+    const char* restoreSource;
+};
+
+const SStoreTexts StoreTexts[] = {
+    {},
+    {"Save Normal Bayers classfifier file:\n\t%1 \tfailed!",
+     "COpenCVData<struct cv::Ptr<class cv::ml::NormalBayesClassifier>,64,1>::GetNewDataText",
+     "Restore Normal Bayes classfifier file:\n\t%1 \tfailed!", "CNewDataCreateClassifierNormalBayes::RestoreNewData"},
+    {"Save DTrees classfifier file:\n\t%1 \tfailed!",
+     "COpenCVData<struct cv::Ptr<class cv::ml::DTrees>,64,2>::GetNewDataText",
+     "Restore DTrees classfifier file:\n\t%1 \tfailed!", "CNewDataCreateClassifierDTrees::RestoreNewData"},
+    {"Save Boost classfifier file:\n\t%1 \tfailed!",
+     "COpenCVData<struct cv::Ptr<class cv::ml::Boost>,64,3>::GetNewDataText",
+     "Restore Boost classfifier file:\n\t%1 \tfailed!", "CNewDataCreateClassifierBoost::RestoreNewData"},
+    {"Save RTrees classfifier file:\n\t%1 \tfailed!",
+     "COpenCVData<struct cv::Ptr<class cv::ml::RTrees>,64,4>::GetNewDataText",
+     "Restore RTrees classfifier file:\n\t%1 \tfailed!", "CNewDataCreateClassifierRTrees::RestoreNewData"},
+    {"Save EM classfifier file:\n\t%1 \tfailed!", "COpenCVData<struct cv::Ptr<class cv::ml::EM>,64,5>::GetNewDataText",
+     "Restore EM classfifier file:\n\t%1 \tfailed!", "CNewDataCreateClassifierEM::RestoreNewData"},
+    {"Save KNearest classfifier file:\n\t%1 \tfailed!",
+     "COpenCVData<struct cv::Ptr<class cv::ml::KNearest>,64,6>::GetNewDataText",
+     "Restore KNearest classfifier file:\n\t%1 \tfailed!", "CNewDataCreateClassifierKNearest::RestoreNewData"},
+    {"Save ANN_MLP classfifier file:\n\t%1 \tfailed!",
+     "COpenCVData<struct cv::Ptr<class cv::ml::ANN_MLP>,64,7>::GetNewDataText",
+     "Restore ANN_MLP classfifier file:\n\t%1 \tfailed!", "CNewDataCreateClassifierANN_MLP::RestoreNewData"},
+    {"Save svm classfifier file:\n\t%1 \tfailed!", "COpenCVData<struct cv::Ptr<class cv::ml::SVM>,64,8>::GetNewDataText",
+     "Restore svm classfifier file:\n\t%1 \tfailed!", "CNewDataCreateClassifierSVM::RestoreNewData"},
+};
+
+bool IsStoreSubKind(int subKind)
+{
+    return subKind >= 1 && subKind <= ClassifierSubKindCount;
+}
+
+// A message box with the text, and an Error record with the source and the reason.
+void Report(const char* text, const QString& path, const char* source, const QString& reason)
+{
+    SendRunningInfo(RUNNING_INFO_ERROR, QString::fromLatin1(source), reason);
+    ShowMessageBox(QString::fromLatin1(text).arg(path), MB_ICONWARNING);
+}
+
+QString Record(const QString& name, const QString& path)
+{
+    return name + DataFieldSeparator + path;
+}
+
+// The item's file when the record may go on naming it: a file of this program
+// folder's store.
+bool IsUsableModelFile(const QString& path)
+{
+    return !path.isEmpty() && QFileInfo(path).isFile() && IsNewDataStoreValueFile(path);
+}
+
+} // namespace
+
+QString GetClassifierModelPath(const QString& name)
+{
+    return GetStoreFolder(ClassifierStoreFolderName) + name + ClassifierModelFileExtension;
+}
+
+CNewDataClassifierHelper::CNewDataClassifierHelper()
+    : TNewDataFamilyHelper(ClassifierFamilyName, ClassifierIndexFileName)
+{
+}
+
+QString CNewDataClassifierHelper::GetValueFileFolder() const
+{
+    return GetStoreFolder(ClassifierStoreFolderName);
+}
+
+QString CNewDataClassifierHelper::GetValueFileExtension() const
+{
+    return ClassifierModelFileExtension;
+}
+
+QString MakeClassifierRecordText(const INewData& item, const cv::ml::StatModel* model,
+                                 const CClassifierModelFile& file)
+{
+    const QString& name = item.GetName();
+    CreateDirectoryTree(GetStoreFolder(ClassifierStoreFolderName));
+    const QString current = file.GetModelFile();
+    const bool keepsCurrent = IsUsableModelFile(current);
+    const bool trained = model && model->isTrained();
+    const bool dirty = item.GetDirtyFlag() != 0;
+    // The file the record names when nothing is written. A file another record
+    // of the save names already is not shared: an untrained model names the
+    // file of an item that never had one, a trained one is written anew.
+    const auto kept = [&] {
+        return keepsCurrent && ClaimNewDataValueFile(current) ? current : GetClassifierModelPath(name);
+    };
+    if (!trained)
+        return Record(name, kept());
+    if (!IsBuildingNewDataRecord())
+        return Record(name, keepsCurrent ? current : GetClassifierModelPath(name));
+    if (!dirty && keepsCurrent && ClaimNewDataValueFile(current))
+        return Record(name, current);
+
+    const int subKind = IsStoreSubKind(item.GetSubKind()) ? item.GetSubKind() : ClassifierSubKindSvm;
+    const SStoreTexts& texts = StoreTexts[subKind];
+    QString error;
+    std::string text;
+    QString path;
+    if (!CanNameValueFile(name))
+        error = ValueFileNameText(name);
+    else if (WriteClassifierModelText(*model, text, error) && !MakeNewDataValueFilePath(name, path))
+        error = QStringLiteral("No file of the save can be named for \"%1\".").arg(name);
+    if (!error.isEmpty()) {
+        // The record keeps the file of the last write; the model waits for the next save.
+        Report(texts.save, path.isEmpty() ? GetClassifierModelPath(name) : path, texts.saveSource, error);
+        KeepNewDataRecordDirty();
+        return Record(name, kept());
+    }
+    CFreshFileWriter* writer = OpenNewDataValueFile(path, &error);
+    if (!writer || !writer->write(text.data(), static_cast<qint64>(text.size()))) {
+        if (writer)
+            error = writer->errorString();
+        // A file that cannot be written is the disk's fault, not the model's: the whole save fails.
+        Report(texts.save, path, texts.saveSource, error);
+        FailNewDataSave(error);
+        return Record(name, path);
+    }
+    OnNewDataValueFileCommitted([&file, path] { file.NoteModelFile(path); });
+    return Record(name, path);
+}
+
+INewData* RestoreClassifierItem(int subKind, const QStringList& fields, bool& restored)
+{
+    restored = false;
+    INewData* item = IsStoreSubKind(subKind) ? MakeClassifierItem(subKind) : nullptr;
+    auto* file = dynamic_cast<CClassifierModelFile*>(item);
+    if (!item || !file) {
+        delete item;
+        return nullptr;
+    }
+    item->SetName(fields.value(1));
+    const QString path =
+        ResolveValueFilePath(fields.size() > 2 ? fields[2] : QString(), GetStoreFolder(ClassifierStoreFolderName));
+    NoteNewDataValueFileRead(path);
+
+    cv::Ptr<cv::ml::StatModel> model;
+    QString error;
+    if (!path.isEmpty())
+        restored = ReadClassifierModelFile(subKind, path, model, error);
+    else
+        error = QStringLiteral("The record of \"%1\" names no model file.").arg(item->GetName());
+    if (!restored) {
+        const SStoreTexts& texts = StoreTexts[subKind];
+        Report(texts.restore, path, texts.restoreSource, error);
+        model = CreateClassifierModel(subKind);
+        item->SetDirtyFlag(1);
+    }
+    // A file that could not be read stays the item's until a trained model replaces it.
+    if (QFileInfo(path).isFile())
+        file->NoteModelFile(path);
+
+    SetStatModelOfNewData(item, model);
+    return item;
+}

@@ -1,0 +1,62 @@
+#pragma once
+// The statistical-model store: the index file "classifier_data.dat" in the
+// data folder and the model files in "<program folder>ClassifierStore/".
+//
+// A record is the creator index, the item's name and the path of its model
+// file. A family save writes the model of a dirty, trained item into a new
+// file of that save ("<name>.<n>.xml", what cv::Algorithm::save writes),
+// completely, before the index that names it commits; a clean item keeps the
+// file it has; an untrained model is never written (the library cannot write
+// every untrained model), so its record names the file it had, or
+// "<name>.xml" when it never had one. The files the committed index no
+// longer names are removed after the commit, and at load when the index was
+// read whole: a file left by a deleted item never comes back under a new item.
+//
+// Everything here runs on the user-interface thread.
+
+#include "data/NewDataFamily.h"
+#include "data/NewDataRegistry.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace cv::ml {
+class StatModel;
+}
+class CClassifierModelFile;
+
+inline const QString ClassifierFamilyName = QStringLiteral("Classifier");
+inline const QString ClassifierIndexFileName = QStringLiteral("classifier_data.dat");
+inline const QString ClassifierStoreFolderName = QStringLiteral("ClassifierStore");
+inline const QString ClassifierModelFileExtension = QStringLiteral(".xml");
+
+// "<program folder>ClassifierStore/<name>.xml": the file a record names for
+// an item that never had one.
+QString GetClassifierModelPath(const QString& name);
+
+class CNewDataClassifierHelper : public TNewDataFamilyHelper<CNewDataClassifierHelper>
+{
+public:
+    CNewDataClassifierHelper();
+    QString GetValueFileFolder() const override;
+    QString GetValueFileExtension() const override;
+};
+
+// The record text of a classifier item: "name\t<model file>". Creates the
+// store folder. During a family save it writes the model file of a dirty,
+// trained item (or of a trained one whose file is gone). A model the library
+// cannot write, or a name that cannot name a file, is reported (the sub-kind's
+// "Save ... classfifier file" message and an Error record); the record then
+// names the file the item had and the item stays dirty. A file that cannot be
+// made or written fails the family save.
+QString MakeClassifierRecordText(const INewData& item, const cv::ml::StatModel* model,
+                                 const CClassifierModelFile& file);
+
+// The item of an index record (field 1 the name, field 2 the model file path,
+// read as written, else from the store folder when the program folder moved).
+// When the file cannot be read as a trained model of the sub-kind, the
+// sub-kind's "Restore ... classfifier file" message and an Error record report
+// it and the item gets a new model and is marked dirty; `restored` is false
+// then. A file that is there stays the item's, so that nothing is lost. Null
+// for another sub-kind.
+INewData* RestoreClassifierItem(int subKind, const QStringList& fields, bool& restored);

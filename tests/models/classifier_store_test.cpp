@@ -1,0 +1,406 @@
+// The statistical-model store: "classifier_data.dat" and its model files
+// through a restart, for every model trained and untrained; which saves write
+// a model file; what a failed write, a missing, foreign or damaged model file
+// and a damaged index leave; and that a save killed after any file it commits
+// loses nothing.
+
+#include "ClassifierFixture.h"
+
+#include "common/TextHelpers.h"
+#include "data/SharedNames.h"
+#include "platform/TextFile.h"
+#include "support/FileBytes.h"
+#include "support/FileSizeLimit.h"
+
+#include <QDirIterator>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace {
+
+QString TypeName(int subKind)
+{
+    return ClassifierTypeNames[subKind];
+}
+
+// What the model answers on the two classes: trained models agree with their copies.
+cv::Mat Answers(const cv::ml::StatModel& model)
+{
+    cv::Mat samples;
+    cv::Mat labels;
+    TwoClasses(samples, labels);
+    cv::Mat answers;
+    model.predict(samples, answers);
+    return answers;
+}
+
+QStringList IndexRecords(const QString& dataFolder)
+{
+    QString text;
+    EXPECT_TRUE(ReadUtf16LeTextFile(dataFolder + ClassifierIndexFileName, text));
+    QStringList records = text.split(QStringLiteral("\r\n"));
+    if (!records.isEmpty() && records.last().isEmpty())
+        records.removeLast();
+    return records;
+}
+
+class ClassifierStore : public ClassifierFixture
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(ClassifierFixture::SetUp());
+        // For the files the tests put there themselves.
+        ASSERT_TRUE(QDir().mkpath(storeFolder));
+    }
+};
+
+TEST_F(ClassifierStore, EveryModelTrainedOrNotComesBackAfterARestartInItsGroup)
+{
+    std::vector<cv::Mat> answers(9);
+    FakeWorkspaceHost::Node* group = workspace.AddGroup(NewDataKindStatModel, QStringLiteral("kept"));
+    for (int subKind = 1; subKind <= 8; ++subKind) {
+        INewData* trained = AddItem(subKind, QStringLiteral("t%1").arg(subKind));
+        const cv::Ptr<cv::ml::StatModel> model = GetStatModelOfNewData(trained);
+        ASSERT_TRUE(TrainClassifier(*model)) << subKind;
+        answers[subKind] = Answers(*model);
+        INewData* untrained = MakeClassifierItem(subKind);
+        untrained->SetName(QStringLiteral("u%1").arg(subKind));
+        SetStatModelOfNewData(untrained, CreateClassifierModel(subKind));
+        untrained->SetDirtyFlag(1);
+        workspace.AddItem(untrained, group);
+    }
+    ASSERT_EQ(Save(), 0);
+    EXPECT_TRUE(dialogs.messages().empty()) << dialogs.messageTexts().join(u'|').toStdString();
+    for (INewData* item : workspace.Items(NewDataKindStatModel))
+        EXPECT_EQ(item->GetDirtyFlag(), 0);
+
+    // One record per item: creator index, name, model file; a file for each trained model only.
+    const QStringList records = IndexRecords(dataFolder);
+    ASSERT_EQ(records.size(), 17);
+    EXPECT_EQ(records[0], QStringLiteral("524288\tkept\t8"));
+    for (int subKind = 1; subKind <= 8; ++subKind) {
+        EXPECT_EQ(records[subKind],
+                  QStringLiteral("%1\tu%2\t%3u%2.xml").arg(subKind - 1).arg(subKind).arg(storeFolder));
+        const QStringList fields = records[8 + subKind].split(u'\t');
+        ASSERT_EQ(fields.size(), 3);
+        EXPECT_EQ(fields[0], QString::number(subKind - 1));
+        EXPECT_EQ(fields[1], QStringLiteral("t%1").arg(subKind));
+        EXPECT_TRUE(fields[2].startsWith(storeFolder + QStringLiteral("t%1.").arg(subKind))) << fields[2].toStdString();
+        EXPECT_TRUE(fields[2].endsWith(QStringLiteral(".xml")));
+        EXPECT_TRUE(QFileInfo(fields[2]).isFile());
+    }
+    EXPECT_EQ(StoreFiles().size(), 8);
+
+    FakeWorkspaceHost loaded;
+    Restart(loaded);
+    ASSERT_EQ(loaded.Items(NewDataKindStatModel).size(), 16u);
+    QStringList expectedMessages;
+    for (int subKind = 1; subKind <= 8; ++subKind) {
+        SCOPED_TRACE(subKind);
+        INewData* trained = loaded.FindNewDataByName(QStringLiteral("t%1").arg(subKind));
+        ASSERT_NE(trained, nullptr);
+        EXPECT_EQ(trained->GetSubKind(), subKind);
+        EXPECT_EQ(trained->GetDirtyFlag(), 0);
+        const cv::Ptr<cv::ml::StatModel> model = GetStatModelOfNewData(trained);
+        ASSERT_NE(model, nullptr);
+        EXPECT_TRUE(model->isTrained());
+        EXPECT_EQ(cv::norm(Answers(*model), answers[subKind], cv::NORM_INF), 0);
+
+        // An untrained model has no file: it comes back new, reported and modified, in its group.
+        INewData* untrained = loaded.FindNewDataByName(QStringLiteral("u%1").arg(subKind));
+        ASSERT_NE(untrained, nullptr);
+        EXPECT_EQ(untrained->GetSubKind(), subKind);
+        EXPECT_EQ(untrained->GetDirtyFlag(), 1);
+        EXPECT_FALSE(GetStatModelOfNewData(untrained)->isTrained());
+        FakeWorkspaceHost::Node* node = loaded.FindNode(untrained);
+        ASSERT_NE(node, nullptr);
+        EXPECT_TRUE(std::any_of(loaded.Family(NewDataKindStatModel).children.begin(),
+                                loaded.Family(NewDataKindStatModel).children.end(), [&](const auto& child) {
+                                    return child->IsGroup() && std::any_of(child->children.begin(),
+                                                                           child->children.end(),
+                                                                           [&](const auto& m) { return m.get() == node; });
+                                }));
+        const QString restore = subKind == 1   ? QStringLiteral("Normal Bayes")
+                                 : subKind == 8 ? QStringLiteral("svm")
+                                                : TypeName(subKind).mid(8);
+        expectedMessages << QStringLiteral("Restore %1 classfifier file:\n\t%2u%3.xml \tfailed!")
+                                .arg(restore, storeFolder)
+                                .arg(subKind);
+    }
+    // One box and one Error record per failed record, in file order.
+    EXPECT_EQ(dialogs.messageTexts(), expectedMessages);
+    ASSERT_EQ(info.ErrorCount(), 8);
+    EXPECT_EQ(info.records[0].m_strSource, QStringLiteral("CNewDataCreateClassifierNormalBayes::RestoreNewData"));
+    EXPECT_EQ(info.records[7].m_strSource, QStringLiteral("CNewDataCreateClassifierSVM::RestoreNewData"));
+    EXPECT_TRUE(info.records[7].m_strContent.contains(QStringLiteral("does not exist")))
+        << info.records[7].m_strContent.toStdString();
+    EXPECT_EQ(loaded.WaitingGroupCount(), 0);
+    // The next new item's name follows the restored records.
+    QString name;
+    EXPECT_EQ(Helper()->GetDefaultNewDataName(name), QStringLiteral("Classifier_16"));
+}
+
+TEST_F(ClassifierStore, RecordsWrittenElsewhereRestoreThroughTheirCreatorIndex)
+{
+    // Model files as the library itself saves them.
+    auto trees = cv::ml::RTrees::create();
+    ASSERT_TRUE(TrainClassifier(*trees));
+    trees->save((storeFolder + QStringLiteral("forest.xml")).toStdString());
+    auto bayes = cv::ml::NormalBayesClassifier::create();
+    ASSERT_TRUE(TrainClassifier(*bayes));
+    bayes->save((storeFolder + QStringLiteral("bayes.xml")).toStdString());
+    ASSERT_TRUE(WriteBytes(dataFolder + ClassifierIndexFileName,
+                           Utf16Le(QStringLiteral("3\tforest\t%1forest.xml\r\n0\tbayes\t%1bayes.xml\r\n"
+                                                  "0\tbayes2\tC:\\old\\ClassifierStore\\bayes.xml\r\n")
+                                       .arg(storeFolder))));
+    FakeWorkspaceHost loaded;
+    Restart(loaded);
+    EXPECT_TRUE(dialogs.messages().empty()) << dialogs.messageTexts().join(u'|').toStdString();
+    const std::vector<INewData*> items = loaded.Items(NewDataKindStatModel);
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[0]->GetSubKind(), ClassifierSubKindRTrees);
+    EXPECT_EQ(items[1]->GetSubKind(), ClassifierSubKindNormalBayes);
+    // A record from a moved program folder reads the file of that name in the store.
+    EXPECT_EQ(items[2]->GetSubKind(), ClassifierSubKindNormalBayes);
+    for (INewData* item : items) {
+        EXPECT_TRUE(GetStatModelOfNewData(item)->isTrained()) << item->GetName().toStdString();
+        EXPECT_EQ(item->GetDirtyFlag(), 0);
+        EXPECT_FALSE(loaded.FindNode(item)->modified);
+    }
+    EXPECT_EQ(cv::norm(Answers(*GetStatModelOfNewData(items[0])), Answers(*trees), cv::NORM_INF), 0);
+}
+
+TEST_F(ClassifierStore, OnlyAChangedTrainedModelIsWrittenAndOnlyOnce)
+{
+    INewData* svm = AddItem(ClassifierSubKindSvm, QStringLiteral("svm"));
+    // Dirty and untrained: no file, whatever the save.
+    ASSERT_EQ(Save(), 0);
+    EXPECT_TRUE(StoreFiles().isEmpty());
+    EXPECT_TRUE(QDir(storeFolder).exists());  // the record made the folder all the same
+
+    // Trained and dirty: written once; clean afterwards: kept as it is.
+    ASSERT_TRUE(TrainClassifier(*GetStatModelOfNewData(svm)));
+    svm->NotifyChanged(NewDataEventChanged);
+    ASSERT_EQ(Save(), 0);
+    const QStringList first = StoreFiles();
+    ASSERT_EQ(first.size(), 1);
+    const QDateTime written = QFileInfo(storeFolder + first[0]).lastModified();
+    ASSERT_EQ(Save(), 0);
+    EXPECT_EQ(StoreFiles(), first);
+    EXPECT_EQ(QFileInfo(storeFolder + first[0]).lastModified(), written);
+
+    // Changed again: a new file of that save, the old one gone.
+    svm->SetDirtyFlag(1);
+    ASSERT_EQ(Save(), 0);
+    const QStringList second = StoreFiles();
+    ASSERT_EQ(second.size(), 1);
+    EXPECT_NE(second, first);
+
+    // A clone under another name sharing the model: a file of its own.
+    INewData* clone = svm->CloneNewData();
+    clone->SetName(QStringLiteral("svm2"));
+    clone->SetDirtyFlag(1);
+    workspace.AddItem(clone);
+    ASSERT_EQ(Save(), 0);
+    EXPECT_EQ(StoreFiles().size(), 2);
+    EXPECT_EQ(static_cast<CNewDataClassifierSVM*>(clone)->GetModelFile().section(u'/', -1).section(u'.', 0, 0),
+              QStringLiteral("svm2"));
+    EXPECT_TRUE(dialogs.messages().empty()) << dialogs.messageTexts().join(u'|').toStdString();
+}
+
+TEST_F(ClassifierStore, AModelThatCannotBeWrittenKeepsItsItemDirtyAndTheRestIsSaved)
+{
+    INewData* odd = AddItem(ClassifierSubKindSvm, QStringLiteral("old/name"));
+    ASSERT_TRUE(TrainClassifier(*GetStatModelOfNewData(odd)));
+    INewData* fine = AddItem(ClassifierSubKindDTrees, QStringLiteral("fine"));
+    ASSERT_TRUE(TrainClassifier(*GetStatModelOfNewData(fine)));
+    EXPECT_EQ(Save(), -1);
+    // The model's own message: a name that cannot name a file.
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messageTexts()[0],
+              QStringLiteral("Save svm classfifier file:\n\t%1old/name.xml \tfailed!").arg(storeFolder));
+    ASSERT_EQ(info.ErrorCount(), 1);
+    EXPECT_EQ(info.records[0].m_strSource,
+              QStringLiteral("COpenCVData<struct cv::Ptr<class cv::ml::SVM>,64,8>::GetNewDataText"));
+    EXPECT_EQ(odd->GetDirtyFlag(), 1);
+    EXPECT_EQ(fine->GetDirtyFlag(), 0);
+    // Both records are in the index; only the one model that could be is in the store.
+    EXPECT_EQ(IndexRecords(dataFolder).size(), 2);
+    EXPECT_EQ(StoreFiles().size(), 1);
+}
+
+TEST_F(ClassifierStore, AFileThatCannotBeWrittenFailsTheSaveAndKeepsTheLastOne)
+{
+    INewData* svm = AddItem(ClassifierSubKindSvm, QStringLiteral("svm"));
+    ASSERT_TRUE(TrainClassifier(*GetStatModelOfNewData(svm)));
+    ASSERT_EQ(Save(), 0);
+    const QByteArray index = ReadBytes(dataFolder + ClassifierIndexFileName);
+    const QStringList files = StoreFiles();
+
+    svm->SetDirtyFlag(1);
+    {
+        FileSizeLimit limit(64);
+        ASSERT_TRUE(limit.active());
+        EXPECT_EQ(Save(), -1);
+    }
+    EXPECT_EQ(svm->GetDirtyFlag(), 1);
+    EXPECT_EQ(ReadBytes(dataFolder + ClassifierIndexFileName), index);
+    EXPECT_EQ(StoreFiles(), files);
+    EXPECT_TRUE(dialogs.messageTexts().join(u'|').contains(QStringLiteral("Save svm classfifier file:")))
+        << dialogs.messageTexts().join(u'|').toStdString();
+    EXPECT_GE(info.ErrorCount(), 1);
+}
+
+TEST_F(ClassifierStore, MissingForeignAndDamagedModelFilesGiveClearTextsAndLoseNothing)
+{
+    auto svm = cv::ml::SVM::create();
+    ASSERT_TRUE(TrainClassifier(*svm));
+    svm->save((storeFolder + QStringLiteral("svm.xml")).toStdString());
+    std::string text;
+    QString error;
+    ASSERT_TRUE(WriteClassifierModelText(*svm, text, error));
+    ASSERT_TRUE(WriteBytes(storeFolder + QStringLiteral("cut.xml"), QByteArray::fromStdString(text.substr(0, 200))));
+    ASSERT_TRUE(WriteBytes(storeFolder + QStringLiteral("matrix.xml"),
+                           "<?xml version=\"1.0\"?>\n<opencv_storage>\n<m>3</m>\n</opencv_storage>\n"));
+    ASSERT_TRUE(WriteBytes(dataFolder + ClassifierIndexFileName,
+                           Utf16Le(QStringLiteral("1\ttrees\t%1svm.xml\r\n"
+                                                  "7\tcut\t%1cut.xml\r\n"
+                                                  "garbage without fields\r\n"
+                                                  "4\tmatrix\t%1matrix.xml\r\n"
+                                                  "7\tgone\t%1gone.xml\r\n"
+                                                  "7\tsvm\t%1svm.xml\r\n")
+                                       .arg(storeFolder))));
+    FakeWorkspaceHost loaded;
+    Restart(loaded);
+    const std::vector<INewData*> items = loaded.Items(NewDataKindStatModel);
+    ASSERT_EQ(items.size(), 5u);
+    const QString all = info.AllContents();
+    EXPECT_TRUE(all.contains(QStringLiteral("holds a cv::ml::SVM model, not a cv::ml::DTrees model"))) << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("cut.xml"))) << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("holds no statistical model"))) << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("gone.xml\" does not exist"))) << all.toStdString();
+    // Four restore messages and the index's damage report.
+    EXPECT_EQ(dialogs.messages().size(), 5u) << dialogs.messageTexts().join(u'|').toStdString();
+    for (INewData* item : items) {
+        SCOPED_TRACE(item->GetName().toStdString());
+        const bool good = item->GetName() == QStringLiteral("svm");
+        EXPECT_EQ(GetStatModelOfNewData(item)->isTrained(), good);
+        EXPECT_EQ(item->GetDirtyFlag(), good ? 0 : 1);
+    }
+    // A damaged index removes nothing; a save keeps the files the failed items
+    // name, and the trained model whose file another record names gets one of its own.
+    EXPECT_EQ(StoreFiles(), (QStringList{"cut.xml", "matrix.xml", "svm.xml"}));
+    ASSERT_EQ(loaded.SaveFamily(NewDataKindStatModel, dataFolder), 0);
+    const QStringList files = StoreFiles();
+    EXPECT_EQ(files.size(), 4) << files.join(u' ').toStdString();
+    for (const char* kept : {"cut.xml", "matrix.xml", "svm.xml"})
+        EXPECT_TRUE(files.contains(QString::fromLatin1(kept))) << kept;
+    FakeWorkspaceHost again;
+    Restart(again);
+    EXPECT_TRUE(GetStatModelOfNewData(again.FindNewDataByName(QStringLiteral("svm")))->isTrained());
+    EXPECT_EQ(again.Items(NewDataKindStatModel).size(), 5u);
+}
+
+TEST_F(ClassifierStore, AModelFileOfADeletedItemNeverComesBackUnderTheSameName)
+{
+    INewData* first = AddItem(ClassifierSubKindDTrees, QStringLiteral("x"));
+    ASSERT_TRUE(TrainClassifier(*GetStatModelOfNewData(first)));
+    ASSERT_EQ(Save(), 0);
+    ASSERT_EQ(StoreFiles().size(), 1);
+    ASSERT_EQ(workspace.DeleteItem(first), 0);
+    AddItem(ClassifierSubKindDTrees, QStringLiteral("x"));
+    ASSERT_EQ(Save(), 0);
+    EXPECT_TRUE(StoreFiles().isEmpty());
+
+    FakeWorkspaceHost loaded;
+    Restart(loaded);
+    INewData* again = loaded.FindNewDataByName(QStringLiteral("x"));
+    ASSERT_NE(again, nullptr);
+    EXPECT_FALSE(GetStatModelOfNewData(again)->isTrained());
+}
+
+// ------------------------------------------------------------ kill safety
+
+// Copies of the program folder taken right after each file a save commits:
+// what a kill at that moment leaves.
+std::vector<std::unique_ptr<QTemporaryDir>> g_snapshots;
+QString g_snapshotSource;
+
+void CopyFolder(const QString& from, const QString& to)
+{
+    QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString target = to + path.mid(from.size());
+        QDir().mkpath(QFileInfo(target).path());
+        QFile::copy(path, target);
+    }
+}
+
+void SnapshotAfterCommit(const QString&)
+{
+    auto copy = std::make_unique<QTemporaryDir>();
+    CopyFolder(g_snapshotSource, copy->path());
+    g_snapshots.push_back(std::move(copy));
+}
+
+TEST_F(ClassifierStore, ASaveKilledAfterAnyFileItCommitsLosesNothingSaved)
+{
+    // Generation 1 saved; generation 2 (every C doubled) saved under the observer.
+    std::vector<INewData*> items;
+    for (int i = 0; i < 4; ++i) {
+        INewData* item = AddItem(ClassifierSubKindSvm, QStringLiteral("svm%1").arg(i));
+        auto svm = GetStatModelOfNewData(item).dynamicCast<cv::ml::SVM>();
+        svm->setC(1);
+        ASSERT_TRUE(TrainClassifier(*svm));
+        items.push_back(item);
+    }
+    AddItem(ClassifierSubKindEM, QStringLiteral("untrained"));
+    ASSERT_EQ(Save(), 0);
+    for (INewData* item : items) {
+        GetStatModelOfNewData(item).dynamicCast<cv::ml::SVM>()->setC(2);
+        item->SetDirtyFlag(1);
+    }
+    g_snapshots.clear();
+    g_snapshotSource = folder.path();
+    SetFileCommitObserver(&SnapshotAfterCommit);
+    const int saved = Save();
+    SetFileCommitObserver(nullptr);
+    ASSERT_EQ(saved, 0);
+    // Four model files, then the index.
+    ASSERT_EQ(g_snapshots.size(), 5u);
+
+    for (size_t n = 0; n < g_snapshots.size(); ++n) {
+        SCOPED_TRACE(n + 1);
+        // The program folder as the kill left it.
+        for (const char* part : {"data", "ClassifierStore"})
+            ASSERT_TRUE(QDir(folder.filePath(QString::fromLatin1(part))).removeRecursively());
+        CopyFolder(g_snapshots[n]->path(), folder.path());
+        ReleaseDataTypes();
+        RegisterDataTypes(GetModelFamilyRegistrations());
+        dialogs.clear();
+        FakeWorkspaceHost loaded;
+        ASSERT_EQ(loaded.LoadFamily(NewDataKindStatModel, dataFolder), 0);
+        // Every model whole, all of one save: the new one once its index is committed.
+        const double expected = n + 1 == g_snapshots.size() ? 2 : 1;
+        QStringList named;
+        for (int i = 0; i < 4; ++i) {
+            INewData* item = loaded.FindNewDataByName(QStringLiteral("svm%1").arg(i));
+            ASSERT_NE(item, nullptr);
+            auto svm = GetStatModelOfNewData(item).dynamicCast<cv::ml::SVM>();
+            EXPECT_TRUE(svm->isTrained());
+            EXPECT_EQ(svm->getC(), expected);
+            EXPECT_EQ(item->GetDirtyFlag(), 0);
+            named << static_cast<CNewDataClassifierSVM*>(item)->GetModelFile().section(u'/', -1);
+        }
+        // Only the untrained model's restore message; the files of the cut save are gone.
+        EXPECT_EQ(dialogs.messages().size(), 1u) << dialogs.messageTexts().join(u'|').toStdString();
+        named.sort();
+        EXPECT_EQ(StoreFiles(), named);
+    }
+    g_snapshots.clear();
+}
+
+} // namespace
