@@ -25,6 +25,7 @@
 #include "models/ObjectDetectorItems.h"
 #include "platform/Profile.h"
 #include "support/FileBytes.h"
+#include "support/ModalDialogs.h"
 #include "support/RecordingDialogService.h"
 #include "support/TempProgramFolder.h"
 #include "support/WaitFor.h"
@@ -50,23 +51,6 @@
 #include <functional>
 #include <memory>
 #include <vector>
-
-// Answers the next modal dialog of type T once it is up: the dialog's own
-// event loop runs the answer, which is why it cannot be done in line.
-template <class T>
-void OnNextModal(std::function<void(T&)> act)
-{
-    QTimer::singleShot(0, [act = std::move(act)] {
-        T* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!dialog) {
-            OnNextModal<T>(act);
-            return;
-        }
-        act(*dialog);
-        if (dialog->isVisible())
-            dialog->reject();
-    });
-}
 
 // A person can press only a button that shows and is enabled.
 inline void Click(QWidget* button)
