@@ -164,12 +164,6 @@ int CDetectorSampleTrainCascade::Run(CRunArguments& in, CRunResults& out)
         return out.Refuse(QStringLiteral("bg_files_dir: no folder was given."));
     if (trainedFile.isEmpty())
         return out.Refuse(QStringLiteral("trained_file: no path was given."));
-    if (width < 1 || height < 1)
-        return out.Refuse(QStringLiteral("width and height must be at least 1 (they are %1 and %2).").arg(width).arg(height));
-    if (stages < 1 || stages > CvCascadeClassifier::MaxStages)
-        return out.Refuse(QStringLiteral("stanges must lie between 1 and %1 (it is %2).")
-                              .arg(CvCascadeClassifier::MaxStages)
-                              .arg(stages));
     // The folder and name of the cascade file as this system splits paths.
     const QFileInfo trained(trainedFile);
     const QString cascadeFolder = trained.absolutePath();

@@ -4,6 +4,7 @@
 
 #include "calls/CatalogueFunction.h"
 #include "catalog/detectorsample/SampleDataFunctions.h"
+#include "traincascade/cascadetrainer.h"
 
 inline constexpr SOptionRow CascadeFeatureTypeRows[] = {{u"HARR_FEATURE", 0}, {u"LBP_FEATURE", 1}, {u"HOG_FEATURE", 2}};
 
@@ -18,10 +19,10 @@ public:
     static constexpr int Asynchronous = 1;
     static inline const SDeclaration Declarations[] = {
         FilePathParameter("vector_file", QString(), OptionText({{"FILE_PATH_FILTER", SampleVectorFileFilter}})),
-        IntNumber("width", "30"),
-        IntNumber("height", "30"),
+        IntNumber("width", "30").AtLeast(1),
+        IntNumber("height", "30").AtLeast(1),
         FilePathParameter("bg_files_dir", QString(), OptionText({{"SELECT_FOLDER_FLAG", "1"}})),
-        IntNumber("stanges", "20"),
+        IntNumber("stanges", "20").Between(1, CvCascadeClassifier::MaxStages),
         IntNumber("threads_num", "8"),
         IntNumber("value_buffer_size", "128", OptionText({{"PARAMETER_TAIL_TEXT", "MB"}})),
         IntNumber("index_buffer_size", "128", OptionText({{"PARAMETER_TAIL_TEXT", "MB"}})),
