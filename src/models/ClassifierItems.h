@@ -95,6 +95,11 @@ cv::Ptr<cv::ml::StatModel> GetStatModelOfNewData(const INewData* item);
 // unchanged, when the item is none or the model is not of its class.
 bool SetStatModelOfNewData(INewData* item, const cv::Ptr<cv::ml::StatModel>& model);
 
+// Whether the item holds a decision-tree model (cv::ml::DTrees or a model
+// derived from it), which a decision-tree input also takes: the classifier
+// tree-model test of calls/ParameterConfig.h.
+bool ClassifierHoldsTreeModel(const INewData& item);
+
 // A new item of the sub-kind with an empty model pointer; null for another sub-kind.
 INewData* MakeClassifierItem(int subKind);
 

@@ -156,12 +156,20 @@ TEST_F(ClassifierChip, ADecisionTreeInputTakesTheModelsDerivedFromDecisionTrees)
 {
     const ClassifierTreeModelTest test = GetClassifierTreeModelTest();
     ASSERT_NE(test, nullptr);
+    // A run's values are checked by the same rule as the chip's drops.
+    const CParameterConfig treeInput(QStringLiteral("classifier"), PARAMETER_FLAG_INPUT, 0, NewDataKindStatModel, 2, 0,
+                                     26, QString(), 0);
+    const CParameterConfig forestInput(QStringLiteral("classifier"), PARAMETER_FLAG_INPUT, 0, NewDataKindStatModel, 4,
+                                       0, 26, QString(), 0);
     for (int subKind = 1; subKind <= 8; ++subKind) {
         const std::unique_ptr<INewData> item = NewItem(subKind, QStringLiteral("m"));
         EXPECT_EQ(test(*item), subKind >= 2 && subKind <= 4) << subKind;
+        EXPECT_EQ(DeclarationAcceptsItem(treeInput, *item), subKind >= 2 && subKind <= 4) << subKind;
+        EXPECT_EQ(DeclarationAcceptsItem(forestInput, *item), subKind == 4) << subKind;
     }
     CNewDataMatrixData matrix;
     EXPECT_FALSE(test(matrix));
+    EXPECT_FALSE(DeclarationAcceptsItem(treeInput, matrix));
 }
 
 TEST(ClassifierItems, TheNetworksRealActivationFunctionWithAndWithoutLayers)
