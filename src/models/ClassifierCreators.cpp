@@ -528,16 +528,12 @@ INewDataCreateClassifier* MakeClassifierCreator(int subKind)
     }
 }
 
-cv::Ptr<cv::ml::StatModel> CloneClassifierModel(int subKind, const cv::ml::StatModel& model, QString* error)
+cv::Ptr<cv::ml::StatModel> CopyClassifierParameters(int subKind, const cv::ml::StatModel& model, QString* error)
 {
     QString failure;
     cv::Ptr<cv::ml::StatModel> copy;
-    if (model.isTrained()) {
-        std::string text;
-        if (WriteClassifierModelText(model, text, failure))
-            ReadClassifierModelText(subKind, text, QStringLiteral("the copied model"), copy, failure);
-    } else if (const std::unique_ptr<INewDataCreateClassifier> creator(MakeClassifierCreator(subKind)); creator) {
-        // No file holds an untrained model: its parameters go through its dialog's entries.
+    if (const std::unique_ptr<INewDataCreateClassifier> creator(MakeClassifierCreator(subKind)); creator) {
+        // No file holds an untrained model: the parameters go through the dialog's entries.
         try {
             std::vector<CParameterValue> records(1);
             std::vector<std::unique_ptr<INewData>> temporaries;
@@ -554,6 +550,20 @@ cv::Ptr<cv::ml::StatModel> CloneClassifierModel(int subKind, const cv::ml::StatM
     } else {
         failure = QStringLiteral("No statistical model has the sub-kind %1.").arg(subKind);
     }
+    if (!copy && error)
+        *error = failure;
+    return copy;
+}
+
+cv::Ptr<cv::ml::StatModel> CloneClassifierModel(int subKind, const cv::ml::StatModel& model, QString* error)
+{
+    if (!model.isTrained())
+        return CopyClassifierParameters(subKind, model, error);
+    QString failure;
+    cv::Ptr<cv::ml::StatModel> copy;
+    std::string text;
+    if (WriteClassifierModelText(model, text, failure))
+        ReadClassifierModelText(subKind, text, QStringLiteral("the copied model"), copy, failure);
     if (!copy && error)
         *error = failure;
     return copy;
