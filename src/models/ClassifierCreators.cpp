@@ -237,8 +237,13 @@ void Describe(V& v, cv::ml::ANN_MLP& m)
              [&](int x) { m.setActivationFunction(x, 0.0, 0.0); });
     v.Matrix(u"layer sizes matrix:", u"layer sizes", [&] { return m.getLayerSizes(); },
              [&](const cv::Mat& x) {
-                 if (!SameLayerSizes(m.getLayerSizes(), x))
-                     m.setLayerSizes(x);
+                 if (SameLayerSizes(m.getLayerSizes(), x))
+                     return;
+                 // New layers clear the output range the activation function set: a
+                 // network trained so learns NaN. The function sets it again.
+                 const int activation = GetAnnActivationFunction(m);
+                 m.setLayerSizes(x);
+                 m.setActivationFunction(activation, 0.0, 0.0);
              });
     DescribeCriteria(v, m);
     v.Double(u"backprop wgt scale:", [&] { return m.getBackpropWeightScale(); },
