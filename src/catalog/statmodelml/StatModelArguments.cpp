@@ -50,9 +50,11 @@ SDeclaration ModelMatrixResult(const QString& name)
     return MatrixResult(name).WithDefault(QStringLiteral("0"));
 }
 
-void Refuse(const CRunResults& out, const QString& name, const QString& text)
+void Refuse(const CRunResults& out, const QString& name, const QString& text, bool input)
 {
-    throw CRunArgumentError(QStringLiteral("%1: the parameter \"%2\" %3").arg(out.Function(), name, text));
+    throw CRunArgumentError(QStringLiteral("%1: the %2 \"%3\" %4")
+                                .arg(out.Function(), input ? QStringLiteral("input") : QStringLiteral("parameter"),
+                                     name, text));
 }
 
 namespace {
@@ -95,13 +97,15 @@ SModel<cv::ml::StatModel> ReadStatModel(CRunArguments& in, const CRunResults& ou
     INewData* item = in.Item();
     cv::Ptr<cv::ml::StatModel> model = GetStatModelOfNewData(item);
     if (!model)
-        Refuse(out, name, QStringLiteral("holds \"%1\", an item without a model.").arg(item->GetName()));
+        Refuse(out, name, QStringLiteral("holds \"%1\", an item without a model.").arg(item->GetName()), true);
     if (fits && !fits(*model))
         Refuse(out, name, QStringLiteral("holds \"%1\", a %2 model, which this function does not take.")
-                              .arg(item->GetName(), ModelClassName(*model)));
+                              .arg(item->GetName(), ModelClassName(*model)),
+               true);
     if (state == EModel::Trained && !model->isTrained())
         Refuse(out, name, QStringLiteral("holds \"%1\", an untrained %2 model: train it first.")
-                              .arg(item->GetName(), ModelClassName(*model)));
+                              .arg(item->GetName(), ModelClassName(*model)),
+               true);
     return {item, model};
 }
 
@@ -146,14 +150,14 @@ cv::Ptr<cv::ml::TrainData> ReadData(CRunArguments& in, const CRunResults& out, b
         cv::ml::TrainData::create(samples, layout, responses, varIdx, sampleIdx, sampleWeights, varType);
     if (!(ratio >= 0.0 && ratio <= 1.0))
         Refuse(out, QStringLiteral("train_ratio"),
-               QStringLiteral("must lie between 0 and 1; it is %1.").arg(DoubleToExactText(ratio)));
+               QStringLiteral("must lie between 0 and 1; it is %1.").arg(QString::number(ratio)));
     // The library asserts that the training part leaves at least one sample to test.
     const int count = data->getNSamples();
     if (const int training = cvRound(count * ratio); training >= count)
         Refuse(out, QStringLiteral("train_ratio"),
                QStringLiteral("%1 of %2 samples puts all of them into the training part (%3), none into the "
                               "test part; give a smaller ratio or more samples.")
-                   .arg(DoubleToExactText(ratio))
+                   .arg(QString::number(ratio))
                    .arg(count)
                    .arg(training));
     data->setTrainTestSplitRatio(ratio, shuffle);
@@ -235,7 +239,8 @@ cv::Ptr<cv::ml::StatModel> TrainingCopy(const CRunResults& out, const SModel<cv:
                                              : CopyClassifierParameters(subKind, *model.model, &error);
     if (!copy)
         Refuse(out, QStringLiteral("classifier"),
-               QStringLiteral("holds \"%1\", whose model cannot be copied to train: %2").arg(model.item->GetName(), error));
+               QStringLiteral("holds \"%1\", whose model cannot be copied to train: %2").arg(model.item->GetName(), error),
+               true);
     return copy;
 }
 
@@ -297,8 +302,8 @@ std::array<cv::ml::ParamGrid, 6> ReadGrids(CRunArguments& in, const CRunResults&
             Refuse(out, names[i],
                    QStringLiteral("holds a grid whose minimum, maximum and step are not all finite numbers "
                                   "(%1, %2, %3).")
-                       .arg(DoubleToExactText(grid.minVal), DoubleToExactText(grid.maxVal),
-                            DoubleToExactText(grid.logStep)));
+                       .arg(QString::number(grid.minVal), QString::number(grid.maxVal),
+                            QString::number(grid.logStep)));
         grids[i] = grid;
     }
     // Each combination of the searched grids' values trains the model `folds` times.

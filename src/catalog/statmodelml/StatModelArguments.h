@@ -62,8 +62,9 @@ std::array<SDeclaration, sizeof...(R)> Rows(R... rows)
 
 // ------------------------------------------------------------ the model
 
-// Ends the run: "<function>: the parameter \"<name>\" <text>".
-[[noreturn]] void Refuse(const CRunResults& out, const QString& name, const QString& text);
+// Ends the run as the cursor ends a read that does not fit:
+// "<function>: the parameter \"<name>\" <text>" ("the input" for an input).
+[[noreturn]] void Refuse(const CRunResults& out, const QString& name, const QString& text, bool input = false);
 
 enum class EModel { Any, Trained };
 

@@ -17,7 +17,7 @@
 
 class StatModelTest : public TCatalogueTest<CStatModelMachineLearningFunctions>
 {
-protected:
+public:
     // The workbench runs the library on one thread; so do the direct calls here.
     void SetUp() override { cv::setNumThreads(1); }
 
