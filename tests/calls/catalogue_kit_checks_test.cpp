@@ -12,6 +12,7 @@
 #include "data/NewData.h"
 #include "data/RectData.h"
 #include "support/TempProgramFolder.h"
+#include "support/ChangeCounter.h"
 #include "support/WaitFor.h"
 
 #include <QCoreApplication>
@@ -412,21 +413,6 @@ TEST(CatalogueRunContext, ProgressIsAPercentageOfTheTotal)
 }
 
 // ------------------------------------------------ items changed in place
-
-class CChangeCounter : public INewDataChangeListener
-{
-public:
-    int OnNewDataChanged(int code, INewData*) override
-    {
-        if (code == NewDataEventChanged) {
-            ++changes;
-            onUiThread = QThread::currentThread() == QCoreApplication::instance()->thread();
-        }
-        return 0;
-    }
-    std::atomic<int> changes{0};
-    std::atomic<bool> onUiThread{false};
-};
 
 TEST_F(CatalogueKitChecksTest, AnItemChangedInPlaceIsAnnouncedOnTheUiThreadWhenTheRunEnds)
 {

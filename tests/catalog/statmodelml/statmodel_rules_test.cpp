@@ -6,6 +6,7 @@
 #include "StatModelTestSupport.h"
 
 #include "catalog/statmodelml/ModelRecordConversions.h"
+#include "support/ChangeCounter.h"
 #include "support/WaitFor.h"
 
 #include <QCoreApplication>
@@ -25,21 +26,6 @@ SDataSet FloatLetters()
     data.responses.convertTo(data.responses, CV_32F);
     return data;
 }
-
-class CChangeCounter : public INewDataChangeListener
-{
-public:
-    int OnNewDataChanged(int code, INewData*) override
-    {
-        if (code == NewDataEventChanged) {
-            ++changes;
-            onUiThread = QThread::currentThread() == QCoreApplication::instance()->thread();
-        }
-        return 0;
-    }
-    std::atomic<int> changes{0};
-    std::atomic<bool> onUiThread{false};
-};
 
 // A classifier of the sub-kind trained directly on the data.
 cv::Ptr<cv::ml::StatModel> Trained(int subKind, const SDataSet& data, std::function<void(cv::ml::StatModel&)> setUp = {})
