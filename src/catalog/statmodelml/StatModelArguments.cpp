@@ -120,7 +120,8 @@ void CheckResponses(const CRunResults& out, const cv::Mat& samples, int layout, 
         return;  // the library names empty samples itself
     if (responses.type() != CV_32FC1 && responses.type() != CV_32SC1)
         Refuse(out, QStringLiteral("responses"),
-               QStringLiteral("must hold 32-bit floats or integers (CV_32FC1 or CV_32SC1); it is %1.").arg(Shape(responses)));
+               QStringLiteral("must hold 32-bit floats or integers (CV_32FC1 or CV_32SC1); it is %1.")
+                   .arg(Shape(responses)));
     const int count = layout == cv::ml::COL_SAMPLE ? samples.cols : samples.rows;
     const bool vector = (responses.rows == 1 || responses.cols == 1) && static_cast<int>(responses.total()) == count;
     const bool perSample = layout == cv::ml::COL_SAMPLE ? responses.cols == count : responses.rows == count;
@@ -187,8 +188,14 @@ void CheckTrainingData(const CRunResults& out, const cv::ml::StatModel& model, c
     // search do.
     const bool needsResponses = classifies || IsTreeModel(model) || dynamic_cast<const cv::ml::KNearest*>(&model);
     const QString className = ModelClassName(model);
+    // A network learns nothing without layers, and copying it for the training
+    // would give it some for a moment: it is refused before.
+    if (const auto* network = dynamic_cast<const cv::ml::ANN_MLP*>(&model); network && network->getLayerSizes().empty())
+        Refuse(out, QStringLiteral("classifier"),
+               QStringLiteral("holds a network without layers: give it its layer sizes first."), true);
     if (needsResponses && data.getResponses().empty())
-        Refuse(out, QStringLiteral("responses"), QStringLiteral("is empty; a %1 model learns from responses.").arg(className));
+        Refuse(out, QStringLiteral("responses"),
+               QStringLiteral("is empty; a %1 model learns from responses.").arg(className));
     if (classifies && data.getResponseType() != cv::ml::VAR_CATEGORICAL)
         Refuse(out, QStringLiteral("responses"),
                QStringLiteral("must be class labels for a %1 model that classifies: one 32-bit integer per "
@@ -200,7 +207,8 @@ void CheckErrorData(const CRunResults& out, const cv::ml::StatModel& model, cons
 {
     // The library divides by the responses it compares with.
     if (data.getResponses().empty())
-        Refuse(out, QStringLiteral("responses"), QStringLiteral("is empty; the error compares the model's answers with them."));
+        Refuse(out, QStringLiteral("responses"),
+               QStringLiteral("is empty; the error compares the model's answers with them."));
     if (IsTreeModel(model)) {
         // Each sample reaches the model as a row, or as a column of the samples.
         const cv::Mat samples = data.getSamples();
@@ -239,7 +247,8 @@ cv::Ptr<cv::ml::StatModel> TrainingCopy(const CRunResults& out, const SModel<cv:
                                              : CopyClassifierParameters(subKind, *model.model, &error);
     if (!copy)
         Refuse(out, QStringLiteral("classifier"),
-               QStringLiteral("holds \"%1\", whose model cannot be copied to train: %2").arg(model.item->GetName(), error),
+               QStringLiteral("holds \"%1\", whose model cannot be copied to train: %2")
+                   .arg(model.item->GetName(), error),
                true);
     return copy;
 }

@@ -11,7 +11,8 @@ class CStatModelMachineLearningDTreesGetTrainStructures final
 public:
     using TCatalogueFunction::TCatalogueFunction;
     static constexpr const char16_t* Name = u"DTreesGetTrainStructures";
-    static constexpr const char16_t* Description = u"Get DTrees's train structures such as roots, nodes, splits, subsets.";
+    static constexpr const char16_t* Description =
+        u"Get DTrees's train structures such as roots, nodes, splits, subsets.";
     static inline const auto Declarations = statmodel::Rows(
         statmodel::ModelInput(ClassifierSubKindDTrees), CheckBox("is_get_roots"), CheckBox("is_get_nodes"),
         CheckBox("is_get_splits"), CheckBox("is_get_subsets"), statmodel::ModelMatrixResult("roots"),

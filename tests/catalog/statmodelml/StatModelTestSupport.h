@@ -23,7 +23,8 @@ public:
 
     // A classifier item of the sub-kind holding `model` (a new model of the
     // sub-kind when none is given), owned by the test.
-    INewData* Classifier(int subKind, cv::Ptr<cv::ml::StatModel> model = {}, const QString& name = QStringLiteral("model"))
+    INewData* Classifier(int subKind, cv::Ptr<cv::ml::StatModel> model = {},
+                         const QString& name = QStringLiteral("model"))
     {
         INewData* item = items.Own(std::unique_ptr<INewData>(MakeClassifierItem(subKind)));
         item->SetName(name);

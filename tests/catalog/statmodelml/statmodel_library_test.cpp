@@ -188,7 +188,8 @@ TEST_F(StatModelTest, EveryKindTrainsAndAnswersAsTheLibraryDoes)
          "train1", [&](CCatalogueRunner& r) { GiveData(r, letters).Double("train_ratio", 0.0); },
          [&](Direct& m) { return m.train(Split(letters, 0.0)); },
          {predict(probe.samples), error(letters), treeStructures(1, 0, 0, 0),
-          {"RTreesGetVarImportance", {}, [](Direct& m) { return std::vector<cv::Mat>{As<cv::ml::RTrees>(m).getVarImportance()}; }},
+          {"RTreesGetVarImportance", {},
+           [](Direct& m) { return std::vector<cv::Mat>{As<cv::ml::RTrees>(m).getVarImportance()}; }},
           {"RTreesGetVotes",
            [&](CCatalogueRunner& r) {
                r.Matrix("samples", probe.samples).Int("predict_flag1", cv::ml::StatModel::RAW_OUTPUT);
@@ -218,7 +219,9 @@ TEST_F(StatModelTest, EveryKindTrainsAndAnswersAsTheLibraryDoes)
                const cv::Vec2d scored = As<cv::ml::EM>(m).predict2(clusterProbe.row(2), probabilities);
                return std::vector<cv::Mat>{cv::Mat(std::vector<double>{scored[0], scored[1]}, true), probabilities};
            }}},
-         emTrainingOutputs([&](cv::ml::EM& m, cv::Mat& ll, cv::Mat& l, cv::Mat& p) { m.trainEM(clusters.samples, ll, l, p); })},
+         emTrainingOutputs([&](cv::ml::EM& m, cv::Mat& ll, cv::Mat& l, cv::Mat& p) {
+             m.trainEM(clusters.samples, ll, l, p);
+         })},
         {"mixture, EMTrainE with initial means", ClassifierSubKindEM,
          [](Direct& m) { As<cv::ml::EM>(m).setClustersNumber(3); }, "EMTrainE",
          [&](CCatalogueRunner& r) { r.Matrix("samples", clusters.samples).Matrix("means0", initialMeans); },
@@ -351,7 +354,8 @@ TEST_F(StatModelTest, TrainingSamplesAreTheLibrarysSplit)
 {
     const SDataSet letters = LetterData(3, 10);
     const cv::Mat varIdx = (cv::Mat_<int>(1, 3) << 0, 4, 9);
-    const cv::Mat sampleIdx = (cv::Mat_<int>(1, 20) << 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29);
+    const cv::Mat sampleIdx =
+        (cv::Mat_<int>(1, 20) << 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29);
     const SLibraryCase cases[] = {
         {"createtrainsamples", [&](CCatalogueRunner& r, CTestItems&) { GiveData(r, letters); },
          [&] {

@@ -28,7 +28,8 @@ SDataSet FloatLetters()
 }
 
 // A classifier of the sub-kind trained directly on the data.
-cv::Ptr<cv::ml::StatModel> Trained(int subKind, const SDataSet& data, std::function<void(cv::ml::StatModel&)> setUp = {})
+cv::Ptr<cv::ml::StatModel> Trained(int subKind, const SDataSet& data,
+                                   std::function<void(cv::ml::StatModel&)> setUp = {})
 {
     cv::Ptr<cv::ml::StatModel> model = CreateClassifierModel(subKind);
     if (setUp)
@@ -194,8 +195,8 @@ TEST_F(StatModelTest, DefaultGridsComeAsOneRowOfThreeDoubles)
     ASSERT_EQ(grids.Count(), 6);
     for (int i = 0; i < 6; ++i) {
         const cv::ml::ParamGrid grid = cv::ml::SVM::getDefaultGrid(i);
-        EXPECT_TRUE(SameMatrix(grids.MatrixAt(i), cv::Mat(cv::Mat_<double>({1, 3}, {grid.minVal, grid.maxVal, grid.logStep}))))
-            << i;
+        const cv::Mat expected = (cv::Mat_<double>(1, 3) << grid.minVal, grid.maxVal, grid.logStep);
+        EXPECT_TRUE(SameMatrix(grids.MatrixAt(i), expected)) << i;
     }
     const SCatalogueRun c = Runner("SVMGetDefaultGrids").Item("classifier", svm).Int("is_get_c_grid", 1).Run();
     EXPECT_EQ(c.MatrixAt(0).size(), cv::Size(3, 1));
@@ -293,7 +294,8 @@ TEST_F(StatModelTest, ADecisionTreeInputTakesTheForests)
             dynamic_cast<cv::ml::DTrees&>(m).setMinSampleCount(2);
         });
         const SCatalogueRun run =
-            Runner("DTreesGetTrainStructures").Item("classifier", Classifier(subKind, model)).Int("is_get_roots", 1).Run();
+            Runner("DTreesGetTrainStructures").Item("classifier", Classifier(subKind, model)).Int("is_get_roots", 1)
+                .Run();
         ASSERT_EQ(run.result, 0) << run.error.toStdString();
         EXPECT_TRUE(SameMatrix(run.MatrixAt(0), cv::Mat(model.dynamicCast<cv::ml::DTrees>()->getRoots(), true)));
     }
@@ -325,7 +327,8 @@ TEST_F(StatModelTest, WhatTheLibraryWouldCrashHangOrMisreadOnIsRefusedByName)
         categories.samples.at<float>(i, 0) = static_cast<float>(i % 2 ? 3 : 7);
     cv::Mat categorical(1, 17, CV_8U, cv::Scalar(cv::ml::VAR_ORDERED));
     categorical.at<uchar>(0) = categorical.at<uchar>(16) = cv::ml::VAR_CATEGORICAL;
-    const cv::Ptr<cv::ml::DTrees> byCategory = CreateClassifierModel(ClassifierSubKindDTrees).dynamicCast<cv::ml::DTrees>();
+    const cv::Ptr<cv::ml::DTrees> byCategory =
+        CreateClassifierModel(ClassifierSubKindDTrees).dynamicCast<cv::ml::DTrees>();
     ASSERT_TRUE(byCategory->train(cv::ml::TrainData::create(categories.samples, cv::ml::ROW_SAMPLE,
                                                             categories.responses, cv::noArray(), cv::noArray(),
                                                             cv::noArray(), categorical)));
@@ -358,6 +361,8 @@ TEST_F(StatModelTest, WhatTheLibraryWouldCrashHangOrMisreadOnIsRefusedByName)
              data(letters)(r, t);
          },
          "train2: the input \"classifier\" holds \"model\", an item without a model."},
+        {"a network without layers", "train2", both(model(ClassifierSubKindAnnMlp), data(floats)),
+         "train2: the input \"classifier\" holds a network without layers: give it its layer sizes first."},
         {"a model of another class", "NormBayPredictProb", both(model(ClassifierSubKindSvm), data(letters)),
          "does not take the item \"model\" (kind 64, sub-kind 8)."},
         {"responses short", "train2",
@@ -376,11 +381,15 @@ TEST_F(StatModelTest, WhatTheLibraryWouldCrashHangOrMisreadOnIsRefusedByName)
          "must hold 32-bit floats or integers (CV_32FC1 or CV_32SC1); it is 24 x 1 CV_64FC1."},
         {"no responses for a tree", "train2",
          both(model(ClassifierSubKindDTrees),
-              [&](CCatalogueRunner& r, StatModelTest&) { r.Matrix("samples", letters.samples).Matrix("responses", cv::Mat()); }),
+              [&](CCatalogueRunner& r, StatModelTest&) {
+                  r.Matrix("samples", letters.samples).Matrix("responses", cv::Mat());
+              }),
          "the parameter \"responses\" is empty; a cv::ml::DTrees model learns from responses."},
         {"no responses for k nearest", "train1",
          both(model(ClassifierSubKindKNearest),
-              [&](CCatalogueRunner& r, StatModelTest&) { r.Matrix("samples", letters.samples).Matrix("responses", cv::Mat()); }),
+              [&](CCatalogueRunner& r, StatModelTest&) {
+                  r.Matrix("samples", letters.samples).Matrix("responses", cv::Mat());
+              }),
          "a cv::ml::KNearest model learns from responses."},
         {"float labels for normal Bayes", "train2", both(model(ClassifierSubKindNormalBayes), data(floats)),
          "the parameter \"responses\" must be class labels for a cv::ml::NormalBayesClassifier model that classifies"},

@@ -123,7 +123,8 @@ TEST_F(StatModelTour, AnSvmTrainedOnSamplesPredictsTheLabelsOfNewOnes)
     dialogs.clear();
     Click(dialog->GetRunButton());
     ASSERT_TRUE(WaitFor([this] { return !dialogs.messages().empty(); }));
-    EXPECT_EQ(dialogs.messageTexts(), QStringList{QStringLiteral("function call failed! please validate the parameters!")});
+    EXPECT_EQ(dialogs.messageTexts(),
+              QStringList{QStringLiteral("function call failed! please validate the parameters!")});
     CRunningInfoList* log = frame->GetOutputPane()->GetList();
     const CRunningInfoRecord* last = log->GetRecord(log->model()->rowCount() - 1);
     ASSERT_NE(last, nullptr);
