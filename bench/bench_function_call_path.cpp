@@ -1,32 +1,43 @@
 // What the function-call path (values collected as the dialog does, the
 // checked argument cursor, the run boundary, result items) adds to a library
-// call on a large image, against the same call made directly.
+// call on a large image, against the same call made directly; and
+// SampleMakeVector's 2,000 samples from 500 pictures against a bare loop of
+// imread, resize and writes.
+//
+// The cascade rows need the stock cascades of Debian's opencv-data.
 #include "BenchMain.h"
 #include "calls/FunctionCall.h"
 #include "calls/FunctionGroup.h"
 #include "catalog/contour/ImageContourFunctions.h"
+#include "catalog/detectorsample/DetectorSampleFunctions.h"
 #include "catalog/filterconvolution/FilterConvolutionFunctions.h"
 #include "catalog/imagetransform/ImageTransformFunctions.h"
 #include "catalog/keypoints/ImageKeypointsFunctions.h"
 #include "catalog/matrixoperation/MatrixOperationFunctions.h"
+#include "catalog/objectdetection/ObjectDetectionFunctions.h"
 #include "catalog/projectionstereo/ImageProjectionAndStereoFunctions.h"
 #include "catalog/statmodelml/StatModelMachineLearningFunctions.h"
 #include "catalog/tracking/ImageTrackingFunctions.h"
+#include "data/DetectorSampleData.h"
 #include "data/MatrixData.h"
 #include "data/ScalarData.h"
 #include "data/SizeData.h"
 #include "models/ClassifierItems.h"
+#include "models/ObjectDetectorItems.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <opencv2/features2d.hpp>
+#include <opencv2/imgcodecs.hpp>
 #include <opencv2/calib3d.hpp>
 #include <opencv2/imgproc.hpp>
 #include <opencv2/ml.hpp>
+#include <opencv2/objdetect.hpp>
 #include <opencv2/video/tracking.hpp>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -82,6 +93,8 @@ IFunctionCall& RegisteredFunction(IFunctionGroup& group, const QString& name)
         CImageProjectionAndStereoFunctions::GetInstance()->LoadFunctions(functions);
         CImageTrackingFunctions::GetInstance()->LoadFunctions(functions);
         CStatModelMachineLearningFunctions::GetInstance()->LoadFunctions(functions);
+        CDetectorSampleFunctions::GetInstance()->LoadFunctions(functions);
+        CObjectDetectionFunctions::GetInstance()->LoadFunctions(functions);
         return true;
     }();
     (void)registered;
@@ -527,6 +540,150 @@ void BM_SvmTrainThroughPath(benchmark::State& state)
     RunThroughPath(state, RegisteredFunction(*CStatModelMachineLearningFunctions::GetInstance(), "train2"), values);
 }
 BENCHMARK(BM_SvmTrainThroughPath)->Unit(benchmark::kMillisecond);
+
+// 500 pictures of 320 x 240 on disk with four objects marked in each, of 20
+// to 120 pixels a side: 2,000 samples of 24 x 24.
+struct SSamplePictures
+{
+    QTemporaryDir dir;
+    std::vector<CDetectorSampleRecord> records;
+
+    SSamplePictures()
+    {
+        cv::RNG rng(47);
+        for (int i = 0; i < 500; ++i) {
+            cv::Mat picture(240, 320, CV_8UC3, cv::Scalar(rng.uniform(0, 256), rng.uniform(0, 256), 90));
+            for (int k = 0; k < 6; ++k)
+                cv::circle(picture, cv::Point(rng.uniform(0, 320), rng.uniform(0, 240)), rng.uniform(5, 40),
+                           cv::Scalar(rng.uniform(0, 256), rng.uniform(0, 256), rng.uniform(0, 256)), cv::FILLED);
+            const QString path = dir.filePath(QStringLiteral("picture_%1.png").arg(i));
+            if (!cv::imwrite(path.toStdString(), picture))
+                throw std::runtime_error("cannot write the sample pictures");
+            CDetectorSampleRecord record(path);
+            for (size_t k = 0; k < 4; ++k) {
+                const int side = rng.uniform(20, 121);
+                record.m_rects[k] = cv::Rect(rng.uniform(0, 320 - side), rng.uniform(0, 240 - side), side, side);
+            }
+            records.push_back(record);
+        }
+    }
+};
+
+const SSamplePictures& SamplePictures()
+{
+    static const SSamplePictures pictures;
+    return pictures;
+}
+
+void BM_SampleMakeVectorDirect(benchmark::State& state)
+{
+    cv::setNumThreads(1);
+    const SSamplePictures& set = SamplePictures();
+    const std::string path = set.dir.filePath(QStringLiteral("direct.vec")).toStdString();
+    const cv::Size size(24, 24);
+    std::vector<unsigned short> pixels(static_cast<size_t>(size.area()));
+    for (auto _ : state) {
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        const std::int32_t header[3] = {2000, size.area(), 0};
+        std::fwrite(header, 4, 3, file);
+        for (const CDetectorSampleRecord& record : set.records) {
+            const cv::Mat gray = cv::imread(record.m_strImagePath.toStdString(), cv::IMREAD_GRAYSCALE);
+            for (const cv::Rect& rect : record.ValidRects()) {
+                cv::Mat sample;
+                const bool grow = rect.width < size.width || rect.height < size.height;
+                cv::resize(gray(rect), sample, size, 0, 0, grow ? cv::INTER_LINEAR_EXACT : cv::INTER_AREA);
+                std::fputc(0, file);
+                std::copy(sample.begin<uchar>(), sample.end<uchar>(), pixels.begin());
+                std::fwrite(pixels.data(), 2, pixels.size(), file);
+            }
+        }
+        std::fclose(file);
+    }
+}
+BENCHMARK(BM_SampleMakeVectorDirect)->Unit(benchmark::kMillisecond);
+
+void BM_SampleMakeVectorThroughPath(benchmark::State& state)
+{
+    const SSamplePictures& set = SamplePictures();
+    auto samples = std::make_unique<CNewDataDetectorSampleData>();
+    samples->GetRecords() = set.records;
+    CDialogValues values;
+    values.Item("sample_data", std::move(samples))
+        .Value("width", CVariantValue(24))
+        .Value("height", CVariantValue(24))
+        .Value("vector_file", CVariantValue(set.dir.filePath(QStringLiteral("path.vec"))));
+    RunThroughPath(state, RegisteredFunction(*CDetectorSampleFunctions::GetInstance(), "SampleMakeVector"), values);
+}
+BENCHMARK(BM_SampleMakeVectorThroughPath)->Unit(benchmark::kMillisecond);
+const QString FaceCascadeFile = QStringLiteral("/usr/share/opencv4/haarcascades/haarcascade_frontalface_default.xml");
+
+// A 1920 x 1080 grey scene: a noisy, slowly shaded ground and a row of drawn
+// faces (a light oval, dark brows, eyes and mouth) of 60 to 240 pixels.
+const cv::Mat& FacesScene()
+{
+    static const cv::Mat scene = [] {
+        cv::Mat m(1080, 1920, CV_8UC1);
+        cv::randu(m, 0, 60);
+        cv::GaussianBlur(m, m, cv::Size(9, 9), 3);
+        m += cv::Scalar(70);
+        for (int i = 0; i < 7; ++i) {
+            const int s = 30 + 15 * i;
+            const cv::Point c(140 + 250 * i, 540);
+            cv::ellipse(m, c, cv::Size(s * 4 / 5, s), 0, 0, 360, cv::Scalar(200), cv::FILLED);
+            for (const int side : {-1, 1}) {
+                cv::ellipse(m, c + cv::Point(side * s * 35 / 100, -s * 38 / 100), cv::Size(s / 5, s / 20 + 1), 0, 0,
+                            360, cv::Scalar(60), cv::FILLED);
+                cv::ellipse(m, c + cv::Point(side * s * 35 / 100, -s / 5), cv::Size(s / 6, s / 12 + 1), 0, 0, 360,
+                            cv::Scalar(40), cv::FILLED);
+            }
+            cv::ellipse(m, c + cv::Point(0, s / 2), cv::Size(s * 3 / 10, s / 12 + 1), 0, 0, 360, cv::Scalar(80),
+                        cv::FILLED);
+        }
+        return m;
+    }();
+    return scene;
+}
+
+void BM_CascadeDetectMultiScaleDirect(benchmark::State& state)
+{
+    cv::setNumThreads(1);
+    cv::CascadeClassifier cascade;
+    if (!cascade.load(FaceCascadeFile.toStdString())) {
+        state.SkipWithError("no stock cascade: install opencv-data");
+        return;
+    }
+    const cv::Mat& scene = FacesScene();
+    size_t found = 0;
+    for (auto _ : state) {
+        std::vector<cv::Rect> objects;
+        cascade.detectMultiScale(scene, objects, 1.1, 3, 0, cv::Size(), cv::Size());
+        cv::Mat rows(static_cast<int>(objects.size()), 4, CV_32S);
+        benchmark::DoNotOptimize(rows.data);
+        found = objects.size();
+    }
+    state.counters["objects"] = static_cast<double>(found);
+}
+BENCHMARK(BM_CascadeDetectMultiScaleDirect)->Unit(benchmark::kMillisecond);
+
+void BM_CascadeDetectMultiScaleThroughPath(benchmark::State& state)
+{
+    auto detector = std::make_unique<CNewDataObjectDetectorCascade>();
+    QString error;
+    if (!LoadCascadeFile(FaceCascadeFile, *detector->GetValue(), error)) {
+        state.SkipWithError(error.toStdString().c_str());
+        return;
+    }
+    CDialogValues values;
+    values.Item("detector", std::move(detector))
+        .Item("image", Image(FacesScene()))
+        .Value("scale_factor", CVariantValue(1.1))
+        .Value("min_neighbors", CVariantValue(3))
+        .Item("min_size", Size(0, 0))
+        .Item("max_size", Size(0, 0));
+    RunThroughPath(state, RegisteredFunction(*CObjectDetectionFunctions::GetInstance(), "CascadeDetectMultiScale1"),
+                   values);
+}
+BENCHMARK(BM_CascadeDetectMultiScaleThroughPath)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

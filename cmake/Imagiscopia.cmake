@@ -1,5 +1,15 @@
 # Helpers for the layer libraries and the rules that keep the layers honest.
 
+# ccache hashes a header's text with the paths under the repository made
+# relative, so two clones of the repository would share one precompiled header;
+# but a precompiled header names its headers by absolute paths, and in the other
+# clone #pragma once no longer knows them (every declaration is then made twice).
+# Each precompiled header therefore also takes this header, which names its own
+# build tree.
+set(IMAGISCOPIA_PCH_TREE_HEADER ${CMAKE_BINARY_DIR}/imagiscopia_pch_tree.h)
+file(CONFIGURE OUTPUT ${IMAGISCOPIA_PCH_TREE_HEADER}
+  CONTENT "#pragma once\ninline constexpr char imagiscopia_pch_tree[] = \"@CMAKE_BINARY_DIR@\";\n" @ONLY)
+
 # The optional shared precompiled header for the widget layers (controls and
 # above, tests and benchmarks). It carries Qt Widgets and OpenCV, so only
 # targets that link Qt Widgets may reuse it.
@@ -7,7 +17,7 @@ add_library(imagiscopia_pch OBJECT ${CMAKE_SOURCE_DIR}/cmake/pch.cpp)
 target_link_libraries(imagiscopia_pch PUBLIC Qt6::Widgets opencv_core opencv_imgproc)
 set_target_properties(imagiscopia_pch PROPERTIES AUTOMOC OFF)
 if(IMAGISCOPIA_PCH)
-  target_precompile_headers(imagiscopia_pch PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch.h)
+  target_precompile_headers(imagiscopia_pch PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch.h ${IMAGISCOPIA_PCH_TREE_HEADER})
 endif()
 
 # Gives a target that links Qt Widgets the shared precompiled header.
@@ -105,7 +115,7 @@ function(imagiscopia_add_test_pch)
     target_link_libraries(imagiscopia_test_pch PUBLIC Qt6::Widgets GTest::gtest opencv_core opencv_imgproc)
     set_target_properties(imagiscopia_test_pch PROPERTIES AUTOMOC OFF)
     imagiscopia_test_code(imagiscopia_test_pch)
-    target_precompile_headers(imagiscopia_test_pch PRIVATE ${CMAKE_SOURCE_DIR}/cmake/test_pch.h)
+    target_precompile_headers(imagiscopia_test_pch PRIVATE ${CMAKE_SOURCE_DIR}/cmake/test_pch.h ${IMAGISCOPIA_PCH_TREE_HEADER})
   endif()
 endfunction()
 

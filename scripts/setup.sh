@@ -3,11 +3,12 @@
 # skipping those already present. Uses sudo when not running as root.
 set -euo pipefail
 
-# fonts-wqy-microhei draws the few texts the program shows in Chinese.
+# fonts-wqy-microhei draws the few texts the program shows in Chinese;
+# opencv-data holds the stock Haar and LBP cascades (/usr/share/opencv4).
 packages=(
   build-essential cmake ninja-build ccache lld pkg-config
   qt6-base-dev qt6-l10n-tools libgl-dev libegl-dev
-  libopencv-dev libopencv-contrib-dev
+  libopencv-dev libopencv-contrib-dev opencv-data
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-wqy-microhei locales
 )

@@ -42,6 +42,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
@@ -203,7 +204,27 @@ void CMainFrame::CreateDialogs()
     LoadFunctionGroups(m_strRootFolder + QStringLiteral("functions/"));
     m_pFunctionsCallDialog = std::make_unique<CDlgFunctionsCall>(this);
     m_pFunctionsCallDialog->SetNewDataHost(this);
+    m_pFunctionsCallDialog->SetFirstPlacement([this] { return FunctionsCallFirstArea(); });
     CreateImageDrawingCommands();
+}
+
+QRect CMainFrame::FunctionsCallFirstArea() const
+{
+    const QScreen* screen = this->screen();
+    if (!screen)
+        return QRect();
+    const QRect available = screen->availableGeometry();
+    if (!m_pTreePane || !m_pTreePane->isVisible())
+        return available;
+    // Beside the workspace pane, on whichever side has more room: every input
+    // is dragged from it.
+    constexpr int Gap = 4;
+    const QRect pane(m_pTreePane->mapToGlobal(QPoint(0, 0)), m_pTreePane->size());
+    QRect right = available;
+    right.setLeft(pane.right() + 1 + Gap);
+    QRect left = available;
+    left.setRight(pane.left() - 1 - Gap);
+    return right.width() >= left.width() ? right : left;
 }
 
 void CMainFrame::CreateImageDrawingCommands()

@@ -18,6 +18,7 @@
 #include "platform/Messages.h"
 
 #include <QMainWindow>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <map>
@@ -239,6 +240,9 @@ private:
     void CreateDialogs();
     // One command per drawing function, named after it (after the groups are loaded).
     void CreateImageDrawingCommands();
+    // Where the function-call dialog opens the first time: the screen's room
+    // beside the workspace pane.
+    QRect FunctionsCallFirstArea() const;
     void RefreshRecentFilesMenu();
     void SaveRecentFiles() const;
     void BringParametersDialogForward();

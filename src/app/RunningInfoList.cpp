@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <QResizeEvent>
+#include <QStyledItemDelegate>
 
 #include <algorithm>
 
@@ -55,11 +56,33 @@ QString OneLineText(const QString& text)
     return lines.join(QLatin1Char(' '));
 }
 
+namespace {
+
+// Rows as high as the font's whole line and a little more: the grid line
+// under a row must not fall on the underscores of its text.
+class CRunningInfoRowDelegate final : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setHeight(std::max(size.height(), option.fontMetrics.height() + RowPadding));
+        return size;
+    }
+
+private:
+    static constexpr int RowPadding = 4;
+};
+
+} // namespace
+
 CRunningInfoList::CRunningInfoList(QWidget* parent)
     : CMyAutoScrollListCtrl(parent)
     , m_columnTitles{QStringLiteral("Time"), QStringLiteral("Info type"), QStringLiteral("Info source"),
                      QStringLiteral("Content")}
 {
+    setItemDelegate(new CRunningInfoRowDelegate(this));
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setAllColumnsShowFocus(true);

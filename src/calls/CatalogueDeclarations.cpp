@@ -148,6 +148,7 @@ constexpr int FloatPairSubKind = 2;   // cv::Point2f, cv::Size2f
 constexpr int IntScalarSubKind = 1;
 constexpr int DoubleScalarSubKind = 3;
 constexpr int RotatedRectSubKind = 4;
+constexpr int DetectorSampleSubKind = 1;
 constexpr int MatrixFlag = 1;
 
 SDeclaration MatrixRow(const QString& name, unsigned flags)
@@ -307,7 +308,7 @@ SDeclaration ObjectDetectorParameter(const QString& name, int subKind)
 }
 SDeclaration DetectorSampleParameter(const QString& name)
 {
-    return ValueRow(name, FLAGS_PARAMETER, VARIANT_TYPE_NULL, NewDataKindDetectorSample, 0,
+    return ValueRow(name, FLAGS_PARAMETER, VARIANT_TYPE_NULL, NewDataKindDetectorSample, DetectorSampleSubKind,
                     CTRL_GROUP_DETECTOR_SAMPLE);
 }
 

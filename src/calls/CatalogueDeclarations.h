@@ -158,7 +158,7 @@ SDeclaration ComposedPointParameter(const QString& name, EVariantType valueType 
 SDeclaration VideoParameter(const QString& name);                            // 32, control 24
 SDeclaration StatModelParameter(const QString& name, int subKind = 0);       // 64, control 26
 SDeclaration ObjectDetectorParameter(const QString& name, int subKind = 0);  // 80, control 27
-SDeclaration DetectorSampleParameter(const QString& name);                   // 96, control 28
+SDeclaration DetectorSampleParameter(const QString& name);                   // 96/1, control 28
 
 // Texts: a line of text (control 1) and a file or folder path (control 8).
 SDeclaration TextParameter(const QString& name, const QString& defaultText = QString());

@@ -15,7 +15,12 @@
 #include <algorithm>
 
 CCtrlGroupParameterArray::CCtrlGroupParameterArray(QWidget* parent, ICtrlGroupParent* owner)
-    : ICtrlGroupParameter(parent, owner, CTRL_GROUP_ARRAY)
+    : CCtrlGroupParameterArray(parent, owner, CTRL_GROUP_ARRAY)
+{
+}
+
+CCtrlGroupParameterArray::CCtrlGroupParameterArray(QWidget* parent, ICtrlGroupParent* owner, int controlCode)
+    : ICtrlGroupParameter(parent, owner, controlCode)
 {
     m_pPrevious = new CGroupButton(GROUP_COMMAND_ARRAY_PREVIOUS, this, parent);
     m_pPrevious->setText(QStringLiteral("<"));

@@ -58,6 +58,9 @@ public:
     CEditArrayPosition* GetPositionEdit() const { return m_pPosition; }
 
 protected:
+    // For a group built on this one (the sample editor), with its own code.
+    CCtrlGroupParameterArray(QWidget* parent, ICtrlGroupParent* owner, int controlCode);
+
     INewDataArray* HeldArray() const;
     // The position edit's width for the largest index of the held array.
     int PositionEditWidth() const;

@@ -7,6 +7,7 @@
 #include "controls/CtrlGroupNumber.h"
 #include "controls/CtrlGroupOption.h"
 #include "controls/CtrlGroupParameter.h"
+#include "controls/CtrlGroupSampleDataArray.h"
 #include "controls/CtrlGroupText.h"
 #include "controls/SmallControls.h"
 #include "data/NewData.h"
@@ -36,6 +37,7 @@ std::map<int, CtrlGroupMaker> MakeLayerTable()
     table[CTRL_GROUP_MULTI_CHECK_BOX] = MakerOf<CCtrlGroupParameterMultiCheckBox>();
     table[CTRL_GROUP_ARRAY] = MakerOf<CCtrlGroupParameterArray>();
     table[CTRL_GROUP_FILE_PATH] = MakerOf<CCtrlGroupParameterFilePath>();
+    table[CTRL_GROUP_SAMPLE_DATA_ARRAY] = MakerOf<CCtrlGroupParameterSampleDataArray>();
     table[CTRL_GROUP_SEPARATOR] = MakerOf<CCtrlGroupParameterSeperator>();
     return table;
 }

@@ -43,7 +43,11 @@ int CCtrlGroupParameterFilePath::Show()
 
 CLayoutRect CCtrlGroupParameterFilePath::Layout(const CLayoutRect& rect, int flags)
 {
-    const CLayoutRect controls = ICtrlGroupParameter::Layout(rect, flags);
+    CLayoutRect controls = ICtrlGroupParameter::Layout(rect, flags);
+    // A path needs room to be read: where the caption and tail leave too
+    // little, the field takes a row of its own below the caption.
+    if (controls.Width() - 25 < MinimumPathFieldWidth && !(flags & GROUP_LAYOUT_OWN_ROW))
+        controls = ICtrlGroupParameter::Layout(rect, flags | GROUP_LAYOUT_OWN_ROW | GROUP_LAYOUT_NO_TAIL);
     if (m_pControl)
         m_pControl->setGeometry(controls.left, controls.top, controls.Width() - 25, GROUP_ROW_HEIGHT);
     if (m_pBrowse)
@@ -72,8 +76,15 @@ int CCtrlGroupParameterFilePath::ShowValue(const CVariantValue& value, int check
 {
     // Kept as given, even when the file no longer exists.
     if (m_pControl)
-        m_pControl->setText(value.GetText());
+        SetPath(value.GetText());
     return 0;
+}
+
+void CCtrlGroupParameterFilePath::SetPath(const QString& path)
+{
+    m_pControl->setText(path);
+    // The field shows the path's end, the file's name; the whole path on hover.
+    m_pControl->setToolTip(path);
 }
 
 int CCtrlGroupParameterFilePath::OnGroupButtonNotify(int commandId)
@@ -92,7 +103,7 @@ int CCtrlGroupParameterFilePath::OnGroupButtonNotify(int commandId)
         ok = dialogs.GetSaveFilePath(chosen, m_strFilter, QString());
     // Cancel keeps the current path.
     if (ok)
-        m_pControl->setText(chosen);
+        SetPath(chosen);
     return 0;
 }
 
@@ -116,6 +127,11 @@ int CCtrlGroupParameterFilePath::ApplyConfig()
 int CCtrlGroupParameterFilePath::IsValid()
 {
     return (m_pControl && !m_pControl->text().isEmpty()) ? 1 : 0;
+}
+
+QString CCtrlGroupParameterFilePath::GetInvalidText()
+{
+    return IsValid() ? QString() : QStringLiteral("needs a path: choose one with the \"...\" button.");
 }
 
 int CCtrlGroupParameterFilePath::SetFocus()

@@ -11,6 +11,9 @@ class QLineEdit;
 
 // Command id of the "..." button.
 inline constexpr int GROUP_COMMAND_BROWSE_PATH = 17;
+// The least width of the path field beside its caption; less, and the field
+// takes a row of its own.
+inline constexpr int MinimumPathFieldWidth = 160;
 
 class CCtrlGroupParameterFilePath : public TCtrlGroupSingleControl<QLineEdit>
 {
@@ -21,7 +24,8 @@ public:
     int Hide() override;
     int Show() override;
     // The edit fills the control rectangle but the last 25 pixels, the 20 by
-    // 20 button sits at its right end.
+    // 20 button sits at its right end; on a row of its own below the caption
+    // when the flags leave it narrower than MinimumPathFieldWidth.
     CLayoutRect Layout(const CLayoutRect& rect, int flags) override;
     // Empties the path and puts the button back in the tab order; the filter stays.
     int Reset() override;
@@ -36,6 +40,7 @@ public:
     int ApplyConfig() override;
     // Valid when a path is shown.
     int IsValid() override;
+    QString GetInvalidText() override;
     int SetFocus() override;
     // WIDE CHAR value of the shown path.
     CVariantValue& GetValue(CVariantValue& out, int copy) override;
@@ -49,6 +54,9 @@ public:
     int GetSelectFolderFlag() const { return m_nSelectFolder; }
 
 private:
+    // The edit shows the path, its tooltip the whole of it.
+    void SetPath(const QString& path);
+
     QPointer<CGroupButton> m_pBrowse;
     QString m_strFilter;
     int m_nReadFlag = 1;

@@ -23,6 +23,33 @@
 
 namespace {
 
+// The cell width the widest number of the matrix takes as the grid writes it
+// (its least or its greatest element), with the grid's margins; at most
+// MaxFittedCellWidth, so that one odd value does not make every column huge.
+constexpr int MaxFittedCellWidth = 160;
+int CellWidthFor(const cv::Mat& matrix, int elementType, const QFontMetrics& metrics)
+{
+    if (matrix.empty() || matrix.dims > 2)
+        return 0;
+    cv::Mat values = matrix.reshape(1);
+    if (values.depth() == CV_16F)
+        values.convertTo(values, CV_32F);
+    double least = 0;
+    double greatest = 0;
+    cv::minMaxLoc(values, &least, &greatest);
+    auto text = [elementType](double value) {
+        switch (elementType) {
+        case VARIANT_TYPE_FLOAT: return FloatToText(static_cast<float>(value));
+        case VARIANT_TYPE_DOUBLE: return DoubleToText(value);
+        default: return IntToText(static_cast<int>(value));
+        }
+    };
+    // The grid draws a number 4 pixels inside each side of its cell.
+    constexpr int Margins = 2 * 4;
+    const int widest = std::max(metrics.horizontalAdvance(text(least)), metrics.horizontalAdvance(text(greatest)));
+    return std::min(widest + Margins, MaxFittedCellWidth);
+}
+
 const QString ErrorSource = QStringLiteral("CCtrlGroupParameterMatrixEdit::OnGroupButtonNotify");
 
 ShapeRowReader g_shapeRowReader = nullptr;
@@ -137,6 +164,14 @@ CCtrlGroupParameterMatrixEdit::CCtrlGroupParameterMatrixEdit(QWidget* parent, IC
     m_pGrid = new CViewVarMatrix(parent);
     m_pGrid->setGeometry(0, 0, 0, 0);
     m_pGrid->show();
+    // A grid sized by its cells follows them when an edit widens them; the
+    // form lays the group out again.
+    QObject::connect(m_pGrid, &CViewVarMatrix::ColumnsWidened, m_pGrid, [this] {
+        if (m_bGridWidthGiven || !m_pGrid)
+            return;
+        m_nGridWidth = std::min(m_pGrid->GetTotalSize().width() + m_nGridExtra, 300);
+        m_pGrid->updateGeometry();
+    });
     AddChildControl(m_pGrid);
     m_pMainControl = m_pGrid;
 }
@@ -339,8 +374,9 @@ int CCtrlGroupParameterMatrixEdit::ApplyConfig()
     m_bCellWidthGiven = false;
     if (const CNamedValue* width = FindOption(MATRIX_SHOW_CELL_WIDTH)) {
         m_bCellWidthGiven = true;
+        m_nGivenCellWidth = width->ToInt();
         if (m_pGrid)
-            m_pGrid->SetCellWidth(width->ToInt());
+            m_pGrid->SetCellWidth(m_nGivenCellWidth);
     }
     m_bCellHeightGiven = false;
     if (const CNamedValue* height = FindOption(MATRIX_SHOW_CELL_HEIGHT)) {
@@ -353,6 +389,8 @@ int CCtrlGroupParameterMatrixEdit::ApplyConfig()
 
     const QSize total = m_pGrid ? m_pGrid->GetTotalSize() : QSize();
     const CNamedValue* gridWidth = FindOption(MATRIX_SHOW_SIZE_WIDTH);
+    m_bGridWidthGiven = gridWidth != nullptr;
+    m_nGridExtra = extra;
     m_nGridWidth = gridWidth ? gridWidth->ToInt() : std::min(total.width() + extra, 300);
     const CNamedValue* gridHeight = FindOption(MATRIX_SHOW_SIZE_HEIGHT);
     m_nGridHeight = gridHeight ? gridHeight->ToInt() : std::min(total.height() + extra, 200);
@@ -404,8 +442,14 @@ void CCtrlGroupParameterMatrixEdit::RebuildPlanes()
     if (m_pGrid) {
         if (!m_planes.empty())
             m_pGrid->SetData(&m_planes[0]);
-        if (!m_bCellWidthGiven)
-            m_pGrid->SetCellWidth(m_nElementType == VARIANT_TYPE_BYTE ? 30 : m_nElementType == VARIANT_TYPE_INT ? 50 : 70);
+        const int width = m_bCellWidthGiven ? m_nGivenCellWidth
+                          : m_nElementType == VARIANT_TYPE_BYTE ? 30
+                          : m_nElementType == VARIANT_TYPE_INT  ? 50
+                                                                : 70;
+        // Wider where the matrix's widest number would be cut ("255.000000").
+        const INewDataMatrix* item = BoundMatrixItem();
+        m_pGrid->SetCellWidth(
+            std::max(width, item ? CellWidthFor(item->GetValue(), m_nElementType, m_pGrid->fontMetrics()) : 0));
         if (!m_bCellHeightGiven)
             m_pGrid->SetCellHeight(m_nElementType == VARIANT_TYPE_BYTE ? 30 : 20);
         m_pGrid->SetDimensions(m_nRows, m_nColumns, m_nElementType);

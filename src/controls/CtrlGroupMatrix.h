@@ -134,6 +134,9 @@ private:
     int m_nColumns = 0;
     int m_nElementType = 0;
     int m_nGridWidth = 0;
+    // The grid's width follows its columns unless MATRIX_SHOW_SIZE_WIDTH gives it.
+    bool m_bGridWidthGiven = false;
+    int m_nGridExtra = 0;
     int m_nGridHeight = 0;
     int m_nScalarMode = 0;
     int m_nChannels = 1;
@@ -142,5 +145,6 @@ private:
     int m_nReadOnly = 0;
     int m_nShowTitle = 0;
     bool m_bCellWidthGiven = false;
+    int m_nGivenCellWidth = 0;
     bool m_bCellHeightGiven = false;
 };

@@ -3,6 +3,7 @@
 #include "calls/ParameterConfig.h"
 #include "common/TextHelpers.h"
 #include "data/SharedNames.h"
+#include "controls/ColourContrast.h"
 #include "controls/SmallControls.h"
 
 #include <QApplication>
@@ -85,10 +86,17 @@ void CMyNumEdit::keyPressEvent(QKeyEvent* event)
     for (const QChar ch : typed) {
         const bool separator = ch == u'.' || ch == u',';
         if (separator && !OnChar(u'.')) {
-            m_strRefusal = m_nNumberType == NUMBER_EDIT_INTEGER
-                               ? QStringLiteral("This field takes whole numbers only.")
-                               : QStringLiteral("This number cannot take a decimal separator here.");
+            const bool integer = m_nNumberType == NUMBER_EDIT_INTEGER;
+            m_strRefusal = integer ? QStringLiteral("This field takes whole numbers only.")
+                                   : QStringLiteral("This number cannot take a decimal separator here.");
             QToolTip::showText(mapToGlobal(cursorRect().bottomLeft()), m_strRefusal, this);
+            // Kept as typed where dropping it would join two numbers into one;
+            // a separator refused for the decimals it would leave is dropped.
+            const bool joins = integer || text().contains(u'.') || text().contains(u',');
+            if (m_bKeepRefusedSeparators && joins) {
+                QLineEdit::keyPressEvent(event);
+                return;
+            }
             QApplication::beep();
             event->accept();
             return;
@@ -114,6 +122,31 @@ CCtrlGroupParameterNumberEdit::CCtrlGroupParameterNumberEdit(QWidget* parent, IC
     : TCtrlGroupSingleControl(parent, owner, 2)
 {
     m_pControl->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_pControl->SetKeepRefusedSeparators(true);
+    QObject::connect(m_pControl, &QLineEdit::textChanged, m_pControl, [this] { MarkValidity(); });
+}
+
+QColor CCtrlGroupParameterNumberEdit::InvalidTextColour(const QColor& base)
+{
+    return ReadableColour(QColor(200, 0, 0), base);
+}
+
+void CCtrlGroupParameterNumberEdit::MarkValidity()
+{
+    if (!m_pControl)
+        return;
+    const QString problem = GetInvalidText();
+    // Only the roles set here; the rest follows the look.
+    const bool readOnly = m_pControl->isReadOnly();
+    const QColor base = readOnly ? m_pControl->palette().color(QPalette::Window)
+                                 : m_pControl->parentWidget()->palette().color(QPalette::Base);
+    QPalette palette;
+    if (readOnly)
+        palette.setColor(QPalette::Base, base);
+    if (!problem.isEmpty())
+        palette.setColor(QPalette::Text, InvalidTextColour(base));
+    m_pControl->setPalette(palette);
+    m_pControl->setToolTip(problem);
 }
 
 int CCtrlGroupParameterNumberEdit::Reset()
@@ -131,6 +164,7 @@ int CCtrlGroupParameterNumberEdit::Reset()
     m_nMaxGiven = 0;
     m_strMin.clear();
     m_strMax.clear();
+    MarkValidity();
     return 0;
 }
 
@@ -204,6 +238,7 @@ int CCtrlGroupParameterNumberEdit::ApplyConfig()
     // The value itself, not its text: a real number held by a creation record
     // shows every digit it needs, as ShowValue does for it.
     ShowValue(InitialValue(CVariantValue(QStringLiteral("0"))), 0, 0);
+    MarkValidity();
     return 0;
 }
 
@@ -221,23 +256,31 @@ CVariantValue& CCtrlGroupParameterNumberEdit::GetValue(CVariantValue& out, int c
 
 int CCtrlGroupParameterNumberEdit::IsValid()
 {
+    return GetInvalidText().isEmpty() ? 1 : 0;
+}
+
+QString CCtrlGroupParameterNumberEdit::GetInvalidText()
+{
+    const QString text = m_pControl ? m_pControl->text() : QString();
+    const bool integer = m_nNumberType == NUMBER_EDIT_INTEGER;
+    // A separator the edit kept because dropping it would have changed the number.
+    if (integer && (text.contains(u'.') || text.contains(u',')))
+        return QStringLiteral("\"%1\" is not a whole number.").arg(text);
+    if (!integer && (text.contains(u',') || text.count(u'.') > 1))
+        return QStringLiteral("\"%1\" is not a number: decimals take one point, as in 1.5.").arg(text);
     CVariantValue value;
     GetValue(value, 0);
-    const bool integer = m_nNumberType == NUMBER_EDIT_INTEGER;
-    if (m_nMinGiven) {
-        if (integer ? value.GetInt() < TextToInt(m_strMin) : value.GetDouble() < TextToDouble(m_strMin))
-            return 0;
-    }
-    if (m_nMaxGiven) {
-        if (integer ? value.GetInt() > TextToInt(m_strMax) : value.GetDouble() > TextToDouble(m_strMax))
-            return 0;
-    }
-    return 1;
+    if (m_nMinGiven && (integer ? value.GetInt() < TextToInt(m_strMin) : value.GetDouble() < TextToDouble(m_strMin)))
+        return QStringLiteral("%1 is below the least value %2.").arg(value.GetText(), m_strMin);
+    if (m_nMaxGiven && (integer ? value.GetInt() > TextToInt(m_strMax) : value.GetDouble() > TextToDouble(m_strMax)))
+        return QStringLiteral("%1 is above the greatest value %2.").arg(value.GetText(), m_strMax);
+    return QString();
 }
 
 int CCtrlGroupParameterNumberEdit::SetFocus()
 {
-    if (!m_pControl)
+    // A read-only field takes no focus: a caret in it would look editable.
+    if (!m_pControl || m_pControl->isReadOnly())
         return 0;
     m_pControl->deselect();
     m_pControl->setCursorPosition(static_cast<int>(m_pControl->text().size()));
@@ -249,7 +292,8 @@ int CCtrlGroupParameterNumberEdit::SetReadOnly()
 {
     if (m_pControl) {
         SetEditReadOnly(m_pControl, true);
-        m_pControl->setFocusPolicy(Qt::ClickFocus);
+        m_pControl->setFocusPolicy(Qt::NoFocus);
+        MarkValidity();
     }
     return 0;
 }

@@ -36,6 +36,11 @@ public:
     // Why the last decimal separator typed was refused (shown to the user as
     // a tooltip at the field); empty when none was.
     const QString& GetRefusalText() const { return m_strRefusal; }
+    // A separator the number cannot take (a comma or point in a whole
+    // number, a second one in a decimal) goes into the text as typed instead
+    // of being dropped, so that "1,5" never becomes 15; the owner then shows
+    // the text as not valid. Off for the matrix grid's cell editor.
+    void SetKeepRefusedSeparators(bool keep) { m_bKeepRefusedSeparators = keep; }
 
 protected:
     // Control characters, shortcuts and keys without text go to the edit
@@ -53,6 +58,7 @@ private:
     int m_nMaxDecimals = 0;
     int m_nNumberType = NUMBER_EDIT_INTEGER;
     QString m_strRefusal;
+    bool m_bKeepRefusedSeparators = false;
 };
 
 class CCtrlGroupParameterNumberEdit : public TCtrlGroupSingleControl<CMyNumEdit>
@@ -68,8 +74,11 @@ public:
     // The NUMBER keys (the bounds also become the tail text), then the held
     // value, the default text or "0".
     int ApplyConfig() override;
-    // The value within the given bounds, both inclusive.
+    // A number of the field's type (no separator it cannot take) within the
+    // given bounds, both inclusive.
     int IsValid() override;
+    // What is wrong with the text, or empty.
+    QString GetInvalidText() override;
     int SetFocus() override;
     // INT, FLOAT or DOUBLE read from the edit text ("12abc" reads 12, "" reads 0).
     CVariantValue& GetValue(CVariantValue& out, int copy) override;
@@ -78,8 +87,14 @@ public:
 
     CMyNumEdit* GetEdit() const { return m_pControl; }
     int GetNumberType() const { return m_nNumberType; }
+    // The colour of a text that is not valid, readable on the field.
+    static QColor InvalidTextColour(const QColor& base);
 
 private:
+    // The field shows whether its text is valid: the text in the invalid
+    // colour and the reason as its tooltip.
+    void MarkValidity();
+
     int m_nNumberType = NUMBER_EDIT_INTEGER;
     int m_nMaxDecimals = -1;
     int m_nMaxDigits = -1;

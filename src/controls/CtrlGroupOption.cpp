@@ -88,6 +88,11 @@ int CCtrlGroupParameterComboSelect::IsValid()
     return (m_pControl && m_pControl->currentIndex() >= 0) ? 1 : 0;
 }
 
+QString CCtrlGroupParameterComboSelect::GetInvalidText()
+{
+    return IsValid() ? QString() : QStringLiteral("choose one of the list's entries.");
+}
+
 int CCtrlGroupParameterComboSelect::SetFocus()
 {
     if (m_pControl)

@@ -47,6 +47,7 @@ public:
     int ApplyConfig() override;
     // Valid when an item is selected.
     int IsValid() override;
+    QString GetInvalidText() override;
     int SetFocus() override;
     // INT value of the selected item's data (-1 without a selection).
     CVariantValue& GetValue(CVariantValue& out, int copy) override;

@@ -524,6 +524,11 @@ int ICtrlGroupParameter::IsValid()
     return 1;
 }
 
+QString ICtrlGroupParameter::GetInvalidText()
+{
+    return QString();
+}
+
 int ICtrlGroupParameter::SetFocus()
 {
     return 0;

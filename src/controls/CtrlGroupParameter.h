@@ -173,6 +173,9 @@ public:
     virtual int SetDropRedirect(INewDataDropNotify* handler);                     // 0
     virtual int AcceptsData(INewData* item);                                      // 0
     virtual int InvalidateControl();                                              // repaints the main control
+    // Why IsValid refuses, in a few words for the message that names the
+    // group ("\"1,5\" is not a whole number."); empty when it does not say.
+    virtual QString GetInvalidText();
 
     // The other listener parts.
     int OnShapeRegion(INotifySourceShapeRegion* source, QWidget* view, int x, int y, int width, int height,

@@ -84,9 +84,15 @@ int CCtrlGroupParameterTextEdit::IsValid()
     return length <= m_nMaxLength ? 1 : 0;
 }
 
+QString CCtrlGroupParameterTextEdit::GetInvalidText()
+{
+    return IsValid() ? QString() : QStringLiteral("longer than %1 characters.").arg(m_nMaxLength);
+}
+
 int CCtrlGroupParameterTextEdit::SetFocus()
 {
-    if (!m_pControl)
+    // A read-only field takes no focus: a caret in it would look editable.
+    if (!m_pControl || m_pControl->focusPolicy() == Qt::NoFocus)
         return 0;
     m_pControl->deselect();
     m_pControl->setCursorPosition(static_cast<int>(m_pControl->text().size()));
@@ -104,7 +110,8 @@ int CCtrlGroupParameterTextEdit::SetReadOnly()
 {
     if (m_pControl) {
         SetEditReadOnly(m_pControl, true);
-        m_pControl->setFocusPolicy(Qt::ClickFocus);
+        // Not even a click gives it the caret, which would make it look editable.
+        m_pControl->setFocusPolicy(Qt::NoFocus);
     }
     return 0;
 }

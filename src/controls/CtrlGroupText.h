@@ -19,6 +19,7 @@ public:
     int ApplyConfig() override;
     // No maximum (-1), or at most that many characters.
     int IsValid() override;
+    QString GetInvalidText() override;
     int SetFocus() override;
     // WIDE CHAR value of the edit text.
     CVariantValue& GetValue(CVariantValue& out, int copy) override;

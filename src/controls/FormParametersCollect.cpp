@@ -36,6 +36,19 @@ bool Contains(const std::vector<ICtrlGroupParameter*>& list, const ICtrlGroupPar
 
 } // namespace
 
+QString FormParametersIncompleteMessage(ICtrlGroupParameter& group)
+{
+    QString title = group.GetTitleText().trimmed();
+    // Creation dialogs' captions end in a colon ("CVFolds:") already.
+    while (title.endsWith(QLatin1Char(':')) || title.endsWith(QChar(0xFF1A)))
+        title.chop(1);
+    QString reason = group.GetInvalidText();
+    if (reason.isEmpty())
+        reason = QStringLiteral("this value is not valid.");
+    return FormParametersIncompleteText + QStringLiteral("\n\n") +
+           (title.isEmpty() ? reason : title + QStringLiteral(": ") + reason);
+}
+
 void SetFormMainFrame(IFormMainFrame* frame)
 {
     g_pFormMainFrame = frame;
@@ -328,7 +341,7 @@ int CFormParametersCollect::CollectExtraValues(std::vector<CNamedValue>& values)
         if (!group->IsValid()) {
             group->SetFocus();
             EnsureGroupVisible(group);
-            ShowMessageBox(FormParametersIncompleteText, MB_ICONWARNING);
+            ShowMessageBox(FormParametersIncompleteMessage(*group), MB_ICONWARNING);
             return -1;
         }
         CVariantValue value;
@@ -418,7 +431,7 @@ int CFormParametersCollect::CollectValues(std::vector<CNamedValue>& values)
         if (!group->IsValid()) {
             group->SetFocus();
             EnsureGroupVisible(group);
-            ShowMessageBox(FormParametersIncompleteText, MB_ICONWARNING);
+            ShowMessageBox(FormParametersIncompleteMessage(*group), MB_ICONWARNING);
             return -1;
         }
         // An in/out item is handed to the function as a temporary copy.
@@ -673,6 +686,12 @@ void CFormParametersCollect::RequestOpenDocument(const QString& path)
         g_pFormMainFrame->OpenImageDocument(path);
 }
 
+void CFormParametersCollect::ShowHostDescription(const QString& text)
+{
+    if (IFormHostDataParameters* host = FindDataParametersHost())
+        host->ShowDescription(text);
+}
+
 int CFormParametersCollect::OnCtrlGroupValueChanged(ICtrlGroupParameter* group, INewData* newItem, INewData*)
 {
     if (!m_pListener)
@@ -751,9 +770,10 @@ void CFormParametersCollect::resizeEvent(QResizeEvent* event)
 
 void CFormParametersCollect::keyPressEvent(QKeyEvent* event)
 {
-    // Enter the focused control did not use stops here, so the dialog's
-    // default button never fires from inside the form.
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    // Enter the focused control did not use confirms a creation dialog (its
+    // Ok is the default button); in the function-call dialog it stops here,
+    // so that no hidden default button fires from inside the form.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && m_nHostLevel == 0) {
         event->accept();
         return;
     }

@@ -34,6 +34,9 @@ class ICtrlGroupParameter;
 
 // Texts of the form's messages.
 inline const QString FormParametersIncompleteText = QStringLiteral("Paramters is not completion");
+// The same message with the group named beneath it, and why it is refused
+// when the group says ("count: 20 is above the greatest value 10.").
+QString FormParametersIncompleteMessage(ICtrlGroupParameter& group);
 
 // The forms' kinds (the tag given to the constructor).
 enum EFormTag : int {
@@ -74,6 +77,9 @@ public:
 
     // The creator whose records the dialog shows, or null.
     virtual INewDataCreate* GetCurrentCreator() const = 0;
+    // Replaces the description line above the fields (a group that edits the
+    // item shows its summary there).
+    virtual void ShowDescription(const QString&) {}
     virtual void EditNewData(INewDataChangeListener* callback, INewData* item, INewData* templateItem) = 0;
     virtual void RequestNewData(INewDataChangeListener* callback, int valueType, int kind, int subKind, int rows,
                                 int columns) = 0;
@@ -213,6 +219,9 @@ public:
     void RequestNewDataFromValue(INewData* item, int flags) override;
     void RequestCloseDocument(const QString& path) override;
     void RequestOpenDocument(const QString& path) override;
+    // The description line of the data-parameters dialog the form sits in;
+    // nothing in the function-call dialog.
+    void ShowHostDescription(const QString& text);
 
     // ICtrlGroupParent
     int OnCtrlGroupValueChanged(ICtrlGroupParameter* group, INewData* newItem, INewData* previousItem) override;

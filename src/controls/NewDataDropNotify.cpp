@@ -88,7 +88,7 @@ int INewDataDropNotify::RegisterDropTargetOn(QWidget* window)
                                           DROPEFFECT allowedEffects, const QPoint& point) {
         return OnDrop(data, defaultEffect, allowedEffects, point);
     });
-    m_dropTarget.SetDragLeaveCallback([](QWidget*) {});
+    m_dropTarget.SetDragLeaveCallback([this](QWidget*) { OnDragLeave(); });
     m_dropTarget.Register(window);
     return 0;
 }

@@ -39,6 +39,8 @@ public:
     // Registers the window's drop target (the implementer passes its window
     // to RegisterDropTargetOn) → 0.
     virtual int RegisterDropTarget() = 0;
+    // The drag left the window (or was dropped elsewhere); the base does nothing.
+    virtual void OnDragLeave() {}
 
     // State setters answer the previous value.
     int EnableDrop(int enabled);

@@ -4,10 +4,15 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QMessageBox>
+#include <QPointer>
+#include <QRegularExpression>
 #include <QSpacerItem>
 #include <QThread>
+
+#include <utility>
 
 namespace {
 
@@ -27,6 +32,23 @@ bool CanShowDialogs(const char* what)
 QString QtFilterText(const QString& mfcFilter)
 {
     return MfcFilterToQtFilters(mfcFilter).join(QStringLiteral(";;"));
+}
+
+// The extension a file type stands for: the one its shown text names
+// ("Jpeg file(*.jpg)"), else its first pattern's; none for "every file".
+QString FilterExtension(const QString& qtFilter)
+{
+    static const QRegularExpression groups(QStringLiteral("\\(([^()]*)\\)"));
+    QStringList patterns;
+    for (QRegularExpressionMatchIterator it = groups.globalMatch(qtFilter); it.hasNext();)
+        patterns << it.next().captured(1).split(u' ', Qt::SkipEmptyParts).value(0);
+    for (const QString& pattern : patterns) {
+        static const QRegularExpression specific(QStringLiteral("^\\*\\.([A-Za-z0-9]+)$"));
+        const QRegularExpressionMatch match = specific.match(pattern);
+        if (match.hasMatch())
+            return match.captured(1);
+    }
+    return QString();
 }
 
 // A short text makes a box narrower than its title, which the window manager
@@ -80,7 +102,10 @@ public:
         QMessageBox box(icon, caption, text, buttons, QApplication::activeWindow());
         box.setDefaultButton(defaultButton);
         KeepTitleWhole(box, caption);
-        switch (box.exec()) {
+        QPointer<QMessageBox> outer = std::exchange(m_pOpenBox, &box);
+        const int clicked = box.exec();
+        m_pOpenBox = outer;
+        switch (clicked) {
         case QMessageBox::Ok: return IDOK;
         case QMessageBox::Yes: return IDYES;
         case QMessageBox::No: return IDNO;
@@ -110,11 +135,23 @@ public:
     {
         if (!CanShowDialogs("GetSaveFilePath"))
             return false;
-        const QString chosen = QFileDialog::getSaveFileName(QApplication::activeWindow(), QString(),
-                                                            defaultName, QtFilterText(mfcFilter), nullptr,
-                                                            QFileDialog::HideNameFilterDetails);
+        QFileDialog dialog(QApplication::activeWindow(), QString(), defaultName, QtFilterText(mfcFilter));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setOption(QFileDialog::HideNameFilterDetails);
+        // A name typed without an extension gets the chosen file type's, as
+        // the type list promises (and the overwrite question asks about that file).
+        dialog.setDefaultSuffix(FilterExtension(dialog.selectedNameFilter()));
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                         [&dialog](const QString& filter) { dialog.setDefaultSuffix(FilterExtension(filter)); });
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return false;
+        QString chosen = dialog.selectedFiles().constFirst();
         if (chosen.isEmpty())
             return false;
+        const QString extension = FilterExtension(dialog.selectedNameFilter());
+        if (QFileInfo(chosen).suffix().isEmpty() && !extension.isEmpty())
+            chosen += u'.' + extension;
         path = chosen;
         return true;
     }
@@ -135,6 +172,16 @@ public:
         if (CanShowDialogs("Beep"))
             QApplication::beep();
     }
+
+    void CloseMessageBox() override
+    {
+        if (m_pOpenBox)
+            m_pOpenBox->reject();
+    }
+
+private:
+    // The innermost message box being shown.
+    QPointer<QMessageBox> m_pOpenBox;
 };
 
 CQtDialogService& QtDialogServiceInstance()

@@ -392,7 +392,29 @@ int CViewVarMatrix::SetSelectionText(const QString& text)
     for (int r = firstRow; r <= lastRow; ++r)
         for (int c = firstColumn; c <= lastColumn; ++c)
             WriteCellValue(r, c, value, 1);
+    // A number typed wider than its cell ("123456.250000") shows whole.
+    if (firstRow <= lastRow && firstColumn <= lastColumn)
+        WidenColumnsToShow(GetCellText(firstRow, firstColumn));
     return 0;
+}
+
+void CViewVarMatrix::WidenColumnsToShow(const QString& text)
+{
+    // The cell text is drawn 4 pixels inside each side.
+    QFont normal = font();
+    normal.setBold(false);
+    const int needed = std::min(QFontMetrics(normal).horizontalAdvance(text) + 8, MaxFittedColumnWidth);
+    if (needed <= m_columns.size)
+        return;
+    m_nDefaultColumnWidth = needed;
+    m_columns.size = needed;
+    UpdateScrollBarRanges();
+    SettleInScrollRange();
+    SyncScrollBars();
+    if (m_bEditing)
+        PlaceEditor();
+    viewport()->update();
+    emit ColumnsWidened();
 }
 
 void CViewVarMatrix::Notify(int event, LPARAM a, LPARAM b)
@@ -1082,6 +1104,14 @@ void CViewVarMatrix::focusOutEvent(QFocusEvent* event)
 
 bool CViewVarMatrix::eventFilter(QObject* watched, QEvent* event)
 {
+    // Enter ends a cell's edit as leaving it does, and the grid keeps the focus.
+    if (event->type() == QEvent::KeyPress && m_bEditing && watched == m_pEditor.data()) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            EndEdit();
+            return true;
+        }
+    }
     if (event->type() == QEvent::FocusOut && m_bEditing && watched == m_pEditor.data()) {
         // The editor's own menu takes the focus for a moment only.
         if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)

@@ -142,6 +142,15 @@ public:
     int WriteCellText(int gridRow, int gridColumn, const QString& text, int notify);
     // WriteCellText with notify for every selected cell, row by row.
     int SetSelectionText(const QString& text);
+    // Every column grows, up to MaxFittedColumnWidth, to show the text whole
+    // with the cell's margins; ColumnsWidened tells when they did.
+    void WidenColumnsToShow(const QString& text);
+    static constexpr int MaxFittedColumnWidth = 160;
+
+signals:
+    void ColumnsWidened();
+
+public:
     // Opens the editor over a data cell: -1 when read-only (or not a data
     // cell), 0 otherwise (no change when already editing).
     int BeginEdit(int gridRow, int gridColumn);

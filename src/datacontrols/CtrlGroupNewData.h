@@ -200,6 +200,10 @@ public:
     }
 
     int IsValid() override { return m_pChip ? m_pChip->IsValid() : 0; }
+    QString GetInvalidText() override
+    {
+        return IsValid() ? QString() : QStringLiteral("needs an item: drag one in from the workspace tree.");
+    }
 
     int SetFocus() override
     {

@@ -230,6 +230,16 @@ public:
             m_subGroups[m_nFirstNotReady]->SetFocus();
         return 0;
     }
+    QString GetInvalidText() override
+    {
+        if (IsValid())
+            return QString();
+        ICtrlGroupParameter* sub = m_subGroups[m_nFirstNotReady];
+        QString title = sub->GetTitleText().trimmed();
+        if (!title.endsWith(u':'))
+            title += u':';
+        return title + u' ' + sub->GetInvalidText();
+    }
 
     // The own item, made on the first call and refreshed from the edits (a
     // text that is no number reads 0). The copy flag makes no difference: the

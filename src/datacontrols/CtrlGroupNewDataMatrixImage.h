@@ -62,6 +62,11 @@ public:
     bool RecognisesItem(const INewData& item) const override;
     QString GetPrompt() const override { return ImageChipPrompt; }
     SChipText GetChipText() const override;
+    // An image, as the group's kind test says, unless a declaration says more.
+    QString GetAcceptedText() const override
+    {
+        return GetDescriptor() ? IStaticNewData::GetAcceptedText() : DescribeNewDataKind(NewDataKindMatrix, 2);
+    }
 
 protected:
     void DrawItem(QPainter& painter, const QRect& rect) override;

@@ -51,13 +51,18 @@ public:
     bool AcceptsPayload(const CFunctionTreeNode& node) override;
     bool RecognisesItem(const INewData&) const override { return false; }
     QString GetPrompt() const override { return m_strPrompt; }
+    QString GetAcceptedText() const override { return m_strAccepted; }
 
 protected:
-    explicit CStaticNewDataPolyMask(QString prompt) : m_strPrompt(std::move(prompt)) {}
+    CStaticNewDataPolyMask(QString prompt, QString accepted)
+        : m_strPrompt(std::move(prompt)), m_strAccepted(std::move(accepted))
+    {
+    }
     bool IsTabStop() const override { return false; }
 
 private:
     QString m_strPrompt;
+    QString m_strAccepted;
     std::vector<INewDataDropNotify*> m_nestedTargets;
 };
 
@@ -65,21 +70,24 @@ class CStaticNewDataPolyMatrix : public CStaticNewDataPolyMask
 {
     Q_OBJECT
 public:
-    CStaticNewDataPolyMatrix() : CStaticNewDataPolyMask(PolyMatrixChipPrompt) {}
+    CStaticNewDataPolyMatrix() : CStaticNewDataPolyMask(PolyMatrixChipPrompt, QStringLiteral("an image or a matrix")) {}
 };
 
 class CStaticNewDataPolySingleMatrixData : public CStaticNewDataPolyMask
 {
     Q_OBJECT
 public:
-    CStaticNewDataPolySingleMatrixData() : CStaticNewDataPolyMask(PolySingleMatrixChipPrompt) {}
+    CStaticNewDataPolySingleMatrixData() : CStaticNewDataPolyMask(PolySingleMatrixChipPrompt, QStringLiteral("a matrix")) {}
 };
 
 class CStaticNewDataPoly3DMatrix : public CStaticNewDataPolyMask
 {
     Q_OBJECT
 public:
-    CStaticNewDataPoly3DMatrix() : CStaticNewDataPolyMask(Poly3DMatrixChipPrompt) {}
+    CStaticNewDataPoly3DMatrix()
+        : CStaticNewDataPolyMask(Poly3DMatrixChipPrompt, QStringLiteral("a matrix or an array of matrices"))
+    {
+    }
 };
 
 // Listens to a few items only to hear that one is being deleted; the handler
@@ -180,6 +188,7 @@ public:
     }
 
     int IsValid() override { return m_pActive ? m_pActive->IsValid() : 0; }
+    QString GetInvalidText() override { return m_pActive ? m_pActive->GetInvalidText() : Template::GetInvalidText(); }
     int SetFocus() override { return m_pActive ? m_pActive->SetFocus() : Template::SetFocus(); }
 
     CVariantValue& GetValue(CVariantValue& out, int copy) override

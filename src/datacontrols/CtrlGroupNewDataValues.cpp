@@ -141,6 +141,18 @@ bool CStaticNewDataMatrixData::AcceptsData(INewData* item)
     return columns > 0 && matrix && matrix->GetValue().cols >= columns;
 }
 
+QString CStaticNewDataMatrixData::GetAcceptedText() const
+{
+    if (!m_pDescriptor || m_pDescriptor->m_nDataKind == NewDataKindMatrix)
+        return QStringLiteral("a matrix or an image (cv::Mat)");
+    if (!m_pDescriptor->m_nMatrixFlag)
+        return IStaticNewData::GetAcceptedText();
+    const int columns = GetArrayColumnCount(m_pDescriptor->m_nDataKind, m_pDescriptor->m_nSubKind);
+    if (m_pDescriptor->m_nDataKind == 0 || columns <= 0)
+        return QStringLiteral("a matrix (one %1 per row)").arg(GetElementTypeName());
+    return QStringLiteral("a matrix of at least %1 columns (one %2 per row)").arg(columns).arg(GetElementTypeName());
+}
+
 // ------------------------------------------------------------------ groups
 
 CLayoutRect CCtrlGroupNewDataRect::Layout(const CLayoutRect& rect, int flags)

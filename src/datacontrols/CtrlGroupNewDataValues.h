@@ -71,6 +71,8 @@ public:
     // declaration takes every matrix; a list needs the array flag and, unless
     // its kind is 0, the columns one element needs (GetArrayColumnCount).
     bool AcceptsData(INewData* item) override;
+    // A matrix, or for a list the columns one element needs.
+    QString GetAcceptedText() const override;
 
 protected:
     // The element name of a list declaration: the type name of its kind and

@@ -284,6 +284,7 @@ CCtrlGroupNewDataVideo::CCtrlGroupNewDataVideo(QWidget* parent, ICtrlGroupParent
 {
     m_pSlider = new CSliderCtrlInGroup(parent);
     m_pSlider->SetOwner(this);
+    ClearSlider();
     m_pPlay = new CGroupButton(VIDEO_COMMAND_PLAY_PAUSE, this, parent);
     m_pStop = new CGroupButton(VIDEO_COMMAND_STOP, this, parent);
     m_pSnapshot = new CGroupButton(VIDEO_COMMAND_SNAPSHOT, this, parent);
@@ -440,6 +441,15 @@ void CCtrlGroupNewDataVideo::UnloadVideo()
     UpdateButtons();
 }
 
+void CCtrlGroupNewDataVideo::ClearSlider()
+{
+    // No video, no place in one: no thumb left where the last video was.
+    if (m_pSlider) {
+        m_pSlider->setRange(0, 0);
+        m_pSlider->setValue(0);
+    }
+}
+
 void CCtrlGroupNewDataVideo::ReleaseVideo()
 {
     if (m_nState & VIDEO_STATE_LOADED) {
@@ -458,6 +468,7 @@ void CCtrlGroupNewDataVideo::CloseVideo()
     if (m_nState & VIDEO_STATE_LOADED)
         UnloadVideo();
     m_nState = 0;
+    ClearSlider();
     UpdateButtons();
     UpdateFrameInfo();
 }

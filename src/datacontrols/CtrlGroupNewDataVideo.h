@@ -159,6 +159,8 @@ public:
 private:
     int LoadVideo();
     void UnloadVideo();
+    // The slider with no video: range 0 to 0, thumb at 0.
+    void ClearSlider();
     void ReleaseVideo();
     void CloseVideo();
     void DeleteTimer();

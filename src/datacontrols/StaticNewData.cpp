@@ -2,12 +2,19 @@
 
 #include "calls/ParameterConfig.h"
 #include "controls/CtrlGroupParameter.h"
+#include "data/FunctionTreeNode.h"
 #include "data/NewData.h"
+#include "data/NewDataRegistry.h"
+#include "platform/RunningInfo.h"
 
+#include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QFontMetrics>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 
 #include <algorithm>
 #include <utility>
@@ -112,7 +119,102 @@ DROPEFFECT IStaticNewData::OnDragOver(const QMimeData* data, Qt::KeyboardModifie
 {
     if (m_pRedirect)
         return INewDataDropNotify::OnDragOver(data, keyState, point);
-    return GetPayloadDropEffect(data);
+    const DROPEFFECT effect = GetPayloadDropEffect(data);
+    if (effect == DROPEFFECT_NONE)
+        ShowRefusal(GetRefusalText(data), point);
+    return effect;
+}
+
+void IStaticNewData::OnDragLeave()
+{
+    if (!m_strLoggedRefusal.isEmpty() && QToolTip::isVisible() && QToolTip::text() == m_strLoggedRefusal)
+        QToolTip::hideText();
+    m_strLoggedRefusal.clear();
+}
+
+void IStaticNewData::ShowRefusal(const QString& text, const QPoint& point)
+{
+    if (text.isEmpty())
+        return;
+    // Where the person is looking: at the cursor on the chip.
+    QToolTip::showText(mapToGlobal(point), text, this);
+    if (text == m_strLoggedRefusal)
+        return;
+    m_strLoggedRefusal = text;
+    SendRunningInfo(RUNNING_INFO_WARNING, QStringLiteral("Drag and drop"), text);
+}
+
+QString DescribeNewDataKind(int kind, int subKind)
+{
+    QString what;
+    switch (kind) {
+    case NewDataKindPoint: what = QStringLiteral("a point"); break;
+    case NewDataKindScalar: what = QStringLiteral("a scalar"); break;
+    case NewDataKindSize: what = QStringLiteral("a size"); break;
+    case NewDataKindRect: what = QStringLiteral("a rectangle"); break;
+    case NewDataKindMatrix:
+        what = subKind == 1 ? QStringLiteral("a matrix") : subKind == 2 ? QStringLiteral("an image")
+                                                                        : QStringLiteral("a matrix or an image");
+        break;
+    case NewDataKindVideo: return QStringLiteral("a video");
+    case NewDataKindArray: return QStringLiteral("an array of matrices");
+    case NewDataKindStatModel: return QStringLiteral("a statistical model");
+    case NewDataKindObjectDetector: return QStringLiteral("an object detector");
+    case NewDataKindDetectorSample: return QStringLiteral("detector sample data");
+    default: return QStringLiteral("an item of another kind");
+    }
+    const QString type = GetNewDataTypeName(kind, subKind);
+    return type.isEmpty() ? what : what + QStringLiteral(" (") + type + u')';
+}
+
+QString IStaticNewData::GetAcceptedText() const
+{
+    if (m_pDescriptor)
+        return DescribeNewDataKind(m_pDescriptor->m_nDataKind, m_pDescriptor->m_nSubKind);
+    return QStringLiteral("another kind of item");
+}
+
+namespace {
+
+// How a matrix comes to be an image item: through an image file, or by
+// applying a result to an open image.
+const QString ImageFromMatrixHint = QStringLiteral(
+    "A matrix becomes an image through an image file: \"save...\" of an image result, or \"To image...\" in a "
+    "matrix's editor, writes one, and File > Open opens it into the Image zone. \"<<apply\" copies a result "
+    "into an open image of the result's name.");
+
+} // namespace
+
+QString IStaticNewData::GetRefusalText(const QMimeData* data)
+{
+    const CFunctionTreeNode* node = GetTreeNodePayload(data);
+    if (!node)
+        return QString();
+    ICtrlGroupParameter* group = m_pOwnerGroup;
+    QString input = group && group->GetConfig() ? group->GetConfig()->m_strName : QString();
+    if (input.isEmpty() && group)
+        input = group->GetTitleText();
+    if (input.isEmpty())
+        input = QStringLiteral("This field");
+    if (m_nDisabled)
+        return input + QStringLiteral(" is in use by the running function; it takes items again when the run ends.");
+    if (!m_nDropEnabled)
+        return input + QStringLiteral(" shows a result and takes no items: drag items onto the inputs.");
+    INewData* item = GetPayloadItem(data);
+    if (!item)
+        return input + QStringLiteral(" takes one item at a time: drag an item, not a group of them.");
+    if (AcceptsPayload(*node))
+        return QString();
+    const QString wanted = GetAcceptedText();
+    QString text = QStringLiteral("%1 takes %2; \"%3\" is %4.")
+                       .arg(input, wanted, item->GetName(), DescribeNewDataKind(item->GetKind(), item->GetSubKind()));
+    const bool wantsImage = m_pDescriptor ? m_pDescriptor->m_nDataKind == NewDataKindMatrix && m_pDescriptor->m_nSubKind == 2
+                                          : wanted.startsWith(QStringLiteral("an image"));
+    if (wantsImage && item->GetKind() == NewDataKindMatrix && item->GetSubKind() != 2)
+        text += u' ' + ImageFromMatrixHint;
+    else if (m_pDescriptor && item->GetKind() == m_pDescriptor->m_nDataKind && m_pDescriptor->m_nSubKind != 0)
+        text += QStringLiteral(" Make one of that type with the NEW_DATA menu.");
+    return text;
 }
 
 DROPEFFECT IStaticNewData::OnDrop(const QMimeData* data, DROPEFFECT defaultEffect, DROPEFFECT allowedEffects,
@@ -124,6 +226,7 @@ DROPEFFECT IStaticNewData::OnDrop(const QMimeData* data, DROPEFFECT defaultEffec
     // call to the same rules (a stale payload, a frozen chip, a refused item).
     if (GetPayloadDropEffect(data) == DROPEFFECT_NONE)
         return DROPEFFECT_NONE;
+    OnDragLeave();
     const DROPEFFECT effect = static_cast<DROPEFFECT>(m_nDropEffect);
     CVariantValue value;
     value.SetObjectPointer(GetPayloadItem(data));
@@ -260,9 +363,67 @@ void IStaticNewData::mouseDoubleClickEvent(QMouseEvent* event)
         flags |= MK_SHIFT;
     if (event->modifiers() & Qt::ControlModifier)
         flags |= MK_CONTROL;
-    ICtrlGroupParameter* group = m_pRedirect ? m_pRedirect->GetOwnerGroup() : m_pOwnerGroup;
-    if (group)
+    if (ICtrlGroupParameter* group = EditingGroup())
         group->EditData(flags);
+}
+
+ICtrlGroupParameter* IStaticNewData::EditingGroup() const
+{
+    return m_pRedirect ? m_pRedirect->GetOwnerGroup() : m_pOwnerGroup;
+}
+
+bool IStaticNewData::CanEmpty() const
+{
+    const INewDataDropNotify* drops = m_pRedirect ? m_pRedirect : this;
+    const ICtrlGroupParameter* group = EditingGroup();
+    return group && group->GetHeldItem() && !group->IsFrozen() && drops->GetDropOption() == 1 &&
+           drops->IsDropEnabled() && !drops->IsDisabled();
+}
+
+bool IStaticNewData::Empty()
+{
+    if (!CanEmpty())
+        return false;
+    // What Shift+double-click does: the group lets go of the item.
+    EditingGroup()->EditData(MK_LBUTTON | MK_SHIFT);
+    return true;
+}
+
+namespace {
+
+IStaticNewData::MenuRunner& ChipMenuRunner()
+{
+    static IStaticNewData::MenuRunner runner;
+    return runner;
+}
+
+} // namespace
+
+void IStaticNewData::SetMenuRunner(MenuRunner runner)
+{
+    ChipMenuRunner() = std::move(runner);
+}
+
+void IStaticNewData::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier && Empty()) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void IStaticNewData::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu menu(this);
+    QAction* empty = menu.addAction(ChipEmptyCommandText);
+    empty->setEnabled(CanEmpty());
+    QObject::connect(empty, &QAction::triggered, this, [this] { Empty(); });
+    if (ChipMenuRunner())
+        ChipMenuRunner()(menu, event->globalPos());
+    else
+        menu.exec(event->globalPos());
+    event->accept();
 }
 
 void IStaticNewData::focusInEvent(QFocusEvent* event)

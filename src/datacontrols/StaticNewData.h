@@ -21,8 +21,11 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
 class CParameterConfig;
 class INewData;
+class QMenu;
 class QPainter;
 
 // Mouse key flags handed to a group's EditData.
@@ -32,6 +35,8 @@ inline constexpr int MK_CONTROL = 0x0008;
 
 // The chip's texts and colours.
 inline const QString ChipNullText = QStringLiteral("Null.");
+// The context-menu entry that empties an input (as Shift+double-click does).
+inline const QString ChipEmptyCommandText = QStringLiteral("Empty this input\tShift+Double-click");
 inline const QColor ChipFillColour(192, 192, 192);
 inline const QColor ChipFrameColour(64, 64, 64);
 // Dark enough to show the focus on the fill (3 : 1).
@@ -88,6 +93,15 @@ public:
     DROPEFFECT OnDrop(const QMimeData* data, DROPEFFECT defaultEffect, DROPEFFECT allowedEffects,
                       const QPoint& point) override;
     int RegisterDropTarget() override;
+    // The refusal's tooltip goes, and the next refusal is logged again.
+    void OnDragLeave() override;
+
+    // What the chip takes, as a person reads it ("a point (cv::Point2i)").
+    virtual QString GetAcceptedText() const;
+    // Why the chip refuses what the drag brings: what it takes, what the
+    // dragged node is, and how to come by what it takes. Empty when it takes
+    // it, or for a payload that is not a tree node.
+    QString GetRefusalText(const QMimeData* data);
 
     // What the chip shows now.
     virtual SChipText GetChipText() const;
@@ -95,6 +109,15 @@ public:
     virtual bool RecognisesItem(const INewData& item) const = 0;
     // The text of an empty chip while drops are enabled.
     virtual QString GetPrompt() const = 0;
+
+    // Whether the chip's input can be emptied now: it refers to an item of the
+    // workspace (drop option 1), takes drops and is not frozen by a run.
+    bool CanEmpty() const;
+    // Empties the input as Shift+double-click does. True when it did.
+    bool Empty();
+    // Shows a chip's context menu at the global point; tests answer it instead.
+    using MenuRunner = std::function<void(QMenu& menu, const QPoint& globalPos)>;
+    static void SetMenuRunner(MenuRunner runner);
 
     // The distance of an indentation level of the item text.
     int GetIndentWidth() const;
@@ -124,10 +147,26 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     // A left double-click is the group's edit request (the redirect target's group when redirected).
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    // Delete empties an input that can be emptied.
+    void keyPressEvent(QKeyEvent* event) override;
+    // The menu that offers to empty the input.
+    void contextMenuEvent(QContextMenuEvent* event) override;
     // The frame changes colour.
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
     CParameterConfig* m_pDescriptor = nullptr;
     INewData* m_pItem = nullptr;
+
+private:
+    // The group a double-click reaches: the redirect target's when redirected.
+    ICtrlGroupParameter* EditingGroup() const;
+    // A refusal is shown at the cursor while the drag rests on the chip and
+    // logged once a drag.
+    void ShowRefusal(const QString& text, const QPoint& point);
+    QString m_strLoggedRefusal;
 };
+
+// An item of the kind and sub-kind as a person reads it: "a point
+// (cv::Point2i)", "an image (cv::Mat as image)"; sub-kind 0 names the family.
+QString DescribeNewDataKind(int kind, int subKind);

@@ -10,7 +10,9 @@
 #include "data/NewData.h"
 #include "data/NewDataConfigManage.h"
 #include "dialogs/DialogUnits.h"
+#include "dialogs/DlgParametersCollect.h"
 #include "platform/DialogService.h"
+#include "platform/Profile.h"
 #include "platform/RunningInfo.h"
 
 #include <QAbstractItemView>
@@ -19,6 +21,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QGuiApplication>
+#include <QHideEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -170,6 +173,14 @@ QString FormatRunDuration(qint64 seconds)
     return FormatCText("%02lld:%02d:%02d", static_cast<long long>(hours), minutes, rest);
 }
 
+QString FunctionCallFailedMessage(const QString& errorText)
+{
+    const QString reason = errorText.trimmed();
+    if (reason.isEmpty() || reason == FunctionCallFailedText)
+        return FunctionCallFailedText;
+    return FunctionCallFailedText + QStringLiteral("\n\n") + reason;
+}
+
 QSize FunctionFormColumnSize(const QSize& available)
 {
     const int width = (available.width() - ChromeWidth) / 3;
@@ -215,6 +226,8 @@ CDlgFunctionsCall::CDlgFunctionsCall(QWidget* parent)
     SetCtrlId(m_pAsynchronousBox, IDC_FUNCTIONS_CALL_ASYNCHRONOUS);
     m_pStopButton = button(QStringLiteral("Stop"), IDC_FUNCTIONS_CALL_STOP);
     m_pUnfreezeButton = button(QStringLiteral("Unfreeze"), IDC_FUNCTIONS_CALL_UNFREEZE);
+    m_pStopButton->hide();
+    m_pUnfreezeButton->hide();
     m_pElapsedText = new CStaticColorText(this);
     SetCtrlId(m_pElapsedText, IDC_FUNCTIONS_CALL_ELAPSED);
     m_pProgressBar = new QProgressBar(this);
@@ -280,6 +293,8 @@ CDlgFunctionsCall::CDlgFunctionsCall(QWidget* parent)
 
 CDlgFunctionsCall::~CDlgFunctionsCall()
 {
+    if (isVisible())
+        SaveWindowPlace();
     if (m_pTimer)
         m_pTimer->stop();
     DestroyForms();
@@ -317,6 +332,11 @@ void CDlgFunctionsCall::OnInitDialog()
     setTabOrder(m_pStopButton, m_pUnfreezeButton);
     setTabOrder(m_pUnfreezeButton, m_pAsynchronousBox);
     setTabOrder(m_pAsynchronousBox, m_pCancelButton);
+
+    m_pRunGuard = new QTimer(this);
+    m_pRunGuard->setSingleShot(true);
+    m_pRunGuard->setInterval(RunAfterStopGuardMs);
+    connect(m_pRunGuard, &QTimer::timeout, this, &CDlgFunctionsCall::UpdateRunState);
 
     UpdateRunState();
     m_pTimer = new QTimer(this);
@@ -428,7 +448,7 @@ void CDlgFunctionsCall::LayoutWindow()
     UpdateRunState();
 
     // Opened at the size the screen has room for; the user may change it.
-    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const QScreen* screen = OpeningScreen();
     const QSize available = screen ? screen->availableGeometry().size() : QSize();
     const QSize column = FunctionFormColumnSize(available);
     const int left = m_rcInputsLabel.left();
@@ -448,6 +468,54 @@ void CDlgFunctionsCall::LayoutWindow()
     PlaceColumns();
 }
 
+void CDlgFunctionsCall::PlaceOnFirstOpening()
+{
+    m_bPlaced = true;
+    const QByteArray saved = OpenProfile()->value(FunctionsCallGeometryKey).toByteArray();
+    // Qt brings a place saved on a screen that is gone back onto this one.
+    if (!saved.isEmpty() && restoreGeometry(saved))
+        return;
+    const QScreen* screen = OpeningScreen();
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    const QRect area = m_firstPlacement ? m_firstPlacement().intersected(available) : QRect();
+    // The window manager's frame is not known before the first showing.
+    constexpr int FrameAllowance = 8;
+    constexpr int TitleAllowance = 30;
+    if (area.width() >= minimumWidth() + FrameAllowance && area.height() >= minimumHeight() + TitleAllowance) {
+        resize(std::min(width(), area.width() - FrameAllowance), std::min(height(), area.height() - TitleAllowance));
+        move(area.topLeft());
+        return;
+    }
+    QRect frame = frameGeometry();
+    frame.moveCenter(available.center());
+    move(frame.topLeft());
+}
+
+const QScreen* CDlgFunctionsCall::OpeningScreen() const
+{
+    if (m_firstPlacement) {
+        const QRect area = m_firstPlacement();
+        if (const QScreen* screen = area.isValid() ? QGuiApplication::screenAt(area.center()) : nullptr)
+            return screen;
+    }
+    return screen() ? screen() : QGuiApplication::primaryScreen();
+}
+
+void CDlgFunctionsCall::SaveWindowPlace()
+{
+    if (m_bPlaced)
+        OpenProfile()->setValue(FunctionsCallGeometryKey, saveGeometry());
+}
+
+void CDlgFunctionsCall::hideEvent(QHideEvent* event)
+{
+    QDialog::hideEvent(event);
+    if (!event->spontaneous())
+        SaveWindowPlace();
+}
+
 void CDlgFunctionsCall::UpdateData()
 {
     m_nAsynchronous = m_pAsynchronousBox->isChecked() ? 1 : 0;
@@ -465,11 +533,9 @@ int CDlgFunctionsCall::ShowFunction(IFunctionGroup* group, int index, int layout
             LayoutWindow();
     }
     if (isHidden()) {
-        if (const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
-            QRect frame = frameGeometry();
-            frame.moveCenter(screen->availableGeometry().center());
-            move(frame.topLeft());
-        }
+        // Later openings keep the place the user gave it.
+        if (!m_bPlaced)
+            PlaceOnFirstOpening();
         showNormal();
     }
     if (isMinimized())
@@ -677,7 +743,7 @@ void CDlgFunctionsCall::UpdateRunState()
         return;
     switch (function->GetRunState()) {
     case RUN_STATE_IDLE:
-        m_pRunButton->setEnabled(true);
+        m_pRunButton->setEnabled(!m_pRunGuard || !m_pRunGuard->isActive());
         m_pAsynchronousBox->setEnabled(true);
         m_pAsynchronousBox->setChecked(function->m_nAsynchronous != 0);
         break;
@@ -763,7 +829,8 @@ void CDlgFunctionsCall::DropInputGivenDuringTheRun()
 void CDlgFunctionsCall::OnBnClickedRun()
 {
     IFunctionCall* function = m_pCurrentFunction;
-    if (!function || !m_pInputsForm || function->GetRunState() != RUN_STATE_IDLE)
+    if (!function || !m_pInputsForm || function->GetRunState() != RUN_STATE_IDLE ||
+        (m_pRunGuard && m_pRunGuard->isActive()))
         return;
     UpdateData();
 
@@ -830,7 +897,7 @@ void CDlgFunctionsCall::OnFunctionCallResult(int result, NamedValues& inputs, Na
         }
     } else {
         if (result < 0) {
-            ShowMessageBox(FunctionCallFailedText, MB_ICONWARNING);
+            ShowMessageBox(FunctionCallFailedMessage(function->GetErrorText()), MB_ICONWARNING);
             Log(RUNNING_INFO_ERROR, function, function->GetErrorText());
         } else {
             GetDialogService().Beep();
@@ -854,6 +921,10 @@ void CDlgFunctionsCall::OnFunctionCallCompleted(WPARAM runId, IFunctionCall* fun
     if (!function->OnRunEnd(runId))
         return;
     const bool current = function == m_pCurrentFunction;
+    // Stop and Run share one place: when Run takes it back, a click meant for
+    // Stop that arrives a moment late must not start the next run.
+    if (current && !m_pStopButton->isHidden())
+        m_pRunGuard->start();
     if (current)
         DropFrozenForms(function);
     else
@@ -864,6 +935,9 @@ void CDlgFunctionsCall::OnFunctionCallCompleted(WPARAM runId, IFunctionCall* fun
     if (current)
         function->SetRunState(RUN_STATE_IDLE);
     UpdateRunState();
+    // The run ended before the user answered whether to stop it: nothing is left to stop.
+    if (m_pAskingStop == function)
+        GetDialogService().CloseMessageBox();
 }
 
 void CDlgFunctionsCall::OnBnClickedUnfreeze()
@@ -885,7 +959,10 @@ void CDlgFunctionsCall::OnBnClickedStop()
     IFunctionCall* function = m_pCurrentFunction;
     if (!function || function->GetRunState() != RUN_STATE_RUNNING)
         return;
-    if (ShowMessageBox(FunctionCallStopQuestionText, MB_YESNO | MB_ICONWARNING) != IDYES)
+    m_pAskingStop = function;
+    const int answer = ShowMessageBox(FunctionCallStopQuestionText, MB_YESNO | MB_ICONWARNING);
+    m_pAskingStop = nullptr;
+    if (answer != IDYES)
         return;
     // The run may have ended while the question was open (its results are
     // shown by then): the answer applies to the run as it is now.
@@ -968,14 +1045,19 @@ void CDlgFunctionsCall::SaveImageAs(INewData* item, int flags)
         frame->SaveImageAs(item, flags);
 }
 
+// The creation dialogs these requests open are modal to this dialog and stay
+// above it, so that none is left waiting behind it.
+
 void CDlgFunctionsCall::CreateNewDataFromResult(INewData* item, int flags)
 {
+    const CCreationOpener opener(this);
     if (IFormMainFrame* frame = GetFormMainFrame())
         frame->CreateNewDataFromResult(item, flags);
 }
 
 void CDlgFunctionsCall::EditNewData(INewDataChangeListener* callback, INewData* item, INewData* templateItem)
 {
+    const CCreationOpener opener(this);
     if (m_pNewDataHost)
         m_pNewDataHost->EditNewData(callback, item, templateItem);
 }
@@ -983,6 +1065,7 @@ void CDlgFunctionsCall::EditNewData(INewDataChangeListener* callback, INewData* 
 void CDlgFunctionsCall::RequestNewData(INewDataChangeListener* callback, int valueType, int kind, int subKind,
                                        int rows, int columns)
 {
+    const CCreationOpener opener(this);
     if (m_pNewDataHost)
         m_pNewDataHost->RequestNewData(callback, valueType, kind, subKind, rows, columns);
 }

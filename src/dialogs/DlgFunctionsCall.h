@@ -21,6 +21,7 @@
 #include <QSize>
 #include <QString>
 
+#include <functional>
 #include <set>
 
 class CFormParametersCollectForInputs;
@@ -34,6 +35,7 @@ class QComboBox;
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class QScreen;
 class QScrollArea;
 class QTimer;
 
@@ -48,6 +50,15 @@ inline const QString FunctionCallAbandonedText =
                    "its results are discarded; the workbench's own long loops stop at their next step.");
 inline const QString FunctionCallStopQuestionText =
     QStringLiteral("Force Stop Function Running,\n maybe leak system resource and cause unexpected error!");
+// The profile key of the dialog's place and size between runs of the program.
+inline const QString FunctionsCallGeometryKey = QStringLiteral("Workspace/FunctionsCallGeometry");
+// After Stop gives way to Run, Run waits this long before it takes a click:
+// a click meant for Stop must not start the next run.
+inline constexpr int RunAfterStopGuardMs = 600;
+
+// The message box of a failed run: the fixed text, and beneath it the run's
+// own reason when it has one.
+QString FunctionCallFailedMessage(const QString& errorText);
 
 // Control ids of the dialog's template.
 enum EDlgFunctionsCallId : int {
@@ -98,6 +109,12 @@ public:
     // Destroys the three forms (the main frame at close). Results still waiting
     // for Unfreeze are deleted; the dialog shows nothing afterwards.
     void DestroyForms();
+
+    // The part of the screen the dialog takes when it opens the first time
+    // (beside the workspace pane, so that items can be dragged from it): the
+    // main frame answers it then; empty or too small, the dialog is centred.
+    // Afterwards the dialog opens where the user left it, also after a restart.
+    void SetFirstPlacement(std::function<QRect()> area) { m_firstPlacement = std::move(area); }
 
     // Where EditNewData and RequestNewData of the forms go: the main frame's
     // host part (not owned); null drops them. The other requests go to the
@@ -169,6 +186,14 @@ protected:
     void ApplyTextColours();
 
     void resizeEvent(QResizeEvent* event) override;
+    // The place and size are remembered for the next opening and the next run.
+    void hideEvent(QHideEvent* event) override;
+    // Before its first showing: where the user left it in an earlier run, else
+    // the first placement's area, else the centre of the screen.
+    void PlaceOnFirstOpening();
+    // The screen of the first placement's area, else the dialog's own.
+    const QScreen* OpeningScreen() const;
+    void SaveWindowPlace();
     // A new look: the description and the time take its colours.
     void changeEvent(QEvent* event) override;
 
@@ -242,4 +267,10 @@ private:
     int m_nAsynchronous = 0;
     int m_nAutoRun = 0;
     INewDataConfigManage* m_pNewDataHost = nullptr;
+    std::function<QRect()> m_firstPlacement;
+    bool m_bPlaced = false;
+    // The function whose Stop question is open, or null.
+    IFunctionCall* m_pAskingStop = nullptr;
+    // Keeps Run from taking a click right after it took Stop's place.
+    QTimer* m_pRunGuard = nullptr;
 };

@@ -1,17 +1,22 @@
 #include "dialogs/DlgParametersCollect.h"
 
+#include "controls/ColourContrast.h"
 #include "controls/SmallControls.h"
 #include "data/NewData.h"
 #include "data/NewDataRegistry.h"
 #include "dialogs/DialogUnits.h"
 #include "platform/DialogService.h"
 
+#include <QEvent>
 #include <QGuiApplication>
+#include <QHideEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QWindow>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -25,6 +30,14 @@ constexpr int NarrowCaptionWidth = 120;
 
 // Whether the creator still belongs to the registry: at shutdown the registry
 // may have gone before a dialog that was still open.
+QWidget* g_pCreationOpener = nullptr;
+
+// The description's colour where it reads on the dialog's background.
+QColor ReadableDescriptionColour(const QWidget& dialog)
+{
+    return ReadableColour(DescriptionColour, dialog.palette().color(QPalette::Window));
+}
+
 bool IsRegisteredCreator(const INewDataCreate* creator)
 {
     if (!creator)
@@ -41,6 +54,21 @@ bool IsRegisteredCreator(const INewDataCreate* creator)
 }
 
 } // namespace
+
+CCreationOpener::CCreationOpener(QWidget* window)
+    : m_pOuter(std::exchange(g_pCreationOpener, window))
+{
+}
+
+CCreationOpener::~CCreationOpener()
+{
+    g_pCreationOpener = m_pOuter;
+}
+
+QWidget* CCreationOpener::Current()
+{
+    return g_pCreationOpener;
+}
 
 CDlgParametersCollect::CDlgParametersCollect(int hostLevel, QWidget* parent)
     : QDialog(parent)
@@ -78,6 +106,7 @@ CDlgParametersCollect::~CDlgParametersCollect()
 {
     m_pNested.reset();
     AbandonCreation();
+    ReleaseOpener();
 }
 
 int CDlgParametersCollect::GetHostLevel() const
@@ -108,7 +137,7 @@ int CDlgParametersCollect::OpenParameters(INewDataCreate* creator, const QString
         return -1;
     m_pCurrentCreator = creator;
     m_bCollecting = true;
-    m_pDescription->SetText(description, DescriptionColour);
+    m_pDescription->SetText(description, ReadableDescriptionColour(*this));
 
     m_handedItems.clear();
     for (const CParameterValue& record : records) {
@@ -120,11 +149,56 @@ int CDlgParametersCollect::OpenParameters(INewDataCreate* creator, const QString
     WidenCutCaptions(modify);
 
     setWindowTitle(modify ? ModifyDataCaption : CreateNewDataCaption);
+    HoldOpener(CCreationOpener::Current());
     CenterOverParent();
     showNormal();
     raise();
     activateWindow();
     return 0;
+}
+
+void CDlgParametersCollect::ShowDescription(const QString& text)
+{
+    m_pDescription->SetText(text, ReadableDescriptionColour(*this));
+    update();
+}
+
+void CDlgParametersCollect::HoldOpener(QWidget* opener)
+{
+    ReleaseOpener();
+    // Only the window outside this dialog's own family: a nested dialog
+    // already belongs to the one it serves.
+    if (!opener || opener == window() || (parentWidget() && opener == parentWidget()->window()))
+        return;
+    m_pOpener = opener->window();
+    m_pOpener->setEnabled(false);
+    winId();
+    if (QWindow* handle = windowHandle())
+        handle->setTransientParent(m_pOpener->windowHandle());
+}
+
+void CDlgParametersCollect::ReleaseOpener()
+{
+    if (!m_pOpener)
+        return;
+    m_pOpener->setEnabled(true);
+    m_pOpener = nullptr;
+    if (QWindow* handle = windowHandle())
+        handle->setTransientParent(parentWidget() ? parentWidget()->window()->windowHandle() : nullptr);
+}
+
+void CDlgParametersCollect::hideEvent(QHideEvent* event)
+{
+    QDialog::hideEvent(event);
+    if (!event->spontaneous())
+        ReleaseOpener();
+}
+
+void CDlgParametersCollect::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && m_pDescription)
+        m_pDescription->SetText(m_pDescription->GetText(), ReadableDescriptionColour(*this));
 }
 
 void CDlgParametersCollect::WidenCutCaptions(int modify)
@@ -142,7 +216,8 @@ void CDlgParametersCollect::WidenCutCaptions(int modify)
 void CDlgParametersCollect::CenterOverParent()
 {
     QRect area;
-    if (const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr; owner && owner->isVisible())
+    const QWidget* owner = m_pOpener ? m_pOpener.data() : parentWidget() ? parentWidget()->window() : nullptr;
+    if (owner && owner->isVisible())
         area = owner->frameGeometry();
     else if (const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen())
         area = screen->availableGeometry();

@@ -22,6 +22,7 @@
 #include "data/ParameterValue.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <QString>
 
 #include <memory>
@@ -41,6 +42,23 @@ inline const QString SubParameterEditingText = QStringLiteral("Sub parameter is 
 
 // Control id of the form inside the dialog.
 inline constexpr int ParametersFormCtrlId = 314;
+
+// While it lives, a creation dialog that opens is modal to this window and
+// stays above it: the window that passes a request for a new or edited item
+// on to the main frame (the function-call dialog) names itself with it.
+class CCreationOpener
+{
+public:
+    explicit CCreationOpener(QWidget* window);
+    ~CCreationOpener();
+    CCreationOpener(const CCreationOpener&) = delete;
+    CCreationOpener& operator=(const CCreationOpener&) = delete;
+    // The window named now, or null.
+    static QWidget* Current();
+
+private:
+    QWidget* m_pOuter;
+};
 
 class CDlgParametersCollect : public QDialog,
                               public INewDataConfigManage,
@@ -92,6 +110,7 @@ public:
 
     // IFormHostDataParameters: the creator whose records are shown.
     INewDataCreate* GetCurrentCreator() const override { return m_pCurrentCreator; }
+    void ShowDescription(const QString& text) override;
 
     // IFormParametersRequests: passed on to the form, which routes them by its
     // host level (documents are opened and closed by the main frame).
@@ -133,6 +152,14 @@ private:
     // usual caption column: when one is, the groups get the wide column.
     void WidenCutCaptions(int modify);
     void CenterOverParent();
+    // The window that opened the creation (CCreationOpener) takes no input
+    // and stays below this one until the creation ends.
+    void HoldOpener(QWidget* opener);
+    void ReleaseOpener();
+
+    void hideEvent(QHideEvent* event) override;
+    // A new look: the description stays readable on it.
+    void changeEvent(QEvent* event) override;
 
     INewDataCreate* m_pCurrentCreator = nullptr;
     CStaticColorText* m_pDescription = nullptr;
@@ -143,6 +170,7 @@ private:
     QPushButton* m_pCancelButton = nullptr;
 
     bool m_bCollecting = false;
+    QPointer<QWidget> m_pOpener;
     // The items of the shown records without the new-item flag: not ours.
     std::vector<INewData*> m_handedItems;
 };

@@ -1,9 +1,230 @@
-// The object-detector family (cascade classifiers, DPM detectors). Its items
-// are not built yet: until they are, the family is the data layer's placeholder.
+// The object-detector family (cascade classifiers, DPM detectors): store
+// helper, creators and registration.
 
+#include "models/ObjectDetectorFamily.h"
+
+#include "data/SharedNames.h"
 #include "models/ModelFamilies.h"
+#include "models/ObjectDetectorItems.h"
+#include "platform/DialogService.h"
+#include "platform/RunningInfo.h"
+
+#include <QFileInfo>
+
+namespace {
+
+const QString CascadeDescription = QStringLiteral("Cascade Classifier ObjectDetector.");
+const QString DpmDescription = QStringLiteral(
+    "Discriminatively Trained Part Based Models for Object Detection. The 'file names' is file pathes seperatored by "
+    "';', and the 'class names' also is seperatored by ';'.\nFor example:load the file inriaperson.xml.");
+const QString DpmCreateFailedText = QStringLiteral("Failed to create cv::dmp::DPMDetector!");
+
+QString CascadeRestoreFailedText(const QString& path)
+{
+    return QStringLiteral("Restore cascade object detector from files:\n\t%1 \tfailed!").arg(path);
+}
+
+QString DpmRestoreFailedText(const QString& files)
+{
+    return QStringLiteral("Restore DPM object detector from files:\n\t%1 \tfailed!").arg(files);
+}
+
+// The model files as the record keeps them: the names joined with ",".
+QString NormalisedFileNames(const QString& typed)
+{
+    std::vector<std::string> names;
+    SplitTextByComma(names, typed);
+    QString text;
+    JoinStringsWithComma(names, text);
+    return text;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------- helper
+
+CNewDataObjectDetectorHelper::CNewDataObjectDetectorHelper()
+    : TNewDataFamilyHelper(QStringLiteral("ObjectDetector"), QStringLiteral("object_detector_data.dat"))
+{
+}
+
+int CNewDataObjectDetectorHelper::LoadDataFile(const QString& folder)
+{
+    GetObjectDetectorStoreReport().BeginBatch();
+    const int result = TNewDataFamilyHelper::LoadDataFile(folder);
+    GetObjectDetectorStoreReport().EndBatch();
+    return result;
+}
+
+QString CNewDataObjectDetectorHelper::GetValueFileFolder() const
+{
+    return GetObjectDetectorStoreFolder();
+}
+
+QString CNewDataObjectDetectorHelper::GetValueFileExtension() const
+{
+    return CascadeStoreFileExtension;
+}
+
+CStoreProblemReport& GetObjectDetectorStoreReport()
+{
+    static CStoreProblemReport report;
+    return report;
+}
+
+INewDataHelper* INewDataCreateObjectDetector::GetNewDataHelper()
+{
+    return CNewDataObjectDetectorHelper::GetInstance();
+}
+
+// ------------------------------------------------------------------ cascade
+
+int CNewDataCreateObjectDetectorCascade::CreateNewData(INewDataConfigManage* host, int modify, INewData* item,
+                                                       INewData* templateItem, int flags, int valueType, int rows,
+                                                       int columns, INewDataChangeListener* callback)
+{
+    if (INewDataCreate::CreateNewData(host, modify, item, templateItem, flags, valueType, rows, columns, callback) < 0)
+        return -1;
+    // A template gives its name only, never its classifier.
+    return ShowParameters(CascadeDescription, {MakeNameRecord(item, flags)});
+}
+
+int CNewDataCreateObjectDetectorCascade::OnParametersCollectNotify(int ok, const std::vector<CNamedValue>& values)
+{
+    if (!IsCreating())
+        return -1;
+    if (AcceptCollectedValues(ok, values)) {
+        INewData* item = nullptr;
+        if (m_nModify) {
+            item = dynamic_cast<CNewDataObjectDetectorCascade*>(m_pItem);
+        } else {
+            item = new CNewDataObjectDetectorCascade();
+            item->SetName(values[0].ToText());
+            item->SetDirtyFlag(1);
+        }
+        if (item)
+            DeliverNewData(NewDataKindObjectDetector, item);
+    }
+    return EndCreateNewData(ok, values);
+}
+
+int CNewDataCreateObjectDetectorCascade::RestoreNewData(const QStringList& fields)
+{
+    auto* item = new CNewDataObjectDetectorCascade();
+    item->SetName(fields.value(1));
+    const QString recorded = fields.value(2);
+    if (!recorded.isEmpty()) {
+        // The program folder may have moved since the record was written.
+        const QString path = ResolveValueFilePath(recorded, GetObjectDetectorStoreFolder());
+        NoteNewDataValueFileRead(path);
+        // The item keeps naming its copy even when it cannot be read now, so
+        // that a save does not drop it.
+        item->NoteStoreFile(path);
+        cv::CascadeClassifier classifier;
+        QString error;
+        if (!QFileInfo::exists(path)) {
+            // A copy that is gone leaves the item empty, as one never loaded.
+        } else if (LoadCascadeFile(path, classifier, error)) {
+            *item->GetValue() = classifier;
+        } else {
+            GetObjectDetectorStoreReport().Report(QStringLiteral("CNewDataCreateObjectDetectorCascade::RestoreNewData"),
+                                                  CascadeRestoreFailedText(path), error);
+        }
+    }
+    return CommitRestoredNewData(NewDataKindObjectDetector, item);
+}
+
+// ---------------------------------------------------------------------- DPM
+
+int CNewDataCreateObjectDetectorDPM::CreateNewData(INewDataConfigManage* host, int modify, INewData* item,
+                                                   INewData* templateItem, int flags, int valueType, int rows,
+                                                   int columns, INewDataChangeListener* callback)
+{
+    if (INewDataCreate::CreateNewData(host, modify, item, templateItem, flags, valueType, rows, columns, callback) < 0)
+        return -1;
+    QString files, classes;
+    if (m_nModify) {
+        if (auto* dpm = dynamic_cast<CNewDataObjectDetectorDPM*>(m_pItem)) {
+            files = dpm->GetFileNames();
+            classes = dpm->GetClassNamesText();
+        }
+    }
+    // The lists are read-only when editing: OK makes the detector again from them.
+    const auto listRecord = [this](const QString& title, const QString& value) {
+        CParameterValue record(VARIANT_TYPE_WCHAR, 0);
+        std::vector<std::pair<QString, QString>> options{{PARAMETER_TITLE_TEXT, title}};
+        if (m_nModify)
+            options.emplace_back(PARAMETER_GROUP_READONLY, QStringLiteral("1"));
+        record.m_strOptions = MakeOptionText(options);
+        record.m_value.SetText(value);
+        return record;
+    };
+    return ShowParameters(DpmDescription, {MakeNameRecord(item, flags), listRecord(QStringLiteral("file names:"), files),
+                                           listRecord(QStringLiteral("class names:"), classes)});
+}
+
+int CNewDataCreateObjectDetectorDPM::OnParametersCollectNotify(int ok, const std::vector<CNamedValue>& values)
+{
+    if (!IsCreating())
+        return -1;
+    if (AcceptCollectedValues(ok, values)) {
+        const QString files = values.size() > 1 ? values[1].ToText() : QString();
+        const QString classes = values.size() > 2 ? values[2].ToText() : QString();
+        cv::Ptr<cv::dpm::DPMDetector> detector;
+        QString error;
+        if (!CreateDpmDetector(files, classes, detector, error)) {
+            SendRunningInfo(RUNNING_INFO_ERROR, QStringLiteral("CNewDataCreateObjectDetectorDPM::OnParametersCollectNotify"),
+                            DpmCreateFailedText + u'\n' + error);
+            ShowMessageBox(DpmCreateFailedText, MB_ICONWARNING);
+            ok = 0;
+        } else if (m_nModify) {
+            if (auto* item = dynamic_cast<CNewDataObjectDetectorDPM*>(m_pItem)) {
+                {
+                    std::lock_guard lock(ObjectDetectorValueLock());
+                    item->SetValue(detector);
+                }
+                item->SetFileNames(NormalisedFileNames(files));
+                DeliverNewData(NewDataKindObjectDetector, item);
+            }
+        } else {
+            auto* item = new CNewDataObjectDetectorDPM();
+            item->SetName(values[0].ToText());
+            item->SetFileNames(NormalisedFileNames(files));
+            item->SetValue(detector);
+            item->SetDirtyFlag(1);
+            DeliverNewData(NewDataKindObjectDetector, item);
+        }
+    }
+    return EndCreateNewData(ok, values);
+}
+
+int CNewDataCreateObjectDetectorDPM::RestoreNewData(const QStringList& fields)
+{
+    auto* item = new CNewDataObjectDetectorDPM();
+    item->SetName(fields.value(1));
+    const QString files = fields.value(2);
+    item->SetFileNames(files);
+    cv::Ptr<cv::dpm::DPMDetector> detector;
+    QString error;
+    if (CreateDpmDetector(files, fields.value(3), detector, error))
+        item->SetValue(detector);
+    else if (!files.isEmpty())
+        GetObjectDetectorStoreReport().Report(QStringLiteral("CNewDataCreateObjectDetectorDPM::RestoreNewData"),
+                                              DpmRestoreFailedText(files), error);
+    return CommitRestoredNewData(NewDataKindObjectDetector, item);
+}
+
+// ------------------------------------------------------------- registration
 
 int RegisterObjectDetectorDataType()
 {
-    return RegisterWaitingObjectDetectorDataType();
+    RegisterNewDataFamily(QStringLiteral("ObjectDetector"), NewDataKindObjectDetector,
+                          CNewDataObjectDetectorHelper::GetInstance(),
+                          {
+                              {ObjectDetectorTypeNames[ObjectDetectorSubKindCascade], ObjectDetectorSubKindCascade,
+                               new CNewDataCreateObjectDetectorCascade},
+                              {ObjectDetectorTypeNames[ObjectDetectorSubKindDPM], ObjectDetectorSubKindDPM,
+                               new CNewDataCreateObjectDetectorDPM},
+                          });
+    return 0;
 }

@@ -67,6 +67,17 @@ int ShowMessageBox(const QString& text, unsigned type, const QString& caption)
                                          type);
 }
 
+void PostMessageBox(const QString& text, unsigned type, const QString& caption)
+{
+    if (IsUiThread()) {
+        ShowMessageBox(text, type, caption);
+        return;
+    }
+    if (QCoreApplication* application = QCoreApplication::instance())
+        QMetaObject::invokeMethod(
+            application, [text, type, caption] { ShowMessageBox(text, type, caption); }, Qt::QueuedConnection);
+}
+
 QStringList MfcFilterToQtFilters(const QString& mfcFilter)
 {
     QStringList filters;

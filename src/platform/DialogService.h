@@ -61,6 +61,10 @@ public:
     virtual bool GetFolderPath(QString& path, const QString& title) = 0;
     // The system beep used for warnings.
     virtual void Beep() = 0;
+    // Closes the message box shown now, if any, as closed without a button
+    // (its escape answer): a question that events have made moot, such as
+    // "stop the run?" when the run has ended meanwhile.
+    virtual void CloseMessageBox() {}
 };
 
 // The installed service: the default one unless a test installed its own.
@@ -79,6 +83,11 @@ void SetDefaultDialogService(IDialogService* service);
 // A worker thread must never show a dialog: called off the UI thread it shows
 // nothing, warns and returns IDCANCEL.
 int ShowMessageBox(const QString& text, unsigned type = MB_OK, const QString& caption = QString());
+
+// The message box of a run on a worker thread, which must not show a dialog
+// itself: shown on the UI thread without waiting for the answer (queued to
+// it from another thread, at once on the UI thread).
+void PostMessageBox(const QString& text, unsigned type = MB_OK, const QString& caption = QString());
 
 // Converts an MFC filter ("Jpeg file(*.jpg)|*.jpg|Tiff file(*.tif)|*.tif;*.tiff||")
 // to Qt name filters: one entry a pair, the display text followed by exactly the

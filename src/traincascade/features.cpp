@@ -2,10 +2,9 @@
 
 #include "traincascade/HOGfeatures.h"
 #include "traincascade/TrainerError.h"
+#include "traincascade/TrainerMemory.h"
 #include "traincascade/haarfeatures.h"
 #include "traincascade/lbpfeatures.h"
-
-#include <unistd.h>
 
 #include <climits>
 #include <sstream>
@@ -13,14 +12,6 @@
 namespace {
 
 constexpr const char* FeaturesUnit = "features";
-
-// The machine's physical memory in bytes (0 when unknown).
-double FeaturesPhysicalMemory()
-{
-    const long pages = sysconf(_SC_PHYS_PAGES);
-    const long pageSize = sysconf(_SC_PAGESIZE);
-    return pages > 0 && pageSize > 0 ? static_cast<double>(pages) * static_cast<double>(pageSize) : 0.0;
-}
 
 } // namespace
 
@@ -139,7 +130,7 @@ void CvFeatureEvaluator::checkTableRequest(const char* function, const char* uni
     const double labelBytes = static_cast<double>(maxSampleCount) * 8.0;
     const double features = featureCount();
     const double needed = tableBytes + labelBytes + features * static_cast<double>(bytesPerFeature);
-    const double available = FeaturesPhysicalMemory();
+    const double available = traincascade::PhysicalMemoryBytes();
     // Variable indices are ints.
     if (features * valuesPerFeature > INT_MAX) {
         std::ostringstream text;

@@ -191,16 +191,19 @@ void CvHaarEvaluator::setImage(const cv::Mat& img, uchar sampleLabel, int idx)
     // The difference is exact for windows of ordinary size; clamping keeps a
     // rounding below zero from becoming NaN in very large ones.
     const double variance = std::max(0.0, area * valSqSum - static_cast<double>(valSum) * valSum);
-    windowNorm.at<float>(0, idx) = static_cast<float>(std::sqrt(variance));
+    // The detector multiplies by this inverse rather than dividing by the
+    // factor; the two differ in the last bit of about half the values, which
+    // is enough to put a window on the other side of a split.
+    windowNorm.at<float>(0, idx) = variance > 0 ? static_cast<float>(1.0 / std::sqrt(variance)) : 0.0f;
 }
 
 float CvHaarEvaluator::operator()(int featureIdx, int sampleIdx) const
 {
     checkValueIndices(featureIdx, featureCount, sampleIdx, "CvHaarEvaluator::operator()", HaarFeaturesUnit);
-    const float nf = windowNorm.at<float>(0, sampleIdx);
-    if (nf == 0.0f)
+    const float inverseNorm = windowNorm.at<float>(0, sampleIdx);
+    if (inverseNorm == 0.0f)
         return 0.0f;
-    return features[featureIdx].calc(sum.ptr<int>(sampleIdx), tiltedSum.ptr<int>(sampleIdx)) / nf;
+    return features[featureIdx].calc(sum.ptr<int>(sampleIdx), tiltedSum.ptr<int>(sampleIdx)) * inverseNorm;
 }
 
 void CvHaarEvaluator::writeUsedFeatures(cv::FileStorage& fs, const cv::Mat& usedFeatureMap) const

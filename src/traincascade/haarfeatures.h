@@ -59,7 +59,9 @@ protected:
     std::vector<Feature> features;
     cv::Mat sum;        // per slot: integral image, int32
     cv::Mat tiltedSum;  // per slot: tilted integral image (mode ALL), int32
-    cv::Mat windowNorm; // 1 x slots: contrast normalisation factor
+    // 1 x slots: the inverse of the contrast normalisation factor, rounded to
+    // float from double as OpenCV's detector rounds it (0 for a flat window)
+    cv::Mat windowNorm;
 };
 
 inline float CvHaarEvaluator::Feature::calc(const int* sumRow, const int* tiltedRow) const

@@ -9,6 +9,7 @@
 
 #include <climits>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -344,6 +345,17 @@ public:
     virtual bool set_params(const CvBoostParams& params);
     virtual void update_weights(CvBoostTree* tree);
     virtual void trim_by_weight();
+    // The leaf a tree gives training sample i; update_weights asks it for the
+    // samples the tree was not trained on. The ensemble's own data keeps its
+    // samples as a matrix; a stage asks its features.
+    virtual const CvDTreeVertex* leaf_of_training_sample(const CvBoostTree& tree, int i) const;
+    // The boosting loop of every training: on the data, trees and parameters
+    // set up, from the first weights to the last tree, each tree made by
+    // new_tree; done_after_tree may end it early. False, with the ensemble
+    // cleared, when not one tree could be grown; on an error the ensemble is
+    // cleared too.
+    bool grow_weak_trees(const std::function<std::unique_ptr<CvBoostTree>()>& new_tree,
+                         const std::function<bool()>& done_after_tree);
 
     CvBoostTreeSeq* get_weak_trees() { return weak_trees.get(); }
     cv::Mat& get_sample_weights() { return sample_weights; }

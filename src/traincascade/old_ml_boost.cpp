@@ -637,6 +637,11 @@ void CvBoost::trim_by_weight()
     is_subsampled = selected < n;
 }
 
+const CvDTreeVertex* CvBoost::leaf_of_training_sample(const CvBoostTree& tree, int i) const
+{
+    return OldMlBoostLeafOfTrainingSample(tree, *train_data, i);
+}
+
 void CvBoost::update_weights(CvBoostTree* tree)
 {
     constexpr const char* func = "CvBoost::update_weights";
@@ -690,7 +695,7 @@ void CvBoost::update_weights(CvBoostTree* tree)
         for (int i = 0; i < n; ++i) {
             mask[i] ^= 1;
             if (mask[i])
-                weak_eval[i] = OldMlBoostLeafOfTrainingSample(*tree, *data, i)->value;
+                weak_eval[i] = leaf_of_training_sample(*tree, i)->value;
         }
     }
 
@@ -783,20 +788,28 @@ bool CvBoost::train(const cv::Mat& train_samples, const cv::Mat& train_responses
     set_params(_params);
     class_values[0] = classes[0];
     class_values[1] = classes[1];
+    train_data = std::move(data);
+    weak_trees = std::make_unique<CvBoostTreeSeq>();
+    return grow_weak_trees([] { return std::make_unique<CvBoostTree>(); }, [] { return false; });
+}
+
+bool CvBoost::grow_weak_trees(const std::function<std::unique_ptr<CvBoostTree>()>& new_tree,
+                              const std::function<bool()>& done_after_tree)
+{
     try {
-        train_data = std::move(data);
-        weak_trees = std::make_unique<CvBoostTreeSeq>();
         if (params.boosting_type == LogitBoost || params.boosting_type == GentleAdaboost)
             train_data->copy_responses();
         update_weights(nullptr);
         for (;;) {
-            auto tree = std::make_unique<CvBoostTree>();
+            std::unique_ptr<CvBoostTree> tree = new_tree();
             if (!tree->train(train_data.get(), active_sample_mask, this))
                 break;
             weak_trees->push_back(std::move(tree));
             update_weights(weak_trees->back().get());
             trim_by_weight();
             if (cv::countNonZero(active_sample_mask) == 0)
+                break;
+            if (done_after_tree())
                 break;
             if (static_cast<int>(weak_trees->size()) >= params.max_weak_tree_count)
                 break;

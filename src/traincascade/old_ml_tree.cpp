@@ -1,8 +1,7 @@
 #include "traincascade/old_ml.h"
 
 #include "traincascade/TrainerError.h"
-
-#include <unistd.h>
+#include "traincascade/TrainerMemory.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -10,6 +9,7 @@
 #include <cstring>
 #include <numeric>
 #include <string>
+#include <type_traits>
 
 namespace {
 
@@ -17,16 +17,6 @@ constexpr const char* kOldMlTreeUnit = "old_ml_tree";
 constexpr int kOldMlTreePoolBlockSize = 1 << 16;
 
 int OldMlTreeRoundUp(int size, int align) { return (size + align - 1) / align * align; }
-
-// Physical memory of the machine: a request beyond it cannot be served.
-unsigned long long OldMlTreePhysicalMemory()
-{
-    const long pages = sysconf(_SC_PHYS_PAGES);
-    const long page_size = sysconf(_SC_PAGE_SIZE);
-    if (pages <= 0 || page_size <= 0)
-        return ULLONG_MAX;
-    return static_cast<unsigned long long>(pages) * static_cast<unsigned long long>(page_size);
-}
 
 } // namespace
 
@@ -226,7 +216,8 @@ void CvDTreeTrainData::set_data(const cv::Mat& train_samples, const cv::Mat& tra
     // Counted in double: the products of large counts would overflow 64 bits.
     const double needed = static_cast<double>(buffer_mat_rows) * n * (entries_16u ? 2. : 4.) +
                           static_cast<double>(v) * n * 4. + static_cast<double>(n) * 16.;
-    if (needed > static_cast<double>(OldMlTreePhysicalMemory()))
+    const double available = traincascade::PhysicalMemoryBytes();
+    if (available > 0 && needed > available)
         traincascade::RaiseError(cv::Error::StsNoMem,
                                  cv::format("The training data needs %.0f bytes, more than the memory of this machine",
                                             needed),
@@ -361,12 +352,43 @@ CvDTreeVertex* CvDTreeTrainData::subsample_data(const cv::Mat& subsample_idx)
 
     std::vector<int> src(static_cast<size_t>(sample_count));
     std::vector<int> dst(static_cast<size_t>(count));
+    // A subsample that takes each sample at most once (every mask does) maps
+    // old positions to new ones directly, entry by entry in the buffer's own
+    // width: a stage rebuilds every sorted list this way for each weak tree.
+    bool once = true;
+    std::vector<int> new_position(static_cast<size_t>(sample_count));
+    for (int i = 0; i < sample_count && once; ++i) {
+        once = co[2 * static_cast<size_t>(i)] <= 1;
+        new_position[static_cast<size_t>(i)] = co[2 * static_cast<size_t>(i) + 1];
+    }
+    const size_t row_length = static_cast<size_t>(get_row_block_length());
+    auto remap_once = [&](auto* entries, int vi) {
+        const auto* from = entries + static_cast<size_t>(vi) * static_cast<size_t>(sample_count);
+        auto* to = entries + row_length + static_cast<size_t>(vi) * static_cast<size_t>(sample_count);
+        int w = 0;
+        // Without a branch: a dropped sample's entry is written and then
+        // overwritten; w stays below count < sample_count, inside the block.
+        for (int j = 0; j < sample_count; ++j) {
+            const int p = new_position[static_cast<size_t>(from[j])];
+            to[w] = static_cast<std::remove_reference_t<decltype(*to)>>(p);
+            w += p >= 0;
+        }
+    };
     const int sorted_blocks = buffer_var_count - (has_label_block ? 1 : 0);
+    TRAINER_ASSERT(root_node->buffer_row == 0 && root_node->offset == 0, func, kOldMlTreeUnit);
     for (int vi = 0; vi < std::min(var_count, sorted_blocks); ++vi) {
         if (get_var_type_code(vi) >= 0)
             traincascade::RaiseError(cv::Error::StsAssert, "ci < 0", func, kOldMlTreeUnit);
         if (root_node->get_valid_count(vi) != sample_count)
             traincascade::RaiseError(cv::Error::StsAssert, "num_valid == sample_count", func, kOldMlTreeUnit);
+        if (once) {
+            // The root's blocks are row 0's, the new root's row 1's.
+            if (is_buffer_16u)
+                remap_once(reinterpret_cast<unsigned short*>(buffer.data), vi);
+            else
+                remap_once(reinterpret_cast<int*>(buffer.data), vi);
+            continue;
+        }
         const int* sorted = read_node_block(root_node, vi, src.data());
         int w = 0;
         for (int j = 0; j < sample_count; ++j) {

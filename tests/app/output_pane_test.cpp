@@ -234,6 +234,34 @@ TEST_F(RunningInfoList, WarningsAndErrorsArePaintedInTheirColours)
     EXPECT_EQ(count(2, olive), 0);
 }
 
+// Underscores read as underscores: a name like image_data_file must not look
+// like "image data file" under the row's grid line, in the application's
+// font and in the tests' small one.
+TEST_F(RunningInfoList, UnderscoresShowAboveTheRowsGridLine)
+{
+    for (const int points : {8, 10}) {
+        SCOPED_TRACE(points);
+        const auto list = ShownList(700, 200);
+        QFont font = list->font();
+        font.setPointSize(points);
+        list->setFont(font);
+        list->AddRunningInfo(MakeRecord(RUNNING_INFO_NORMAL, QStringLiteral("s"), QStringLiteral("image data file")));
+        list->AddRunningInfo(MakeRecord(RUNNING_INFO_NORMAL, QStringLiteral("s"), QStringLiteral("image_data_file")));
+        list->clearSelection();
+        list->setCurrentItem(nullptr);
+        QApplication::processEvents();
+        const QImage image = list->viewport()->grab().toImage();
+        const auto row = [&](int index) {
+            return image.copy(list->visualItemRect(list->topLevelItem(index)).intersected(image.rect()));
+        };
+        ASSERT_EQ(row(0).size(), row(1).size());
+        EXPECT_NE(row(0), row(1)) << "the underscores do not show";
+        // Room for the text with its descent inside the row and its grid line.
+        const QFontMetrics metrics(list->font());
+        EXPECT_GE(list->visualItemRect(list->topLevelItem(0)).height(), metrics.height() + 3);
+    }
+}
+
 // -------------------------------------------------------------------- pane
 
 class OutputWnd : public ::testing::Test

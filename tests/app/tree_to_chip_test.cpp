@@ -458,7 +458,8 @@ TEST_F(TreeToChips, ItemsTakenOutOfTheTreeLeaveTheirChips)
     // A required input left empty stops the run.
     std::vector<CNamedValue> values;
     EXPECT_EQ(inputs->CollectValues(values), -1);
-    EXPECT_EQ(dialogs.messageTexts().join(u'|'), "Paramters is not completion");
+    EXPECT_EQ(dialogs.messageTexts().join(u'|'),
+              "Paramters is not completion\n\nsrc: needs an item: drag one in from the workspace tree.");
     dialogs.clear();
 
     // A group of the tree goes with the items in it, once the user says yes.

@@ -83,7 +83,7 @@ TEST(CatalogueRowBuilders, EachShapeHasItsFlagsKindAndControl)
         {"video", VideoParameter("v"), 0x1, 0, 32, 0, 0, 24},
         {"statistical model", StatModelParameter("m", 8), 0x1, 0, 64, 8, 0, 26},
         {"object detector", ObjectDetectorParameter("d"), 0x1, 0, 80, 0, 0, 27},
-        {"detector samples", DetectorSampleParameter("s"), 0x1, 0, 96, 0, 0, 28},
+        {"detector samples", DetectorSampleParameter("s"), 0x1, 0, 96, 1, 0, 28},
         {"text", TextParameter("t"), 0x1, 6, 0, 0, 0, 1},
         {"file path", FilePathParameter("f"), 0x1, 6, 0, 0, 0, 8},
         {"integer", IntNumber("n", "1"), 0x1, 1, 0, 0, 0, 2},

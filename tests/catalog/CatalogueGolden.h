@@ -91,10 +91,13 @@ inline QString GoldenGroup(const IFunctionGroup& group, std::set<const IFunction
 }
 
 // The file name of a group's golden text: its title in lower case, words
-// joined by '-'.
-inline QString GoldenFileName(const IFunctionGroup& group)
+// joined by '-'. Two groups may share a title (the detector sample group has
+// the object-detection group's): the n-th group of a title adds "-<n>".
+inline QString GoldenFileName(const IFunctionGroup& group, int titleRank = 1)
 {
     QString name = group.GetName().toLower();
     name.replace(QLatin1Char(' '), QLatin1Char('-'));
+    if (titleRank > 1)
+        name += QLatin1Char('-') + QString::number(titleRank);
     return name + QStringLiteral(".golden");
 }

@@ -8,13 +8,15 @@
 #include <QDir>
 #include <QFile>
 
+#include <map>
+
 #include <gtest/gtest.h>
 
 namespace {
 
-QString GoldenPath(const IFunctionGroup& group)
+QString GoldenPath(const IFunctionGroup& group, int titleRank)
 {
-    return QStringLiteral(IMAGISCOPIA_GOLDEN_DIR "/") + GoldenFileName(group);
+    return QStringLiteral(IMAGISCOPIA_GOLDEN_DIR "/") + GoldenFileName(group, titleRank);
 }
 
 TEST(CatalogueGolden, EveryGroupDeclaresWhatItsGoldenFileSays)
@@ -24,18 +26,20 @@ TEST(CatalogueGolden, EveryGroupDeclaresWhatItsGoldenFileSays)
     const bool write = qEnvironmentVariableIntValue("IMAGISCOPIA_WRITE_GOLDEN") == 1;
     std::set<const IFunctionCall*> shown;
     int checked = 0;
+    std::map<QString, int> titles;
     for (IFunctionGroup* group : LoadedCatalogueGroups()) {
+        const int titleRank = ++titles[group->GetName()];
         const QString text = GoldenGroup(*group, shown);
         if (group->GetFunctionCount() == 0)
             continue;  // a catalogue not written yet
-        QFile file(GoldenPath(*group));
+        QFile file(GoldenPath(*group, titleRank));
         if (!file.exists() && write) {
             ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Text));
             file.write(text.toUtf8());
             continue;
         }
         ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text))
-            << "no golden file " << GoldenPath(*group).toStdString();
+            << "no golden file " << GoldenPath(*group, titleRank).toStdString();
         const QStringList expected = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
         const QStringList actual = text.split(QLatin1Char('\n'));
         for (qsizetype i = 0; i < std::max(expected.size(), actual.size()); ++i) {

@@ -8,17 +8,21 @@
 #include "catalog/LoadedCatalogue.h"
 #include "calls/ArgumentHelpers.h"
 #include "calls/CatalogueRegistrar.h"
+#include "data/DetectorSampleData.h"
 #include "data/PointData.h"
 #include "data/RectData.h"
 #include "data/ScalarData.h"
 #include "data/SizeData.h"
 #include "models/ClassifierItems.h"
+#include "models/ObjectDetectorItems.h"
+#include "support/DetectorTestFiles.h"
 #include "support/TempProgramFolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -174,6 +178,15 @@ public:
             SetStatModelOfNewData(item.get(), SweepModel(subKind, m_value));
             return Keep(std::move(item));
         }
+        case NewDataKindDetectorSample: {
+            // An entry with a rectangle, one without, and one whose image is nowhere.
+            auto samples = std::make_unique<CNewDataDetectorSampleData>();
+            samples->GetRecords() = {CDetectorSampleRecord(QStringLiteral("/sweep/a.png")),
+                                     CDetectorSampleRecord(QStringLiteral("/sweep/b.png"))};
+            samples->GetRecords()[0].m_rects[0] = cv::Rect(0, 0, v, v);
+            return Keep(std::move(samples));
+        }
+        case NewDataKindObjectDetector: return Detector(config.m_nSubKind);
         default: return nullptr;
         }
     }
@@ -198,6 +211,34 @@ private:
         item->SetValue(matrix.clone());
         m_given.push_back({item.get(), matrix.clone()});
         return Keep(std::unique_ptr<INewData>(std::move(item)));
+    }
+    // A detector holding the stock frontal-face cascade, or a DPM detector of
+    // the tests' model; made once, shared by the runs as items share them.
+    INewData* Detector(int subKind)
+    {
+        if (subKind == ObjectDetectorSubKindDPM) {
+            static const cv::Ptr<cv::dpm::DPMDetector> dpm = [] {
+                static QTemporaryDir models;
+                const QString path = models.filePath(QStringLiteral("sweep.xml"));
+                cv::Ptr<cv::dpm::DPMDetector> made;
+                QString error;
+                EXPECT_TRUE(WriteTestDpmModel(path) && CreateDpmDetector(path, QString(), made, error))
+                    << error.toStdString();
+                return made;
+            }();
+            auto item = std::make_unique<CNewDataObjectDetectorDPM>();
+            item->SetValue(dpm);
+            return Keep(std::move(item));
+        }
+        static const cv::Ptr<cv::CascadeClassifier> cascade = [] {
+            auto loaded = cv::makePtr<cv::CascadeClassifier>();
+            QString error;
+            EXPECT_TRUE(LoadCascadeFile(StockFaceCascadePath(), *loaded, error)) << error.toStdString();
+            return loaded;
+        }();
+        auto item = std::make_unique<CNewDataObjectDetectorCascade>();
+        item->SetValue(cascade);
+        return Keep(std::move(item));
     }
     // The item of the declared sub-kind (1, 2, 3 = int, float, double), or of the first.
     template <class I, class F, class D, class V>
@@ -405,7 +446,8 @@ TEST(CatalogueSweep, GroupsListTheirFunctionsInOrder)
     // entries count in every group that lists them.
     const std::pair<size_t, int> counts[] = {{0, 9}, {1, 71}, {2, 16}, {3, 2}, {4, 3}, {5, 3},
                                              {6, 18}, {7, 22}, {8, 13}, {9, 5}, {10, 18}, {11, 8},
-                                             {12, 45}, {13, 15}, {14, 14}, {15, 9}, {17, 20}, {20, 6}, {21, 2}, {22, 3}};
+                                             {12, 45}, {13, 15}, {14, 14}, {15, 9}, {16, 2}, {17, 20}, {18, 5},
+                                             {19, 2}, {20, 6}, {21, 2}, {22, 3}};
     for (const auto& [place, count] : counts)
         EXPECT_EQ(groups[place]->GetFunctionCount(), count) << groups[place]->GetName().toStdString();
     // A function's index is its place among its owner's own functions; a

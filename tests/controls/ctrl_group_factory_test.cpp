@@ -65,7 +65,8 @@ protected:
 TEST_F(Factory, makes_this_layers_groups_recording_their_code)
 {
     for (int code : std::initializer_list<int>{CTRL_GROUP_TEXT, CTRL_GROUP_NUMBER, CTRL_GROUP_OPTION_LIST, CTRL_GROUP_CHECK_BOX,
-                     CTRL_GROUP_MULTI_CHECK_BOX, CTRL_GROUP_FILE_PATH, CTRL_GROUP_SEPARATOR}) {
+                     CTRL_GROUP_MULTI_CHECK_BOX, CTRL_GROUP_FILE_PATH, CTRL_GROUP_SEPARATOR, CTRL_GROUP_ARRAY,
+                     CTRL_GROUP_SAMPLE_DATA_ARRAY}) {
         std::unique_ptr<ICtrlGroupParameter> group(CreateCtrlGroup(code, &form, &owner));
         ASSERT_NE(group, nullptr) << code;
         EXPECT_EQ(group->GetControlCode(), code);

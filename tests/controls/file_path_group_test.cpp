@@ -151,6 +151,16 @@ TEST_F(FilePathGroup, layout_puts_the_button_at_the_right_end)
     const CLayoutRect tall = group->Layout(CLayoutRect(15, 10, 415, 400), 0x10);
     EXPECT_EQ(group->GetEdit()->geometry(), QRect(15, 40, 275, 20));
     EXPECT_EQ(tall.top, 60);
+    // A column too narrow for a readable path beside the caption (a form 285
+    // wide would leave it 50 pixels): the path takes a row of its own, the
+    // width of the band, and shows whole on hover.
+    const CLayoutRect narrow = group->Layout(CLayoutRect(15, 10, 270, 400), GROUP_LAYOUT_STANDARD);
+    EXPECT_EQ(group->GetEdit()->geometry(), QRect(15, 40, 230, 20));
+    EXPECT_EQ(group->GetBrowseButton()->geometry(), QRect(250, 40, 20, 20));
+    EXPECT_GE(group->GetEdit()->width(), MinimumPathFieldWidth);
+    EXPECT_EQ(narrow.top, 60);
+    group->ShowValue(CVariantValue(QStringLiteral("/home/someone/pictures/fruits.jpg")), 0, 0);
+    EXPECT_EQ(group->GetEdit()->toolTip(), QStringLiteral("/home/someone/pictures/fruits.jpg"));
 }
 
 TEST_F(FilePathGroup, read_only_keeps_a_clickable_button_out_of_the_tab_order)

@@ -301,7 +301,9 @@ TEST_F(Form, collecting_stops_at_the_first_invalid_group_with_its_message)
     std::vector<CNamedValue> values;
     EXPECT_EQ(form->CollectValues(values), -1);
     ASSERT_EQ(dialogs.messages().size(), 1u);
-    EXPECT_EQ(dialogs.messages()[0].text, QStringLiteral("Paramters is not completion"));
+    // The fixed text, and beneath it the field and why it is refused.
+    EXPECT_EQ(dialogs.messages()[0].text,
+              QStringLiteral("Paramters is not completion\n\nhigh: 20 is above the greatest value 10."));
     EXPECT_EQ(dialogs.messages()[0].type, MB_ICONWARNING);
     // What came before stays; the focus is on the offending field.
     ASSERT_EQ(values.size(), 1u);
@@ -538,7 +540,8 @@ TEST_F(CreationForm, array_elements_are_shown_switched_and_stored_below_the_fiel
     // An invalid element stays shown and nothing is stored.
     EditOf(form->GetExtraGroups()[0])->setText(QStringLiteral("500"));
     EXPECT_EQ(form->SwitchArrayElement(1, 2, &array, 0), -1);
-    EXPECT_EQ(dialogs.messageTexts(), QStringList({"Paramters is not completion"}));
+    EXPECT_EQ(dialogs.messageTexts(),
+              QStringList({"Paramters is not completion\n\nelement1: 500 is above the greatest value 100."}));
     EXPECT_EQ(array.put.size(), 1u);
     EXPECT_EQ(form->GetExtraGroups()[0]->GetTitleText(), QStringLiteral("element1"));
 

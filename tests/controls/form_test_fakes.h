@@ -119,8 +119,11 @@ public:
         calls << QStringLiteral("request %1").arg(kind);
     }
 
+    void ShowDescription(const QString& text) override { description = text; }
+
     INewDataCreate* creator = nullptr;
     QStringList calls;
+    QString description;
 };
 
 // What the main frame does for the forms; installs itself while it lives.

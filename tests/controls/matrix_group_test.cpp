@@ -170,7 +170,8 @@ TEST_F(MatrixGroup, plane_type_and_cell_size_follow_the_depth)
                                   CellSizeCase{CV_32FC1, VARIANT_TYPE_FLOAT, 70, 20},
                                   CellSizeCase{CV_64FC1, VARIANT_TYPE_DOUBLE, 70, 20}}) {
         SCOPED_TRACE(c.type);
-        Bind(MakeTestImage(3, 4, c.type));
+        // Small numbers, which the type's width shows whole.
+        Bind(MakeTestImage(3, 4, c.type) / 32);
         EXPECT_EQ(group->GetElementType(), c.valueType);
         EXPECT_EQ(group->GetPlanes().size(), size_t(CV_MAT_CN(c.type)));
         EXPECT_EQ(group->GetPlanes()[0].m_nValueType, c.valueType);
@@ -180,6 +181,59 @@ TEST_F(MatrixGroup, plane_type_and_cell_size_follow_the_depth)
     // A given cell width stays whatever the type.
     Bind(MakeTestImage(3, 4, CV_8UC1), MatrixOption(MATRIX_SHOW_CELL_WIDTH, "44"));
     EXPECT_EQ(Grid().GetTotalSize(), QSize(5 * 44 + 1, 4 * 30 + 1));
+}
+
+// Every number shows whole: a column is as wide as the widest number of the
+// matrix needs, never narrower than the width its type or its options give.
+TEST_F(MatrixGroup, columns_are_wide_enough_for_the_widest_number)
+{
+    const struct
+    {
+        const char* what;
+        cv::Mat matrix;
+        QString options;
+    } cases[] = {
+        {"doubles", (cv::Mat_<double>(2, 2) << 255, -65535.5, 0.25, 3), QString()},
+        {"ints", (cv::Mat_<int>(1, 3) << -2147483647, 7, 1000000), QString()},
+        {"a scalar grid of a given width", (cv::Mat_<double>(4, 1) << 255, 1e6, 0, -3.5),
+         MatrixOption(MATRIX_FOR_SCALAR, "1") + "," + MatrixOption(MATRIX_SHOW_MODE, "1") + "," +
+             MatrixOption(MATRIX_SHOW_CELL_WIDTH, "70")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bind(c.matrix, c.options);
+        const QFontMetrics metrics(Grid().font());
+        const int header = c.options.isEmpty() ? 1 : 0;
+        for (int r = 0; r < c.matrix.rows; ++r)
+            for (int col = 0; col < c.matrix.cols; ++col) {
+                const QString text = Grid().GetCellText(r + header, col + header);
+                EXPECT_GE(Grid().GetCellRect(r + header, col + header).width() - 8, metrics.horizontalAdvance(text))
+                    << text.toStdString();
+            }
+        EXPECT_GE(Grid().GetCellRect(header, header).width(), c.options.isEmpty() ? 50 : 70);
+    }
+
+    // A number typed wider than the columns widens them; a scalar's grid,
+    // sized by its cells, grows with them.
+    for (const bool scalar : {false, true}) {
+        SCOPED_TRACE(scalar ? "scalar grid" : "full grid");
+        Bind(cv::Mat::zeros(4, 1, CV_64F),
+             scalar ? MatrixOption(MATRIX_FOR_SCALAR, "1") + "," + MatrixOption(MATRIX_SHOW_MODE, "1") : QString());
+        const int header = scalar ? 0 : 1;
+        const int gridWidth = group->GetGridWidth();
+        const QPoint cell = Grid().GetCellRect(header, header).center();
+        QTest::mouseClick(Grid().viewport(), Qt::LeftButton, Qt::NoModifier, cell);
+        for (QChar ch : QStringLiteral("-123456.25")) {
+            QWidget* target = Grid().IsEditing() ? static_cast<QWidget*>(Grid().GetEditor()) : &Grid();
+            QTest::keyClick(target, ch.toLatin1());
+        }
+        QTest::keyClick(Grid().GetEditor(), Qt::Key_Return);
+        const QString text = Grid().GetCellText(header, header);
+        EXPECT_EQ(text, QStringLiteral("-123456.250000"));
+        EXPECT_GE(Grid().GetCellRect(header, header).width() - 8, QFontMetrics(Grid().font()).horizontalAdvance(text));
+        if (scalar)
+            EXPECT_GT(group->GetGridWidth(), gridWidth);
+    }
 }
 
 TEST_F(MatrixGroup, channel_buttons_switch_planes_and_only_existing_channels_are_enabled)

@@ -2,6 +2,7 @@
 #include "controls/CtrlGroupText.h"
 
 #include "calls/ParameterConfig.h"
+#include "controls/ColourContrast.h"
 #include "controls/GroupButton.h"
 #include "controls_fixture.h"
 
@@ -114,13 +115,13 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"minus when unsigned", IntUnsigned, "12", 0, 0, "-", "12"},
         KeyCase{"minus into empty unsigned", IntUnsigned, "", 0, 0, "-", ""},
         KeyCase{"digit before the minus", Int, "-5", 0, 0, "3", "3-5"},
-        KeyCase{"dot in an integer", Int, "12", 2, 0, ".", "12"},
+        KeyCase{"dot in an integer, kept", Int, "12", 2, 0, ".", "12."},
         KeyCase{"dot in a double", Double, "12", 1, 0, ".", "1.2"},
-        KeyCase{"second dot", Double, "1.5", 3, 0, ".", "1.5"},
+        KeyCase{"second dot, kept", Double, "1.5", 3, 0, ".", "1.5."},
         KeyCase{"comma in a double", Double, "12", 1, 0, ",", "1.2"},
         KeyCase{"comma in a float", Float1, "3", 1, 0, ",", "3."},
-        KeyCase{"comma in an integer", Int, "12", 2, 0, ",", "12"},
-        KeyCase{"comma after a dot", Double, "1.5", 3, 0, ",", "1.5"},
+        KeyCase{"comma in an integer, kept", Int, "12", 2, 0, ",", "12,"},
+        KeyCase{"comma after a dot, kept", Double, "1.5", 3, 0, ",", "1.5,"},
         KeyCase{"dot leaving two decimals", Double2, "123", 1, 0, ".", "1.23"},
         KeyCase{"dot leaving three decimals", Double2, "123", 0, 0, ".", "123"},
         KeyCase{"decimal beyond precision", Double2, "1.25", 4, 0, "7", "1.25"},
@@ -135,8 +136,11 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"digit replacing a selection at the limit", Digits3, "123", 0, 1, "9", "923"}));
 
 // A decimal comma typed in a field that takes decimals is its point, whatever
-// the locale; where the field cannot take one, the refusal is shown.
-TEST_F(NumberGroup, a_typed_decimal_comma_is_the_point_or_a_visible_refusal)
+// the locale. A separator the field cannot take is kept as typed, never
+// dropped ("1,5" in a whole-number field must not become 15): the refusal is
+// shown, the text reads as not valid in a colour readable on the field, and
+// its tooltip says why.
+TEST_F(NumberGroup, a_decimal_comma_is_the_point_and_a_separator_that_does_not_fit_is_kept_and_marked)
 {
     auto dbl = Make(QStringLiteral("NUMBER_TYPE=5"));
     dbl->GetEdit()->clear();
@@ -144,17 +148,45 @@ TEST_F(NumberGroup, a_typed_decimal_comma_is_the_point_or_a_visible_refusal)
     EXPECT_EQ(dbl->GetEdit()->text(), QStringLiteral("3.5"));
     EXPECT_DOUBLE_EQ(Read(*dbl).GetDouble(), 3.5);
     EXPECT_TRUE(dbl->GetEdit()->GetRefusalText().isEmpty());
+    EXPECT_EQ(dbl->IsValid(), 1);
+    const QColor plainText = dbl->GetEdit()->palette().color(QPalette::Text);
 
-    auto integer = Make(QStringLiteral("NUMBER_TYPE=1"));
-    integer->GetEdit()->clear();
-    QTest::keyClicks(integer->GetEdit(), QStringLiteral("3,"));
-    EXPECT_EQ(integer->GetEdit()->text(), QStringLiteral("3"));
-    EXPECT_EQ(integer->GetEdit()->GetRefusalText(), QStringLiteral("This field takes whole numbers only."));
-    EXPECT_TRUE(QToolTip::isVisible());
-    EXPECT_EQ(QToolTip::text(), QStringLiteral("This field takes whole numbers only."));
-    QTest::keyClicks(integer->GetEdit(), QStringLiteral("5"));
-    EXPECT_TRUE(integer->GetEdit()->GetRefusalText().isEmpty());
-    QToolTip::hideText();
+    const struct
+    {
+        const char* options;
+        const char* typed;
+        const char* refusal;
+        const char* reason;
+    } cases[] = {
+        {"NUMBER_TYPE=1", "1,5", "This field takes whole numbers only.", "\"1,5\" is not a whole number."},
+        {"NUMBER_TYPE=1", "1.5", "This field takes whole numbers only.", "\"1.5\" is not a whole number."},
+        {"NUMBER_TYPE=5", "1.5,2", "This number cannot take a decimal separator here.",
+         "\"1.5,2\" is not a number: decimals take one point, as in 1.5."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        auto group = Make(QString::fromLatin1(c.options));
+        CMyNumEdit* edit = group->GetEdit();
+        edit->clear();
+        QTest::keyClicks(edit, QString::fromLatin1(c.typed));
+        EXPECT_EQ(edit->text(), QString::fromLatin1(c.typed));
+        EXPECT_TRUE(QToolTip::isVisible());
+        EXPECT_EQ(QToolTip::text(), QString::fromLatin1(c.refusal));
+        EXPECT_EQ(group->IsValid(), 0);
+        EXPECT_EQ(group->GetInvalidText(), QString::fromLatin1(c.reason));
+        EXPECT_EQ(edit->toolTip(), QString::fromLatin1(c.reason));
+        const QColor shown = edit->palette().color(QPalette::Text);
+        EXPECT_NE(shown, plainText);
+        EXPECT_GE(ContrastRatio(shown, edit->palette().color(QPalette::Base)), TextContrastRatio);
+
+        // Put right, it reads as any valid field.
+        edit->selectAll();
+        QTest::keyClicks(edit, QStringLiteral("15"));
+        EXPECT_EQ(group->IsValid(), 1);
+        EXPECT_EQ(edit->palette().color(QPalette::Text), plainText);
+        EXPECT_TRUE(edit->toolTip().isEmpty());
+        QToolTip::hideText();
+    }
 }
 
 TEST_F(NumberGroup, an_unformatted_edit_takes_no_digit)
@@ -383,6 +415,7 @@ TEST_F(TextGroup, max_length_limits_typing_and_a_longer_shown_text_is_invalid)
     group->ShowValue(CVariantValue(QStringLiteral("abcdefg")), 0, 0);
     EXPECT_EQ(group->GetEdit()->text(), QStringLiteral("abcdefg"));
     EXPECT_EQ(group->IsValid(), 0);
+    EXPECT_EQ(group->GetInvalidText(), QStringLiteral("longer than 4 characters."));
 
     group->Reset();
     EXPECT_EQ(group->IsValid(), 1);
@@ -400,6 +433,37 @@ TEST_F(TextGroup, text_read_only_stays_a_tab_stop_but_set_read_only_does_not)
     group->Reset();
     EXPECT_FALSE(group->GetEdit()->isReadOnly());
     EXPECT_TRUE(group->GetEdit()->focusPolicy() & Qt::TabFocus);
+}
+
+// A field the configuration makes read-only (the name of an item a result
+// makes, a number result) looks read-only and takes no caret, not even by a
+// click or by the form's first focus: a caret in it would look editable while
+// typing there is lost. Reset gives the field back to the next user.
+TEST_F(TextGroup, a_read_only_field_looks_read_only_and_takes_no_focus)
+{
+    auto editable = MakeText(QString());
+    const QColor editableBase = editable->GetEdit()->palette().color(QPalette::Base);
+    auto name = MakeText(QStringLiteral("PARAMETER_TITLE_TEXT=Name:,PARAMETER_GROUP_READONLY=1"));
+    auto number = Make(QStringLiteral("NUMBER_TYPE=1,PARAMETER_GROUP_READONLY=1"));
+    for (QLineEdit* edit : {static_cast<QLineEdit*>(name->GetEdit()), static_cast<QLineEdit*>(number->GetEdit())}) {
+        SCOPED_TRACE(edit->metaObject()->className());
+        EXPECT_TRUE(edit->isReadOnly());
+        EXPECT_NE(edit->palette().color(QPalette::Base), editableBase);
+        editable->GetEdit()->setFocus();
+        QTest::mouseClick(edit, Qt::LeftButton);
+        EXPECT_FALSE(edit->hasFocus());
+        QTest::keyClicks(edit, QStringLiteral("12"));
+    }
+    name->SetFocus();
+    number->SetFocus();
+    EXPECT_TRUE(editable->GetEdit()->hasFocus());
+    EXPECT_EQ(number->GetEdit()->text(), QStringLiteral("0"));
+
+    name->Reset();
+    name->ApplyConfig();
+    EXPECT_EQ(name->GetEdit()->focusPolicy(), Qt::StrongFocus);
+    QTest::mouseClick(name->GetEdit(), Qt::LeftButton);
+    EXPECT_TRUE(name->GetEdit()->hasFocus());
 }
 
 TEST_F(TextGroup, value_is_the_wide_text_and_initial_text_follows_value_then_default)

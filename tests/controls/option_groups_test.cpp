@@ -112,11 +112,13 @@ TEST_F(OptionGroups, option_list_follows_the_keyboard_and_keeps_its_selection_fo
     QComboBox* list = group->GetList();
     EXPECT_EQ(list->itemText(2), QStringLiteral("TERM_CRITER_MAX_EPS"));
     EXPECT_EQ(group->IsValid(), 0);
+    EXPECT_EQ(group->GetInvalidText(), QStringLiteral("choose one of the list's entries."));
 
     // The user picks with the keyboard.
     list->setFocus();
     QTest::keyClick(list, Qt::Key_Down);
     EXPECT_EQ(group->IsValid(), 1);
+    EXPECT_TRUE(group->GetInvalidText().isEmpty());
     EXPECT_EQ(Read(*group), 1);
     QTest::keyClick(list, Qt::Key_Down);
     QTest::keyClick(list, Qt::Key_Down);

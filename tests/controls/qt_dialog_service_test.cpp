@@ -8,6 +8,9 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QTest>
 #include <QFileSystemModel>
 #include <QMessageBox>
 #include <QTimer>
@@ -173,4 +176,64 @@ TEST(QtDialogService, AShortMessageKeepsItsTitleWhole)
     titleFont.setBold(true);
     // The title, its frame's icon and three buttons.
     EXPECT_GE(shownWidth, QFontMetrics(titleFont).horizontalAdvance(caption) + 100);
+}
+
+// A name typed without an extension in the save dialog gets the extension of
+// the file type the person chose, not a fixed one: "out" under "png file"
+// is saved as out.png; under the first type it takes that type's.
+TEST(QtDialogService, TheSaveDialogAddsTheChosenTypesExtension)
+{
+    TempProgramFolder folder;
+    ASSERT_TRUE(folder.isValid());
+    CQtDefaultDialogs qtDefault;
+    const QString filter = QStringLiteral(
+        "Jpeg file(*.jpg)|*.jpeg|Tiff file(*.tif)|*.tif;*.tiff|png file(*.png)|*.png|All Files (*.*)|*.*||");
+    const struct
+    {
+        const char* type;  // chosen with the keyboard in the type list; none keeps the first
+        const char* typed;
+        const char* saved;
+    } cases[] = {
+        {"png file(*.png)", "out", "out.png"},
+        {"Tiff file(*.tif)", "scan", "scan.tif"},
+        {nullptr, "photo", "photo.jpg"},
+        {"png file(*.png)", "kept.bmp", "kept.bmp"},
+        {"All Files (*.*)", "plain", "plain"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        QTimer poll;
+        bool answered = false;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog || answered)
+                return;
+            answered = true;
+            poll.stop();
+            if (c.type) {
+                auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
+                ASSERT_NE(types, nullptr);
+                types->setFocus();
+                while (types->currentText() != QString::fromLatin1(c.type) && types->currentIndex() + 1 < types->count())
+                    QTest::keyClick(types, Qt::Key_Down);
+                ASSERT_EQ(types->currentText(), QString::fromLatin1(c.type));
+            }
+            auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+            ASSERT_NE(name, nullptr);
+            name->setFocus();
+            name->selectAll();
+            QTest::keyClicks(name, QString::fromLatin1(c.typed));
+            QTest::keyClick(name, Qt::Key_Return);
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        poll.start(5);
+        QString path;
+        const bool saved = GetDialogService().GetSaveFilePath(path, filter, folder.filePath(QStringLiteral("proposed")));
+        poll.stop();
+        ASSERT_TRUE(answered);
+        ASSERT_TRUE(saved);
+        EXPECT_EQ(QFileInfo(path).fileName(), QString::fromLatin1(c.saved));
+        EXPECT_EQ(QFileInfo(path).absolutePath(), QFileInfo(folder.path()).absoluteFilePath());
+    }
 }

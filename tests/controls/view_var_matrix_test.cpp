@@ -373,6 +373,26 @@ TEST_F(MatrixGrid, TypingFillsEverySelectedCellAndReportsEach)
     EXPECT_EQ(std::vector<Event>(source.events.begin(), source.events.begin() + 4), written);
 }
 
+// Enter ends a cell's edit as leaving the cell does: the value is written and
+// the grid keeps the focus, ready for the next cell.
+TEST_F(MatrixGrid, EnterEndsAnEditAsLeavingTheCellDoes)
+{
+    Show(3, 3, VARIANT_TYPE_INT, 50, 20);
+    grid.activateWindow();
+    Click(2, 2);  // data (1, 1)
+    Type(QStringLiteral("7"));
+    ASSERT_TRUE(grid.IsEditing());
+    int typed = 7;
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        QTest::keyClick(grid.GetEditor(), key);
+        EXPECT_FALSE(grid.IsEditing());
+        EXPECT_EQ(Int(1, 1), typed);
+        EXPECT_FALSE(grid.GetEditor()->isVisible());
+        Type(QString::number(++typed));
+        ASSERT_TRUE(grid.IsEditing()) << "the grid takes the next key";
+    }
+}
+
 TEST_F(MatrixGrid, EditorFiltersByTheElementTypeAndConvertsOnWrite)
 {
     struct Case {

@@ -4,12 +4,19 @@
 #include "datacontrols_fixture.h"
 
 #include "data/PointData.h"
+#include "data/ScalarData.h"
+#include "datacontrols/CtrlGroupNewDataMatrixImage.h"
 #include "datacontrols/CtrlGroupNewDataValues.h"
+#include "support/RunningInfoRecorder.h"
+#include "support/WaitFor.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QFontMetrics>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
+#include <QToolTip>
 
 namespace {
 
@@ -257,6 +264,78 @@ TEST_F(ChipDrop, RefusesWhatDoesNotFit)
     EXPECT_EQ(point.GetChangeListenerCount(), 0);
 }
 
+// A refused drag says why where the person is looking, at the cursor, and in
+// the log once a drag: what the input takes, what the item is, and how to
+// come by what it takes.
+TEST_F(ChipDrop, ARefusalSaysWhyAtTheCursorAndOnceInTheLog)
+{
+    CNewDataPoint2f subpixel;
+    subpixel.SetName(QStringLiteral("subpixel"));
+    CNewDataScalar4d red;
+    red.SetName(QStringLiteral("red"));
+    CNewDataMatrixData matrix;
+    matrix.SetName(QStringLiteral("thresholded"));
+    matrix.SetValue(cv::Mat(4, 4, CV_8U, cv::Scalar(255)));
+
+    CParameterConfig colour(QStringLiteral("color"), PARAMETER_FLAG_PARAMETER, VARIANT_TYPE_INT, NewDataKindScalar,
+                            1, 0, 0, QString(), 2);
+    CCtrlGroupNewDataScalar scalar(&parent, &owner);
+    scalar.SetParameterConfig(&colour);
+    scalar.ApplyConfig();
+    CParameterConfig src(QStringLiteral("image"), PARAMETER_FLAG_INPUT, 0, NewDataKindMatrix, 2, 0, 0, QString(), 3);
+    CCtrlGroupNewDataMatrixImage image(&parent, &owner);
+    image.SetParameterConfig(&src);
+    image.ApplyConfig();
+
+    const struct
+    {
+        const char* what;
+        QWidget* chip;
+        std::int32_t nodeKind;
+        INewData* item;
+        QString text;
+    } cases[] = {
+        {"another point type", chip(), TREE_NODE_DATA_ITEM, &subpixel,
+         "value takes a point (cv::Point2i); \"subpixel\" is a point (cv::Point2f). Make one of that type with the "
+         "NEW_DATA menu."},
+        {"a DOUBLE scalar where INT is needed", scalar.GetMainControl(), TREE_NODE_DATA_ITEM, &red,
+         "color takes a scalar (cv::Scalar(INT)); \"red\" is a scalar (cv::Scalar(DOUBLE)). Make one of that type "
+         "with the NEW_DATA menu."},
+        {"a matrix where an image is needed", image.GetMainControl(), TREE_NODE_DATA_ITEM, &matrix,
+         "image takes an image (cv::Mat as image); \"thresholded\" is a matrix (cv::Mat as data). A matrix becomes "
+         "an image through an image file: \"save...\" of an image result, or \"To image...\" in a matrix's editor, "
+         "writes one, and File > Open opens it into the Image zone. \"<<apply\" copies a result into an open image "
+         "of the result's name."},
+        {"a group of items", chip(), TREE_NODE_DATA_GROUP, &point,
+         "value takes one item at a time: drag an item, not a group of them."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RunningInfoRecorder log;
+        TreeDrag drag(c.nodeKind, c.item);
+        auto* target = dynamic_cast<IStaticNewData*>(c.chip);
+        ASSERT_NE(target, nullptr);
+        // The drag enters and rests on the chip; its drop target asks again as it moves.
+        EXPECT_FALSE(DragAndDrop(c.chip, drag.Data()).moveAccepted);
+        EXPECT_EQ(target->OnDragOver(drag.Data(), Qt::NoModifier, QPoint(8, 8)), DROPEFFECT_NONE);
+        EXPECT_TRUE(QToolTip::isVisible());
+        EXPECT_EQ(QToolTip::text(), c.text);
+        ASSERT_EQ(log.records.size(), 1u);
+        EXPECT_EQ(log.records[0].m_nInfoType, RUNNING_INFO_WARNING);
+        EXPECT_EQ(log.records[0].m_strContent, c.text);
+        // It leaves: the tooltip goes.
+        target->OnDragLeave();
+        EXPECT_TRUE(WaitFor([] { return !QToolTip::isVisible(); }));
+    }
+
+    // A fitting item is taken without a word.
+    RunningInfoRecorder log;
+    TreeDrag fitting(TREE_NODE_DATA_ITEM, &point);
+    EXPECT_TRUE(DragAndDrop(chip(), fitting.Data()).dropAccepted);
+    EXPECT_FALSE(QToolTip::isVisible());
+    EXPECT_TRUE(log.records.empty());
+}
+
 TEST_F(ChipDrop, AcceptanceFollowsTheDeclarationOrTheGroupsKind)
 {
     CNewDataPoint3i point3;
@@ -381,6 +460,72 @@ TEST_F(Chip, DoubleClickEditsUnbindsWithShiftOrRequestsANewItem)
     EXPECT_EQ(owner.changes[0].item, nullptr);
     EXPECT_EQ(owner.changes[0].previous, &point);
     EXPECT_EQ(owner.edits.size(), 1u);
+}
+
+// An input's item can be let go with the Delete key or the chip's menu, as
+// with Shift+double-click; not on a result, nor while a run uses it. The
+// image chip keeps Delete for itself, and its menu still empties it.
+TEST_F(Chip, DeleteAndTheMenuEmptyAnInput)
+{
+    // What the menu offered: its first entry's text and whether it was on.
+    QString offered;
+    bool offeredEnabled = false;
+    IStaticNewData::SetMenuRunner([&](QMenu& menu, const QPoint&) {
+        QAction* first = menu.actions().value(0);
+        offered = first ? first->text() : QString();
+        offeredEnabled = first && first->isEnabled();
+        if (offeredEnabled)
+            first->trigger();
+    });
+    auto rightClick = [](QWidget* widget) {
+        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(10, 10), widget->mapToGlobal(QPoint(10, 10)));
+        QCoreApplication::sendEvent(widget, &click);
+    };
+    ShowActive();
+
+    group->ShowValue(Carrying(&point), 0, 0);
+    chip()->setFocus();
+    QTest::keyClick(chip(), Qt::Key_Delete);
+    EXPECT_EQ(group->GetHeldItem(), nullptr);
+    EXPECT_EQ(point.GetChangeListenerCount(), 0);
+
+    group->ShowValue(Carrying(&point), 0, 0);
+    rightClick(chip());
+    EXPECT_EQ(offered, ChipEmptyCommandText);
+    EXPECT_EQ(group->GetHeldItem(), nullptr);
+
+    // Nothing to empty, a result (drops off), a frozen input: the entry is off, Delete does nothing.
+    rightClick(chip());
+    EXPECT_FALSE(offeredEnabled);
+    group->ShowValue(Carrying(&point), 0, 0);
+    for (int step = 0; step < 2; ++step) {
+        SCOPED_TRACE(step == 0 ? "a result" : "frozen");
+        if (step == 0)
+            group->EnableDrop(0);
+        else
+            group->Freeze(this);
+        QTest::keyClick(chip(), Qt::Key_Delete);
+        rightClick(chip());
+        EXPECT_FALSE(offeredEnabled);
+        EXPECT_EQ(group->GetHeldItem(), &point);
+        group->EnableDrop(1);
+        group->Unfreeze();
+    }
+
+    CParameterConfig src(QStringLiteral("image"), PARAMETER_FLAG_INPUT | PARAMETER_FLAG_OPTIONAL, 0, NewDataKindMatrix,
+                         2, 0, 0, QString(), 3);
+    CCtrlGroupNewDataMatrixImage image(&parent, &owner);
+    image.SetParameterConfig(&src);
+    image.ApplyConfig();
+    CNewDataMatrixImage picture;
+    picture.SetValue(cv::Mat(8, 8, CV_8UC3, cv::Scalar(1, 2, 3)));
+    image.ShowValue(Carrying(&picture), 0, 0);
+    image.GetMainControl()->setFocus();
+    QTest::keyClick(image.GetMainControl(), Qt::Key_Delete);
+    EXPECT_EQ(image.GetHeldItem(), &picture);
+    rightClick(image.GetMainControl());
+    EXPECT_EQ(image.GetHeldItem(), nullptr);
+    IStaticNewData::SetMenuRunner({});
 }
 
 } // namespace

@@ -97,7 +97,9 @@ TEST_F(DataGroupMakers, FormsBuildDataGroupsForTheirDeclarations)
     std::vector<CNamedValue> values;
     EXPECT_EQ(form->CollectValues(values), -1);
     ASSERT_EQ(dialogs.messages().size(), 1u);
-    EXPECT_EQ(dialogs.messages()[0].text, QStringLiteral("Paramters is not completion"));
+    EXPECT_TRUE(dialogs.messages()[0].text.startsWith(QStringLiteral("Paramters is not completion\n\n")));
+    EXPECT_TRUE(dialogs.messages()[0].text.endsWith(QStringLiteral(": needs an item: drag one in from the workspace tree.")))
+        << dialogs.messages()[0].text.toStdString();
 
     // Switching functions: reset groups are cached and their items let go.
     CNewDataPoint2i point;

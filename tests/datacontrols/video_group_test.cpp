@@ -180,6 +180,8 @@ TEST_F(VideoGroup, DroppedVideoShowsItsFirstFrameAndFrameCount)
     EXPECT_EQ(group->GetState(), 0);
     EXPECT_EQ(Enabled(*group), NoControls);
     EXPECT_EQ(ChipText(group->GetChip()).text, VideoChipPrompt);
+    // No video yet: no place in one to show.
+    EXPECT_EQ(group->GetSlider()->maximum(), 0);
 
     TreeDrag drag(TREE_NODE_VIDEO, &video);
     const DragOutcome outcome = DragAndDrop(group->GetChip(), drag.Data());
@@ -217,12 +219,15 @@ TEST_F(VideoGroup, DroppedVideoShowsItsFirstFrameAndFrameCount)
     EXPECT_EQ(group->GetChip()->OnDragOver(drag.Data(), Qt::NoModifier, QPoint()), DROPEFFECT_LINK);
     EXPECT_EQ(Enabled(*group), LoadedControls);
 
-    // Reset unbinds and closes.
+    // Reset unbinds and closes; the slider shows no thumb of the video that went.
+    group->GetSlider()->setValue(3);
     group->Reset();
     EXPECT_EQ(group->GetState(), 0);
     EXPECT_FALSE(second.GetValue().isOpened());
     EXPECT_EQ(Enabled(*group), NoControls);
     EXPECT_EQ(group->GetFrameCountText()->text(), "0");
+    EXPECT_EQ(group->GetSlider()->value(), 0);
+    EXPECT_EQ(group->GetSlider()->maximum(), 0);
 }
 
 // "<", ">", Enter and the slider, from a known frame; the frame shown, the

@@ -301,6 +301,8 @@ protected:
     }
     static void Click(QAbstractButton* button)
     {
+        // Run takes clicks again a moment after a run on a worker ended.
+        WaitFor([button] { return button->isEnabled(); });
         ASSERT_TRUE(button->isVisible()) << button->text().toStdString();
         ASSERT_TRUE(button->isEnabled()) << button->text().toStdString();
         QTest::mouseClick(button, Qt::LeftButton);

@@ -274,9 +274,10 @@ TEST_F(FunctionsCallTest, FailuresWarningsAndInvalidFields)
         QStringList log;
     };
     const Case cases[] = {
-        {"failure", -2, "2", {FunctionCallFailedText}, 0, RunBegun + QStringList{"Error: bad size"}},
+        {"failure", -2, "2", {FunctionCallFailedText + "\n\nbad size"}, 0, RunBegun + QStringList{"Error: bad size"}},
         {"warning", 1, "2", {}, 1, RunBegun + QStringList{"Warning: get zero circle."}},
-        {"invalid field", 0, "20", {FormParametersIncompleteText}, 0, {}},
+        {"invalid field", 0, "20", {FormParametersIncompleteText + "\n\ncount: 20 is above the greatest value 10."}, 0, {}},
+        {"a whole number typed with a comma", 0, "1,5", {FormParametersIncompleteText + "\n\ncount: \"1,5\" is not a whole number."}, 0, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -306,6 +307,38 @@ TEST_F(FunctionsCallTest, FailuresWarningsAndInvalidFields)
         EXPECT_EQ(Results()[0]->GetHeldItem(), nullptr);
         EXPECT_EQ(scale->m_savedValues.size(), 0u) << "nothing remembered";
         EXPECT_TRUE(dialog->GetRunButton()->isEnabled());
+    }
+}
+
+// A failed run's box keeps its fixed text and shows the reason beneath it:
+// the library's own text when it threw, none when the run gave no reason.
+TEST_F(FunctionsCallTest, AFailedRunsBoxCarriesTheReason)
+{
+    const cv::Exception library(cv::Error::StsBadArg, "FLANN KD-tree needs float descriptors", "knnSearch",
+                                "miniflann.cpp", 487);
+    const struct
+    {
+        const char* what;
+        std::function<int(CCallTestFunction&)> body;
+        QString message;
+    } cases[] = {
+        {"the library threw", [&](CCallTestFunction&) -> int { throw library; },
+         FunctionCallFailedText + "\n\n" + QString::fromStdString(library.what()).trimmed()},
+        {"no reason given", [](CCallTestFunction&) { return -1; }, FunctionCallFailedText},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dialogs.clear();
+        log.records.clear();
+        scale->body = [&c](CCallTestFunction& function, CRunContext&, NamedValues&, NamedValues&, NamedValues&) {
+            return c.body(function);
+        };
+        Show(first.get(), scale);
+        Click(dialog->GetRunButton());
+        EXPECT_EQ(dialogs.messageTexts(), QStringList{c.message});
+        // The log keeps the whole text as before.
+        EXPECT_EQ(LogLines().size(), 2);
+        EXPECT_TRUE(LogLines().last().startsWith(QStringLiteral("Error: ")));
     }
 }
 
@@ -508,8 +541,8 @@ TEST_F(FunctionsCallTest, InputGivenDuringASynchronousRunIsDropped)
     EXPECT_EQ(wait->runs.load(), 2);
 }
 
-// The run ends while the stop question is open: the answer finds nothing to
-// stop; the run's success and results stand.
+// The run ends while the stop question is open: the question closes itself,
+// as there is nothing left to stop; the run's success and results stand.
 TEST_F(FunctionsCallTest, ARunThatEndsWhileStopIsAskedIsNotReportedStopped)
 {
     Show(first.get(), wait);
@@ -521,9 +554,35 @@ TEST_F(FunctionsCallTest, ARunThatEndsWhileStopIsAskedIsNotReportedStopped)
     });
     dialogs.QueueAnswer(IDYES);
     Click(dialog->GetStopButton());
+    EXPECT_EQ(dialogs.closedCount(), 1);
     EXPECT_EQ(LogLines(), RunBegun + QStringList{"Normal: function call success."});
     EXPECT_NE(Results()[0]->GetHeldItem(), nullptr);
     EXPECT_TRUE(dialog->GetRunButton()->isVisible());
+}
+
+// A click on the place of Stop that arrives just after the run ended finds
+// Run there: it starts nothing; a moment later Run takes clicks again.
+TEST_F(FunctionsCallTest, AClickMeantForStopDoesNotStartTheNextRun)
+{
+    Show(first.get(), wait);
+    dialog->GetAsynchronousBox()->setChecked(true);
+    Click(dialog->GetRunButton());
+    QPushButton* stop = dialog->GetStopButton();
+    ASSERT_TRUE(stop->isVisible());
+    const QPoint place = stop->mapTo(dialog.get(), stop->rect().center());
+    release = true;
+    ASSERT_TRUE(WaitFor([&] { return wait->GetRunState() == RUN_STATE_IDLE; }));
+    QWidget* under = dialog->childAt(place);
+    ASSERT_EQ(under, dialog->GetRunButton());
+    QTest::mouseClick(under, Qt::LeftButton);
+    QTest::keyClick(under, Qt::Key_Space);
+    EXPECT_EQ(wait->runs.load(), 1);
+    EXPECT_EQ(LogLines().count(QStringLiteral("Normal: begin function call.")), 1);
+    ASSERT_TRUE(WaitFor([&] { return dialog->GetRunButton()->isEnabled(); }));
+    release = false;
+    Click(dialog->GetRunButton());
+    EXPECT_TRUE(WaitFor([&] { return wait->runs.load() == 2; }));
+    release = true;
 }
 
 // "wait" reports 0, 50 and 100 percent, each until the test lets it go on.

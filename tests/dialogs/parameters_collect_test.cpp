@@ -1,5 +1,6 @@
 #include "parameters_collect_fixture.h"
 
+#include "controls/ColourContrast.h"
 #include "controls/CtrlGroupMatrix.h"
 #include "controls/CtrlGroupNumber.h"
 #include "controls/CtrlGroupOption.h"
@@ -173,6 +174,54 @@ TEST_F(ParametersCollectDialog, a_scalar_is_typed_into_a_four_row_grid_and_a_sav
     ASSERT_NE(created, nullptr);
     EXPECT_EQ(Display(*created), QStringLiteral("red_copy(0.000000,0.000000,255.000000,0.000000)"));
     EXPECT_TRUE(dialogs.messages().empty());
+}
+
+// Enter confirms the dialog from a field that has no use for it; in a grid it
+// first ends the cell's edit, and a second Enter confirms.
+TEST_F(ParametersCollectDialog, enter_confirms_the_dialog_and_first_ends_a_cells_edit)
+{
+    ASSERT_EQ(NewData(9), 0);  // cv::Size2i
+    CDlgParametersCollect& dialog = Dialog();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    Type(EditOf(Groups(dialog)[1]), QStringLiteral("5"));
+    QTest::keyClick(EditOf(Groups(dialog)[1]), Qt::Key_Return);
+    EXPECT_FALSE(dialog.isVisible());
+    INewData* size = workspace.FindNewDataByName(QStringLiteral("Size_0"));
+    ASSERT_NE(size, nullptr);
+    EXPECT_EQ(Display(*size), QStringLiteral("Size_0(5,0)"));
+
+    ASSERT_EQ(NewData(6), 0);  // cv::Scalar4i
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    CCtrlGroupParameterMatrixEdit* grid = MatrixGroupOf(Groups(dialog)[1]);
+    ASSERT_NE(grid, nullptr);
+    TypeIntoCell(*grid, 1, 0, QStringLiteral("7"));  // ends with Enter
+    EXPECT_FALSE(grid->GetGrid()->IsEditing());
+    EXPECT_TRUE(dialog.isVisible()) << "the first Enter ends the cell's edit only";
+    QTest::keyClick(grid->GetGrid(), Qt::Key_Enter);
+    EXPECT_FALSE(dialog.isVisible());
+    INewData* scalar = workspace.FindNewDataByName(QStringLiteral("Scalar_0"));
+    ASSERT_NE(scalar, nullptr);
+    EXPECT_EQ(Display(*scalar), QStringLiteral("Scalar_0(0,7,0,0)"));
+    EXPECT_TRUE(dialogs.messages().empty());
+}
+
+// The description reads on the dialog's background in every look: a dark one
+// moves it towards light, as far as 4.5 : 1 needs.
+TEST_F(ParametersCollectDialog, the_description_reads_on_a_dark_look)
+{
+    CDlgParametersCollect& dialog = Dialog();
+    QPalette dark = dialog.palette();
+    dark.setColor(QPalette::Window, QColor(0x53, 0x53, 0x53));
+    dark.setColor(QPalette::WindowText, QColor(0xF0, 0xF0, 0xF0));
+    for (int step = 0; step < 2; ++step) {
+        SCOPED_TRACE(step == 0 ? "the look changes while the dialog is open" : "opened in the dark look");
+        ASSERT_EQ(NewData(9), 0);
+        if (step == 0)
+            dialog.setPalette(dark);
+        const double ratio = ContrastRatio(dialog.GetDescription()->GetTextColor(), dark.color(QPalette::Window));
+        EXPECT_GE(ratio, TextContrastRatio);
+        Click(dialog.GetCancelButton());
+    }
 }
 
 TEST_F(ParametersCollectDialog, cancel_escape_and_the_close_box_create_nothing_and_release_the_working_items)

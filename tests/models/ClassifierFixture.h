@@ -4,6 +4,7 @@
 // workspace, recorded message boxes and running-information records, and
 // models trained on a small set of two classes.
 
+#include "ItemText.h"
 #include "data/NewDataRegistry.h"
 #include "models/ClassifierCreators.h"
 #include "models/ClassifierItems.h"
@@ -116,10 +117,3 @@ inline bool TrainClassifier(cv::ml::StatModel& model)
     return model.train(samples, cv::ml::ROW_SAMPLE, labels) && model.isTrained();
 }
 
-// The item's text of one type.
-inline QString TextOf(const INewData& item, int type)
-{
-    QString out = QStringLiteral("stale");
-    item.GetNewDataText(out, type);
-    return out;
-}

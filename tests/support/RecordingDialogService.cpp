@@ -28,18 +28,36 @@ void RecordingDialogService::clear()
     m_messages.clear();
     m_fileDialogs.clear();
     m_beeps = 0;
+    m_closed = 0;
 }
 
 int RecordingDialogService::MessageBox(const QString& text, const QString& caption, unsigned type)
 {
     m_messages.push_back({text, caption, type});
+    const bool outerOpen = std::exchange(m_open, true);
+    const bool outerClose = std::exchange(m_closeOpen, false);
     if (std::function<void()> meanwhile = std::exchange(m_meanwhile, nullptr))
         meanwhile();
-    if (m_answers.empty())
-        return IDOK;
-    const int answer = m_answers.front();
-    m_answers.pop_front();
-    return answer;
+    const bool closed = std::exchange(m_closeOpen, outerClose);
+    m_open = outerOpen;
+    int answer = IDOK;
+    if (!m_answers.empty()) {
+        answer = m_answers.front();
+        m_answers.pop_front();
+    }
+    if (!closed)
+        return answer;
+    // Closed without a button: the escape answer of its button set.
+    const unsigned buttons = type & 0x0Fu;
+    return buttons == MB_OK ? IDOK : buttons == MB_YESNO ? IDNO : IDCANCEL;
+}
+
+void RecordingDialogService::CloseMessageBox()
+{
+    if (!m_open || m_closeOpen)
+        return;
+    m_closeOpen = true;
+    ++m_closed;
 }
 
 bool RecordingDialogService::GetOpenFilePath(QString& path, const QString& mfcFilter, const QString& initialPath)

@@ -56,6 +56,11 @@ public:
     bool GetSaveFilePath(QString& path, const QString& mfcFilter, const QString& defaultName) override;
     bool GetFolderPath(QString& path, const QString& title) override;
     void Beep() override { ++m_beeps; }
+    // The message box "open" now (during WhileNextMessageIsOpen) answers as
+    // closed without a button instead of its queued answer.
+    void CloseMessageBox() override;
+    // How many message boxes were closed that way.
+    int closedCount() const { return m_closed; }
 
 private:
     bool AnswerPath(QString& path);
@@ -66,5 +71,8 @@ private:
     std::vector<Message> m_messages;
     std::vector<FileDialog> m_fileDialogs;
     int m_beeps = 0;
+    int m_closed = 0;
+    bool m_open = false;
+    bool m_closeOpen = false;
     std::function<void()> m_meanwhile;
 };

@@ -69,6 +69,8 @@ void OnNextModal(std::function<void(T&)> act)
 inline void Click(QWidget* button)
 {
     ASSERT_NE(button, nullptr);
+    // Run takes clicks again a moment after a run on a worker ended.
+    WaitFor([button] { return button->isEnabled(); });
     ASSERT_TRUE(button->isVisible() && button->isEnabled())
         << "hidden or disabled: " << button->objectName().toStdString();
     QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());

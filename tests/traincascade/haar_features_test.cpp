@@ -166,9 +166,11 @@ TEST(HaarFeatures, CountsPerWindowAndMode)
 TEST(HaarFeatures, WorkedValuesUprightAndTilted)
 {
     // Centre 2 x 2 pixels 1 2 / 3 4: S = 10, Q = 30, n = 4, so the norm
-    // factor is sqrt(4 * 30 - 100) = sqrt(20).
+    // factor is sqrt(4 * 30 - 100) = sqrt(20). Values are scaled exactly as
+    // OpenCV's detector scales them: by the inverse, rounded to float from
+    // double.
     const cv::Mat img = GreyImage({{5, 9, 0, 7}, {6, 1, 2, 8}, {3, 3, 4, 1}, {2, 0, 5, 9}});
-    const float nf = std::sqrt(20.0f);
+    const float inverse = static_cast<float>(1.0 / std::sqrt(20.0));
     const CvHaarFeatureParams params = Params(CvHaarFeatureParams::ALL);
     CvHaarEvaluator evaluator;
     evaluator.init(&params, 2, img.size());
@@ -178,17 +180,17 @@ TEST(HaarFeatures, WorkedValuesUprightAndTilted)
     // [(0,0,2,1,-1), (1,0,1,1,2)]: -(5 + 9) + 2 * 9 = 4.
     const int upright = IndexOf(features, {{{0, 0, 2, 1, -1}, {1, 0, 1, 1, 2}}, false});
     ASSERT_EQ(upright, 0);
-    EXPECT_FLOAT_EQ(evaluator(upright, 1), 4.0f / nf);
+    EXPECT_EQ(evaluator(upright, 1), 4.0f * inverse);
     // Three rectangles: [(0,0,2,2,-1), (0,0,1,1,2), (1,1,1,1,2)]: -(5+9+6+1) + 2*5 + 2*1 = -9.
     const int checker = IndexOf(features, {{{0, 0, 2, 2, -1}, {0, 0, 1, 1, 2}, {1, 1, 1, 1, 2}}, false});
     ASSERT_GE(checker, 0);
-    EXPECT_FLOAT_EQ(evaluator(checker, 1), -9.0f / nf);
+    EXPECT_EQ(evaluator(checker, 1), -9.0f * inverse);
     // Tilted [(1,0,2,1,-1), (1,0,1,1,2)]: the first covers the pixels (0,0),
     // (0,1), (1,1), (1,2) = 5 + 6 + 1 + 3, the second (0,0), (0,1) = 5 + 6:
     // -15 + 22 = 7.
     const int tilted = IndexOf(features, {{{1, 0, 2, 1, -1}, {1, 0, 1, 1, 2}}, true});
     ASSERT_GE(tilted, 0);
-    EXPECT_FLOAT_EQ(evaluator(tilted, 1), 7.0f / nf);
+    EXPECT_EQ(evaluator(tilted, 1), 7.0f * inverse);
 }
 
 TEST(HaarFeatures, EveryFeatureMatchesItsPixelSumsOnRandomSamples)

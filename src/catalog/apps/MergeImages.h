@@ -3,7 +3,7 @@
 // position that follows a point on the background's open window.
 
 #include "calls/CatalogueFunction.h"
-#include "catalog/helper/ImageShapeBinding.h"
+#include "controls/ImageShapeBinding.h"
 
 class CCtrlGroupNewDataMatrixImage;
 

@@ -3,4 +3,8 @@
 
 #include "calls/CatalogueGroup.h"
 
-class CDetectorSampleFunctions : public TFunctionGroup<CDetectorSampleFunctions, 141> {};
+class CDetectorSampleFunctions : public TFunctionGroup<CDetectorSampleFunctions, 141>
+{
+public:
+    void RegisterFunctions(CCatalogueRegistrar& registrar);
+};

@@ -4,7 +4,7 @@
 // the valid ones as a clean integer matrix.
 
 #include "calls/CatalogueFunction.h"
-#include "catalog/helper/ImageShapeBinding.h"
+#include "controls/ImageShapeBinding.h"
 #include "controls/OverlayShapes.h"
 
 class CCtrlGroupNewDataMatrixImage;

@@ -13,9 +13,10 @@ namespace {
 using PolygonCut = std::variant<Polygons, QString>;
 
 // The rows of `pts` cut into polygons of the lengths in column 0 of `npts`,
-// in order. A length of 0 or less ends the cut; a length reaching past the
-// rows left is refused rather than dropped with the polygons after it. Rows
-// after the last polygon stay unused.
+// in order. The cut ends at a length of 0 or less, or at one reaching past
+// the rows left: the polygons before it are drawn, and nothing is read past
+// the points. Rows after the last polygon stay unused. Refused when no
+// polygon fits, since nothing would be drawn.
 PolygonCut CutPolygonsByLengths(const cv::Mat& pts, const cv::Mat& npts)
 {
     if (pts.rows < 1 || pts.cols < 2)
@@ -25,17 +26,14 @@ PolygonCut CutPolygonsByLengths(const cv::Mat& pts, const cv::Mat& npts)
     const std::vector<int> lengths = MatColumnToIntArray(npts, 0);
     if (lengths.empty())
         return QStringLiteral("npts holds no length: its column 0 gives the number of points of each polygon.");
-    int left = pts.rows;
-    for (size_t k = 0; k < lengths.size() && lengths[k] > 0; ++k) {
-        if (lengths[k] > left)
-            return QStringLiteral("npts asks %1 points for polygon %2, but only %3 rows of pts are left.")
-                .arg(lengths[k])
-                .arg(k)
-                .arg(left);
-        left -= lengths[k];
-    }
     int count = 0;
-    return MatToPolygons(pts, lengths.data(), static_cast<int>(lengths.size()), count).value_or(Polygons());
+    Polygons polygons =
+        MatToPolygons(pts, lengths.data(), static_cast<int>(lengths.size()), count).value_or(Polygons());
+    if (polygons.empty())
+        return QStringLiteral("npts asks %1 points for polygon 0, but pts has %2 rows: no polygon to draw.")
+            .arg(lengths.front())
+            .arg(pts.rows);
+    return polygons;
 }
 
 // One polygon per matrix of the array, in order, up to the first matrix that

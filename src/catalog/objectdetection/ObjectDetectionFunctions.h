@@ -3,4 +3,8 @@
 
 #include "calls/CatalogueGroup.h"
 
-class CObjectDetectionFunctions : public TFunctionGroup<CObjectDetectionFunctions, 140> {};
+class CObjectDetectionFunctions : public TFunctionGroup<CObjectDetectionFunctions, 140>
+{
+public:
+    void RegisterFunctions(CCatalogueRegistrar& registrar);
+};

@@ -80,7 +80,9 @@ int CImageProjectionAndStereoDepthsByStereoBM::Run(CRunArguments& in, CRunResult
         matcher->setROI1(*roi1);
     if (roi2)
         matcher->setROI2(*roi2);
-    cv::Mat disparity;
+    // Where the regions leave no valid pixel the matcher writes nothing at
+    // all: start from its own "no disparity" value, so that runs repeat.
+    cv::Mat disparity(pair.left.size(), CV_16SC1, cv::Scalar((matcher->getMinDisparity() - 1) * 16));
     matcher->compute(pair.left, pair.right, disparity);
     return out.Matrix(disparity);
 }

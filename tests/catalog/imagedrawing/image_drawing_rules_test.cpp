@@ -135,11 +135,27 @@ TEST_F(ImageDrawingTest, PolygonsAreCutByTheirLengthsAndNeverReadPastThePoints)
                            Expected(Black(), [&](cv::Mat& m) { cv::fillPoly(m, std::vector{first}, white); })));
     EXPECT_TRUE(SameMatrix(Drawn(run("polylines", (cv::Mat_<int>(2, 1) << 3, 3))),
                            Expected(Black(), [&](cv::Mat& m) { cv::polylines(m, std::vector{first, second}, true, white); })));
-    // A length reaching past the points left is refused, not dropped with what follows.
+    // A length reaching past the points left ends the cut: the polygons before
+    // it are drawn (ten points, lengths 4, 4, 4: two quadrilaterals), nothing
+    // is read past the points; when none fits there is nothing to draw.
+    const cv::Mat ten = (cv::Mat_<int>(10, 2) << 2, 2, 20, 2, 20, 20, 2, 20, 30, 30, 45, 30, 45, 45, 30, 45, 50,
+                         2, 55, 2);
+    const std::vector<cv::Point> quadA{{2, 2}, {20, 2}, {20, 20}, {2, 20}};
+    const std::vector<cv::Point> quadB{{30, 30}, {45, 30}, {45, 45}, {30, 45}};
+    const cv::Mat fours = (cv::Mat_<int>(3, 1) << 4, 4, 4);
     for (const char* function : {"fillpoly", "polylines"}) {
         SCOPED_TRACE(function);
-        EXPECT_TRUE(Refused(run(function, (cv::Mat_<int>(2, 1) << 3, 4)),
-                            "npts asks 4 points for polygon 1, but only 3 rows of pts are left"));
+        CCatalogueRunner runner = Runner(QString::fromLatin1(function));
+        runner.Image("image", Black()).Matrix("pts", ten).Matrix("npts", fours).Item("color", IntColor(items, White));
+        const bool fill = std::string(function) == "fillpoly";
+        EXPECT_TRUE(SameMatrix(Drawn(runner.Run()), Expected(Black(), [&](cv::Mat& m) {
+                                   if (fill)
+                                       cv::fillPoly(m, std::vector{quadA, quadB}, white);
+                                   else
+                                       cv::polylines(m, std::vector{quadA, quadB}, true, white);
+                               })));
+        EXPECT_TRUE(Refused(run(function, (cv::Mat_<int>(1, 1) << 7)),
+                            "npts asks 7 points for polygon 0, but pts has 6 rows: no polygon to draw"));
         EXPECT_TRUE(Refused(run(function, cv::Mat(0, 1, CV_32S)), "npts holds no length"));
     }
     // Points need two columns and a row.

@@ -114,6 +114,39 @@ TEST_F(ProjectionStereoRulesTest, BlockMatcherSetsOnlyTheRegionsGiven)
         }
 }
 
+// Regions that leave no valid pixel make the library write nothing: the
+// disparity then holds its "no disparity" value, (minDisparity - 1) * 16,
+// everywhere, the same in every run, as the library writes it outside a
+// valid region that is not empty.
+TEST_F(ProjectionStereoRulesTest, BlockMatcherFillsWhatItsRegionsLeaveUnmatched)
+{
+    const stereoscenes::SStereoPair pair = stereoscenes::RenderStereoPair();
+    struct SCase
+    {
+        const char* label;
+        cv::Rect region1, region2;
+    };
+    const SCase cases[] = {
+        {"regions in opposite corners", {0, 0, 50, 50}, {200, 200, 50, 40}},
+        {"a region off the image", {-10, -10, 30, 30}, {0, 0, 10, 10}},
+        {"a region narrower than the disparities", {0, 0, 80, 240}, {0, 0, 80, 240}},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        ASSERT_EQ(cv::getValidDisparityROI(c.region1, c.region2, 0, 64, 21).area(), 0);
+        CTestItems items;
+        CCatalogueRunner runner = Runner(QStringLiteral("DepthsByStereoBM"));
+        runner.Image("left", pair.left).Image("right", pair.right);
+        runner.Item("roi1", items.Rect(c.region1)).Item("roi2", items.Rect(c.region2));
+        const SCatalogueRun run = runner.Run();
+        ASSERT_EQ(run.result, 0) << run.error.toStdString();
+        const cv::Mat disparity = run.MatrixAt(0);
+        ASSERT_EQ(disparity.type(), CV_16SC1);
+        EXPECT_EQ(disparity.size(), pair.left.size());
+        EXPECT_EQ(cv::countNonZero(disparity != -16), 0);
+    }
+}
+
 // The declared defaults are the matchers' documented ones, and the
 // disparities come back in the matcher's own type and scale.
 TEST_F(ProjectionStereoRulesTest, MatchersWithTheirDefaultsAreTheLibrarysMatchers)

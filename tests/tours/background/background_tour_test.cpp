@@ -187,7 +187,10 @@ TEST_F(BackgroundTour, AVideoFileFeedsTheMog2Model)
     // At its end the video gives nothing more to learn: a message, and the text in the output pane.
     Click(dialog->GetRunButton());
     ASSERT_TRUE(WaitFor([this] { return dialog->GetCurrentFunction()->GetRunState() == RUN_STATE_IDLE; }));
-    EXPECT_EQ(dialogs.messageTexts().last(), QStringLiteral("function call failed! please validate the parameters!"));
+    // The fixed text, and the run's reason beneath it.
+    EXPECT_EQ(dialogs.messageTexts().last(),
+              QStringLiteral("function call failed! please validate the parameters!\n\nGetBGImageByMOG2: video: no "
+                             "frame is left to learn from; the video is at its end."));
     EXPECT_EQ(LastOutputLine(),
               QStringLiteral("GetBGImageByMOG2: video: no frame is left to learn from; the video is at its end."));
 }

@@ -10,6 +10,7 @@
 // picture of the dialog for each screen and function.
 
 #include "calls/FunctionGroup.h"
+#include "platform/Profile.h"
 #include "datacontrols/CtrlGroupNewDataMatrixImage.h"
 #include "controls/SmallControls.h"
 #include "datacontrols/StaticNewData.h"
@@ -39,6 +40,14 @@ namespace {
 
 const char* const Functions[] = {"resize", "dft", "gaussianblur", "matchtemplate"};
 
+// The two screens of screens.json.
+struct SScreenCase
+{
+    const char* name;
+    QSize size;
+};
+const SScreenCase Screens[] = {{"1366x768", {1366, 768}}, {"1920x1080", {1920, 1080}}};
+
 class DialogLayoutTour : public TourTest
 {
 protected:
@@ -66,6 +75,9 @@ protected:
     // A dialog of its own on the screen, as the frame's opens on its screen.
     CDlgFunctionsCall& DialogOn(QScreen* screen)
     {
+        shown.reset();
+        // Opened for the first time: no place remembered from another screen.
+        OpenProfile()->remove(FunctionsCallGeometryKey);
         shown = std::make_unique<CDlgFunctionsCall>();
         shown->setScreen(screen);
         shown->move(screen->availableGeometry().topLeft());
@@ -114,12 +126,7 @@ protected:
 
 TEST_F(DialogLayoutTour, FunctionsShowWholeAtLaptopAndDesktopSizesAndFollowTheDialogsWidth)
 {
-    const struct
-    {
-        const char* name;
-        QSize size;
-    } screens[] = {{"1366x768", {1366, 768}}, {"1920x1080", {1920, 1080}}};
-    for (const auto& s : screens) {
+    for (const SScreenCase& s : Screens) {
         SCOPED_TRACE(s.name);
         QScreen* screen = ScreenOfSize(s.size);
         ASSERT_NE(screen, nullptr) << "run with QT_QPA_PLATFORM=offscreen:configfile=<this folder>/screens.json";
@@ -163,5 +170,52 @@ TEST_F(DialogLayoutTour, FunctionsShowWholeAtLaptopAndDesktopSizesAndFollowTheDi
         EXPECT_EQ(dialog.GetParametersForm()->width(), before.width() + 100);
         EXPECT_EQ(number->width(), numberWidth + 100);
         ExpectNothingCut(dialog);
+    }
+}
+
+// The function-call dialog opens beside the workspace tree, from which every
+// input is dragged, not over it; moved and resized, it opens there again, also
+// after the program is started anew.
+TEST_F(DialogLayoutTour, TheDialogOpensBesideTheTreeAndWhereItWasLeft)
+{
+    for (const SScreenCase& s : Screens) {
+        SCOPED_TRACE(s.name);
+        QScreen* screen = ScreenOfSize(s.size);
+        ASSERT_NE(screen, nullptr) << "run with QT_QPA_PLATFORM=offscreen:configfile=<this folder>/screens.json";
+        // A program started for the first time on this screen.
+        const QString profile = folder.filePath(QStringLiteral("profile_%1.ini").arg(QLatin1String(s.name)));
+        SetProfileFile(profile);
+        auto startOn = [&] {
+            frame.reset();
+            ASSERT_NO_FATAL_FAILURE(ShowFrame(false));
+            frame->setScreen(screen);
+            frame->setGeometry(screen->availableGeometry());
+            QCoreApplication::processEvents();
+        };
+        ASSERT_NO_FATAL_FAILURE(startOn());
+        ASSERT_NE(ShowFunction(QStringLiteral("Filter and Convolution functions"), QStringLiteral("threshold")), nullptr);
+        const QRect tree(pane->mapToGlobal(QPoint(0, 0)), pane->size());
+        const QRect opened = dialog->frameGeometry();
+        EXPECT_FALSE(opened.intersects(tree)) << "over the tree";
+        EXPECT_TRUE(screen->availableGeometry().contains(opened));
+        ExpectNothingCut(*dialog);
+        SaveScreenshot(frame.get(), QStringLiteral("%1_first_opening.png").arg(QLatin1String(s.name)));
+
+        // The user moves and narrows it and closes it; it opens there again.
+        const QRect left(screen->availableGeometry().topLeft() + QPoint(40, 20),
+                         QSize(dialog->minimumWidth() + 20, dialog->minimumHeight() + 40));
+        dialog->setGeometry(left);
+        QCoreApplication::processEvents();
+        Click(dialog->GetCancelButton());
+        ASSERT_TRUE(dialog->isHidden());
+        ASSERT_NE(ShowFunction(QStringLiteral("Filter and Convolution functions"), QStringLiteral("blur")), nullptr);
+        EXPECT_EQ(dialog->geometry(), left);
+
+        // And after a restart.
+        Click(dialog->GetCancelButton());
+        ASSERT_NO_FATAL_FAILURE(startOn());
+        ASSERT_NE(ShowFunction(QStringLiteral("Filter and Convolution functions"), QStringLiteral("blur")), nullptr);
+        EXPECT_EQ(dialog->geometry(), left);
+        frame.reset();
     }
 }

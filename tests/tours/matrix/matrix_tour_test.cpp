@@ -20,6 +20,8 @@
 #include "dialogs/DlgParametersCollect.h"
 #include "tours/TourSupport.h"
 
+#include <QWindow>
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
@@ -277,8 +279,14 @@ TEST_F(MatrixTour, AMenuMadeMatrixIsTransposedAndItsResultKeptAsANewItem)
     Click(dst->GetSaveButton());
     EXPECT_EQ(proposed, QStringLiteral("dst_transpose"));
     ASSERT_TRUE(Parameters().isVisible()) << dialogs.messageTexts().join(u'|').toStdString();
+    // Modal to the function-call dialog and above it, so it cannot be left behind it.
+    ASSERT_NE(Parameters().windowHandle(), nullptr);
+    EXPECT_EQ(Parameters().windowHandle()->transientParent(), dialog->windowHandle());
+    EXPECT_FALSE(dialog->isEnabled());
     SaveScreenshot(&Parameters(), QStringLiteral("transpose_save.png"));
     Click(Parameters().GetOkButton());
+    EXPECT_TRUE(dialog->isEnabled());
+    EXPECT_NE(Parameters().windowHandle()->transientParent(), dialog->windowHandle());
     auto* saved = dynamic_cast<CNewDataMatrixData*>(Pane().FindNewDataByName(QStringLiteral("m_t")));
     ASSERT_NE(saved, nullptr);
     EXPECT_TRUE(InDataZone(saved));
@@ -361,7 +369,10 @@ TEST_F(MatrixTour, AddOfMatricesOfDifferentSizesFailsWithTheLibrarysText)
     ASSERT_TRUE(DragOnto(m, Parameter(QStringLiteral("src1"))));
     ASSERT_TRUE(DragOnto(n, Parameter(QStringLiteral("src2"))));
     PressRun();
-    EXPECT_EQ(dialogs.messageTexts(), QStringList{FunctionCallFailedText});
+    // The box carries the library's own text beneath its fixed one.
+    ASSERT_EQ(dialogs.messageTexts().size(), 1);
+    EXPECT_TRUE(dialogs.messageTexts()[0].startsWith(FunctionCallFailedText + "\n\nOpenCV(4.6.0) "));
+    EXPECT_TRUE(dialogs.messageTexts()[0].contains(QStringLiteral("Sizes of input arguments do not match")));
     const QStringList records = RecordsOfRun();
     ASSERT_EQ(records.size(), 2) << records.join(u'|').toStdString();
     EXPECT_EQ(records[0], "Normal:" + FunctionCallBeginText);

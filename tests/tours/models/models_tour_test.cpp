@@ -132,7 +132,8 @@ TEST_F(ModelsTour, AnSvmAndADecisionTreeMadeAndEditedFromTheMenusAreThereAfterAR
     Type(Field(4), QStringLiteral("3"));
     Click(Parameters().GetOkButton());
     EXPECT_TRUE(Parameters().isVisible());
-    EXPECT_EQ(dialogs.messageTexts(), QStringList{QStringLiteral("Paramters is not completion")});
+    EXPECT_EQ(dialogs.messageTexts(),
+              QStringList{QStringLiteral("Paramters is not completion\n\nCVFolds: 3 is above the greatest value 1.")});
     Type(Field(4), QStringLiteral("1"));
     auto* surrogates = qobject_cast<QCheckBox*>(Entry(5)->GetMainControl());
     ASSERT_NE(surrogates, nullptr);

@@ -123,14 +123,16 @@ TEST_F(StatModelTour, AnSvmTrainedOnSamplesPredictsTheLabelsOfNewOnes)
     dialogs.clear();
     Click(dialog->GetRunButton());
     ASSERT_TRUE(WaitFor([this] { return !dialogs.messages().empty(); }));
+    const QString refusal = QStringLiteral("Predict: the input \"classifier\" holds \"svm_a\", an untrained "
+                                           "cv::ml::SVM model: train it first.");
+    // The fixed text, and the run's reason beneath it.
     EXPECT_EQ(dialogs.messageTexts(),
-              QStringList{QStringLiteral("function call failed! please validate the parameters!")});
+              QStringList{QStringLiteral("function call failed! please validate the parameters!\n\n") + refusal});
     CRunningInfoList* log = frame->GetOutputPane()->GetList();
     const CRunningInfoRecord* last = log->GetRecord(log->model()->rowCount() - 1);
     ASSERT_NE(last, nullptr);
     EXPECT_EQ(last->m_nInfoType, RUNNING_INFO_ERROR);
-    EXPECT_EQ(last->m_strContent, QStringLiteral("Predict: the input \"classifier\" holds \"svm_a\", an untrained "
-                                                 "cv::ml::SVM model: train it first."));
+    EXPECT_EQ(last->m_strContent, refusal);
     Shot(frame.get(), QStringLiteral("1_untrained_refused"));
 
     // Trained on a worker: the samples and labels dragged in, Run.

@@ -43,6 +43,10 @@ public:
     // registers the listeners and brings the document's window forward.
     // The document's handle, or null (nothing done) when none is open.
     IShapeSource* Bind(const QString& imageName, int shapeType, const cv::Mat& values, const SListeners& listeners);
+    // The same on an open document known by its handle (IImageShapeDocuments,
+    // OpenImageShapeSource); null (nothing done) for a null handle.
+    IShapeSource* BindDocument(IShapeSource* document, int shapeType, const cv::Mat& values,
+                               const SListeners& listeners);
     // Drops the registrations, then deletes the shapes the binding put on
     // the document (only those). Nothing to do when unbound.
     void Unbind();

@@ -1,4 +1,4 @@
-#include "catalog/helper/ImageShapeBinding.h"
+#include "controls/ImageShapeBinding.h"
 
 #include "controls/ImageShapeDocuments.h"
 #include "controls/NotifyListeners.h"
@@ -23,9 +23,17 @@ IShapeSource* CImageShapeBinding::Bind(const QString& imageName, int shapeType, 
 {
     Unbind();
     IImageShapeDocuments* documents = GetImageShapeDocuments();
+    return BindDocument(documents ? documents->FindImageShapeSource(imageName) : nullptr, shapeType, values,
+                        listeners);
+}
+
+IShapeSource* CImageShapeBinding::BindDocument(IShapeSource* document, int shapeType, const cv::Mat& values,
+                                               const SListeners& listeners)
+{
+    Unbind();
+    IImageShapeDocuments* documents = GetImageShapeDocuments();
     INotifyRegistry* registry = GetNotifyRegistry();
-    IShapeSource* document = documents && registry ? documents->FindImageShapeSource(imageName) : nullptr;
-    if (!document)
+    if (!document || !documents || !registry)
         return nullptr;
     if (listeners.gridSource) {
         registry->AddMatrixViewSource(listeners.gridSource);
