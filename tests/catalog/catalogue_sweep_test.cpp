@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
 #include <set>
 
@@ -106,11 +107,18 @@ int SweepModelKind(int declared, std::optional<int> value)
 
 // A model of the sub-kind trained on twelve samples of five float variables
 // in two classes, so that the odd inputs of five columns reach the library;
-// untrained for a value of -1.
+// untrained for a value of -1. Each is made once and shared by the runs'
+// items: the functions train copies and never change a model in place, and
+// training a model for every run is slow under the sanitizers.
 cv::Ptr<cv::ml::StatModel> SweepModel(int subKind, std::optional<int> value)
 {
-    cv::Ptr<cv::ml::StatModel> model = CreateClassifierModel(subKind);
-    if (value && *value < 0)
+    const bool untrained = value && *value < 0;
+    static std::map<std::pair<int, bool>, cv::Ptr<cv::ml::StatModel>> made;
+    cv::Ptr<cv::ml::StatModel>& model = made[{subKind, untrained}];
+    if (model)
+        return model;
+    model = CreateClassifierModel(subKind);
+    if (untrained)
         return model;
     cv::Mat samples(12, 5, CV_32F), labels(12, 1, CV_32S);
     cv::RNG rng(12);
