@@ -2,9 +2,11 @@
 // checked argument cursor, the run boundary, result items) adds to a library
 // call on a large image, against the same call made directly; and
 // SampleMakeVector's 2,000 samples from 500 pictures against a bare loop of
-// imread, resize and writes.
+// imread, resize and writes; a short SampleTrainCascade against the
+// trainer called directly with the same counts.
 //
 // The cascade rows need the stock cascades of Debian's opencv-data.
+#include "../tests/support/SyntheticCascadeData.h"
 #include "BenchMain.h"
 #include "calls/FunctionCall.h"
 #include "calls/FunctionGroup.h"
@@ -24,6 +26,9 @@
 #include "data/SizeData.h"
 #include "models/ClassifierItems.h"
 #include "models/ObjectDetectorItems.h"
+#include "traincascade/TrainerOutput.h"
+#include "traincascade/cascadetrainer.h"
+#include "traincascade/haarfeatures.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -38,6 +43,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <sstream>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -615,6 +622,108 @@ void BM_SampleMakeVectorThroughPath(benchmark::State& state)
     RunThroughPath(state, RegisteredFunction(*CDetectorSampleFunctions::GetInstance(), "SampleMakeVector"), values);
 }
 BENCHMARK(BM_SampleMakeVectorThroughPath)->Unit(benchmark::kMillisecond);
+// A three-stage Haar training on a 20 x 20 window: 600 positives in a vector
+// file and 200 cluttered backgrounds, on one thread. Each iteration trains
+// into an empty folder (a folder holding stages would be resumed).
+struct STrainingSet
+{
+    STrainingSet()
+    {
+        cv::RNG rng(2049);
+        synthcascade::WriteVectorFile(folder / "samples.vec", synthcascade::PositiveWindows(cv::Size(20, 20), 600, rng));
+        std::filesystem::create_directory(folder / "bg");
+        // The list names the files in the order the function lists the folder
+        // (by name): the order decides which windows each stage is given.
+        std::vector<std::string> paths = synthcascade::WriteBackgrounds(folder / "bg", 200, cv::Size(160, 120), rng);
+        std::sort(paths.begin(), paths.end());
+        std::FILE* list = std::fopen((folder / "bg.txt").c_str(), "wb");
+        for (const std::string& path : paths)
+            std::fprintf(list, "%s\r\n", path.c_str());
+        std::fclose(list);
+    }
+    std::string EmptyOut() const
+    {
+        const std::string out = folder / "out";
+        std::filesystem::remove_all(out);
+        std::filesystem::create_directory(out);
+        return out;
+    }
+    static constexpr int Stages = 3;
+    static constexpr float MinHitRate = 0.995f;
+    static constexpr float MaxFalseAlarm = 0.5f;
+    synthcascade::TempFolder folder;
+};
+
+const STrainingSet& TrainingSet()
+{
+    static const STrainingSet set;
+    return set;
+}
+
+void BM_SampleTrainCascadeDirect(benchmark::State& state)
+{
+    const STrainingSet& set = TrainingSet();
+    const int previousThreads = cv::getNumThreads();
+    cv::setNumThreads(1);
+    const int positives = CvCascadeClassifier::PositivesPerStage(600, STrainingSet::Stages, STrainingSet::MinHitRate);
+    CvCascadeParams cascadeParams;
+    cascadeParams.winSize = cv::Size(20, 20);
+    CvHaarFeatureParams featureParams;
+    CvCascadeBoostParams stageParams;
+    stageParams.minHitRate = STrainingSet::MinHitRate;
+    stageParams.maxFalseAlarm = STrainingSet::MaxFalseAlarm;
+    std::ostringstream text;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::string out = set.EmptyOut();
+        state.ResumeTiming();
+        CvCascadeClassifier trainer;
+        traincascade::ScopedOutput quiet(text);
+        if (!trainer.train(out + "/", "cascade.xml", set.folder / "samples.vec", set.folder / "bg.txt", positives,
+                           2 * positives, 256, 256, STrainingSet::Stages, cascadeParams, featureParams, stageParams)) {
+            state.SkipWithError(trainer.failureText().c_str());
+            break;
+        }
+    }
+    cv::setNumThreads(previousThreads);
+}
+BENCHMARK(BM_SampleTrainCascadeDirect)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_SampleTrainCascadeThroughPath(benchmark::State& state)
+{
+    const STrainingSet& set = TrainingSet();
+    IFunctionCall& function = RegisteredFunction(*CDetectorSampleFunctions::GetInstance(), "SampleTrainCascade");
+    const QString out = QString::fromStdString(set.folder / "out");
+    CDialogValues values;
+    values.Value("vector_file", CVariantValue(QString::fromStdString(set.folder / "samples.vec")))
+        .Value("width", CVariantValue(20))
+        .Value("height", CVariantValue(20))
+        .Value("bg_files_dir", CVariantValue(QString::fromStdString(set.folder / "bg")))
+        .Value("stanges", CVariantValue(STrainingSet::Stages))
+        .Value("threads_num", CVariantValue(1))
+        .Value("value_buffer_size", CVariantValue(256))
+        .Value("index_buffer_size", CVariantValue(256))
+        .Value("min_hit_rate", CVariantValue(STrainingSet::MinHitRate))
+        .Value("max_false_alarm", CVariantValue(STrainingSet::MaxFalseAlarm))
+        .Value("feature_type", CVariantValue(0))
+        .Value("trained_file", CVariantValue(out + QStringLiteral("/cascade.xml")));
+    NamedValues inputs, parameters;
+    values.Collect(function, inputs, parameters);
+    for (auto _ : state) {
+        state.PauseTiming();
+        set.EmptyOut();
+        state.ResumeTiming();
+        NamedValues results;
+        if (function.RunFunction(inputs, parameters, results, 0, nullptr) != 0) {
+            state.SkipWithError(function.GetErrorText().toStdString().c_str());
+            break;
+        }
+        for (CNamedValue& result : results)
+            delete result.m_value.GetObjectPointer();
+    }
+}
+BENCHMARK(BM_SampleTrainCascadeThroughPath)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 const QString FaceCascadeFile = QStringLiteral("/usr/share/opencv4/haarcascades/haarcascade_frontalface_default.xml");
 
 // A 1920 x 1080 grey scene: a noisy, slowly shaded ground and a row of drawn

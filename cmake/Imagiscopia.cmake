@@ -158,6 +158,12 @@ function(imagiscopia_third_party out)
   set(${out} ${libs} PARENT_SCOPE)
 endfunction()
 
+# The layers from low to high, by folder under src/; every catalogue group
+# (catalog/<group>) stands at "catalog". imagiscopia_layer_rules() holds the
+# libraries to this order.
+set(IMAGISCOPIA_LAYER_ORDER cvfile common platform data calls controls datacontrols dialogs models traincascade tools
+    catalog app)
+
 # imagiscopia_layer(<name> SOURCES ... [DEPENDS <layers>...] [QT <modules>...] [OPENCV <modules>...])
 # One library per layer folder; headers are included as "<layer>/<file>.h".
 # Each library names the Qt and OpenCV modules its own code uses; what the
@@ -182,7 +188,121 @@ function(imagiscopia_layer name)
     target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR}/src)
     target_link_libraries(${name} INTERFACE ${L_DEPENDS} ${third})
   endif()
+  file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
+  set_target_properties(${name} PROPERTIES IMAGISCOPIA_FOLDER "${folder}" IMAGISCOPIA_SOURCES "${L_SOURCES}")
   set_property(GLOBAL APPEND PROPERTY IMAGISCOPIA_LAYERS ${name})
+endfunction()
+
+# The place of a layer library in IMAGISCOPIA_LAYER_ORDER.
+function(_imagiscopia_layer_rank target out)
+  get_target_property(folder ${target} IMAGISCOPIA_FOLDER)
+  string(REGEX REPLACE "/.*" "" level "${folder}")
+  list(FIND IMAGISCOPIA_LAYER_ORDER "${level}" rank)
+  if(rank LESS 0)
+    message(FATAL_ERROR "${target}: src/${folder} has no place in IMAGISCOPIA_LAYER_ORDER")
+  endif()
+  set(${out} ${rank} PARENT_SCOPE)
+endfunction()
+
+# imagiscopia_forbid_direct_links(<target> <forbidden>... BECAUSE <reason text>...)
+# As imagiscopia_forbid_links, for the target's own links only: what comes
+# through another target is that target's business.
+function(imagiscopia_forbid_direct_links target)
+  cmake_parse_arguments(F "" "" "BECAUSE" ${ARGN})
+  string(JOIN "" reason ${F_BECAUSE})
+  _imagiscopia_direct_links(${target} links)
+  foreach(forbidden IN LISTS F_UNPARSED_ARGUMENTS)
+    if(forbidden IN_LIST links)
+      message(FATAL_ERROR "${target} must not link ${forbidden}: ${reason}")
+    endif()
+  endforeach()
+endfunction()
+
+# The stated order of the layers as rules over every layer library, called
+# once they all exist:
+# - no layer links a layer above it, directly or through another;
+# - no catalogue group links the data-item groups, the dialogs or the
+#   application itself (it reaches the form's groups through the controls'
+#   interfaces; what the models layer brings with it is that layer's);
+# - every layer's sources include, by path, only its own headers and those of
+#   the layers below it that it links (a catalogue group: of the groups it
+#   links), and no catalogue group includes datacontrols/, dialogs/ or app/.
+#   The include check runs with the build, so that a new include line is
+#   held to it at once.
+function(imagiscopia_layer_rules)
+  get_property(layers GLOBAL PROPERTY IMAGISCOPIA_LAYERS)
+  list(FIND IMAGISCOPIA_LAYER_ORDER catalog catalog_rank)
+  set(widget_items imagiscopia_datacontrols imagiscopia_dialogs imagiscopia_app)
+  set(folders ${IMAGISCOPIA_LAYER_ORDER})
+  foreach(target IN LISTS layers)
+    _imagiscopia_layer_rank(${target} rank)
+    get_target_property(folder ${target} IMAGISCOPIA_FOLDER)
+    set(above)
+    foreach(other IN LISTS layers)
+      _imagiscopia_layer_rank(${other} other_rank)
+      if(other_rank GREATER rank)
+        list(APPEND above ${other})
+      endif()
+    endforeach()
+    if(above)
+      imagiscopia_forbid_links(${target} ${above} BECAUSE "src/${folder} may use only the layers below it.")
+    endif()
+
+    # The include prefixes the layer may use.
+    set(allowed "${folder}/")
+    _imagiscopia_link_closure(${target} closure)
+    foreach(used IN LISTS closure)
+      if(NOT used IN_LIST layers)
+        continue()
+      endif()
+      if(rank EQUAL catalog_rank AND used IN_LIST widget_items)
+        continue()
+      endif()
+      get_target_property(used_folder ${used} IMAGISCOPIA_FOLDER)
+      list(APPEND allowed "${used_folder}/")
+    endforeach()
+    if(rank GREATER catalog_rank)
+      list(APPEND allowed "catalog/")
+    endif()
+    if(rank EQUAL catalog_rank)
+      imagiscopia_forbid_direct_links(${target} ${widget_items}
+        BECAUSE "a catalogue group reaches the form's groups through the controls' interfaces.")
+    endif()
+
+    get_target_property(sources ${target} IMAGISCOPIA_SOURCES)
+    set(paths)
+    foreach(source IN LISTS sources)
+      get_filename_component(path ${source} ABSOLUTE BASE_DIR ${CMAKE_SOURCE_DIR}/src/${folder})
+      list(APPEND paths ${path})
+    endforeach()
+    set(check ${CMAKE_BINARY_DIR}/layer_rules/${target}_includes.cmake)
+    file(CONFIGURE OUTPUT ${check} CONTENT
+      "set(LAYER \"${target}\")\nset(FOLDERS \"${folders}\")\nset(ALLOWED \"${allowed}\")\nset(SOURCES \"${paths}\")\n")
+    set(stamp ${CMAKE_BINARY_DIR}/layer_rules/${target}_includes.stamp)
+    add_custom_command(OUTPUT ${stamp}
+      COMMAND ${CMAKE_COMMAND} -DCHECK=${check} -DSTAMP=${stamp} -P ${CMAKE_SOURCE_DIR}/cmake/check_includes.cmake
+      DEPENDS ${paths} ${check} ${CMAKE_SOURCE_DIR}/cmake/check_includes.cmake
+      COMMENT "Checking the include lines of ${target}" VERBATIM)
+    add_custom_target(${target}_include_check ALL DEPENDS ${stamp})
+    add_dependencies(${target} ${target}_include_check)
+  endforeach()
+endfunction()
+
+# What a target names in its own links (an interface library: its interface).
+function(_imagiscopia_direct_links target out)
+  get_target_property(type ${target} TYPE)
+  set(links)
+  if(NOT type STREQUAL "INTERFACE_LIBRARY")
+    get_target_property(direct ${target} LINK_LIBRARIES)
+    if(direct)
+      list(APPEND links ${direct})
+    endif()
+  endif()
+  get_target_property(interface ${target} INTERFACE_LINK_LIBRARIES)
+  if(interface)
+    list(APPEND links ${interface})
+  endif()
+  set(${out} ${links} PARENT_SCOPE)
 endfunction()
 
 # Everything a target links, directly or through the targets it links.
@@ -195,18 +315,7 @@ function(_imagiscopia_link_closure target out)
       continue()
     endif()
     list(APPEND seen ${current})
-    get_target_property(type ${current} TYPE)
-    set(links)
-    if(NOT type STREQUAL "INTERFACE_LIBRARY")
-      get_target_property(direct ${current} LINK_LIBRARIES)
-      if(direct)
-        list(APPEND links ${direct})
-      endif()
-    endif()
-    get_target_property(interface ${current} INTERFACE_LINK_LIBRARIES)
-    if(interface)
-      list(APPEND links ${interface})
-    endif()
+    _imagiscopia_direct_links(${current} links)
     foreach(link IN LISTS links)
       # Imported targets wrap some links in $<LINK_ONLY:...>; other generator
       # expressions name nothing a layer could pull in.

@@ -50,6 +50,11 @@ int IntArrayToMat(cv::Mat& matrix, const int* values, int count);
 // Elements (row, column, channel 0) of every row as ints. Empty (count
 // untouched) when the column lies outside the matrix or it has no rows.
 std::vector<int> MatColumnToIntArray(const cv::Mat& matrix, int column, int* count = nullptr);
+// Row `row` of the matrix, channel 0 of each element, one entry per column.
+// Empty (count untouched) when the matrix has no rows or columns or the row
+// lies outside it.
+std::vector<int> MatRowToIntArray(const cv::Mat& matrix, int row, int* count = nullptr);
+std::vector<float> MatRowToFloatArray(const cv::Mat& matrix, int row, int* count = nullptr);
 
 // ------------------------------------------------------------------ writers
 // Each appends one unnamed value carrying a new item named `name` (empty for an
@@ -88,3 +93,6 @@ void AddMatrixListResult(std::vector<cv::Mat> matrices, std::vector<CNamedValue>
 
 // The matrix converted to gray when it is an 8-bit BGR image, else itself.
 cv::Mat GetGrayMat(const cv::Mat& matrix);
+
+// The library's name of the matrix's type, for texts: "CV_8UC1", "CV_32FC3".
+QString MatrixTypeText(const cv::Mat& matrix);

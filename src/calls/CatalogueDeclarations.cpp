@@ -13,6 +13,11 @@ CParameterConfig SDeclaration::ToConfig(int id) const
 {
     CParameterConfig config(name, flags, valueType, kind, subKind, arrayFlag, control, defaultText, id, 0);
     config.m_strOptions = options;
+    config.m_bound = bound;
+    if (tableKey) {
+        config.m_strTableKey = QLatin1String(tableKey);
+        config.m_optionTable = table;
+    }
     return config;
 }
 
@@ -27,6 +32,9 @@ SDeclaration SDeclaration::WithOptions(const QString& text) const
 {
     SDeclaration row = *this;
     row.options = text;
+    // The text replaces the one the table was written into.
+    row.tableKey = nullptr;
+    row.table.clear();
     return row;
 }
 
@@ -59,6 +67,34 @@ SDeclaration SDeclaration::WithRange(const QString& minimum, const QString& maxi
         row.options += QLatin1Char(',');
     row.options += range;
     return row;
+}
+
+SDeclaration SDeclaration::AtLeast(double minimum) const
+{
+    SDeclaration row = *this;
+    row.bound.minimum = minimum;
+    row.bound.minimumExcluded = false;
+    return row;
+}
+
+SDeclaration SDeclaration::Above(double minimum) const
+{
+    SDeclaration row = *this;
+    row.bound.minimum = minimum;
+    row.bound.minimumExcluded = true;
+    return row;
+}
+
+SDeclaration SDeclaration::AtMost(double maximum) const
+{
+    SDeclaration row = *this;
+    row.bound.maximum = maximum;
+    return row;
+}
+
+SDeclaration SDeclaration::Between(double minimum, double maximum) const
+{
+    return AtLeast(minimum).AtMost(maximum);
 }
 
 SDeclaration SDeclaration::Optional() const
@@ -137,7 +173,8 @@ namespace {
 SDeclaration Row(const QString& name, unsigned flags, int valueType, int kind, int subKind, int arrayFlag,
                  ECtrlGroupCode control, const QString& defaultText = QString(), const QString& options = QString())
 {
-    return SDeclaration{name, flags, valueType, kind, subKind, arrayFlag, control, defaultText, options};
+    return SDeclaration{name, flags, valueType, kind, subKind, arrayFlag, control, defaultText, options, SValueBound{},
+                        nullptr, {}};
 }
 
 // Sub-kinds of the families, as the data items number them.
@@ -179,6 +216,10 @@ SDeclaration ImageParameter(const QString& name) { return ImageRow(name, FLAGS_P
 SDeclaration ImageInput(const QString& name) { return ImageRow(name, FLAGS_IMAGE_INPUT); }
 SDeclaration InOutImage(const QString& name) { return ImageRow(name, FLAGS_IMAGE_IN_OUT); }
 SDeclaration ImageResult(const QString& name) { return ImageRow(name, FLAGS_IMAGE_RESULT); }
+SDeclaration UnrememberedImageInput(const QString& name)
+{
+    return ImageRow(name, PARAMETER_FLAG_INPUT | PARAMETER_FLAG_IMAGE);
+}
 
 SDeclaration AnyMatrixInput(const QString& name)
 {
@@ -284,6 +325,26 @@ SDeclaration RotatedRectResult(const QString& name, EVariantType valueType)
 {
     return ValueRow(name, FLAGS_VALUE_RESULT, valueType, NewDataKindRect, RotatedRectSubKind, CTRL_GROUP_RECT);
 }
+SDeclaration PointItemResult(const QString& name, EVariantType valueType)
+{
+    return PointResult(name, valueType).WithFlags(FLAGS_RESULT);
+}
+SDeclaration Point2fItemResult(const QString& name, EVariantType valueType)
+{
+    return Point2fResult(name, valueType).WithFlags(FLAGS_RESULT);
+}
+SDeclaration ScalarItemResult(const QString& name, EVariantType valueType)
+{
+    return ScalarResult(name, valueType).WithFlags(FLAGS_RESULT);
+}
+SDeclaration RectItemResult(const QString& name, EVariantType valueType)
+{
+    return RectResult(name, valueType).WithFlags(FLAGS_RESULT);
+}
+SDeclaration RotatedRectItemResult(const QString& name, EVariantType valueType)
+{
+    return RotatedRectResult(name, valueType).WithFlags(FLAGS_RESULT);
+}
 SDeclaration ComposedRectParameter(const QString& name, EVariantType valueType)
 {
     return ValueRow(name, FLAGS_PARAMETER, valueType, NewDataKindRect, IntPairSubKind, CTRL_GROUP_COMPOSE_RECT);
@@ -336,14 +397,20 @@ SDeclaration DoubleNumber(const QString& name, const QString& defaultText, const
 
 SDeclaration Option(const QString& name, OptionTable rows, int defaultValue)
 {
-    return Row(name, FLAGS_PARAMETER, VARIANT_TYPE_INT, 0, 0, 0, CTRL_GROUP_OPTION_LIST, IntToText(defaultValue, 0),
-               ComboOptionText(rows));
+    SDeclaration row = Row(name, FLAGS_PARAMETER, VARIANT_TYPE_INT, 0, 0, 0, CTRL_GROUP_OPTION_LIST,
+                           IntToText(defaultValue, 0), ComboOptionText(rows));
+    row.tableKey = "COMBO_OPTION_NAME_VALUES";
+    row.table.assign(rows.begin(), rows.end());
+    return row;
 }
 
 SDeclaration Flags(const QString& name, OptionTable rows, int defaultValue, SFlagLayout layout)
 {
-    return Row(name, FLAGS_PARAMETER, VARIANT_TYPE_INT, 0, 0, 0, CTRL_GROUP_MULTI_CHECK_BOX,
-               IntToText(defaultValue, 0), MultiCheckOptionText(rows, layout.lineCount, layout.checkWidth));
+    SDeclaration row = Row(name, FLAGS_PARAMETER, VARIANT_TYPE_INT, 0, 0, 0, CTRL_GROUP_MULTI_CHECK_BOX,
+                           IntToText(defaultValue, 0), MultiCheckOptionText(rows, layout.lineCount, layout.checkWidth));
+    row.tableKey = "MULTI_CHECKBOX_OPTION_NAME_VALUES";
+    row.table.assign(rows.begin(), rows.end());
+    return row;
 }
 
 SDeclaration CheckBox(const QString& name, const QString& defaultText)

@@ -20,15 +20,10 @@
 
 #include <initializer_list>
 #include <span>
+#include <vector>
 
-// One row of an option table: the label shown and the value stored. Tables are
-// constexpr arrays, so a declaration built during static initialisation can
-// read them whatever the order in which files are initialised.
-struct SOptionRow
-{
-    const char16_t* name;
-    int value;
-};
+// An option table (SOptionRow, in calls/ParameterConfig.h), constexpr arrays
+// of the label shown and the value stored.
 using OptionTable = std::span<const SOptionRow>;
 
 // ------------------------------------------------------------- flag sets
@@ -63,6 +58,11 @@ struct SDeclaration
     int control = CTRL_GROUP_DERIVE;
     QString defaultText;
     QString options;
+    SValueBound bound;
+    // The table of an option list or a set of flags and its key in the
+    // option text (Option, Flags); the cursor reads values against it.
+    const char* tableKey = nullptr;
+    std::vector<SOptionRow> table;
 
     CParameterConfig ToConfig(int id) const;
 
@@ -75,6 +75,15 @@ struct SDeclaration
     // Adds the NUMBER_MIN_VALUE / NUMBER_MAX_VALUE pair (an empty bound is
     // left out); a run reading a value outside it fails.
     SDeclaration WithRange(const QString& minimum, const QString& maximum) const;
+    // The bound a run holds the number (or each side of the size) to, where
+    // the library would crash, hang or run out of memory past it. It leaves
+    // the row's texts as they are: a value outside it, from the form or a
+    // saved file, fails the run with the cursor's text naming the row.
+    // Bounds combine: IntNumber("n", "3").AtLeast(1).AtMost(1024).
+    SDeclaration AtLeast(double minimum) const;
+    SDeclaration Above(double minimum) const;  // the minimum itself excluded
+    SDeclaration AtMost(double maximum) const;
+    SDeclaration Between(double minimum, double maximum) const;
     // The item may stay empty (adds PARAMETER_FLAG_OPTIONAL).
     SDeclaration Optional() const;
     // Shown in the inputs form (adds PARAMETER_FLAG_INPUT).
@@ -110,6 +119,9 @@ SDeclaration MatrixResult(const QString& name);             // 0x500
 // Images: kind 21, sub-kind 2, control 21.
 SDeclaration ImageParameter(const QString& name);  // 0x1
 SDeclaration ImageInput(const QString& name);      // 0x809, shown in the inputs form
+// 0x808: shown in the inputs form but not remembered among the saved values
+// (the second frame of a pair, a picture to draw over).
+SDeclaration UnrememberedImageInput(const QString& name);
 SDeclaration InOutImage(const QString& name);      // 0xe0b, in the inputs form, applied back to the image
 SDeclaration ImageResult(const QString& name);     // 0xd00
 // A matrix or an image, the result keeping its source's kind: kind 21,
@@ -133,7 +145,8 @@ SDeclaration NumbersMatrixParameter(const QString& name, EVariantType valueType)
 SDeclaration PointsMatrixParameter(const QString& name, EVariantType valueType = VARIANT_TYPE_NULL);
 
 // Value items: a parameter (0x1) or a read-only result (0x100) of the
-// family's kind and sub-kind, with its family's control.
+// family's kind and sub-kind, with its family's control. The ...ItemResult
+// builders below give the results the user keeps as items.
 SDeclaration PointParameter(const QString& name, EVariantType valueType = VARIANT_TYPE_NULL);    // 17/1, int
 SDeclaration Point2fParameter(const QString& name, EVariantType valueType = VARIANT_TYPE_NULL);  // 17/2, float
 SDeclaration SizeParameter(const QString& name, EVariantType valueType = VARIANT_TYPE_NULL);     // 19/1, int
@@ -149,6 +162,13 @@ SDeclaration Size2fResult(const QString& name, EVariantType valueType = VARIANT_
 SDeclaration ScalarResult(const QString& name, EVariantType valueType = VARIANT_TYPE_DOUBLE);
 SDeclaration RectResult(const QString& name, EVariantType valueType = VARIANT_TYPE_NULL);
 SDeclaration RotatedRectResult(const QString& name, EVariantType valueType = VARIANT_TYPE_NULL);
+// Value items among the results that the user keeps like a matrix result:
+// shown with "save..." (0x500).
+SDeclaration PointItemResult(const QString& name, EVariantType valueType = VARIANT_TYPE_INT);
+SDeclaration Point2fItemResult(const QString& name, EVariantType valueType = VARIANT_TYPE_FLOAT);
+SDeclaration ScalarItemResult(const QString& name, EVariantType valueType = VARIANT_TYPE_DOUBLE);
+SDeclaration RectItemResult(const QString& name, EVariantType valueType = VARIANT_TYPE_NULL);
+SDeclaration RotatedRectItemResult(const QString& name, EVariantType valueType = VARIANT_TYPE_NULL);
 // A rectangle or a point edited as numbers, following shapes on an image
 // (controls 256 and 257).
 SDeclaration ComposedRectParameter(const QString& name, EVariantType valueType = VARIANT_TYPE_NULL);   // 20/1

@@ -5,6 +5,7 @@
 #include "data/ParameterValue.h"
 
 #include <QString>
+#include <limits>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -21,6 +22,38 @@ enum EParameterFlags : unsigned {
     PARAMETER_FLAG_SAVE = 0x400,       // result shows "save..."
     PARAMETER_FLAG_IMAGE = 0x800,      // the item is an image
     PARAMETER_FLAG_OPTIONAL = 0x1000,  // the item may stay empty
+};
+
+// A bound a run holds a number to, or each side of a size: it guards the
+// library against values it would crash, hang or exhaust memory on. Unlike
+// the form's range (NUMBER_MIN_VALUE, NUMBER_MAX_VALUE in the option text) it
+// stands in no text of the declaration, so saved files and the option texts
+// they pin stay as they are, and it has no exception for the default.
+struct SValueBound
+{
+    double minimum = -std::numeric_limits<double>::infinity();
+    double maximum = std::numeric_limits<double>::infinity();
+    bool minimumExcluded = false;  // the value must lie above the minimum
+
+    bool IsSet() const
+    {
+        constexpr double infinity = std::numeric_limits<double>::infinity();
+        return minimum > -infinity || maximum < infinity;
+    }
+    // False for NaN, whatever the bound.
+    bool Holds(double value) const
+    {
+        return (minimumExcluded ? value > minimum : value >= minimum) && value <= maximum;
+    }
+};
+
+// One row of an option table: the label shown and the value stored. Tables are
+// constexpr arrays, so a declaration built during static initialisation can
+// read them whatever the order in which files are initialised.
+struct SOptionRow
+{
+    const char16_t* name;
+    int value;
 };
 
 class CParameterConfig : public CParameterValue
@@ -40,6 +73,15 @@ public:
     unsigned m_nFlags = 0;
     QString m_strDefault;
     int m_nTemporary = 0;
+    // Held by the run's cursor only; never written or shown.
+    SValueBound m_bound;
+    // The table an option list or a set of flags was declared from, and the
+    // key its option text lists it under (COMBO_OPTION_NAME_VALUES or
+    // MULTI_CHECKBOX_OPTION_NAME_VALUES): the cursor checks a value against
+    // it instead of parsing the text at every read. Empty for a declaration
+    // given as text only.
+    QString m_strTableKey;
+    std::vector<SOptionRow> m_optionTable;
 };
 
 using ParameterConfigPtr = std::shared_ptr<CParameterConfig>;

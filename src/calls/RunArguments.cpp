@@ -7,6 +7,7 @@
 #include "data/SharedNames.h"
 
 #include <charconv>
+#include <limits>
 
 namespace {
 
@@ -86,6 +87,8 @@ double CRunArguments::Number(int valueType, const QString& readAs)
         Fail(slot, QStringLiteral("holds no number."));
     const double value = slot.value->GetDouble();
     CheckRange(slot, value);
+    const bool integer = slot.config->m_nValueType == VARIANT_TYPE_INT;
+    CheckBound(slot, integer ? CVariantValue(value).GetInt() : value, integer);
     return value;
 }
 
@@ -133,22 +136,68 @@ void CRunArguments::CheckRange(const SSlot& slot, double value) const
     Fail(slot, QStringLiteral("must be at most %1; it is %2.").arg(maximumText, got));
 }
 
-std::vector<std::pair<QString, int>> CRunArguments::DeclaredOptions(const QString& key) const
+namespace {
+// The bound in the words of the texts: "be at least 1", "lie between 1 and 9".
+QString BoundText(const SValueBound& bound, bool integer)
 {
-    const SSlot& slot = m_slots[m_nNext - 1];
-    bool found = false;
-    const QString list = FindDeclaredOption(slot.config->m_strOptions, key, &found);
-    if (!found)
-        Fail(slot, QStringLiteral("declares no %1.").arg(key));
-    return ParseOptionNameValues(list);
+    constexpr double infinity = std::numeric_limits<double>::infinity();
+    const QString minimum = NumberText(bound.minimum, integer);
+    const QString maximum = NumberText(bound.maximum, integer);
+    if (bound.minimum > -infinity && bound.maximum < infinity) {
+        return (bound.minimumExcluded ? QStringLiteral("lie above %1 and at most %2")
+                                      : QStringLiteral("lie between %1 and %2"))
+            .arg(minimum, maximum);
+    }
+    if (bound.minimum > -infinity)
+        return (bound.minimumExcluded ? QStringLiteral("be above %1") : QStringLiteral("be at least %1")).arg(minimum);
+    return QStringLiteral("be at most %1").arg(maximum);
+}
+}  // namespace
+
+void CRunArguments::CheckBound(const SSlot& slot, double value, bool integer) const
+{
+    const SValueBound& bound = slot.config->m_bound;
+    if (!bound.IsSet() || bound.Holds(value))
+        return;
+    Fail(slot, QStringLiteral("must %1; it is %2.").arg(BoundText(bound, integer), NumberText(value, integer)));
+}
+
+void CRunArguments::CheckSizeBound(const SSlot& slot, double width, double height, bool integer) const
+{
+    const SValueBound& bound = slot.config->m_bound;
+    if (!bound.IsSet() || (bound.Holds(width) && bound.Holds(height)))
+        return;
+    Fail(slot, QStringLiteral("must %1 in width and height; it is %2 x %3.")
+                   .arg(BoundText(bound, integer), NumberText(width, integer), NumberText(height, integer)));
 }
 
 namespace {
-QString OptionsText(const std::vector<std::pair<QString, int>>& options)
+// Calls `visit(name, value)` for every option of the declaration under `key`:
+// the rows of the table it was built from, else those of its option text.
+// False when it declares no such options.
+template <class Visit>
+bool VisitOptions(const CParameterConfig& config, const QString& key, Visit visit)
+{
+    if (config.m_strTableKey == key) {
+        for (const SOptionRow& row : config.m_optionTable)
+            visit([&row] { return QString::fromUtf16(row.name); }, row.value);
+        return true;
+    }
+    bool found = false;
+    const QString list = FindDeclaredOption(config.m_strOptions, key, &found);
+    if (!found)
+        return false;
+    for (const auto& [name, value] : ParseOptionNameValues(list))
+        visit([&name] { return name; }, value);
+    return true;
+}
+
+// "NAME (value), NAME (value)" of the declaration's options under `key`.
+QString OptionsText(const CParameterConfig& config, const QString& key)
 {
     QStringList texts;
-    for (const auto& [name, value] : options)
-        texts << QStringLiteral("%1 (%2)").arg(name).arg(value);
+    VisitOptions(config, key,
+                 [&texts](auto name, int value) { texts << QStringLiteral("%1 (%2)").arg(name()).arg(value); });
     return texts.join(QStringLiteral(", "));
 }
 }  // namespace
@@ -156,24 +205,30 @@ QString OptionsText(const std::vector<std::pair<QString, int>>& options)
 int CRunArguments::Choice()
 {
     const int value = Int();
-    const auto options = DeclaredOptions(COMBO_OPTION_NAME_VALUES);
-    for (const auto& option : options)
-        if (option.second == value)
-            return value;
-    Fail(m_slots[m_nNext - 1], QStringLiteral("must be one of %1; it is %2.").arg(OptionsText(options)).arg(value));
+    const SSlot& slot = m_slots[m_nNext - 1];
+    bool listed = false;
+    if (!VisitOptions(*slot.config, COMBO_OPTION_NAME_VALUES, [&](auto, int option) { listed |= option == value; }))
+        Fail(slot, QStringLiteral("declares no %1.").arg(COMBO_OPTION_NAME_VALUES));
+    if (listed)
+        return value;
+    Fail(slot, QStringLiteral("must be one of %1; it is %2.")
+                   .arg(OptionsText(*slot.config, COMBO_OPTION_NAME_VALUES))
+                   .arg(value));
 }
 
 int CRunArguments::FlagSet()
 {
     const int value = Int();
-    const auto options = DeclaredOptions(MULTI_CHECKBOX_OPTION_NAME_VALUES);
+    const SSlot& slot = m_slots[m_nNext - 1];
     unsigned bits = 0;
-    for (const auto& option : options)
-        bits |= static_cast<unsigned>(option.second);
+    if (!VisitOptions(*slot.config, MULTI_CHECKBOX_OPTION_NAME_VALUES,
+                      [&](auto, int option) { bits |= static_cast<unsigned>(option); }))
+        Fail(slot, QStringLiteral("declares no %1.").arg(MULTI_CHECKBOX_OPTION_NAME_VALUES));
     if ((static_cast<unsigned>(value) & ~bits) == 0)
         return value;
-    Fail(m_slots[m_nNext - 1],
-         QStringLiteral("may combine only %1; it is %2.").arg(OptionsText(options)).arg(value));
+    Fail(slot, QStringLiteral("may combine only %1; it is %2.")
+                   .arg(OptionsText(*slot.config, MULTI_CHECKBOX_OPTION_NAME_VALUES))
+                   .arg(value));
 }
 
 int CRunArguments::Int()
@@ -246,6 +301,11 @@ QString CRunArguments::SItemMatrix::Name() const
     return item ? item->GetName() : QString();
 }
 
+QString CRunArguments::SItemRect::Name() const
+{
+    return item ? item->GetName() : QString();
+}
+
 CRunArguments::SItemMatrix CRunArguments::ItemMatrix()
 {
     const cv::Mat matrix = Matrix();
@@ -273,12 +333,22 @@ cv::Point2f CRunArguments::Point2f()
 
 cv::Size CRunArguments::Size()
 {
-    return GetNewDataPairValue(Carrying(Item())).ToSize();
+    const cv::Size size = GetNewDataPairValue(Carrying(Item())).ToSize();
+    CheckSizeBound(m_slots[m_nNext - 1], size.width, size.height, true);
+    return size;
 }
 
 cv::Size2f CRunArguments::Size2f()
 {
-    return GetNewDataPairValue(Carrying(Item())).ToSize2f();
+    return Size2f(cv::Size2f());
+}
+
+cv::Size2f CRunArguments::Size2f(const cv::Size2f& whenEmpty)
+{
+    INewData* item = Item();
+    const cv::Size2f size = item ? GetNewDataPairValue(Carrying(item)).ToSize2f() : whenEmpty;
+    CheckSizeBound(m_slots[m_nNext - 1], size.width, size.height, false);
+    return size;
 }
 
 cv::Scalar CRunArguments::Scalar()
@@ -289,6 +359,12 @@ cv::Scalar CRunArguments::Scalar()
 cv::Rect CRunArguments::Rect()
 {
     return GetNewDataRect(Carrying(Item()));
+}
+
+CRunArguments::SItemRect CRunArguments::ItemRect()
+{
+    INewData* item = Item();
+    return {item, GetNewDataRect(Carrying(item))};
 }
 
 cv::RotatedRect CRunArguments::RotatedRect()
@@ -353,4 +429,24 @@ CRunArguments::SItemMatrix CRunArguments::FilledItemMatrix()
     if (inOut.matrix.empty())
         FailEmpty(config);
     return inOut;
+}
+
+// clone() copies into a fresh buffer, never into one shared with the item.
+cv::Mat CRunArguments::MatrixCopy()
+{
+    return Matrix().clone();
+}
+
+CRunArguments::SItemMatrix CRunArguments::ItemMatrixCopy()
+{
+    SItemMatrix given = ItemMatrix();
+    given.matrix = given.matrix.clone();
+    return given;
+}
+
+CRunArguments::SItemMatrix CRunArguments::FilledItemMatrixCopy()
+{
+    SItemMatrix given = FilledItemMatrix();
+    given.matrix = given.matrix.clone();
+    return given;
 }

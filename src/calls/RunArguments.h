@@ -38,6 +38,8 @@ public:
     // given is converted to it. A value outside the declared range
     // (NUMBER_MIN_VALUE, NUMBER_MAX_VALUE) fails the run, the declared default
     // excepted: a saved file or a script can carry any number, the form cannot.
+    // A value outside the row's bound (SDeclaration::AtLeast ...) fails it
+    // whatever it is; so do a size's sides.
     int Int();
     float Float();
     double Double();
@@ -77,14 +79,34 @@ public:
     // the declaration.
     cv::Mat FilledMatrix();
     SItemMatrix FilledItemMatrix();
+    // As Matrix, ItemMatrix and FilledItemMatrix, with a deep copy of the
+    // matrix that the body (or the library) may change: the item given keeps
+    // its values, and nothing the run writes is shared with it. Empty when
+    // the matrix is.
+    cv::Mat MatrixCopy();
+    SItemMatrix ItemMatrixCopy();
+    SItemMatrix FilledItemMatrixCopy();
     // Items of the value families, by their first fields, any element type.
     // An optional one left empty gives zeros.
     cv::Point Point();
     cv::Point2f Point2f();
     cv::Size Size();
     cv::Size2f Size2f();
+    // As Size2f, with `whenEmpty` for an optional one left empty (the
+    // library's own default, say).
+    cv::Size2f Size2f(const cv::Size2f& whenEmpty);
     cv::Scalar Scalar();
     cv::Rect Rect();
+    // A rectangle item with the item itself, whose name a result that moves
+    // the rectangle takes; no item and an empty rectangle for an optional one
+    // left empty.
+    struct SItemRect
+    {
+        INewData* item = nullptr;
+        cv::Rect rect;
+        QString Name() const;
+    };
+    SItemRect ItemRect();
     // A rotated rectangle item; an empty one for an optional one left empty.
     cv::RotatedRect RotatedRect();
     // The matrices of an array item (headers sharing their data), or the one
@@ -116,8 +138,10 @@ private:
     double Number(int valueType, const QString& readAs);
     // Fails the read of `slot` when `value` lies outside the declared range.
     void CheckRange(const SSlot& slot, double value) const;
-    // The option rows of the declaration read last, under `key`.
-    std::vector<std::pair<QString, int>> DeclaredOptions(const QString& key) const;
+    // Fail the read of `slot` when the value, or a side of the size, lies
+    // outside the row's bound.
+    void CheckBound(const SSlot& slot, double value, bool integer) const;
+    void CheckSizeBound(const SSlot& slot, double width, double height, bool integer) const;
 
     std::vector<SSlot> m_slots;
     size_t m_nNext = 0;

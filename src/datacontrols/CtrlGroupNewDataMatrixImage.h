@@ -7,6 +7,7 @@
 
 #include "controls/CtrlGroupFactory.h"
 #include "controls/ImageDrawing.h"
+#include "controls/ShapeBoundGroup.h"
 #include "controls/ShapeOperation.h"
 #include "controls/ShapeSource.h"
 #include "datacontrols/CtrlGroupNewData.h"
@@ -95,7 +96,9 @@ private:
     QImage m_buffer;
 };
 
-class CCtrlGroupNewDataMatrixImage : public ICtrlGroupNewData<CStaticNewDataMatrixImage>, public IShapeSource
+class CCtrlGroupNewDataMatrixImage : public ICtrlGroupNewData<CStaticNewDataMatrixImage>,
+                                     public IShapeSource,
+                                     public IShapeBoundGroup
 {
 public:
     CCtrlGroupNewDataMatrixImage(QWidget* parent, ICtrlGroupParent* owner);
@@ -104,7 +107,7 @@ public:
 
     // Attaches the shape source (an image document's) to the chip, or detaches
     // it with null; no repaint. Resetting or rebinding the group keeps it.
-    void SetShapeSource(IShapeSource* source);
+    void SetShapeSource(IShapeSource* source) override;
 
     // Without a source attached these do nothing. Event 3 (a shape removed)
     // clears the chip's selection of that shape or moves it down past the

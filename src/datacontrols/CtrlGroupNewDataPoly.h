@@ -15,6 +15,7 @@
 #include "controls/CtrlGroupFactory.h"
 #include "controls/CtrlGroupMatrix.h"
 #include "controls/NotifyListeners.h"
+#include "controls/ShapeBoundGroup.h"
 #include "controls/ShapeSource.h"
 #include "controls/ViewVarMatrix.h"
 #include "data/NewData.h"
@@ -280,8 +281,17 @@ public:
         return 0;
     }
 
-    // Passes the source on when an image group is showing; otherwise nothing.
-    void SetShapeSource(IShapeSource* source) { PassShapeSourceToImageGroup(m_pActive, source); }
+    // Passes the source on when an image group is showing; null detaches
+    // every image group it holds, the hidden ones too.
+    void SetShapeSource(IShapeSource* source)
+    {
+        if (source) {
+            PassShapeSourceToImageGroup(m_pActive, source);
+            return;
+        }
+        for (ICtrlGroupParameter* nested : m_nested)
+            PassShapeSourceToImageGroup(nested, nullptr);
+    }
 
     // Closes the active nested group (it unbinds its item and is reset and
     // hidden), then releases the temporary values. 0.
@@ -435,11 +445,15 @@ private:
 // in a read-only grid titled with its name.
 class CCtrlGroupNewDataPolyMatrix : public ICtrlGroupNewDataPoly<CStaticNewDataPolyMatrix>,
                                     public INotifySourceMatrixView,
-                                    public INotifySourceShapeRegion
+                                    public INotifySourceShapeRegion,
+                                    public IShapeBoundGroup
 {
 public:
     CCtrlGroupNewDataPolyMatrix(QWidget* parent, ICtrlGroupParent* owner);
     ~CCtrlGroupNewDataPolyMatrix() override;
+
+    void SetShapeSource(IShapeSource* source) override { ICtrlGroupNewDataPoly::SetShapeSource(source); }
+    INotifySourceShapeRegion* ShapeRegionSource() override { return this; }
 
     int ShowValue(const CVariantValue& value, int check, int releaseOld) override;
     int AcceptsData(INewData* item) override;
@@ -462,11 +476,15 @@ protected:
 // Code 513: a matrix whose rows are edited in an editable grid titled with the
 // group's caption and the item's name.
 class CCtrlGroupNewDataPolySingleMatrixData : public ICtrlGroupNewDataPoly<CStaticNewDataPolySingleMatrixData>,
-                                              public INotifySourceMatrixView
+                                              public INotifySourceMatrixView,
+                                              public IShapeBoundGroup
 {
 public:
     CCtrlGroupNewDataPolySingleMatrixData(QWidget* parent, ICtrlGroupParent* owner);
     ~CCtrlGroupNewDataPolySingleMatrixData() override;
+
+    // Its grid's rows follow the shapes of a binding.
+    INotifySourceMatrixView* MatrixViewSource() override { return this; }
 
     int ShowValue(const CVariantValue& value, int check, int releaseOld) override;
     int AcceptsData(INewData* item) override;

@@ -2,6 +2,7 @@
 
 #include "cvfile/GuardedFileStorage.h"
 #include "traincascade/TrainerError.h"
+#include "traincascade/TrainerOutput.h"
 #include "traincascade/TrainerMemory.h"
 
 #include <algorithm>
@@ -390,12 +391,12 @@ void CvCascadeBoostParams::printAttrs() const
 {
     const std::string boostTypeStr = BoostTypeName(boosting_type);
     TRAINER_ASSERT(!boostTypeStr.empty(), "CvCascadeBoostParams::printAttrs", BoostUnit);
-    std::cout << "boostType: " << boostTypeStr << std::endl;
-    std::cout << "minHitRate: " << minHitRate << std::endl;
-    std::cout << "maxFalseAlarmRate: " << maxFalseAlarm << std::endl;
-    std::cout << "weightTrimRate: " << weight_trim_rate << std::endl;
-    std::cout << "maxDepth: " << max_depth << std::endl;
-    std::cout << "maxWeakCount: " << max_weak_tree_count << std::endl;
+    traincascade::Output() << "boostType: " << boostTypeStr << std::endl;
+    traincascade::Output() << "minHitRate: " << minHitRate << std::endl;
+    traincascade::Output() << "maxFalseAlarmRate: " << maxFalseAlarm << std::endl;
+    traincascade::Output() << "weightTrimRate: " << weight_trim_rate << std::endl;
+    traincascade::Output() << "maxDepth: " << max_depth << std::endl;
+    traincascade::Output() << "maxWeakCount: " << max_weak_tree_count << std::endl;
 }
 
 bool CvCascadeBoostParams::parseOption(const std::string&, const std::string&)
@@ -608,7 +609,8 @@ void CvCascadeBoostTrainData::runPrecalculation()
     FeatureValAndIdxPrecalc(featureEvaluator, &buffer, &valueCache, sample_count, is_buffer_16u).run(0, minPrecalc);
     FeatureValOnlyPrecalc(featureEvaluator, &valueCache, sample_count).run(minPrecalc, numPrecalcVal);
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - started;
-    std::cout << "Precalculation time: " << elapsed.count() << std::endl;
+    precalcSeconds = elapsed.count();
+    traincascade::Output() << "Precalculation time: " << elapsed.count() << std::endl;
 }
 
 float CvCascadeBoostTrainData::getFeatureValue(int vi, int si) const
@@ -938,18 +940,21 @@ bool CvCascadeBoost::train(const CvFeatureEvaluator* _featureEvaluator, int _num
     checkTrainRequest(_featureEvaluator, _numSamples, _precalcValBufSize, _precalcIdxBufSize, _params);
     clear();
     stopRequested = stopped = false;
+    precalcSeconds = 0;
     try {
-        train_data = std::make_unique<CvCascadeBoostTrainData>(_featureEvaluator, _numSamples, _precalcValBufSize,
-                                                               _precalcIdxBufSize, _params);
+        auto stageTrainData = std::make_unique<CvCascadeBoostTrainData>(_featureEvaluator, _numSamples,
+                                                                        _precalcValBufSize, _precalcIdxBufSize, _params);
+        precalcSeconds = stageTrainData->precalcSeconds;
+        train_data = std::move(stageTrainData);
         weak_trees = std::make_unique<CvBoostTreeSeq>();
         set_params(_params);
     } catch (...) {
         clear();
         throw;
     }
-    std::cout << BoostTableRule << std::endl;
-    std::cout << "|  N |    HR   |    FA   |" << std::endl;
-    std::cout << BoostTableRule << std::endl;
+    traincascade::Output() << BoostTableRule << std::endl;
+    traincascade::Output() << "|  N |    HR   |    FA   |" << std::endl;
+    traincascade::Output() << BoostTableRule << std::endl;
     const bool grown = grow_weak_trees([] { return std::make_unique<CvCascadeBoostTree>(); },
                                        [this] { return checkStageGoal() || stopRequested; });
     if (stopRequested) {
@@ -1011,8 +1016,8 @@ bool CvCascadeBoost::checkStageGoal()
     row << "|" << std::setw(4) << progress.weakCount << "|" << std::setw(9) << hitRate << "|" << std::setw(9)
         << falseAlarm << "|";
     progress.row = row.str();
-    std::cout << progress.row << std::endl;
-    std::cout << BoostTableRule << std::endl;
+    traincascade::Output() << progress.row << std::endl;
+    traincascade::Output() << BoostTableRule << std::endl;
     if (progressObserver && !progressObserver(progress))
         stopRequested = true;
     return falseAlarm <= maxFalseAlarm;

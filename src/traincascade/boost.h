@@ -83,6 +83,7 @@ public:
     cv::Mat valueCache; // numPrecalcVal x sample_count, CV_32FC1
     int numPrecalcVal = 0;
     int numPrecalcIdx = 0;
+    double precalcSeconds = 0; // wall time of the last runPrecalculation
 
 private:
     void buildVarType();
@@ -154,6 +155,8 @@ public:
     void setProgressObserver(CvCascadeStageObserver observer) { progressObserver = std::move(observer); }
     // True when the last train ended because the observer asked it to.
     bool wasStopped() const { return stopped; }
+    // Wall seconds the last train spent precalculating feature values.
+    double getPrecalcSeconds() const { return precalcSeconds; }
 
     using CvBoost::predict;
     // Takes the two rates of the stage parameters, then the rest.
@@ -178,6 +181,7 @@ private:
     CvCascadeStageObserver progressObserver;
     bool stopRequested = false;
     bool stopped = false;
+    double precalcSeconds = 0;
 };
 
 // Reads stage file `path` (its first top-level map) into `stage` through the

@@ -1,6 +1,7 @@
 #include "traincascade/cascadeclassifier.h"
 
 #include "traincascade/TrainerError.h"
+#include "traincascade/TrainerOutput.h"
 
 #include <iostream>
 
@@ -95,10 +96,10 @@ void CvCascadeParams::printUsage() const
 
 void CvCascadeParams::printAttrs() const
 {
-    std::cout << "stageType: " << CascadeTypeName(CascadeStageTypeNames, stageType) << std::endl;
-    std::cout << "featureType: " << CascadeTypeName(CascadeFeatureTypeNames, featureType) << std::endl;
-    std::cout << "sampleWidth: " << winSize.width << std::endl;
-    std::cout << "sampleHeight: " << winSize.height << std::endl;
+    traincascade::Output() << "stageType: " << CascadeTypeName(CascadeStageTypeNames, stageType) << std::endl;
+    traincascade::Output() << "featureType: " << CascadeTypeName(CascadeFeatureTypeNames, featureType) << std::endl;
+    traincascade::Output() << "sampleWidth: " << winSize.width << std::endl;
+    traincascade::Output() << "sampleHeight: " << winSize.height << std::endl;
 }
 
 bool CvCascadeParams::parseOption(const std::string&, const std::string&)

@@ -45,6 +45,14 @@ public:
     // The value of a variable on the sample in a slot. Only reads: the stage
     // training calls it from several threads at once.
     virtual float operator()(int varIdx, int sampleIdx) const = 0;
+    // False for a window that OpenCV's detector rejects before any stage (as
+    // it does Haar windows of too little contrast); the cascade's verdict
+    // then rejects it too.
+    virtual bool acceptsWindow(int sampleIdx) const
+    {
+        (void)sampleIdx;
+        return true;
+    }
 
     // A new, uninitialised evaluator of the family; empty for an unknown code.
     static cv::Ptr<CvFeatureEvaluator> create(int featureType);

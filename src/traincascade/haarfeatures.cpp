@@ -1,6 +1,7 @@
 #include "traincascade/haarfeatures.h"
 
 #include "traincascade/TrainerError.h"
+#include "traincascade/TrainerOutput.h"
 
 #include <opencv2/imgproc.hpp>
 
@@ -109,7 +110,7 @@ void CvHaarFeatureParams::printAttrs() const
 {
     const std::string modeStr = HaarModeName(mode);
     // A mode no reader or constructor makes is shown by its number.
-    std::cout << "mode: " << (modeStr.empty() ? std::to_string(mode) : modeStr) << std::endl;
+    traincascade::Output() << "mode: " << (modeStr.empty() ? std::to_string(mode) : modeStr) << std::endl;
 }
 
 bool CvHaarFeatureParams::parseOption(const std::string&, const std::string&)
@@ -204,6 +205,16 @@ float CvHaarEvaluator::operator()(int featureIdx, int sampleIdx) const
     if (inverseNorm == 0.0f)
         return 0.0f;
     return features[featureIdx].calc(sum.ptr<int>(sampleIdx), tiltedSum.ptr<int>(sampleIdx)) * inverseNorm;
+}
+
+bool CvHaarEvaluator::acceptsWindow(int sampleIdx) const
+{
+    checkValueIndices(0, 1, sampleIdx, "CvHaarEvaluator::acceptsWindow", HaarFeaturesUnit);
+    const float inverseNorm = windowNorm.at<float>(0, sampleIdx);
+    if (inverseNorm == 0.0f)
+        return false;
+    const float area = static_cast<float>((winSize.width - 2) * (winSize.height - 2));
+    return area * inverseNorm < 1e-1;
 }
 
 void CvHaarEvaluator::writeUsedFeatures(cv::FileStorage& fs, const cv::Mat& usedFeatureMap) const

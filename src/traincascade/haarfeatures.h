@@ -32,6 +32,10 @@ public:
     void setImage(const cv::Mat& img, uchar sampleLabel, int idx) override;
     void writeUsedFeatures(cv::FileStorage& fs, const cv::Mat& usedFeatureMap) const override;
     float operator()(int featureIdx, int sampleIdx) const override;
+    // The detector's contrast rule: the window less its border must have a
+    // standard deviation above 10 (n / sqrt(n·Q - S·S) < 0.1 in the detector's
+    // float arithmetic).
+    bool acceptsWindow(int sampleIdx) const override;
 
     enum { MaxRects = 3 };
 

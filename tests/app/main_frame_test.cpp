@@ -17,6 +17,7 @@
 #include "data/MatrixData.h"
 #include "data/NewDataRegistry.h"
 #include "platform/Profile.h"
+#include "support/ModalDialogs.h"
 #include "support/RecordingDialogService.h"
 #include "support/TempProgramFolder.h"
 #include "support/WaitFor.h"
@@ -108,21 +109,6 @@ private:
     QString m_path;
     CNewDataMatrixImage m_image;
 };
-
-template <class T>
-void OnNextModal(std::function<void(T&)> act)
-{
-    QTimer::singleShot(0, [act = std::move(act)] {
-        T* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!dialog) {
-            OnNextModal<T>(act);
-            return;
-        }
-        act(*dialog);
-        if (dialog->isVisible())
-            dialog->reject();
-    });
-}
 
 void Type(QLineEdit* edit, const QString& text)
 {

@@ -185,6 +185,41 @@ TEST(ArgumentArrays, MatColumnToIntArrayReadsChannelZeroOfAColumn)
     EXPECT_EQ(count, -1);
 }
 
+TEST(ArgumentArrays, MatRowToArraysCopyChannelZeroOfOneRow)
+{
+    const cv::Mat ints = (cv::Mat_<int>(1, 3) << 8, 16, 32);
+    const cv::Mat doubles = (cv::Mat_<double>(1, 2) << 0, 256);
+    const cv::Mat colour(2, 2, CV_8UC3, cv::Scalar(7, 8, 9));
+    const int sizes[] = {2, 2, 2};
+    const cv::Mat cube(3, sizes, CV_32F, cv::Scalar(1));
+    const struct
+    {
+        const char* what;
+        cv::Mat matrix;
+        int row;
+        std::vector<float> values;  // empty: nothing read
+    } cases[] = {
+        {"ints", ints, 0, {8, 16, 32}},
+        {"doubles", doubles, 0, {0, 256}},
+        {"channel 0 of each element", colour, 1, {7, 7}},
+        {"row past the end", ints, 1, {}},
+        {"negative row", ints, -1, {}},
+        {"empty matrix", cv::Mat(), 0, {}},
+        {"three dimensions", cube, 0, {}},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.what);
+        int intCount = -7, floatCount = -7;
+        const std::vector<int> asInts = MatRowToIntArray(entry.matrix, entry.row, &intCount);
+        const std::vector<float> asFloats = MatRowToFloatArray(entry.matrix, entry.row, &floatCount);
+        EXPECT_EQ(asFloats, entry.values);
+        EXPECT_EQ(asInts, std::vector<int>(entry.values.begin(), entry.values.end()));
+        const int expectedCount = entry.values.empty() ? -7 : static_cast<int>(entry.values.size());
+        EXPECT_EQ(intCount, expectedCount);
+        EXPECT_EQ(floatCount, expectedCount);
+    }
+}
+
 TEST(ArgumentArrays, GetMatElementAsIntChecksRowAndColumn)
 {
     const cv::Mat m = (cv::Mat_<short>(2, 2) << 1, -2, 3, 4);

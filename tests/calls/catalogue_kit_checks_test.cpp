@@ -8,18 +8,23 @@
 #include "calls/CatalogueGroup.h"
 #include "calls/CatalogueOptions.h"
 #include "calls/CatalogueRegistrar.h"
+#include "calls/ArgumentHelpers.h"
 #include "data/ArrayData.h"
 #include "data/NewData.h"
 #include "data/RectData.h"
-#include "support/TempProgramFolder.h"
+#include "data/SizeData.h"
 #include "support/ChangeCounter.h"
+#include "support/FileBytes.h"
+#include "support/TempProgramFolder.h"
 #include "support/WaitFor.h"
 
 #include <QCoreApplication>
 #include <QThread>
 
 #include <gtest/gtest.h>
+#include <opencv2/calib3d.hpp>
 #include <opencv2/core.hpp>
+#include <opencv2/video/tracking.hpp>
 
 #include <atomic>
 #include <thread>
@@ -97,6 +102,12 @@ TEST(CatalogueRowBuilders, EachShapeHasItsFlagsKindAndControl)
         {"double result", DoubleResult("n"), 0x100, 5, 0, 0, 0, 2},
         {"image input without the parameter flag", ImageInput("t").WithFlags(PARAMETER_FLAG_INPUT | PARAMETER_FLAG_IMAGE),
          0x808, 0, 21, 2, 0, 21},
+        {"unremembered image input", UnrememberedImageInput("t"), 0x808, 0, 21, 2, 0, 21},
+        {"point kept as an item", PointItemResult("p"), 0x500, 1, 17, 1, 0, 17},
+        {"float point kept as an item", Point2fItemResult("p", VARIANT_TYPE_NULL), 0x500, 0, 17, 2, 0, 17},
+        {"scalar kept as an item", ScalarItemResult("s"), 0x500, 5, 18, 3, 0, 18},
+        {"rectangle kept as an item", RectItemResult("r"), 0x500, 0, 20, 1, 0, 20},
+        {"rotated rectangle kept as an item", RotatedRectItemResult("r"), 0x500, 0, 20, 4, 0, 20},
         {"matrix shown as an image", AnyMatrixResult("e").WithControl(CTRL_GROUP_IMAGE), 0x500, 0, 21, 0, 0, 21},
     };
     for (const SBuilderCase& c : cases) {
@@ -113,6 +124,33 @@ TEST(CatalogueRowBuilders, EachShapeHasItsFlagsKindAndControl)
     EXPECT_EQ(IntNumber("n", "0").WithRange("0", "10").options, "NUMBER_MIN_VALUE=0,NUMBER_MAX_VALUE=10");
     EXPECT_EQ(IntNumber("n", "0", "NUMBER_TYPE=1").WithRange("1", "").options, "NUMBER_TYPE=1,NUMBER_MIN_VALUE=1");
 }
+
+// The kit keeps these values as numbers (its headers may not include calib3d):
+// each stands for the library's constant of its name.
+static_assert(CalibrationFlagRows[0].value == cv::CALIB_USE_INTRINSIC_GUESS);
+static_assert(CalibrationFlagRows[1].value == cv::CALIB_FIX_ASPECT_RATIO);
+static_assert(CalibrationFlagRows[2].value == cv::CALIB_FIX_PRINCIPAL_POINT);
+static_assert(CalibrationFlagRows[3].value == cv::CALIB_ZERO_TANGENT_DIST);
+static_assert(CalibrationFlagRows[4].value == cv::CALIB_FIX_FOCAL_LENGTH);
+static_assert(CalibrationFlagRows[5].value == cv::CALIB_FIX_K1);
+static_assert(CalibrationFlagRows[6].value == cv::CALIB_FIX_K2);
+static_assert(CalibrationFlagRows[7].value == cv::CALIB_FIX_K3);
+static_assert(CalibrationFlagRows[8].value == cv::CALIB_FIX_INTRINSIC);
+static_assert(CalibrationFlagRows[9].value == cv::CALIB_SAME_FOCAL_LENGTH);
+static_assert(CalibrationFlagRows[10].value == cv::CALIB_FIX_K4);
+static_assert(CalibrationFlagRows[11].value == cv::CALIB_FIX_K5);
+static_assert(CalibrationFlagRows[12].value == cv::CALIB_FIX_K6);
+static_assert(CalibrationFlagRows[13].value == cv::CALIB_RATIONAL_MODEL);
+static_assert(CalibrationFlagRows[14].value == cv::CALIB_THIN_PRISM_MODEL);
+static_assert(CalibrationFlagRows[15].value == cv::CALIB_FIX_S1_S2_S3_S4);
+static_assert(CalibrationFlagRows[16].value == cv::CALIB_TILTED_MODEL);
+static_assert(CalibrationFlagRows[17].value == cv::CALIB_FIX_TAUX_TAUY);
+static_assert(CalibrationFlagRows[18].value == cv::CALIB_USE_EXTRINSIC_GUESS);
+static_assert(std::size(CalibrationFlagRows) == 19);
+static_assert(OpticalFlowFlagRows[0].value == cv::OPTFLOW_USE_INITIAL_FLOW);
+static_assert(OpticalFlowFlagRows[1].value == cv::OPTFLOW_LK_GET_MIN_EIGENVALS);
+static_assert(OpticalFlowFlagRows[2].value == cv::OPTFLOW_FARNEBACK_GAUSSIAN);
+static_assert(std::size(OpticalFlowFlagRows) == 3);
 
 TEST(CatalogueOptionTables, SubsetsKeepTheLabelsAndTakeTheirOwnOrder)
 {
@@ -261,6 +299,63 @@ public:
     }
 };
 
+// Bounded rows: a count, a proportion above 0 and at most 1, a shift whose
+// default lies outside its bound, and a window size.
+class CKitBounded final : public TCatalogueFunction<CKitBounded>
+{
+public:
+    using TCatalogueFunction::TCatalogueFunction;
+    static constexpr const char16_t* Name = u"bounded";
+    static constexpr const char16_t* Description = u"";
+    static inline const SDeclaration Declarations[] = {
+        IntNumber("levels", "8").AtLeast(1),
+        FloatNumber("rank", "0.6").Above(0).AtMost(1),
+        IntNumber("shift", "-1").AtLeast(0),
+        SizeParameter("window").Between(1, 1024),
+        DoubleResult("sum")};
+    int Run(CRunArguments& in, CRunResults& out)
+    {
+        const int levels = in.Int();
+        const float rank = in.Float();
+        const int shift = in.Int();
+        const cv::Size window = in.Size();
+        return out.Double(levels + rank + shift + window.width + window.height);
+    }
+};
+
+// The cursor's copies and defaulted readers: writes into the copies of both
+// matrices, reads a float size with the library's default for none and a
+// rectangle with its item, and an option list whose text replaced its table.
+class CKitCopies final : public TCatalogueFunction<CKitCopies>
+{
+public:
+    using TCatalogueFunction::TCatalogueFunction;
+    static constexpr const char16_t* Name = u"copies";
+    static constexpr const char16_t* Description = u"";
+    static inline const SDeclaration Declarations[] = {
+        MatrixParameter("given"),
+        InOutMatrix("target"),
+        Size2fParameter("density").Optional(),
+        RectParameter("window").Optional(),
+        Option("retold", Modes, 0).WithOptions("COMBO_OPTION_NAME_VALUES=ONLY:9"),
+        MatrixResult("given_out"),
+        SizeResult("density_out")};
+    int Run(CRunArguments& in, CRunResults& out)
+    {
+        cv::Mat given = in.MatrixCopy();
+        CRunArguments::SItemMatrix target = in.ItemMatrixCopy();
+        const cv::Size2f density = in.Size2f(cv::Size2f(10, 10));
+        const CRunArguments::SItemRect window = in.ItemRect();
+        const int retold = in.Choice();
+        given.setTo(cv::Scalar(retold));
+        target.matrix.setTo(cv::Scalar(1));
+        out.Matrix(given);
+        out.Matrix(target.matrix, target.Name());
+        out.Size(cv::Size(static_cast<int>(density.width), static_cast<int>(density.height)));
+        return out.Rect(window.rect, window.Name());
+    }
+};
+
 class CKitCheckGroup : public TFunctionGroup<CKitCheckGroup, 115>
 {
 public:
@@ -270,6 +365,8 @@ public:
         registrar.Add<CKitLoop>();
         registrar.Add<CKitInPlace>();
         registrar.Add<CKitReaders>();
+        registrar.Add<CKitBounded>();
+        registrar.Add<CKitCopies>();
         registrar.Add<CKitAfterRun>();
     }
 };
@@ -347,6 +444,138 @@ TEST_F(CatalogueKitChecksTest, DeclaredBoundsAndOptionsHoldAtRunTime)
                       c.count + static_cast<int>(c.ratio) + c.floor + c.mode + c.bits + c.e + c.free);
         }
     }
+}
+
+TEST(CatalogueRowBounds, LeaveTheRowsTextsAsTheyAre)
+{
+    const CParameterConfig plain = IntNumber("n", "3").ToConfig(2);
+    const CParameterConfig bounded = IntNumber("n", "3").AtLeast(1).AtMost(9).ToConfig(2);
+    EXPECT_EQ(bounded.m_strOptions, plain.m_strOptions);
+    EXPECT_EQ(bounded.m_strDefault, plain.m_strDefault);
+    EXPECT_EQ(bounded.m_nFlags, plain.m_nFlags);
+    EXPECT_EQ(bounded.m_nControlCode, plain.m_nControlCode);
+    EXPECT_FALSE(plain.m_bound.IsSet());
+    EXPECT_TRUE(bounded.m_bound.IsSet());
+    // A declared range stays the form's text beside a bound.
+    EXPECT_EQ(IntNumber("n", "0").WithRange("0", "10").AtMost(5).options, "NUMBER_MIN_VALUE=0,NUMBER_MAX_VALUE=10");
+}
+
+struct SBoundedCase
+{
+    const char* name;
+    int levels = 8;
+    double rank = 0.6;
+    int shift = 0;
+    cv::Size window{3, 3};
+    const char* error = nullptr;  // the exact text; null: the run succeeds
+};
+
+TEST_F(CatalogueKitChecksTest, RowBoundsHoldEveryValueTheirDefaultsIncluded)
+{
+    const SBoundedCase cases[] = {
+        {"inside"},
+        {"at the bounds", 1, 1.0, 0, {1, 1024}},
+        {"below a minimum", 0, 0.6, 0, {3, 3}, "bounded: the parameter \"levels\" must be at least 1; it is 0."},
+        {"at an excluded minimum", 8, 0.0, 0, {3, 3},
+         "bounded: the parameter \"rank\" must lie above 0 and at most 1; it is 0."},
+        {"above a maximum", 8, 1.5, 0, {3, 3}, "bounded: the parameter \"rank\" must lie above 0 and at most 1; it is 1.5."},
+        {"a NaN", 8, std::nan(""), 0, {3, 3}, "bounded: the parameter \"rank\" must lie above 0 and at most 1; it is nan."},
+        {"the default outside its bound", 8, 0.6, -1, {3, 3}, "bounded: the parameter \"shift\" must be at least 0; it is -1."},
+        {"a side of a size", 8, 0.6, 0, {5, 0},
+         "bounded: the parameter \"window\" must lie between 1 and 1024 in width and height; it is 5 x 0."},
+        {"the other side", 8, 0.6, 0, {1025, 5},
+         "bounded: the parameter \"window\" must lie between 1 and 1024 in width and height; it is 1025 x 5."},
+    };
+    for (const SBoundedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CNewDataSize2i window;
+        window.SetValue(c.window);
+        NamedValues inputs, results;
+        NamedValues parameters{CNamedValue("levels", CVariantValue(c.levels)),
+                               CNamedValue("rank", CVariantValue(static_cast<float>(c.rank))),
+                               CNamedValue("shift", CVariantValue(c.shift)), Carrying(&window)};
+        const int result = Function(4).RunFunction(inputs, parameters, results, 0, nullptr);
+        if (c.error) {
+            EXPECT_EQ(result, -1);
+            EXPECT_EQ(Function(4).GetErrorText(), QString::fromUtf8(c.error));
+            EXPECT_TRUE(results.empty());
+        } else {
+            EXPECT_EQ(result, 0) << Function(4).GetErrorText().toStdString();
+            EXPECT_EQ(results.size(), 1u);
+        }
+    }
+}
+
+TEST(CatalogueRowBounds, HoldAValueASavedFileCarries)
+{
+    TempProgramFolder root;
+    const QString folder = root.path() + QStringLiteral("/functions/Kit/");
+    ASSERT_TRUE(WriteBytes(folder + QStringLiteral("bounded.fps"),
+                           Utf16Le(QStringLiteral("Asychronous\t0\n0\tlevels\t0\n1\trank\t0.5\n2\tshift\t2"))));
+    CKitBounded function(2, 0, QStringLiteral("bounded"), 0, QString(), 0);
+    CCatalogueRegistrar::Declare(function, CKitBounded::Declarations);
+    ASSERT_EQ(function.LoadFromFile(folder), 0);
+    ASSERT_EQ(function.GetSavedValue(0).GetInt(), 0);
+    CNewDataSize2i window;
+    window.SetValue(cv::Size(3, 3));
+    CVariantValue item;
+    item.SetObjectPointer(&window);
+    NamedValues inputs, results;
+    NamedValues parameters{CNamedValue("levels", function.GetSavedValue(0)),
+                           CNamedValue("rank", function.GetSavedValue(1)),
+                           CNamedValue("shift", function.GetSavedValue(2)), CNamedValue("window", item)};
+    EXPECT_EQ(function.RunFunction(inputs, parameters, results, 0, nullptr), -1);
+    EXPECT_EQ(function.GetErrorText(), QStringLiteral("bounded: the parameter \"levels\" must be at least 1; it is 0."));
+    EXPECT_TRUE(results.empty());
+}
+
+TEST_F(CatalogueKitChecksTest, CopiesLeaveTheItemsAndDefaultsStandForNoItem)
+{
+    CNewDataMatrixData given, target;
+    given.SetValue(cv::Mat(2, 2, CV_8U, cv::Scalar(5)));
+    target.SetValue(cv::Mat(1, 3, CV_8U, cv::Scalar(7)));
+    target.SetName(QStringLiteral("target"));
+    CNewDataSize2f density;
+    density.SetValue(cv::Size2f(3.5f, 4));
+    CNewDataRect2i window;
+    window.SetValue(cv::Rect(1, 2, 3, 4));
+    window.SetName(QStringLiteral("window"));
+    for (const bool withItems : {true, false}) {
+        SCOPED_TRACE(withItems);
+        NamedValues inputs, results;
+        NamedValues parameters{Carrying(&given), Carrying(&target), Carrying(withItems ? &density : nullptr),
+                               Carrying(withItems ? &window : nullptr), CNamedValue("retold", CVariantValue(9))};
+        ASSERT_EQ(Function(5).RunFunction(inputs, parameters, results, 0, nullptr), 0)
+            << Function(5).GetErrorText().toStdString();
+        ASSERT_EQ(results.size(), 4u);
+        const auto item = [&](size_t i) { return results[i].m_value.GetObjectPointer(); };
+        EXPECT_EQ(dynamic_cast<INewDataMatrix*>(item(0))->GetValue().at<uchar>(0, 0), 9);
+        EXPECT_EQ(item(1)->GetName(), QStringLiteral("target"));
+        EXPECT_EQ(dynamic_cast<INewDataMatrix*>(item(1))->GetValue().at<uchar>(0, 2), 1);
+        // Written into copies: the items keep their values.
+        EXPECT_EQ(given.GetValue().at<uchar>(1, 1), 5);
+        EXPECT_EQ(target.GetValue().at<uchar>(0, 2), 7);
+        EXPECT_EQ(dynamic_cast<CNewDataSize2i*>(item(2))->GetValue(), withItems ? cv::Size(3, 4) : cv::Size(10, 10));
+        EXPECT_EQ(dynamic_cast<CNewDataRect2i*>(item(3))->GetValue(), withItems ? cv::Rect(1, 2, 3, 4) : cv::Rect());
+        EXPECT_EQ(item(3)->GetName(), withItems ? QStringLiteral("window") : QString());
+        for (CNamedValue& value : results)
+            delete value.m_value.GetObjectPointer();
+    }
+}
+
+TEST(CatalogueOptionTables, TheCursorReadsTheTableARowWasBuiltFrom)
+{
+    const CParameterConfig option = Option("mode", Modes, 2).ToConfig(0);
+    EXPECT_EQ(option.m_strTableKey, "COMBO_OPTION_NAME_VALUES");
+    ASSERT_EQ(option.m_optionTable.size(), std::size(Modes));
+    EXPECT_EQ(option.m_optionTable[2].value, 5);
+    const CParameterConfig flags = Flags("bits", Bits, 0).ToConfig(1);
+    EXPECT_EQ(flags.m_strTableKey, "MULTI_CHECKBOX_OPTION_NAME_VALUES");
+    // A text given instead drops the table: the cursor reads the text.
+    const CParameterConfig retold = Option("mode", Modes, 2).WithOptions("COMBO_OPTION_NAME_VALUES=ONLY:9").ToConfig(0);
+    EXPECT_TRUE(retold.m_strTableKey.isEmpty());
+    EXPECT_TRUE(retold.m_optionTable.empty());
+    EXPECT_EQ(MatrixTypeText(cv::Mat(1, 1, CV_32FC3)), "CV_32FC3");
 }
 
 TEST_F(CatalogueKitChecksTest, AFunctionClassGivesItsAsynchronousDefault)

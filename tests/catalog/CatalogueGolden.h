@@ -57,6 +57,20 @@ inline QString GoldenRow(const CParameterConfig& config)
 
 // Every row of a function once, by id: the declared list and the results (an
 // in/out row stands in both).
+inline QStringList GoldenRows(const IFunctionCall& function)
+{
+    std::map<int, const CParameterConfig*> rows;
+    for (const ParameterConfigPtr& config : function.GetDeclaredConfigs())
+        rows.emplace(config->m_nId, config.get());
+    for (const ParameterConfigPtr& config : function.GetResultConfigs())
+        rows.emplace(config->m_nId, config.get());
+    QStringList lines;
+    for (const auto& [id, config] : rows)
+        lines << GoldenRow(*config);
+    return lines;
+}
+
+// The function's line and its rows.
 inline QStringList GoldenFunction(const IFunctionCall& function)
 {
     QStringList lines;
@@ -64,13 +78,8 @@ inline QStringList GoldenFunction(const IFunctionCall& function)
                  .arg(function.GetIndex())
                  .arg(function.GetName())
                  .arg(function.m_nAsynchronous);
-    std::map<int, const CParameterConfig*> rows;
-    for (const ParameterConfigPtr& config : function.GetDeclaredConfigs())
-        rows.emplace(config->m_nId, config.get());
-    for (const ParameterConfigPtr& config : function.GetResultConfigs())
-        rows.emplace(config->m_nId, config.get());
-    for (const auto& [id, config] : rows)
-        lines << QStringLiteral("  ") + GoldenRow(*config);
+    for (const QString& row : GoldenRows(function))
+        lines << QStringLiteral("  ") + row;
     return lines;
 }
 

@@ -7,7 +7,8 @@
 // - small deterministic matrices (TestMatrix) and matrix assertions
 //   (SameMatrix, NearMatrix), and Refused() for a failed run;
 // - SLibraryCase and ExpectMatchesLibrary(): a function against the direct
-//   library call on the same inputs, the library being the oracle.
+//   library call on the same inputs, the library being the oracle;
+// - SRefusalCase and ExpectRefused(): runs that must fail with a text.
 // Declarations are pinned by the golden files (CatalogueGolden.h), runs of
 // odd inputs and of every option by the one sweep (catalogue_sweep_test.cpp).
 
@@ -25,10 +26,27 @@
 #include <opencv2/core.hpp>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+class CTestItems;
+
+// The values a test gives a run besides the declared defaults: items made
+// for it, and values set on the runner.
+using RunValues = std::function<void(CCatalogueRunner&, CTestItems&)>;
+
+// One row of a table of runs that must fail: the function, its values, and a
+// part of the text its failure gives (TCatalogueTest::ExpectRefused).
+struct SRefusalCase
+{
+    const char* function;
+    RunValues given;
+    QString text;
+    const char* label = "";  // tells apart rows of one function
+};
 
 // ------------------------------------------------------------- the fixture
 
@@ -65,6 +83,24 @@ protected:
     }
 
     static CCatalogueRunner Runner(const QString& name) { return CCatalogueRunner(Function(name)); }
+
+    // Each case fails: -1, its text, and no result. `prepare` readies the
+    // runner of every case before the case's own values (a supplier of the
+    // items it leaves as they come, say).
+    static void ExpectRefused(std::initializer_list<SRefusalCase> cases, const RunValues& prepare = {})
+    {
+        for (const SRefusalCase& c : cases)
+            ExpectRefusedCase(c, prepare);
+    }
+    template <size_t N>
+    static void ExpectRefused(const SRefusalCase (&cases)[N], const RunValues& prepare = {})
+    {
+        for (const SRefusalCase& c : cases)
+            ExpectRefusedCase(c, prepare);
+    }
+
+private:
+    static void ExpectRefusedCase(const SRefusalCase& c, const RunValues& prepare);
 };
 
 // -------------------------------------------------------------- test items
@@ -264,4 +300,18 @@ inline void ExpectMatchesLibrary(IFunctionCall& function, const SLibraryCase& c)
         else
             EXPECT_TRUE(SameMatrix(actual, wanted)) << "result " << i;
     }
+}
+
+template <class Group, class... Earlier>
+void TCatalogueTest<Group, Earlier...>::ExpectRefusedCase(const SRefusalCase& c, const RunValues& prepare)
+{
+    SCOPED_TRACE(std::string(c.function) + (*c.label ? std::string(" ") + c.label : std::string()) + ": "
+                 + c.text.toStdString());
+    CTestItems items;
+    CCatalogueRunner runner(Function(QString::fromLatin1(c.function)));
+    if (prepare)
+        prepare(runner, items);
+    if (c.given)
+        c.given(runner, items);
+    EXPECT_TRUE(Refused(runner.Run(), c.text));
 }

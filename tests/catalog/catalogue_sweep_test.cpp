@@ -455,7 +455,7 @@ TEST(CatalogueSweep, GroupsListTheirFunctionsInOrder)
     const std::pair<size_t, int> counts[] = {{0, 9}, {1, 71}, {2, 16}, {3, 2}, {4, 3}, {5, 3},
                                              {6, 18}, {7, 22}, {8, 13}, {9, 5}, {10, 18}, {11, 8},
                                              {12, 45}, {13, 15}, {14, 14}, {15, 9}, {16, 2}, {17, 20}, {18, 5},
-                                             {19, 2}, {20, 6}, {21, 2}, {22, 3}};
+                                             {19, 3}, {20, 6}, {21, 2}, {22, 3}};
     for (const auto& [place, count] : counts)
         EXPECT_EQ(groups[place]->GetFunctionCount(), count) << groups[place]->GetName().toStdString();
     // A function's index is its place among its owner's own functions; a

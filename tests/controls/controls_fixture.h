@@ -5,6 +5,7 @@
 #include "controls/CtrlGroupParameter.h"
 #include "controls/NotifyListeners.h"
 #include "data/NewData.h"
+#include "support/FakeNotifyRegistry.h"
 #include "support/QtPrinters.h"
 
 #include <QString>
@@ -64,54 +65,6 @@ public:
     void RequestOpenDocument(const QString&) override {}
 
     std::vector<Request> requests;
-};
-
-// Records registrations; dispatch is not needed by the groups' tests.
-class FakeNotifyRegistry : public INotifyRegistry
-{
-public:
-    FakeNotifyRegistry() { SetNotifyRegistry(this); }
-    ~FakeNotifyRegistry() override { SetNotifyRegistry(nullptr); }
-
-    int AddShapeChangedListener(INotifySourceShapeChanged*, IShapeChangedListener* l) override
-    {
-        shapeChanged.push_back(l);
-        return 0;
-    }
-    int AddShapeRegionListener(INotifySourceShapeRegion*, IShapeRegionListener* l) override
-    {
-        shapeRegion.push_back(l);
-        return 0;
-    }
-    int AddMatrixViewListener(INotifySourceMatrixView*, IMatrixViewListener* l) override
-    {
-        matrixView.push_back(l);
-        return 0;
-    }
-    int AddShapeChangedSource(INotifySourceShapeChanged*) override { return 0; }
-    int AddShapeRegionSource(INotifySourceShapeRegion*) override { return 0; }
-    int AddMatrixViewSource(INotifySourceMatrixView*) override { return 0; }
-    int RemoveShapeChangedListener(IShapeChangedListener* l) override { return Remove(shapeChanged, l); }
-    int RemoveShapeRegionListener(IShapeRegionListener* l) override { return Remove(shapeRegion, l); }
-    int RemoveMatrixViewListener(IMatrixViewListener* l) override { return Remove(matrixView, l); }
-    int RemoveShapeChangedSource(INotifySourceShapeChanged*) override { return 0; }
-    int RemoveShapeRegionSource(INotifySourceShapeRegion*) override { return 0; }
-    int RemoveMatrixViewSource(INotifySourceMatrixView*) override { return 0; }
-    int NotifyShapeChanged(INotifySourceShapeChanged*, QWidget*, int, int, IShape*) override { return 0; }
-    int NotifyShapeRegion(INotifySourceShapeRegion*, QWidget*, int, int, int, int, IShape*) override { return 0; }
-    int NotifyMatrixView(INotifySourceMatrixView*, int, LPARAM, CViewVarMatrix*) override { return 0; }
-
-    std::vector<IShapeChangedListener*> shapeChanged;
-    std::vector<IShapeRegionListener*> shapeRegion;
-    std::vector<IMatrixViewListener*> matrixView;
-
-private:
-    template <class T>
-    static int Remove(std::vector<T*>& list, T* l)
-    {
-        std::erase(list, l);
-        return 0;
-    }
 };
 
 // An item of any kind that tells when it is deleted.

@@ -259,16 +259,16 @@ TEST(GroupOptions, results_are_read_only_unless_the_option_says_0)
 
 TEST(GroupOptions, shape_listener_keys_register_with_the_frame_until_reset)
 {
-    FakeNotifyRegistry registry;
+    CFakeNotifyRegistry registry;
     FakeForm form;
     FakeGroupParent owner;
     TestGroup group(&form, &owner);
     group.SetConfig(QStringLiteral("PARAMETER_GROUP_SHAPE_CHANGED_LISTENER=1,PARAMETER_GROUP_SHAPE_REGION_LISTENER=1"));
     group.ApplyConfig();
     ASSERT_EQ(registry.shapeChanged.size(), 1u);
-    EXPECT_EQ(registry.shapeChanged[0], static_cast<IShapeChangedListener*>(&group));
+    EXPECT_TRUE(registry.HearsShapeChanged(nullptr, &group));
     ASSERT_EQ(registry.shapeRegion.size(), 1u);
-    EXPECT_EQ(registry.shapeRegion[0], static_cast<IShapeRegionListener*>(&group));
+    EXPECT_TRUE(registry.HearsShapeRegion(nullptr, &group));
 
     group.Reset();
     EXPECT_TRUE(registry.shapeChanged.empty());

@@ -160,7 +160,7 @@ protected:
     QTemporaryDir dir;
     RecordingDialogService dialogs;
     FakeFormMainFrame frame;
-    FakeNotifyRegistry registry;
+    CFakeNotifyRegistry registry;
     FakeImageDocuments documents;
     FakeDataParametersHost host;  // owns the form
     CFormParametersCollect* form = nullptr;
@@ -180,7 +180,7 @@ TEST_F(SampleEditor, ShowsTheCurrentEntrysPathRowsAndImageAndClosesTheImageItLea
     EXPECT_EQ(Rows()->GetTitleText(), "Objects:");
     EXPECT_NE(Rows()->FindOption(MATRIX_VIEW_LISTENER), nullptr);
     ASSERT_NE(Rows()->FindOption(PARAMETER_GROUP_SHAPE_CHANGED_LISTENER), nullptr);
-    EXPECT_EQ(registry.shapeChanged, std::vector<IShapeChangedListener*>{Rows()});
+    EXPECT_EQ(CFakeNotifyRegistry::ListenersIn(registry.shapeChanged), std::vector<IShapeChangedListener*>{Rows()});
     EXPECT_EQ(Rows()->GetGrid()->GetCellText(2, 3), "7");
     // The image opened with one rectangle shape per place.
     EXPECT_EQ(documents.opened, QStringList{Image("a.png")});
@@ -190,7 +190,7 @@ TEST_F(SampleEditor, ShowsTheCurrentEntrysPathRowsAndImageAndClosesTheImageItLea
     EXPECT_EQ(shapes[1], cv::Rect(5, 6, 7, 8));
     EXPECT_EQ(editor.GetShownDocument(), documents.Document(Image("a.png")));
     // The image hears the rows' grid: a row picked picks its rectangle.
-    EXPECT_EQ(registry.matrixView,
+    EXPECT_EQ(CFakeNotifyRegistry::ListenersIn(registry.matrixView),
               std::vector<IMatrixViewListener*>{documents.Document(Image("a.png"))});
 
     // The rows below the navigation: "load..."/"save...", the path, then the three buttons at the right.

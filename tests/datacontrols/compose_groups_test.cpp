@@ -13,6 +13,7 @@
 #include "data/SharedNames.h"
 #include "datacontrols/CtrlGroupNewDataCompose.h"
 #include "datacontrols/DataCtrlGroupMakers.h"
+#include "support/FakeNotifyRegistry.h"
 #include "support/RecordingDialogService.h"
 
 #include <QDir>
@@ -25,102 +26,6 @@
 #include <utility>
 
 namespace {
-
-// The listener registry as the main frame keeps it: pairs of (source key or
-// none, listener) in registration order; a source's events reach the pairs of
-// its key and those without a key, and only while the source is registered.
-class DispatchingRegistry : public INotifyRegistry
-{
-public:
-    DispatchingRegistry() { SetNotifyRegistry(this); }
-    ~DispatchingRegistry() override { SetNotifyRegistry(nullptr); }
-
-    int AddShapeChangedListener(INotifySourceShapeChanged* source, IShapeChangedListener* listener) override
-    {
-        shapeChanged.emplace_back(source, listener);
-        return 0;
-    }
-    int AddShapeRegionListener(INotifySourceShapeRegion* source, IShapeRegionListener* listener) override
-    {
-        shapeRegion.emplace_back(source, listener);
-        return 0;
-    }
-    int AddMatrixViewListener(INotifySourceMatrixView* source, IMatrixViewListener* listener) override
-    {
-        matrixView.emplace_back(source, listener);
-        return 0;
-    }
-    int AddShapeChangedSource(INotifySourceShapeChanged* source) override { return Add(changedSources, source); }
-    int AddShapeRegionSource(INotifySourceShapeRegion* source) override { return Add(regionSources, source); }
-    int AddMatrixViewSource(INotifySourceMatrixView* source) override { return Add(viewSources, source); }
-    int RemoveShapeChangedListener(IShapeChangedListener* listener) override { return Drop(shapeChanged, listener); }
-    int RemoveShapeRegionListener(IShapeRegionListener* listener) override { return Drop(shapeRegion, listener); }
-    int RemoveMatrixViewListener(IMatrixViewListener* listener) override { return Drop(matrixView, listener); }
-    int RemoveShapeChangedSource(INotifySourceShapeChanged* source) override { return Drop(changedSources, source); }
-    int RemoveShapeRegionSource(INotifySourceShapeRegion* source) override { return Drop(regionSources, source); }
-    int RemoveMatrixViewSource(INotifySourceMatrixView* source) override { return Drop(viewSources, source); }
-
-    int NotifyShapeChanged(INotifySourceShapeChanged* source, QWidget* view, int index, int event,
-                           IShape* shape) override
-    {
-        if (Has(changedSources, source))
-            for (auto* listener : ListenersOf(shapeChanged, source))
-                listener->OnShapeChanged(source, view, index, event, shape);
-        return 0;
-    }
-    int NotifyShapeRegion(INotifySourceShapeRegion* source, QWidget* view, int x, int y, int width, int height,
-                          IShape* shape) override
-    {
-        if (Has(regionSources, source))
-            for (auto* listener : ListenersOf(shapeRegion, source))
-                listener->OnShapeRegion(source, view, x, y, width, height, shape);
-        return 0;
-    }
-    int NotifyMatrixView(INotifySourceMatrixView*, int, LPARAM, CViewVarMatrix*) override { return 0; }
-
-    std::vector<std::pair<INotifySourceShapeChanged*, IShapeChangedListener*>> shapeChanged;
-    std::vector<std::pair<INotifySourceShapeRegion*, IShapeRegionListener*>> shapeRegion;
-    std::vector<std::pair<INotifySourceMatrixView*, IMatrixViewListener*>> matrixView;
-
-private:
-    template <class T>
-    static int Add(std::vector<T*>& sources, T* source)
-    {
-        sources.push_back(source);
-        return 0;
-    }
-    template <class T>
-    static bool Has(const std::vector<T*>& sources, T* source)
-    {
-        return std::find(sources.begin(), sources.end(), source) != sources.end();
-    }
-    template <class T>
-    static int Drop(std::vector<T*>& list, T* value)
-    {
-        std::erase(list, value);
-        return 0;
-    }
-    template <class S, class L>
-    static int Drop(std::vector<std::pair<S*, L*>>& pairs, L* listener)
-    {
-        std::erase_if(pairs, [listener](const auto& pair) { return pair.second == listener; });
-        return 0;
-    }
-    // A copy: a listener may change the list while it is told.
-    template <class S, class L>
-    static std::vector<L*> ListenersOf(const std::vector<std::pair<S*, L*>>& pairs, S* source)
-    {
-        std::vector<L*> listeners;
-        for (const auto& [key, listener] : pairs)
-            if (!key || key == source)
-                listeners.push_back(listener);
-        return listeners;
-    }
-
-    std::vector<INotifySourceShapeChanged*> changedSources;
-    std::vector<INotifySourceShapeRegion*> regionSources;
-    std::vector<INotifySourceMatrixView*> viewSources;
-};
 
 // Shapes live on the image side; the tests read this stand-in through the
 // shape reader the image side installs.
@@ -416,7 +321,7 @@ TEST_F(ComposeGroups, DropCopiesARect2iIntoTheEditsAndRefusesOtherRectangles)
 
 TEST_F(ComposeGroups, RegionListenerTakesRegionsWithAWindowOnly)
 {
-    DispatchingRegistry registry;
+    CFakeNotifyRegistry registry;
     int sourceObject = 0, otherObject = 0;
     auto* source = reinterpret_cast<INotifySourceShapeRegion*>(&sourceObject);
     auto* unregistered = reinterpret_cast<INotifySourceShapeRegion*>(&otherObject);
@@ -460,7 +365,7 @@ TEST_F(ComposeGroups, RegionListenerTakesRegionsWithAWindowOnly)
 
 TEST_F(ComposeGroups, PointListenerTakesTheShapesPositionOnMovesAndDraws)
 {
-    DispatchingRegistry registry;
+    CFakeNotifyRegistry registry;
     int sourceObject = 0;
     auto* source = reinterpret_cast<INotifySourceShapeChanged*>(&sourceObject);
     registry.AddShapeChangedSource(source);

@@ -17,6 +17,7 @@
 #include "datacontrols/CtrlGroupNewDataPoly.h"
 #include "datacontrols/CtrlGroupNewDataValues.h"
 #include "datacontrols/DataCtrlGroupMakers.h"
+#include "support/FakeNotifyRegistry.h"
 #include "support/RecordingDialogService.h"
 
 #include <QApplication>
@@ -28,66 +29,6 @@
 #include <array>
 
 namespace {
-
-// Records what the groups raise through the frame's registry.
-class RecordingRegistry : public INotifyRegistry
-{
-public:
-    RecordingRegistry() { SetNotifyRegistry(this); }
-    ~RecordingRegistry() override { SetNotifyRegistry(nullptr); }
-
-    struct Region
-    {
-        INotifySourceShapeRegion* source;
-        QWidget* view;
-        int x, y, width, height;
-    };
-    struct View
-    {
-        INotifySourceMatrixView* source;
-        int event;
-        LPARAM argument;
-        CViewVarMatrix* grid;
-    };
-
-    int AddShapeChangedListener(INotifySourceShapeChanged*, IShapeChangedListener*) override { return 0; }
-    int AddShapeRegionListener(INotifySourceShapeRegion*, IShapeRegionListener*) override { return 0; }
-    int AddMatrixViewListener(INotifySourceMatrixView*, IMatrixViewListener*) override { return 0; }
-    int AddShapeChangedSource(INotifySourceShapeChanged*) override { return 0; }
-    int AddShapeRegionSource(INotifySourceShapeRegion*) override { return 0; }
-    int AddMatrixViewSource(INotifySourceMatrixView*) override { return 0; }
-    int RemoveShapeChangedListener(IShapeChangedListener*) override { return 0; }
-    int RemoveShapeRegionListener(IShapeRegionListener*) override { return 0; }
-    int RemoveMatrixViewListener(IMatrixViewListener*) override { return 0; }
-    int RemoveShapeChangedSource(INotifySourceShapeChanged*) override { return 0; }
-    int RemoveShapeRegionSource(INotifySourceShapeRegion* source) override
-    {
-        removedRegionSources.push_back(source);
-        return 0;
-    }
-    int RemoveMatrixViewSource(INotifySourceMatrixView* source) override
-    {
-        removedViewSources.push_back(source);
-        return 0;
-    }
-    int NotifyShapeChanged(INotifySourceShapeChanged*, QWidget*, int, int, IShape*) override { return 0; }
-    int NotifyShapeRegion(INotifySourceShapeRegion* source, QWidget* view, int x, int y, int width, int height,
-                          IShape*) override
-    {
-        regions.push_back({source, view, x, y, width, height});
-        return 0;
-    }
-    int NotifyMatrixView(INotifySourceMatrixView* source, int event, LPARAM argument, CViewVarMatrix* grid) override
-    {
-        views.push_back({source, event, argument, grid});
-        return 0;
-    }
-
-    std::vector<Region> regions;
-    std::vector<View> views;
-    std::vector<INotifySourceShapeRegion*> removedRegionSources;
-    std::vector<INotifySourceMatrixView*> removedViewSources;
-};
 
 // Items that count their deletions.
 template <class Base>
@@ -410,7 +351,7 @@ TEST_F(PolyGroups, TheOwnerHearsOfTheGroupNotOfTheNestedOne)
 // Selecting cells in the read-only grid sends their rectangle as a shape region.
 TEST_F(PolyGroups, SelectedCellsBecomeAShapeRegion)
 {
-    RecordingRegistry registry;
+    CFakeNotifyRegistry registry;
     auto group = Make<CCtrlGroupNewDataPolyMatrix>();
     group->ShowValue(Carrying(&matrix), 0, 0);
     CViewVarMatrix* grid = group->GetMatrixEdit()->GetGrid();
@@ -418,18 +359,18 @@ TEST_F(PolyGroups, SelectedCellsBecomeAShapeRegion)
     const std::int32_t cells[4] = {1, 2, 3, 1};
     grid->GetListener()->OnMatrixViewSourceNotify(MATRIX_VIEW_SELECTION, reinterpret_cast<LPARAM>(cells), 0);
     grid->GetListener()->OnMatrixViewSourceNotify(MATRIX_VIEW_ROW_HEADER, 1, 0);
-    ASSERT_EQ(registry.regions.size(), 1u);
-    const auto& region = registry.regions[0];
+    ASSERT_EQ(registry.raisedShapeRegions.size(), 1u);
+    const auto& region = registry.raisedShapeRegions[0];
     EXPECT_EQ(region.source, static_cast<INotifySourceShapeRegion*>(group.get()));
     EXPECT_EQ(region.view, group->GetChip());
-    EXPECT_EQ(std::make_tuple(region.x, region.y, region.width, region.height), std::make_tuple(1, 2, 3, 1));
-    EXPECT_TRUE(registry.views.empty());
+    EXPECT_EQ(region.rect, QRect(1, 2, 3, 1));
+    EXPECT_TRUE(registry.raisedMatrixViews.empty());
     group->Reset();
     INotifySourceMatrixView* viewSource = group.get();
     INotifySourceShapeRegion* regionSource = group.get();
     group.reset();
-    EXPECT_EQ(std::count(registry.removedViewSources.begin(), registry.removedViewSources.end(), viewSource), 1);
-    EXPECT_EQ(std::count(registry.removedRegionSources.begin(), registry.removedRegionSources.end(), regionSource),
+    EXPECT_EQ(std::count(registry.removedMatrixViewSources.begin(), registry.removedMatrixViewSources.end(), viewSource), 1);
+    EXPECT_EQ(std::count(registry.removedShapeRegionSources.begin(), registry.removedShapeRegionSources.end(), regionSource),
               1);
 }
 
@@ -437,7 +378,7 @@ TEST_F(PolyGroups, SelectedCellsBecomeAShapeRegion)
 
 TEST_F(PolyGroups, SingleMatrixEditsTheCloneAndOpensTheItemsEditor)
 {
-    RecordingRegistry registry;
+    CFakeNotifyRegistry registry;
     auto* group = Build<CCtrlGroupNewDataPolySingleMatrixData>(CTRL_GROUP_POLY_SINGLE_MATRIX);
     ASSERT_NE(group, nullptr);
     group->SetTitleText(QStringLiteral("rectangle_container-"));
@@ -457,10 +398,10 @@ TEST_F(PolyGroups, SingleMatrixEditsTheCloneAndOpensTheItemsEditor)
     EXPECT_NE(shown, &matrix);
     EXPECT_EQ(dynamic_cast<INewDataMatrix*>(shown)->GetValue().at<int>(0, 0), 99);
     EXPECT_EQ(matrix.GetValue().at<int>(0, 0), 1);
-    ASSERT_EQ(registry.views.size(), 1u);
-    EXPECT_EQ(registry.views[0].source, static_cast<INotifySourceMatrixView*>(group));
-    EXPECT_EQ(registry.views[0].event, MATRIX_VIEW_CELL_WRITTEN);
-    EXPECT_EQ(registry.views[0].grid, editor->GetGrid());
+    ASSERT_EQ(registry.raisedMatrixViews.size(), 1u);
+    EXPECT_EQ(registry.raisedMatrixViews[0].source, static_cast<INotifySourceMatrixView*>(group));
+    EXPECT_EQ(registry.raisedMatrixViews[0].event, MATRIX_VIEW_CELL_WRITTEN);
+    EXPECT_EQ(registry.raisedMatrixViews[0].grid, editor->GetGrid());
 
     // A double-click in the grid edits the held item, calling back to the group.
     auto standalone = Make<CCtrlGroupNewDataPolySingleMatrixData>();

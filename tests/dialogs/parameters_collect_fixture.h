@@ -17,6 +17,7 @@
 #include "dialogs_fixture.h"
 #include "platform/DialogService.h"
 #include "support/FakeWorkspaceHost.h"
+#include "support/ModalDialogs.h"
 #include "support/RecordingDialogService.h"
 #include "support/TempProgramFolder.h"
 
@@ -248,28 +249,6 @@ private:
     int m_code;
     bool m_registered = false;
 };
-
-// Runs `act` on the next modal dialog of type T as soon as it is active (a
-// dialog a creator opens inside CreateNewData); a dialog `act` leaves open is
-// cancelled, so a refusal never hangs the test.
-template <class T>
-void OnNextModal(std::function<void(T&)> act, bool* ran = nullptr)
-{
-    QTimer::singleShot(0, [act = std::move(act), ran] {
-        T* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!dialog) {
-            // Not up yet: try again from the modal loop.
-            OnNextModal<T>(act, ran);
-            return;
-        }
-        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
-        act(*dialog);
-        if (ran)
-            *ran = true;
-        if (dialog->isVisible())
-            dialog->reject();
-    });
-}
 
 class ParametersCollectFixture : public ::testing::Test
 {

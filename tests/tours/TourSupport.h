@@ -13,6 +13,7 @@
 #include "dialogs/DlgFunctionsCall.h"
 #include "dialogs/DlgMatrixConfig.h"
 #include "dialogs/DlgParametersCollect.h"
+#include "controls/CtrlGroupFilePath.h"
 #include "controls/CtrlGroupParameter.h"
 #include "controls/DragDrop.h"
 #include "controls/FunctionForms.h"
@@ -21,8 +22,10 @@
 #include "data/MatrixData.h"
 #include "datacontrols/CtrlGroupNewDataMatrixImage.h"
 #include "datacontrols/CtrlGroupNewDataPoly.h"
+#include "models/ObjectDetectorItems.h"
 #include "platform/Profile.h"
 #include "support/FileBytes.h"
+#include "support/ModalDialogs.h"
 #include "support/RecordingDialogService.h"
 #include "support/TempProgramFolder.h"
 #include "support/WaitFor.h"
@@ -36,6 +39,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QScrollArea>
 #include <QTest>
@@ -47,23 +51,6 @@
 #include <functional>
 #include <memory>
 #include <vector>
-
-// Answers the next modal dialog of type T once it is up: the dialog's own
-// event loop runs the answer, which is why it cannot be done in line.
-template <class T>
-void OnNextModal(std::function<void(T&)> act)
-{
-    QTimer::singleShot(0, [act = std::move(act)] {
-        T* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!dialog) {
-            OnNextModal<T>(act);
-            return;
-        }
-        act(*dialog);
-        if (dialog->isVisible())
-            dialog->reject();
-    });
-}
 
 // A person can press only a button that shows and is enabled.
 inline void Click(QWidget* button)
@@ -228,6 +215,58 @@ protected:
         EXPECT_EQ(dialog->GetGroupCombo()->currentText(), groupTitle);
         EXPECT_EQ(dialog->GetFunctionCombo()->currentText(), name);
         return dialog->isVisible() && dialog->GetCurrentFunction() == function ? function : nullptr;
+    }
+
+    // The data menu command that makes items of the kind and sub-kind.
+    QAction* NewDataCommand(int kind, int subKind) const
+    {
+        CNewDataTypeNode* wanted = FindNewDataType(kind, subKind);
+        for (int command = NewDataMenuCommandFirst; command <= NewDataMenuCommandLast; ++command)
+            if (GetNewDataTypeByCommand(command) == wanted)
+                return frame->GetCommand(command);
+        return nullptr;
+    }
+
+    // NEW_DATA › object_detector › cv::CascadeClassifier, the name typed into
+    // the creation dialog (saved as `screenshot` when given), Ok.
+    CNewDataObjectDetectorCascade* MakeCascadeDetector(const QString& name, const QString& screenshot = QString())
+    {
+        QAction* command = nullptr;
+        for (QAction* family : frame->GetNewDataMenu()->actions())
+            if (family->menu() && family->text() == QStringLiteral("object_detector"))
+                for (QAction* entry : family->menu()->actions())
+                    if (entry->text() == QStringLiteral("cv::CascadeClassifier"))
+                        command = entry;
+        EXPECT_NE(command, nullptr);
+        if (!command)
+            return nullptr;
+        command->trigger();
+        CDlgParametersCollect* creation = frame->GetParametersDialog();
+        EXPECT_TRUE(creation->isVisible()) << dialogs.messageTexts().join(u'|').toStdString();
+        if (!creation->isVisible())
+            return nullptr;
+        QLineEdit* nameEdit = Edit(creation->GetForm()->GetGroups().front());
+        EXPECT_NE(nameEdit, nullptr);
+        if (!nameEdit)
+            return nullptr;
+        EXPECT_EQ(nameEdit->text(), QStringLiteral("ObjectDetector_0"));
+        Type(nameEdit, name);
+        if (!screenshot.isEmpty())
+            SaveScreenshot(creation, screenshot);
+        Click(creation->GetOkButton());
+        EXPECT_FALSE(creation->isVisible()) << dialogs.messageTexts().join(u'|').toStdString();
+        return dynamic_cast<CNewDataObjectDetectorCascade*>(pane->FindNewDataByName(name));
+    }
+
+    // "..." of the path parameter, the file or folder dialog answered with the path.
+    void Browse(const QString& parameter, const QString& path)
+    {
+        auto* group = dynamic_cast<CCtrlGroupParameterFilePath*>(Parameter(parameter));
+        ASSERT_NE(group, nullptr) << parameter.toStdString();
+        dialogs.QueuePath(path);
+        ScrollTo(group->GetBrowseButton());
+        Click(group->GetBrowseButton());
+        EXPECT_EQ(group->GetEdit()->text(), path);
     }
 
     // The groups of the dialog's three forms, by declared name.

@@ -2,9 +2,10 @@
 
 #include "calls/ArgumentHelpers.h"
 #include "catalog/helper/MaskHelpers.h"
+#include "controls/CtrlGroupParameter.h"
 #include "controls/OverlayShapes.h"
+#include "controls/ShapeBoundGroup.h"
 #include "controls/ShapeSource.h"
-#include "datacontrols/CtrlGroupNewDataMatrixImage.h"
 
 #include <algorithm>
 #include <vector>
@@ -46,9 +47,14 @@ int CAppsMergeImages::Run(CRunArguments& in, CRunResults& out)
 
 // ------------------------------------------------------------------ binding
 
-CCtrlGroupNewDataMatrixImage* CAppsMergeImages::BackgroundGroup() const
+ICtrlGroupParameter* CAppsMergeImages::BackgroundGroup() const
 {
-    return m_inputGroups.size() < 2 ? nullptr : dynamic_cast<CCtrlGroupNewDataMatrixImage*>(m_inputGroups[1]);
+    return m_inputGroups.size() < 2 ? nullptr : m_inputGroups[1];
+}
+
+IShapeBoundGroup* CAppsMergeImages::BackgroundBinding() const
+{
+    return dynamic_cast<IShapeBoundGroup*>(BackgroundGroup());
 }
 
 bool CAppsMergeImages::Position(cv::Point& point) const
@@ -64,14 +70,15 @@ bool CAppsMergeImages::Position(cv::Point& point) const
 
 void CAppsMergeImages::DetachBackgroundGroup()
 {
-    if (CCtrlGroupNewDataMatrixImage* background = BackgroundGroup())
+    if (IShapeBoundGroup* background = BackgroundBinding())
         background->SetShapeSource(nullptr);
 }
 
 int CAppsMergeImages::OnActivate()
 {
-    CCtrlGroupNewDataMatrixImage* background = BackgroundGroup();
-    INewData* backgroundItem = background ? background->GetHeldItem() : nullptr;
+    ICtrlGroupParameter* background = BackgroundGroup();
+    IShapeBoundGroup* binding = BackgroundBinding();
+    INewData* backgroundItem = binding ? background->GetHeldItem() : nullptr;
     cv::Point point;
     if (!backgroundItem || !Position(point))
         return 0;
@@ -80,7 +87,7 @@ int CAppsMergeImages::OnActivate()
     CImageShapeBinding::SListeners listeners;
     listeners.shapeListeners = {m_parameterGroups.front(), background};
     if (IShapeSource* document = m_binding.Bind(backgroundItem->GetName(), SHAPE_TYPE_POINT, values, listeners))
-        background->SetShapeSource(document);
+        binding->SetShapeSource(document);
     return 0;
 }
 

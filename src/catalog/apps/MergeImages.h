@@ -5,7 +5,7 @@
 #include "calls/CatalogueFunction.h"
 #include "controls/ImageShapeBinding.h"
 
-class CCtrlGroupNewDataMatrixImage;
+class IShapeBoundGroup;
 
 class CAppsMergeImages final : public TCatalogueFunction<CAppsMergeImages>
 {
@@ -34,7 +34,9 @@ public:
     IShapeSource* GetPositionDocument() const { return m_binding.Document(); }
 
 private:
-    CCtrlGroupNewDataMatrixImage* BackgroundGroup() const;
+    ICtrlGroupParameter* BackgroundGroup() const;
+    // The background group's binding to shapes; null without it.
+    IShapeBoundGroup* BackgroundBinding() const;
     bool Position(cv::Point& point) const;
     void DetachBackgroundGroup();
 

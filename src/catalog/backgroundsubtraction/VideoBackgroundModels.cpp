@@ -41,9 +41,6 @@ int LearnVideoBackground(CRunArguments& in, CRunResults& out, const BackgroundMo
     const bool detectShadows = in.Int() != 0;
     if (!video)
         return out.Refuse(QStringLiteral("video: the item is not a video."));
-    if (history < 1)
-        return out.Refuse(QStringLiteral("history: at least 1 frame is needed to learn a background, not %1.")
-                              .arg(history));
     cv::VideoCapture& capture = video->GetValue();
     {
         const std::lock_guard<std::mutex> hold(VideoCaptureLock());

@@ -14,7 +14,9 @@ public:
     static inline const SDeclaration Declarations[] = {
         // An input only: a video is not remembered among the saved values.
         VideoParameter("video").WithFlags(PARAMETER_FLAG_INPUT),
-        IntNumber("history", "500"),
+        // No history, no background: a model that has seen no frame crashes
+        // when asked for its background.
+        IntNumber("history", "500").AtLeast(1),
         DoubleNumber("threshold", "16"),
         CheckBox("be_detectshadows", "1"),
         // Matrix data shown as a picture.
@@ -31,7 +33,7 @@ public:
     static constexpr const char16_t* Description = u"Get background image with the cv::BackgroundSubtractorKNN class.";
     static inline const SDeclaration Declarations[] = {
         VideoParameter("video").WithFlags(PARAMETER_FLAG_INPUT),
-        IntNumber("history", "500"),
+        IntNumber("history", "500").AtLeast(1),
         DoubleNumber("threshold", "400"),
         CheckBox("be_detectshadows", "1"),
         MatrixResult("dst_knn_background").WithControl(CTRL_GROUP_IMAGE)};

@@ -4,6 +4,8 @@
 #include "calls/CatalogueFunction.h"
 #include "calls/CatalogueOptions.h"
 
+#include <opencv2/core.hpp>
+
 class CBasicMachineLearningKMeans final : public TCatalogueFunction<CBasicMachineLearningKMeans>
 {
 public:
@@ -15,10 +17,14 @@ public:
         u"for the sample stored in the row[i] of the samples matrix.";
     // How the first centres are chosen, in the order the list shows them.
     static constexpr SOptionRow FlagRows[] = {
-        {u"KMEANS_RANDOM_CENTERS", 0}, {u"KMEANS_PP_CENTERS", 2}, {u"KMEANS_USE_INITIAL_LABELS", 1}};
+        {u"KMEANS_RANDOM_CENTERS", cv::KMEANS_RANDOM_CENTERS},
+        {u"KMEANS_PP_CENTERS", cv::KMEANS_PP_CENTERS},
+        {u"KMEANS_USE_INITIAL_LABELS", cv::KMEANS_USE_INITIAL_LABELS}};
     static inline const SDeclaration Declarations[] = {MatrixParameter("data"), IntNumber("K", "3"),
-        OptionalMatrixParameter("best_labels"), Option("termcri_type", TermCriteriaTypeRows, 3),
-        IntNumber("termcri_max", "30"), DoubleNumber("termcri_epsi", "0.000010"), IntNumber("attemps", "3"),
-        Option("kmean_flag", FlagRows, 0), MatrixResult("kmeans_best_labels"), MatrixResult("kmeans_centers")};
+        OptionalMatrixParameter("best_labels"),
+        Option("termcri_type", TermCriteriaTypeRows, TermCriteriaMaxIterAndEps), IntNumber("termcri_max", "30"),
+        DoubleNumber("termcri_epsi", "0.000010"), IntNumber("attemps", "3"),
+        Option("kmean_flag", FlagRows, cv::KMEANS_RANDOM_CENTERS), MatrixResult("kmeans_best_labels"),
+        MatrixResult("kmeans_centers")};
     int Run(CRunArguments& in, CRunResults& out);
 };

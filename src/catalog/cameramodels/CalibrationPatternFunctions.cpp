@@ -1,21 +1,6 @@
 #include "catalog/cameramodels/CalibrationPatternFunctions.h"
 
 #include "calls/ArgumentHelpers.h"
-#include "catalog/cameramodels/Feature2DByIndex.h"
-
-#include <opencv2/calib3d.hpp>
-
-namespace {
-// The two floats of a size item, or the library's density default without one.
-cv::Size2f CameraModelsDensitySize(INewData* item)
-{
-    if (!item)
-        return cv::CirclesGridFinderParameters().densityNeighborhoodSize;
-    CVariantValue value;
-    value.SetObjectPointer(item);
-    return GetNewDataPairValue(CNamedValue(QString(), value)).ToSize2f();
-}
-}  // namespace
 
 int CImageCameraModelsFindChessboardCorners::Run(CRunArguments& in, CRunResults& out)
 {
@@ -30,7 +15,8 @@ int CImageCameraModelsFindChessboardCorners::Run(CRunArguments& in, CRunResults&
 
 int CImageCameraModelsDrawChessboardCorners::Run(CRunArguments& in, CRunResults& out)
 {
-    const CRunArguments::SItemMatrix image = in.FilledItemMatrix();
+    // Drawn on a copy of its own: the run's copy of the image stays as it came.
+    const CRunArguments::SItemMatrix image = in.FilledItemMatrixCopy();
     const cv::Size patternSize = in.Size();
     const cv::Mat corners = in.Matrix();
     const bool found = in.Int() != 0;
@@ -44,8 +30,7 @@ int CImageCameraModelsDrawChessboardCorners::Run(CRunArguments& in, CRunResults&
                               .arg(patternSize.height)
                               .arg(area)
                               .arg(count));
-    // Drawn on a copy of its own: the run's copy of the image stays as it came.
-    cv::Mat drawn = image.matrix.clone();
+    cv::Mat drawn = image.matrix;
     cv::drawChessboardCorners(drawn, patternSize, corners, found);
     return out.Image(drawn, image.Name());
 }
@@ -56,9 +41,9 @@ int CImageCameraModelsFindCirclesGrid::Run(CRunArguments& in, CRunResults& out)
     const cv::Size patternSize = in.Size();
     const int findFlag = in.Choice();
     const int detectorIndex = in.Choice();
-    INewData* densityItem = in.Item();
     cv::CirclesGridFinderParameters parameters;
-    parameters.densityNeighborhoodSize = CameraModelsDensitySize(densityItem);
+    // Left empty, the library's own default.
+    parameters.densityNeighborhoodSize = in.Size2f(parameters.densityNeighborhoodSize);
     parameters.minDensity = in.Float();
     parameters.kmeansAttempts = in.Int();
     parameters.minDistanceToAddKeypoint = in.Int();
@@ -74,11 +59,6 @@ int CImageCameraModelsFindCirclesGrid::Run(CRunArguments& in, CRunResults& out)
     parameters.gridType = in.Enum<cv::CirclesGridFinderParameters::GridType>();
     parameters.squareSize = in.Float();
     parameters.maxRectifiedDistance = in.Float();
-    // The finder crashes on grids of no or one circle (0 x 0, 1 x 1).
-    if (patternSize.width < 2 || patternSize.height < 2)
-        return out.Refuse(QStringLiteral("pattern_size: a grid has at least 2 x 2 circles; it is %1 x %2.")
-                              .arg(patternSize.width)
-                              .arg(patternSize.height));
     // Clustering alone is refused by the library: it goes with the grid kind
     // the finder's parameters name.
     int flags = findFlag;
@@ -97,15 +77,13 @@ int CImageCameraModelsCalibrateCamera::Run(CRunArguments& in, CRunResults& out)
     const std::vector<cv::Mat> objectPoints = in.Matrices();
     const std::vector<cv::Mat> imagePoints = in.Matrices();
     const cv::Size imageSize = in.Size();
-    const cv::Mat givenCamera = in.Matrix();
-    const cv::Mat givenDistortion = in.Matrix();
+    // The library refines both in place: it works on copies, the items stay as they are.
+    cv::Mat camera = in.MatrixCopy();
+    cv::Mat distortion = in.MatrixCopy();
     const int flags = in.FlagSet();
     const int termType = in.Choice();
     const int termMax = in.Int();
     const double termEpsilon = in.Double();
-    // The library refines both in place: it works on copies, the items stay as they are.
-    cv::Mat camera = givenCamera.empty() ? cv::Mat() : givenCamera.clone();
-    cv::Mat distortion = givenDistortion.empty() ? cv::Mat() : givenDistortion.clone();
     std::vector<cv::Mat> rvecs, tvecs;
     cv::Mat intrinsicDeviations, extrinsicDeviations, viewErrors;
     cv::calibrateCamera(objectPoints, imagePoints, imageSize, camera, distortion, rvecs, tvecs, intrinsicDeviations,

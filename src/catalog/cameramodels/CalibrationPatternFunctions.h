@@ -4,7 +4,10 @@
 
 #include "calls/CatalogueFunction.h"
 #include "calls/CatalogueOptions.h"
+#include "catalog/cameramodels/Feature2DByIndex.h"
 #include "common/TextHelpers.h"
+
+#include <opencv2/calib3d.hpp>
 
 #include <cfloat>
 
@@ -23,13 +26,14 @@ public:
         u"detected coordinates are approximate; to determine their positions more accurately, refine them with "
         u"cornerSubPix on the gray image. The pattern needs a white border round it for the detection to be "
         u"reliable in various environments.";
-    static constexpr SOptionRow FindFlagRows[] = {{u"CALIB_CB_ADAPTIVE_THRESH", 1}, {u"CALIB_CB_NORMALIZE_IMAGE", 2},
-                                                  {u"CALIB_CB_FAST_CHECK", 8},      {u"CALIB_CB_EXHAUSTIVE", 16},
-                                                  {u"CALIB_CB_ACCURACY", 32}};
+    static constexpr SOptionRow FindFlagRows[] = {
+        {u"CALIB_CB_ADAPTIVE_THRESH", cv::CALIB_CB_ADAPTIVE_THRESH},
+        {u"CALIB_CB_NORMALIZE_IMAGE", cv::CALIB_CB_NORMALIZE_IMAGE}, {u"CALIB_CB_FAST_CHECK", cv::CALIB_CB_FAST_CHECK},
+        {u"CALIB_CB_EXHAUSTIVE", cv::CALIB_CB_EXHAUSTIVE}, {u"CALIB_CB_ACCURACY", cv::CALIB_CB_ACCURACY}};
     static inline const SDeclaration Declarations[] = {
         ImageInput("image"),
         SizeParameter("pattern_size"),
-        Flags("find_flag", FindFlagRows, 3, FLAG_LAYOUT_WIDE),
+        Flags("find_flag", FindFlagRows, cv::CALIB_CB_ADAPTIVE_THRESH | cv::CALIB_CB_NORMALIZE_IMAGE, FLAG_LAYOUT_WIDE),
         MatrixResult("dst_chessboard_corners"),
         IntResult("be_all_conner_found", CTRL_GROUP_CHECK_BOX).WithDefault("0")};
     int Run(CRunArguments& in, CRunResults& out);
@@ -65,18 +69,23 @@ public:
         u"the p_ values tune the grid finder. Without a size item in p_dens_neig_size the finder takes the "
         u"library's default, 16 x 16.";
     static constexpr SOptionRow FindFlagRows[] = {
-        {u"CALIB_CB_SYMMETRIC_GRID", 1}, {u"CALIB_CB_ASYMMETRIC_GRID", 2}, {u"CALIB_CB_CLUSTERING", 4}};
+        {u"CALIB_CB_SYMMETRIC_GRID", cv::CALIB_CB_SYMMETRIC_GRID},
+        {u"CALIB_CB_ASYMMETRIC_GRID", cv::CALIB_CB_ASYMMETRIC_GRID}, {u"CALIB_CB_CLUSTERING", cv::CALIB_CB_CLUSTERING}};
     static constexpr SOptionRow DetectorRows[] = {
-        {u"FEATURE_DETECTOR_SIMPLE_BLOB", 0}, {u"FEATURE_DETECTOR_BRISK", 1}, {u"FEATURE_DETECTOR_ORB", 2},
-        {u"FEATURE_DETECTOR_MSER", 3},        {u"FEATURE_DETECTOR_FAST", 4},  {u"FEATURE_DETECTOR_AGAST", 5},
-        {u"FEATURE_DETECTOR_KAZE", 6},        {u"FEATURE_DETECTOR_AKAZE", 7}};
-    static constexpr SOptionRow GridTypeRows[] = {{u"FIND_PARAM_SYMMETRIC_GRID", 0},
-                                                  {u"FIND_PARAM_ASYMMETRIC_GRID", 1}};
+        {u"FEATURE_DETECTOR_SIMPLE_BLOB", FEATURE_DETECTOR_SIMPLE_BLOB},
+        {u"FEATURE_DETECTOR_BRISK", FEATURE_DETECTOR_BRISK}, {u"FEATURE_DETECTOR_ORB", FEATURE_DETECTOR_ORB},
+        {u"FEATURE_DETECTOR_MSER", FEATURE_DETECTOR_MSER}, {u"FEATURE_DETECTOR_FAST", FEATURE_DETECTOR_FAST},
+        {u"FEATURE_DETECTOR_AGAST", FEATURE_DETECTOR_AGAST}, {u"FEATURE_DETECTOR_KAZE", FEATURE_DETECTOR_KAZE},
+        {u"FEATURE_DETECTOR_AKAZE", FEATURE_DETECTOR_AKAZE}};
+    static constexpr SOptionRow GridTypeRows[] = {
+        {u"FIND_PARAM_SYMMETRIC_GRID", cv::CirclesGridFinderParameters::SYMMETRIC_GRID},
+        {u"FIND_PARAM_ASYMMETRIC_GRID", cv::CirclesGridFinderParameters::ASYMMETRIC_GRID}};
     static inline const SDeclaration Declarations[] = {
         ImageInput("image"),
-        SizeParameter("pattern_size"),
-        Option("find_flag", FindFlagRows, 1),
-        Option("detector", DetectorRows, 0),
+        // The finder crashes on grids of no or one circle (0 x 0, 1 x 1).
+        SizeParameter("pattern_size").AtLeast(2),
+        Option("find_flag", FindFlagRows, cv::CALIB_CB_SYMMETRIC_GRID),
+        Option("detector", DetectorRows, FEATURE_DETECTOR_SIMPLE_BLOB),
         // Without a default of its own: left empty, the library's default.
         Size2fParameter("p_dens_neig_size").Optional(),
         FloatNumber("p_min_dens", "10"),
@@ -91,7 +100,7 @@ public:
         FloatNumber("p_edge_penalty", "-0.6"),
         FloatNumber("p_convex_hull_fact", "1.1"),
         FloatNumber("p_min_RNG_E_S_D", "5"),
-        Option("p_grid_type", GridTypeRows, 0),
+        Option("p_grid_type", GridTypeRows, cv::CirclesGridFinderParameters::SYMMETRIC_GRID),
         FloatNumber("p_square_size", "1"),
         FloatNumber("p_max_rectif_dist", "2"),
         MatrixResult("dst_circle_centers"),
@@ -122,7 +131,7 @@ public:
         OptionalMatrixParameter("camera_matrix"),
         OptionalMatrixParameter("dist_coeffs"),
         Flags("calib_flag", CameraCalibrationFlagRows, 0, FLAG_LAYOUT_WIDE),
-        Option("termcri_type", TermCriteriaTypeRows, 3),
+        Option("termcri_type", TermCriteriaTypeRows, TermCriteriaMaxIterAndEps),
         IntNumber("termcri_max", "30"),
         // The machine epsilon written with six decimals: "0.000000".
         DoubleNumber("termcri_epsi", DoubleToText(DBL_EPSILON, 0)),

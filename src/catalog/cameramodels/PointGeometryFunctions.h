@@ -4,6 +4,8 @@
 
 #include "calls/CatalogueFunction.h"
 
+#include <opencv2/calib3d.hpp>
+
 class CImageCameraModelsConvertPointsToHomogeneous final
     : public TCatalogueFunction<CImageCameraModelsConvertPointsToHomogeneous>
 {
@@ -55,7 +57,8 @@ public:
     static constexpr const char16_t* Description =
         u"The function finds and returns the perspective transformation between the source and the\tdestination "
         u"planes.";
-    static constexpr SOptionRow MethodRows[] = {{u"CV_DEFAULT", 0}, {u"LMEDS", 4}, {u"RANSAC", 8}, {u"RHO", 16}};
+    static constexpr SOptionRow MethodRows[] = {
+        {u"CV_DEFAULT", 0}, {u"LMEDS", cv::LMEDS}, {u"RANSAC", cv::RANSAC}, {u"RHO", cv::RHO}};
     static inline const SDeclaration Declarations[] = {
         MatrixParameter("src_points"),
         MatrixParameter("dst_points"),

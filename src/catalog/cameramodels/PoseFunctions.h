@@ -3,10 +3,13 @@
 
 #include "calls/CatalogueFunction.h"
 
+#include <opencv2/calib3d.hpp>
+
 // The methods of both pose functions.
-inline constexpr SOptionRow SolvePnPMethodRows[] = {{u"SOLVEPNP_ITERATIVE", 0}, {u"SOLVEPNP_EPNP", 1},
-                                                    {u"SOLVEPNP_P3P", 2},       {u"SOLVEPNP_DLS", 3},
-                                                    {u"SOLVEPNP_UPNP", 4},      {u"SOLVEPNP_AP3P", 5}};
+inline constexpr SOptionRow SolvePnPMethodRows[] = {
+    {u"SOLVEPNP_ITERATIVE", cv::SOLVEPNP_ITERATIVE}, {u"SOLVEPNP_EPNP", cv::SOLVEPNP_EPNP},
+    {u"SOLVEPNP_P3P", cv::SOLVEPNP_P3P}, {u"SOLVEPNP_DLS", cv::SOLVEPNP_DLS}, {u"SOLVEPNP_UPNP", cv::SOLVEPNP_UPNP},
+    {u"SOLVEPNP_AP3P", cv::SOLVEPNP_AP3P}};
 
 class CImageCameraModelsSolvePnP final : public TCatalogueFunction<CImageCameraModelsSolvePnP>
 {
@@ -22,7 +25,7 @@ public:
         MatrixParameter("camera_matrix"),
         MatrixParameter("dist_coeffs"),
         CheckBox("be_use_extrin_guess"),
-        Option("solve_flag", SolvePnPMethodRows, 0),
+        Option("solve_flag", SolvePnPMethodRows, cv::SOLVEPNP_ITERATIVE),
         MatrixResult("dst_SolvePnP_rvecs"),
         MatrixResult("dst_SolvePnP_tvecs")};
     int Run(CRunArguments& in, CRunResults& out);
@@ -48,7 +51,7 @@ public:
         IntNumber("iteration_count", "100"),
         FloatNumber("reproject_error", "8.0"),
         FloatNumber("confidence", "0.99"),
-        Option("solve_flag", SolvePnPMethodRows, 0),
+        Option("solve_flag", SolvePnPMethodRows, cv::SOLVEPNP_ITERATIVE),
         MatrixResult("dst_SolvePnPRansac_rvecs"),
         MatrixResult("dst_SolvePnPRansac_tvecs"),
         MatrixResult("dst_SolvePnPRansac_inliers")};

@@ -52,11 +52,6 @@ int CImageCameraModelsInitUndistortRectifyMap::Run(CRunArguments& in, CRunResult
     const int mapType = in.Choice();
     if (const QString problem = CameraMatrixShapeProblem(cameraMatrix); !problem.isEmpty())
         return out.Refuse(problem);
-    // The library gives empty maps for an empty size.
-    if (size.width <= 0 || size.height <= 0)
-        return out.Refuse(QStringLiteral("size: the maps need a width and a height above 0; they are %1 x %2.")
-                              .arg(size.width)
-                              .arg(size.height));
     cv::Mat map1, map2;
     cv::initUndistortRectifyMap(cameraMatrix, distCoeffs, rotation, newCameraMatrix, size, mapType, map1, map2);
     out.Matrix(map1);

@@ -4,7 +4,8 @@
 #include "calls/CatalogueFunction.h"
 
 // The map types of both map functions.
-inline constexpr SOptionRow UndistortMapTypeRows[] = {{u"CV_16SC2", 11}, {u"CV_32FC1", 5}, {u"CV_32FC2", 13}};
+inline constexpr SOptionRow UndistortMapTypeRows[] = {
+    {u"CV_16SC2", CV_16SC2}, {u"CV_32FC1", CV_32FC1}, {u"CV_32FC2", CV_32FC2}};
 
 class CImageCameraModelsConvertMaps final : public TCatalogueFunction<CImageCameraModelsConvertMaps>
 {
@@ -16,7 +17,7 @@ public:
     static inline const SDeclaration Declarations[] = {
         MatrixParameter("map1"),
         OptionalMatrixParameter("map2"),
-        Option("dstmap1_type", UndistortMapTypeRows, 5),
+        Option("dstmap1_type", UndistortMapTypeRows, CV_32FC1),
         CheckBox("nn_interpolation"),
         MatrixResult("dst_convert_map1"),
         MatrixResult("dst_convert_map2")};
@@ -37,8 +38,9 @@ public:
         MatrixParameter("dist_coeffs"),
         OptionalMatrixParameter("R"),
         OptionalMatrixParameter("new_camera_matrix"),
-        SizeParameter("size"),
-        Option("dstmap1_type", UndistortMapTypeRows, 5),
+        // The library gives empty maps for a size without area.
+        SizeParameter("size").AtLeast(1),
+        Option("dstmap1_type", UndistortMapTypeRows, CV_32FC1),
         MatrixResult("dst_init_undis_rect_map1"),
         MatrixResult("dst_init_undis_rect_map2")};
     int Run(CRunArguments& in, CRunResults& out);

@@ -15,17 +15,20 @@ cv::Ptr<cv::HistogramCostExtractor> ContourHistogramCostExtractor(int choice)
 {
     constexpr int dummies = 25;
     constexpr float defaultCost = 0.2f;
+    using Function = CImageContourComputeDistanceByShapeContext;
     switch (choice) {
-    case 1: return cv::createNormHistogramCostExtractor(cv::DIST_L2, dummies, defaultCost);
-    case 2: return cv::createChiHistogramCostExtractor(dummies, defaultCost);
-    case 3: return cv::createEMDHistogramCostExtractor(cv::DIST_L2, dummies, defaultCost);
+    case Function::NORM_HISTOGRAM_COST_EXTRACT:
+        return cv::createNormHistogramCostExtractor(cv::DIST_L2, dummies, defaultCost);
+    case Function::CHI_HISTOGRAM_COST_EXTRACT: return cv::createChiHistogramCostExtractor(dummies, defaultCost);
+    case Function::EMD_HISTOGRAM_COST_EXTRACT:
+        return cv::createEMDHistogramCostExtractor(cv::DIST_L2, dummies, defaultCost);
     default: return cv::createEMDL1HistogramCostExtractor(dummies, defaultCost);
     }
 }
 
 cv::Ptr<cv::ShapeTransformer> ContourShapeTransformer(int choice)
 {
-    if (choice == 1)
+    if (choice == CImageContourComputeDistanceByShapeContext::SPLINE_SHAPE_TRANSFORM)
         return cv::createThinPlateSplineShapeTransformer(0);
     return cv::createAffineTransformer(true);
 }
@@ -90,10 +93,6 @@ int CImageContourComputeDistanceByHausdorff::Run(CRunArguments& in, CRunResults&
     in.Skip();
     const int distanceFlag = in.Choice();
     const float rankProp = in.Float();
-    // The library takes the distance at this proportion of the sorted
-    // distances without checking it: outside (0, 1] it reads past them.
-    if (!(rankProp > 0.0f && rankProp <= 1.0f))
-        return out.Refuse(QStringLiteral("rankprop must lie above 0 and at most 1; it is %1.").arg(rankProp));
     const cv::Ptr<cv::HausdorffDistanceExtractor> extractor =
         cv::createHausdorffDistanceExtractor(distanceFlag, rankProp);
     return out.Float(ContourShapeDistance(*extractor, contour1, contour2));

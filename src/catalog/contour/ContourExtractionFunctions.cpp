@@ -27,7 +27,8 @@ int CImageContourFindContours::Run(CRunArguments& in, CRunResults& out)
 
 int CImageContourDrawContours::Run(CRunArguments& in, CRunResults& out)
 {
-    const CRunArguments::SItemMatrix image = in.FilledItemMatrix();
+    // A copy: the run never draws into a matrix its caller still holds.
+    const CRunArguments::SItemMatrix image = in.FilledItemMatrixCopy();
     std::vector<std::vector<cv::Point>> contours = ReadContourSet(in.Matrices());
     const int contourIndex = in.Int();
     const cv::Scalar color = in.Scalar();
@@ -42,8 +43,7 @@ int CImageContourDrawContours::Run(CRunArguments& in, CRunResults& out)
             return out.Refuse(problem);
     }
     StandInForEmptyContours(contours, thickness, offset);
-    // A copy: the run never draws into a matrix its caller still holds.
-    cv::Mat canvas = image.matrix.clone();
+    cv::Mat canvas = image.matrix;
     cv::drawContours(canvas, contours, contourIndex, color, thickness, lineType, hierarchy, maxLevel, offset);
     return out.Image(canvas, image.Name());
 }

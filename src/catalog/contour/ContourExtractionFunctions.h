@@ -4,6 +4,8 @@
 #include "calls/CatalogueFunction.h"
 #include "calls/CatalogueOptions.h"
 
+#include <opencv2/imgproc.hpp>
+
 class CImageContourFindContours final : public TCatalogueFunction<CImageContourFindContours>
 {
 public:
@@ -20,7 +22,7 @@ public:
     // saved files hold it, so the form starts with no method selected.
     static inline const SDeclaration Declarations[] = {
         ImageInput("image"),
-        Option("mode", ContourRetrievalModeRows, 0),
+        Option("mode", ContourRetrievalModeRows, cv::RETR_EXTERNAL),
         Option("method", ContourApproximationRows, 0),
         PointParameter("offset").Optional(),
         ArrayResult("dst_contours"),
@@ -44,7 +46,7 @@ public:
         IntNumber("contour_index", "-1"),
         ScalarParameter("color", VARIANT_TYPE_INT),
         IntNumber("thickness", "1"),
-        Option("linetype", LineTypeRows, 8),
+        Option("linetype", LineTypeRows, cv::LINE_8),
         OptionalMatrixParameter("hierarchy"),
         IntNumber("max_level", "999999"),
         PointParameter("offset").Optional()};
@@ -67,11 +69,12 @@ public:
         u"Customized Info: The image should be gray-image, and it'll be converted to be innerly if it's not. "
         u"Binary image is preferable, using cv::threshold to create it.";
     static constexpr SOptionRow ConnectivityRows[] = {{u"CONNECTIVITY_4", 4}, {u"CONNECTIVITY_8", 8}};
-    static constexpr SOptionRow LabellingRows[] = {{u"CCL_DEFAULT", -1}, {u"CCL_WU", 0}, {u"CCL_GRANA", 1}};
+    static constexpr SOptionRow LabellingRows[] = {
+        {u"CCL_DEFAULT", cv::CCL_DEFAULT}, {u"CCL_WU", cv::CCL_WU}, {u"CCL_GRANA", cv::CCL_GRANA}};
     static inline const SDeclaration Declarations[] = {
         ImageInput("image"),
         Option("connectivity", ConnectivityRows, 4),
-        Option("ccl_type", LabellingRows, -1),
+        Option("ccl_type", LabellingRows, cv::CCL_DEFAULT),
         MatrixResult("dst_conn_com_stats_labels"),
         MatrixResult("dst_conn_com_stats_stats"),
         MatrixResult("dst_conn_com_stats_centroids")};

@@ -5,6 +5,8 @@
 #include "calls/CatalogueFunction.h"
 #include "calls/CatalogueOptions.h"
 
+#include <opencv2/imgproc.hpp>
+
 class CImageContourApproxPolyDP final : public TCatalogueFunction<CImageContourApproxPolyDP>
 {
 public:
@@ -40,7 +42,7 @@ public:
         u"The function calculates and returns the minimal up-right bounding rectangle for the specified point set "
         u"or non-zero pixels of gray-scale image.";
     static inline const SDeclaration Declarations[] = {
-        MatrixParameter("contour"), RectResult("dst_boundingrect").WithFlags(FLAGS_RESULT)};
+        MatrixParameter("contour"), RectItemResult("dst_boundingrect")};
     int Run(CRunArguments& in, CRunResults& out);
 };
 
@@ -54,7 +56,7 @@ public:
         u"specified point set. Close to the border of a matrix the rectangle may reach past it, so its corners "
         u"can have negative coordinates.";
     static inline const SDeclaration Declarations[] = {
-        MatrixParameter("contour"), RotatedRectResult("dst_minarearect").WithFlags(FLAGS_RESULT)};
+        MatrixParameter("contour"), RotatedRectItemResult("dst_minarearect")};
     int Run(CRunArguments& in, CRunResults& out);
 };
 
@@ -67,7 +69,7 @@ public:
         u"The function finds the minimal enclosing circle of a 2D point set using an iterative algorithm.";
     static inline const SDeclaration Declarations[] = {
         MatrixParameter("contour"),
-        Point2fResult("dst_mec_circle_center", VARIANT_TYPE_NULL).WithFlags(FLAGS_RESULT),
+        Point2fItemResult("dst_mec_circle_center", VARIANT_TYPE_NULL),
         FloatResult("radius")};
     int Run(CRunArguments& in, CRunResults& out);
 };
@@ -83,7 +85,7 @@ public:
         u"Fitzgibbon and Fisher (1995). Close to the border of a matrix the ellipse may reach past it, so the "
         u"rectangle can have negative coordinates.";
     static inline const SDeclaration Declarations[] = {
-        MatrixParameter("contour"), RotatedRectResult("dst_fitellipse").WithFlags(FLAGS_RESULT)};
+        MatrixParameter("contour"), RotatedRectItemResult("dst_fitellipse")};
     int Run(CRunArguments& in, CRunResults& out);
 };
 
@@ -96,7 +98,7 @@ public:
         u"The function calculates the ellipse that fits a set of 2D points. It returns the rotated rectangle in "
         u"which the ellipse is inscribed, found with Taubin's Approximate Mean Square (AMS) method.";
     static inline const SDeclaration Declarations[] = {
-        MatrixParameter("contour"), RotatedRectResult("dst_fitellipseams").WithFlags(FLAGS_RESULT)};
+        MatrixParameter("contour"), RotatedRectItemResult("dst_fitellipseams")};
     int Run(CRunArguments& in, CRunResults& out);
 };
 
@@ -110,7 +112,7 @@ public:
         u"which the ellipse is inscribed, found with the direct least-square method of Fitzgibbon, Pilu and "
         u"Fisher, which always gives an ellipse.";
     static inline const SDeclaration Declarations[] = {
-        MatrixParameter("contour"), RotatedRectResult("dst_fitellipsedirect").WithFlags(FLAGS_RESULT)};
+        MatrixParameter("contour"), RotatedRectItemResult("dst_fitellipsedirect")};
     int Run(CRunArguments& in, CRunResults& out);
 };
 
@@ -123,10 +125,11 @@ public:
         u"The function fitLine fits a line to a 2D or 3D point set.\n"
         u"It minimises the sum of a distance function over the distances of the points to the line, reweighting "
         u"the points in turn with the M-estimator technique (see the encyclopedia article \"M-estimator\").";
-    static constexpr auto DistanceRows = OptionRows(DistanceTypeRows, {1, 2, 4, 5, 6, 7});
+    static constexpr auto DistanceRows = OptionRows(
+        DistanceTypeRows, {cv::DIST_L1, cv::DIST_L2, cv::DIST_L12, cv::DIST_FAIR, cv::DIST_WELSCH, cv::DIST_HUBER});
     static inline const SDeclaration Declarations[] = {
         MatrixParameter("contour"),
-        Option("distancetype", DistanceRows, 1),
+        Option("distancetype", DistanceRows, cv::DIST_L1),
         DoubleNumber("param", "0"),
         DoubleNumber("reps", "0.01"),
         DoubleNumber("aeps", "0.01"),

@@ -1,5 +1,6 @@
 #include "catalog/contour/ContourSets.h"
 
+#include "calls/ArgumentHelpers.h"
 #include "calls/RunArguments.h"
 #include "calls/RunResults.h"
 #include "data/MatrixConversions.h"
@@ -111,7 +112,7 @@ QString ContourHierarchyProblem(const cv::Mat& hierarchy, int count)
             .arg(count)
             .arg(hierarchy.rows)
             .arg(hierarchy.cols)
-            .arg(QString::fromStdString(cv::typeToString(hierarchy.type())));
+            .arg(MatrixTypeText(hierarchy));
     }
     const cv::Mat rows = hierarchy.isContinuous() ? hierarchy : hierarchy.clone();
     const cv::Vec4i* h = rows.ptr<cv::Vec4i>();

@@ -82,10 +82,6 @@ int CDetectorSampleMakeVector::Run(CRunArguments& in, CRunResults& out)
         return out.Refuse(QStringLiteral("sample_data must be detector sample data."));
     if (path.isEmpty())
         return out.Refuse(QStringLiteral("vector_file: no path was given."));
-    if (width < 0 || height < 0)
-        return out.Refuse(QStringLiteral("width and height must not be negative (they are %1 and %2).")
-                              .arg(width)
-                              .arg(height));
     if (static_cast<qint64>(width) * height > SampleVectorMaxPixels)
         return out.Refuse(QStringLiteral("width x height must be at most %1 pixels (it is %2).")
                               .arg(SampleVectorMaxPixels)

@@ -31,8 +31,9 @@ public:
     static constexpr int Asynchronous = 1;
     static inline const SDeclaration Declarations[] = {
         DetectorSampleParameter("sample_data"),
-        IntNumber("width", "30"),
-        IntNumber("height", "30"),
+        // A negative side is no sample size; 0 writes a file without samples.
+        IntNumber("width", "30").AtLeast(0),
+        IntNumber("height", "30").AtLeast(0),
         Separator(),
         FilePathParameter("vector_file", QString(),
                           OptionText({{"FILE_PATH_FILTER", SampleVectorFileFilter}, {"FILE_READ_FLAG", "0"}})),

@@ -5,28 +5,17 @@
 
 #include <opencv2/imgproc.hpp>
 
-namespace {
-// The failure of a run whose source holds no data, where the library would
-// hand back an empty result, garbage or never return instead of refusing it.
-int EmptySourceError(CRunResults& out)
-{
-    return out.Error(QStringLiteral("The source holds no data: give a matrix or image with at least one element."));
-}
-}  // namespace
-
 int CFilterConvolutionCopyMakeBorder::Run(CRunArguments& in, CRunResults& out)
 {
-    const cv::Mat src = in.Matrix();
+    // An empty source makes the library loop for ever with a reflected border
+    // and fill the border with uninitialised memory with a replicated one.
+    const cv::Mat src = in.FilledMatrix();
     const int top = in.Int();
     const int bottom = in.Int();
     const int left = in.Int();
     const int right = in.Int();
     const int borderType = in.Choice();
     const cv::Scalar value = in.Scalar();
-    // An empty source makes the library loop for ever with a reflected border
-    // and fill the border with uninitialised memory with a replicated one.
-    if (src.empty())
-        return EmptySourceError(out);
     cv::Mat dst;
     cv::copyMakeBorder(src, dst, top, bottom, left, right, borderType, value);
     return out.Image(dst);
@@ -34,13 +23,11 @@ int CFilterConvolutionCopyMakeBorder::Run(CRunArguments& in, CRunResults& out)
 
 int CFilterConvolutionThreshold::Run(CRunArguments& in, CRunResults& out)
 {
-    const CRunArguments::SItemMatrix src = in.ItemMatrix();
+    // The library "thresholds" an empty source into an empty result.
+    const CRunArguments::SItemMatrix src = in.FilledItemMatrix();
     const double thresh = in.Double();
     const double maxval = in.Double();
     const int type = in.Choice();
-    // The library "thresholds" an empty source into an empty result.
-    if (src.matrix.empty())
-        return EmptySourceError(out);
     cv::Mat dst;
     cv::threshold(src.matrix, dst, thresh, maxval, type);
     // The result keeps the family of its source: an image stays an image.

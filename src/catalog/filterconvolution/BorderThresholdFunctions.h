@@ -10,12 +10,16 @@ namespace FilterConvolution {
 
 // One choice per row: no combination of a basic type with Otsu or triangle.
 inline constexpr SOptionRow ThresholdTypeRows[] = {
-    {u"THRESH_BINARY", 0}, {u"THRESH_BINARY_INV", 1}, {u"THRESH_TRUNC", 2},    {u"THRESH_TOZERO", 3},
-    {u"THRESH_TOZERO_INV", 4}, {u"THRESH_OTSU", 8},   {u"THRESH_TRIANGLE", 16}};
+    {u"THRESH_BINARY", cv::THRESH_BINARY}, {u"THRESH_BINARY_INV", cv::THRESH_BINARY_INV},
+    {u"THRESH_TRUNC", cv::THRESH_TRUNC}, {u"THRESH_TOZERO", cv::THRESH_TOZERO},
+    {u"THRESH_TOZERO_INV", cv::THRESH_TOZERO_INV}, {u"THRESH_OTSU", cv::THRESH_OTSU},
+    {u"THRESH_TRIANGLE", cv::THRESH_TRIANGLE}};
 
-inline constexpr SOptionRow AdaptiveMethodRows[] = {{u"ADAPTIVE_THRESH_MEAN_C", 0},
-                                                    {u"ADAPTIVE_THRESH_GAUSSIAN_C", 1}};
-inline constexpr auto AdaptiveThresholdTypeRows = OptionRows(ThresholdTypeRows, {0, 1});
+inline constexpr SOptionRow AdaptiveMethodRows[] = {
+    {u"ADAPTIVE_THRESH_MEAN_C", cv::ADAPTIVE_THRESH_MEAN_C},
+    {u"ADAPTIVE_THRESH_GAUSSIAN_C", cv::ADAPTIVE_THRESH_GAUSSIAN_C}};
+inline constexpr auto AdaptiveThresholdTypeRows =
+    OptionRows(ThresholdTypeRows, {cv::THRESH_BINARY, cv::THRESH_BINARY_INV});
 
 }  // namespace FilterConvolution
 

@@ -11,10 +11,12 @@
 namespace FilterConvolution {
 
 inline constexpr SOptionRow MorphOperationRows[] = {
-    {u"MORPH_ERODE", 0},    {u"MORPH_DILATE", 1},   {u"MORPH_OPEN", 2},     {u"MORPH_CLOSE", 3},
-    {u"MORPH_GRADIENT", 4}, {u"MORPH_TOPHAT", 5},   {u"MORPH_BLACKHAT", 6}, {u"MORPH_HITMISS", 7}};
+    {u"MORPH_ERODE", cv::MORPH_ERODE}, {u"MORPH_DILATE", cv::MORPH_DILATE}, {u"MORPH_OPEN", cv::MORPH_OPEN},
+    {u"MORPH_CLOSE", cv::MORPH_CLOSE}, {u"MORPH_GRADIENT", cv::MORPH_GRADIENT}, {u"MORPH_TOPHAT", cv::MORPH_TOPHAT},
+    {u"MORPH_BLACKHAT", cv::MORPH_BLACKHAT}, {u"MORPH_HITMISS", cv::MORPH_HITMISS}};
 
-inline constexpr SOptionRow MorphShapeRows[] = {{u"MORPH_RECT", 0}, {u"MORPH_CROSS", 1}, {u"MORPH_ELLIPSE", 2}};
+inline constexpr SOptionRow MorphShapeRows[] = {
+    {u"MORPH_RECT", cv::MORPH_RECT}, {u"MORPH_CROSS", cv::MORPH_CROSS}, {u"MORPH_ELLIPSE", cv::MORPH_ELLIPSE}};
 
 // Erosion and dilation declare the same rows; only their results' names differ.
 inline std::array<SDeclaration, 7> ErodeDilateDeclarations(const QString& result)

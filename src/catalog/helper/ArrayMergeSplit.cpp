@@ -23,9 +23,9 @@ int CHelperMergeIntoArray::Run(CRunArguments& in, CRunResults& out)
     // The split point: a position outside the array merges at its head or
     // tail, never writes outside it.
     int split = count;
-    if (mode == 0)
+    if (mode == MERGE_BY_HEAD)
         split = 0;
-    else if (mode == 1)
+    else if (mode == MERGE_BY_MIDDLE)
         split = std::clamp(position, 0, count);
     std::vector<cv::Mat> merged;
     for (int i = 0; i < split; ++i)

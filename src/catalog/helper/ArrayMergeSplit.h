@@ -10,11 +10,13 @@ public:
     static constexpr const char16_t* Name = u"MergeIntoArray";
     static constexpr const char16_t* Description =
         u"Custom function: Merge matrix into an array, if there is no src array selected, it will make a new array.";
+    // Where the matrices go: before the array's, at merge_position, or after them.
+    enum EMergeMode { MERGE_BY_HEAD, MERGE_BY_MIDDLE, MERGE_BY_TAIL };
     static constexpr SOptionRow MergeModeRows[] = {
-        {u"MERGE_BY_HEAD", 0}, {u"MERGE_BY_MIDDLE", 1}, {u"MERGE_BY_TAIL", 2}};
+        {u"MERGE_BY_HEAD", MERGE_BY_HEAD}, {u"MERGE_BY_MIDDLE", MERGE_BY_MIDDLE}, {u"MERGE_BY_TAIL", MERGE_BY_TAIL}};
     static inline const SDeclaration Declarations[] = {
         ArrayParameter("src_array").Optional(),
-        Option("merge_mode", MergeModeRows, 2),
+        Option("merge_mode", MergeModeRows, MERGE_BY_TAIL),
         IntNumber("merge_position", "2"),
         MatrixParameter("matrix1"),
         OptionalMatrixParameter("matrix2"),

@@ -1,8 +1,8 @@
 #include "catalog/helper/ShapesInImage.h"
 
+#include "controls/CtrlGroupParameter.h"
+#include "controls/ShapeBoundGroup.h"
 #include "data/MatrixConversions.h"
-#include "datacontrols/CtrlGroupNewDataMatrixImage.h"
-#include "datacontrols/CtrlGroupNewDataPoly.h"
 
 #include <vector>
 
@@ -41,34 +41,41 @@ CShapesInImageHooks::CShapesInImageHooks(IFunctionCall& function, int shapeType)
 {
 }
 
-CCtrlGroupNewDataMatrixImage* CShapesInImageHooks::ImageGroup() const
+ICtrlGroupParameter* CShapesInImageHooks::ImageGroup() const
 {
     const auto& groups = m_function.m_inputGroups;
-    return groups.empty() ? nullptr : dynamic_cast<CCtrlGroupNewDataMatrixImage*>(groups.front());
+    return groups.empty() ? nullptr : groups.front();
 }
 
-CCtrlGroupNewDataPolySingleMatrixData* CShapesInImageHooks::ContainerGroup() const
+ICtrlGroupParameter* CShapesInImageHooks::ContainerGroup() const
 {
     const auto& groups = m_function.m_parameterGroups;
-    return groups.empty() ? nullptr : dynamic_cast<CCtrlGroupNewDataPolySingleMatrixData*>(groups.front());
+    return groups.empty() ? nullptr : groups.front();
+}
+
+IShapeBoundGroup* CShapesInImageHooks::Binding(ICtrlGroupParameter* group)
+{
+    return dynamic_cast<IShapeBoundGroup*>(group);
 }
 
 void CShapesInImageHooks::DetachImageGroup()
 {
-    if (CCtrlGroupNewDataMatrixImage* image = ImageGroup())
+    if (IShapeBoundGroup* image = Binding(ImageGroup()))
         image->SetShapeSource(nullptr);
 }
 
 int CShapesInImageHooks::OnActivate()
 {
-    CCtrlGroupNewDataMatrixImage* image = ImageGroup();
-    CCtrlGroupNewDataPolySingleMatrixData* container = ContainerGroup();
-    INewData* imageItem = image ? image->GetHeldItem() : nullptr;
+    ICtrlGroupParameter* image = ImageGroup();
+    ICtrlGroupParameter* container = ContainerGroup();
+    IShapeBoundGroup* imageBinding = Binding(image);
+    IShapeBoundGroup* containerBinding = Binding(container);
+    INewData* imageItem = imageBinding ? image->GetHeldItem() : nullptr;
     CVariantValue shown;
-    if (container)
+    if (containerBinding)
         container->GetValue(shown, 0);
     const auto* containerItem = dynamic_cast<const INewDataMatrix*>(shown.GetObjectPointer());
-    if (!imageItem || !containerItem)
+    if (!imageItem || !containerItem || !containerBinding->MatrixViewSource())
         return 0;
     // One shape per row, read the way a run reads them (no row filtered).
     cv::Mat values;
@@ -83,10 +90,10 @@ int CShapesInImageHooks::OnActivate()
     }
     CImageShapeBinding::SListeners listeners;
     listeners.shapeListeners = {container, image};
-    listeners.gridSource = container;
+    listeners.gridSource = containerBinding->MatrixViewSource();
     listeners.gridListeners = {image};
     if (IShapeSource* document = m_binding.Bind(imageItem->GetName(), m_nShapeType, values, listeners))
-        image->SetShapeSource(document);
+        imageBinding->SetShapeSource(document);
     return 0;
 }
 

@@ -4,11 +4,11 @@
 // the valid ones as a clean integer matrix.
 
 #include "calls/CatalogueFunction.h"
+#include "calls/CatalogueOptions.h"
 #include "controls/ImageShapeBinding.h"
 #include "controls/OverlayShapes.h"
 
-class CCtrlGroupNewDataMatrixImage;
-class CCtrlGroupNewDataPolySingleMatrixData;
+class IShapeBoundGroup;
 
 // The binding of both functions: the image group is the first of the inputs
 // form, the container group the first of the parameters form.
@@ -23,8 +23,10 @@ public:
     IShapeSource* Document() const { return m_binding.Document(); }
 
 private:
-    CCtrlGroupNewDataMatrixImage* ImageGroup() const;
-    CCtrlGroupNewDataPolySingleMatrixData* ContainerGroup() const;
+    ICtrlGroupParameter* ImageGroup() const;
+    ICtrlGroupParameter* ContainerGroup() const;
+    // The groups' bindings to shapes; null without the group.
+    static IShapeBoundGroup* Binding(ICtrlGroupParameter* group);
     void DetachImageGroup();
 
     IFunctionCall& m_function;
@@ -77,12 +79,16 @@ public:
     static constexpr const char16_t* Description =
         u"Custom function: Show points in the image. Can move the points in the image to modify them, and can "
         u"modify the points's value in the matrix view to modify them.";
-    static constexpr SOptionRow PointModeRows[] = {{u"DATA_IN_ROW", 0}, {u"DATA_IN_CHANNEL", 1}};
-    static constexpr SOptionRow ValueTypeRows[] = {{u"CV_32S", CV_32S}, {u"CV_32F", CV_32F}};
+    // How the points lie in the result: x and y in two columns, or in the two
+    // channels of one (the modes of the data layer's point matrices).
+    enum EPointLayout { DATA_IN_ROW, DATA_IN_CHANNEL };
+    static constexpr SOptionRow PointModeRows[] = {
+        {u"DATA_IN_ROW", DATA_IN_ROW}, {u"DATA_IN_CHANNEL", DATA_IN_CHANNEL}};
+    static constexpr auto ValueTypeRows = OptionRows(DepthRows, {CV_32S, CV_32F});
     static inline const SDeclaration Declarations[] = {
         ImageInput("image"),
         MatrixParameter("point_container").WithControl(CTRL_GROUP_POLY_SINGLE_MATRIX),
-        Option("point_mode", PointModeRows, 0),
+        Option("point_mode", PointModeRows, DATA_IN_ROW),
         Option("value_type", ValueTypeRows, CV_32S),
         MatrixResult("points_in_image")};
     int Run(CRunArguments& in, CRunResults& out);

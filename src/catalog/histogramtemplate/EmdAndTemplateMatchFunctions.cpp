@@ -39,10 +39,10 @@ int CImageHistoAndTemplMatchTemplate::Run(CRunArguments& in, CRunResults& out)
     const cv::Mat image = in.Matrix();
     const cv::Mat templ = in.Matrix();
     const int method = in.Choice();
-    const cv::Mat mask = in.Matrix();
-    cv::Mat result;
     // The library thresholds an 8-bit mask in place: it works on a copy, so
     // the user's mask item keeps its values.
-    cv::matchTemplate(image, templ, result, method, mask.clone());
+    const cv::Mat mask = in.MatrixCopy();
+    cv::Mat result;
+    cv::matchTemplate(image, templ, result, method, mask);
     return out.Matrix(result);
 }

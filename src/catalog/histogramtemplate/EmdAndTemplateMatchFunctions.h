@@ -4,6 +4,8 @@
 #include "calls/CatalogueFunction.h"
 #include "calls/CatalogueOptions.h"
 
+#include <opencv2/imgproc.hpp>
+
 class CImageHistoAndTemplEMD final : public TCatalogueFunction<CImageHistoAndTemplEMD>
 {
 public:
@@ -19,7 +21,7 @@ public:
     static inline const SDeclaration Declarations[] = {
         MatrixParameter("signature1"),
         MatrixParameter("signature2"),
-        Option("disttype", EmdDistanceTypeRows, 1),
+        Option("disttype", EmdDistanceTypeRows, cv::DIST_L1),
         OptionalMatrixParameter("cost"),
         FloatNumber("lowerbound", "0"),
         FloatResult("emd_result"),
@@ -38,13 +40,15 @@ public:
         u"the specified method and stores the comparison results in result.\n"
         u"The best matches are then the global minima (TM_SQDIFF) or maxima (the other methods) of the result, "
         u"of size (W-w+1) x (H-h+1). The optional mask, of templ's size, weighs the template's pixels.";
-    static constexpr SOptionRow MethodRows[] = {{u"TM_SQDIFF", 0}, {u"TM_SQDIFF_NORMED", 1}, {u"TM_CCORR", 2},
-                                                {u"TM_CCORR_NORMED", 3}, {u"TM_CCOEFF", 4}, {u"TM_CCOEFF_NORMED", 5}};
+    static constexpr SOptionRow MethodRows[] = {
+        {u"TM_SQDIFF", cv::TM_SQDIFF}, {u"TM_SQDIFF_NORMED", cv::TM_SQDIFF_NORMED}, {u"TM_CCORR", cv::TM_CCORR},
+        {u"TM_CCORR_NORMED", cv::TM_CCORR_NORMED}, {u"TM_CCOEFF", cv::TM_CCOEFF},
+        {u"TM_CCOEFF_NORMED", cv::TM_CCOEFF_NORMED}};
     static inline const SDeclaration Declarations[] = {
         ImageInput("image"),
         // An input only: the row has no parameter flag.
-        ImageInput("templ").WithFlags(PARAMETER_FLAG_INPUT | PARAMETER_FLAG_IMAGE),
-        Option("method", MethodRows, 0),
+        UnrememberedImageInput("templ"),
+        Option("method", MethodRows, cv::TM_SQDIFF),
         OptionalMatrixParameter("mask"),
         MatrixResult("dst_matchtemplate")};
     int Run(CRunArguments& in, CRunResults& out);

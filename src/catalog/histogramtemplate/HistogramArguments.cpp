@@ -1,35 +1,9 @@
 #include "catalog/histogramtemplate/HistogramArguments.h"
 
+#include "calls/ArgumentHelpers.h"
 #include "data/ArrayData.h"
 #include "data/MatrixConversions.h"
 #include "data/NewData.h"
-
-namespace {
-
-template <class T, class Read>
-std::vector<T> MatRowToArray(const cv::Mat& matrix, int row, int* count, Read read)
-{
-    if (matrix.dims > 2 || matrix.rows < 1 || matrix.cols < 1 || row < 0 || row >= matrix.rows)
-        return {};
-    std::vector<T> values(static_cast<size_t>(matrix.cols), T(0));
-    for (int c = 0; c < matrix.cols; ++c)
-        read(matrix, values[static_cast<size_t>(c)], row, c, 0);
-    if (count)
-        *count = matrix.cols;
-    return values;
-}
-
-}  // namespace
-
-std::vector<int> MatRowToIntArray(const cv::Mat& matrix, int row, int* count)
-{
-    return MatRowToArray<int>(matrix, row, count, GetMatElementAsInt);
-}
-
-std::vector<float> MatRowToFloatArray(const cv::Mat& matrix, int row, int* count)
-{
-    return MatRowToArray<float>(matrix, row, count, GetMatElementAsFloat);
-}
 
 cv::Mat HistogramArgument(CRunArguments& in)
 {

@@ -12,12 +12,6 @@
 
 #include <vector>
 
-// Row `row` of the matrix, channel 0 of each element, one entry per column.
-// Empty (count untouched) when the matrix has no rows or columns or the row
-// lies outside it.
-std::vector<int> MatRowToIntArray(const cv::Mat& matrix, int row, int* count = nullptr);
-std::vector<float> MatRowToFloatArray(const cv::Mat& matrix, int row, int* count = nullptr);
-
 // The matrix of a histogram value: a matrix item's own matrix (sharing its
 // data), or the matrices of an array item stacked into a three-dimensional
 // matrix, plane i a copy of matrix i; an empty array gives an empty matrix.

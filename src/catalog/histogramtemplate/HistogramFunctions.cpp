@@ -1,5 +1,6 @@
 #include "catalog/histogramtemplate/HistogramFunctions.h"
 
+#include "calls/ArgumentHelpers.h"
 #include "catalog/histogramtemplate/HistogramArguments.h"
 #include "data/MatrixConversions.h"
 

@@ -4,6 +4,8 @@
 
 #include "calls/CatalogueFunction.h"
 
+#include <opencv2/imgproc.hpp>
+
 class CImageHistoAndTemplCalcHist final : public TCatalogueFunction<CImageHistoAndTemplCalcHist>
 {
 public:
@@ -38,11 +40,13 @@ public:
         u"It returns d(H1, H2). It works well with 1-, 2- and 3-dimensional dense histograms and may not suit "
         u"high-dimensional sparse ones, whose non-zero bins can shift slightly through aliasing and sampling.";
     static constexpr SOptionRow MethodRows[] = {
-        {u"HISTCMP_CORREL", 0},        {u"HISTCMP_CHISQR", 1},     {u"HISTCMP_INTERSECT", 2},
-        {u"HISTCMP_BHATTACHARYYA", 3}, {u"HISTCMP_CHISQR_ALT", 4}, {u"HISTCMP_KL_DIV", 5}};
+        {u"HISTCMP_CORREL", cv::HISTCMP_CORREL}, {u"HISTCMP_CHISQR", cv::HISTCMP_CHISQR},
+        {u"HISTCMP_INTERSECT", cv::HISTCMP_INTERSECT}, {u"HISTCMP_BHATTACHARYYA", cv::HISTCMP_BHATTACHARYYA},
+        {u"HISTCMP_CHISQR_ALT", cv::HISTCMP_CHISQR_ALT}, {u"HISTCMP_KL_DIV", cv::HISTCMP_KL_DIV}};
     // H1 and H2 are matrix declarations; the control takes array items too.
-    static inline const SDeclaration Declarations[] = {MatrixOrArrayParameter("H1"), MatrixOrArrayParameter("H2"),
-                                                       Option("method", MethodRows, 0), DoubleResult("comp_result")};
+    static inline const SDeclaration Declarations[] = {
+        MatrixOrArrayParameter("H1"), MatrixOrArrayParameter("H2"), Option("method", MethodRows, cv::HISTCMP_CORREL),
+        DoubleResult("comp_result")};
     int Run(CRunArguments& in, CRunResults& out);
 };
 

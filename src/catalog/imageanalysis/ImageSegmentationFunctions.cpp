@@ -4,38 +4,8 @@
 
 #include <opencv2/imgproc.hpp>
 
-namespace {
-// A deep copy of an in/out matrix, with the name of the item it came from, so
-// that the run never writes into a matrix the caller still holds.
-struct SWorkMatrix
-{
-    cv::Mat matrix;
-    QString name;
-};
-
-SWorkMatrix ReadWorkMatrix(CRunArguments& in)
-{
-    const CRunArguments::SItemMatrix given = in.ItemMatrix();
-    SWorkMatrix work;
-    if (!given.matrix.empty()) {
-        work.matrix = given.matrix.clone();
-        work.name = given.Name();
-    }
-    return work;
-}
-
-// The flood fill flags pack the connectivity into bits 0-7 and the mask value
-// into bits 8-15: a value outside its field would silently change the other
-// fields, so it is refused. Returns an empty text when the parts fit.
-QString FloodFlagsProblem(int neighbor, int maskValue)
-{
-    if (neighbor < 0 || neighbor > 255)
-        return QStringLiteral("neighbor %1 is not 4 or 8.").arg(neighbor);
-    if (maskValue < 0 || maskValue > 255)
-        return QStringLiteral("maskvalue %1 is outside 0 to 255.").arg(maskValue);
-    return QString();
-}
-}  // namespace
+// The in/out matrices are worked on in deep copies (ItemMatrixCopy): a run
+// never writes into a matrix its caller still holds.
 
 int CImageAnalysisDistanceTransform::Run(CRunArguments& in, CRunResults& out)
 {
@@ -53,8 +23,8 @@ int CImageAnalysisDistanceTransform::Run(CRunArguments& in, CRunResults& out)
 
 int CImageAnalysisFloodFill::Run(CRunArguments& in, CRunResults& out)
 {
-    const SWorkMatrix image = ReadWorkMatrix(in);
-    const SWorkMatrix mask = ReadWorkMatrix(in);
+    const CRunArguments::SItemMatrix image = in.ItemMatrixCopy();
+    const CRunArguments::SItemMatrix mask = in.ItemMatrixCopy();
     const cv::Point seed = in.Point();
     const cv::Scalar newVal = in.Scalar();
     const cv::Scalar loDiff = in.Scalar();
@@ -63,34 +33,32 @@ int CImageAnalysisFloodFill::Run(CRunArguments& in, CRunResults& out)
     const int maskValue = in.Int();
     // Only its own bits: another would land in the connectivity or the mask value.
     const int floodFlag = in.FlagSet();
-    if (const QString problem = FloodFlagsProblem(neighbor, maskValue); !problem.isEmpty())
-        return out.Refuse(problem);
     const int flags = (maskValue << 8) | neighbor | floodFlag;
     cv::Mat filled = image.matrix;
     cv::Mat workMask = mask.matrix;
     cv::Rect bounds(0, 0, 0, 0);
     cv::floodFill(filled, workMask, seed, newVal, &bounds, loDiff, upDiff, flags);
-    out.Image(filled, image.name);
-    out.Matrix(workMask, mask.name);
+    out.Image(filled, image.Name());
+    out.Matrix(workMask, mask.Name());
     return out.Rect(bounds);
 }
 
 int CImageAnalysisWatershed::Run(CRunArguments& in, CRunResults& out)
 {
     const cv::Mat image = in.Matrix();
-    const SWorkMatrix markers = ReadWorkMatrix(in);
+    const CRunArguments::SItemMatrix markers = in.ItemMatrixCopy();
     cv::Mat labels = markers.matrix;
     cv::watershed(image, labels);
-    return out.Matrix(labels, markers.name);
+    return out.Matrix(labels, markers.Name());
 }
 
 int CImageAnalysisGrabCut::Run(CRunArguments& in, CRunResults& out)
 {
     const cv::Mat image = in.Matrix();
-    const SWorkMatrix mask = ReadWorkMatrix(in);
+    const CRunArguments::SItemMatrix mask = in.ItemMatrixCopy();
     const cv::Rect rect = in.Rect();
-    const SWorkMatrix bgdModel = ReadWorkMatrix(in);
-    const SWorkMatrix fgdModel = ReadWorkMatrix(in);
+    const CRunArguments::SItemMatrix bgdModel = in.ItemMatrixCopy();
+    const CRunArguments::SItemMatrix fgdModel = in.ItemMatrixCopy();
     const int iterCount = in.Int();
     // Only a listed mode: the library crashes on one it does not know instead of rejecting it.
     const int mode = in.Choice();
@@ -98,23 +66,21 @@ int CImageAnalysisGrabCut::Run(CRunArguments& in, CRunResults& out)
     cv::Mat workBgd = bgdModel.matrix;
     cv::Mat workFgd = fgdModel.matrix;
     cv::grabCut(image, workMask, rect, workBgd, workFgd, iterCount, mode);
-    out.Matrix(workMask, mask.name);
-    out.Matrix(workBgd, bgdModel.name);
-    return out.Matrix(workFgd, fgdModel.name);
+    out.Matrix(workMask, mask.Name());
+    out.Matrix(workBgd, bgdModel.Name());
+    return out.Matrix(workFgd, fgdModel.Name());
 }
 
 int CImageAnalysisPyrMeanShiftFiltering::Run(CRunArguments& in, CRunResults& out)
 {
-    const cv::Mat src = in.Matrix();
+    // The library answers an empty image with an empty image, not an error.
+    const cv::Mat src = in.FilledMatrix();
     const double sp = in.Double();
     const double sr = in.Double();
     const int maxLevel = in.Int();
     const int termType = in.Choice();
     const int termMax = in.Int();
     const double termEpsilon = in.Double();
-    // The library answers an empty image with an empty image, not an error.
-    if (src.empty())
-        return out.Refuse(QStringLiteral("the image is empty."));
     cv::Mat dst;
     cv::pyrMeanShiftFiltering(src, dst, sp, sr, maxLevel, cv::TermCriteria(termType, termMax, termEpsilon));
     return out.Image(dst);

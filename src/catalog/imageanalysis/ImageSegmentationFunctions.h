@@ -4,6 +4,8 @@
 #include "calls/CatalogueFunction.h"
 #include "calls/CatalogueOptions.h"
 
+#include <opencv2/imgproc.hpp>
+
 class CImageAnalysisDistanceTransform final : public TCatalogueFunction<CImageAnalysisDistanceTransform>
 {
 public:
@@ -16,13 +18,15 @@ public:
         u"belongs to.\n"
         u"Customized Info: The image should be gray-image, and it'll be converted to be innerly if it's not.";
     static constexpr SOptionRow MaskSizeRows[] = {
-        {u"DIST_MASK_PRECISE", 0}, {u"DIST_MASK_3", 3}, {u"DIST_MASK_5", 5}};
-    static constexpr SOptionRow LabelTypeRows[] = {{u"DIST_LABEL_CCOMP", 0}, {u"DIST_LABEL_PIXEL", 1}};
+        {u"DIST_MASK_PRECISE", cv::DIST_MASK_PRECISE}, {u"DIST_MASK_3", cv::DIST_MASK_3},
+        {u"DIST_MASK_5", cv::DIST_MASK_5}};
+    static constexpr SOptionRow LabelTypeRows[] = {
+        {u"DIST_LABEL_CCOMP", cv::DIST_LABEL_CCOMP}, {u"DIST_LABEL_PIXEL", cv::DIST_LABEL_PIXEL}};
     static inline const SDeclaration Declarations[] = {
         ImageInput("src"),
-        Option("distancetype", DistanceTransformTypeRows, 1),
-        Option("masksize", MaskSizeRows, 3),
-        Option("labeltype", LabelTypeRows, 0),
+        Option("distancetype", DistanceTransformTypeRows, cv::DIST_L1),
+        Option("masksize", MaskSizeRows, cv::DIST_MASK_3),
+        Option("labeltype", LabelTypeRows, cv::DIST_LABEL_CCOMP),
         MatrixResult("dst_distancetransform"),
         MatrixResult("dst_distancetransform_labels")};
     int Run(CRunArguments& in, CRunResults& out);
@@ -39,7 +43,8 @@ public:
         u"pixels.\n"
         u"Tips: Operation mask that should be a single-channel 8-bit image, 2 pixels wider and 2 pixels taller "
         u"than image. ";
-    static constexpr SOptionRow FloodFlagRows[] = {{u"FLOODFILL_FIXED_RANGE", 65536}, {u"FLOODFILL_MASK_ONLY", 131072}};
+    static constexpr SOptionRow FloodFlagRows[] = {
+        {u"FLOODFILL_FIXED_RANGE", cv::FLOODFILL_FIXED_RANGE}, {u"FLOODFILL_MASK_ONLY", cv::FLOODFILL_MASK_ONLY}};
     // Results that stand with the in/out image: "save..." without "<<apply".
     static constexpr unsigned ShownResultFlags = PARAMETER_FLAG_IN_OUT | PARAMETER_FLAG_SAVE;
     static inline const SDeclaration Declarations[] = {
@@ -50,8 +55,10 @@ public:
         ScalarParameter("newval"),
         ScalarParameter("lodiff"),
         ScalarParameter("updiff"),
-        IntNumber("neighbor", "4"),
-        IntNumber("maskvalue", "0"),
+        // The flags pack the connectivity into bits 0-7 and the mask value
+        // into bits 8-15: a value outside its field would change the others.
+        IntNumber("neighbor", "4").Between(0, 255),
+        IntNumber("maskvalue", "0").Between(0, 255),
         Flags("floodflag", FloodFlagRows, 0, FLAG_LAYOUT_WIDE),
         // Not asked for: they show the filled mask and the filled region's bounds among the results.
         MatrixResult("mask").WithFlags(ShownResultFlags),
@@ -83,7 +90,8 @@ public:
         u"The function implements the GrabCut (see the encyclopedia article \"GrabCut\") image segmentation "
         u"algorithm.";
     static constexpr SOptionRow ModeRows[] = {
-        {u"GC_INIT_WITH_RECT", 0}, {u"GC_INIT_WITH_MASK", 1}, {u"GC_EVAL", 2}, {u"GC_EVAL_FREEZE_MODEL", 3}};
+        {u"GC_INIT_WITH_RECT", cv::GC_INIT_WITH_RECT}, {u"GC_INIT_WITH_MASK", cv::GC_INIT_WITH_MASK},
+        {u"GC_EVAL", cv::GC_EVAL}, {u"GC_EVAL_FREEZE_MODEL", cv::GC_EVAL_FREEZE_MODEL}};
     static inline const SDeclaration Declarations[] = {
         ImageInput("image"),
         InOutMatrix("mask").WithoutApply().Optional(),
@@ -91,7 +99,7 @@ public:
         InOutMatrix("bgdmodel").WithoutApply().Optional(),
         InOutMatrix("fgdmodel").WithoutApply().Optional(),
         IntNumber("itercount", "10"),
-        Option("mode", ModeRows, 0)};
+        Option("mode", ModeRows, cv::GC_INIT_WITH_RECT)};
     int Run(CRunArguments& in, CRunResults& out);
 };
 
@@ -111,7 +119,7 @@ public:
         DoubleNumber("sp", "20"),
         DoubleNumber("sr", "40"),
         IntNumber("maxlevel", "2"),
-        Option("termcri_type", TermCriteriaTypeRows, 3),
+        Option("termcri_type", TermCriteriaTypeRows, TermCriteriaMaxIterAndEps),
         IntNumber("termcri_max", "20"),
         DoubleNumber("termcri_epsi", "0.03"),
         ImageResult("dst_pyrmeanshift")};

@@ -24,14 +24,12 @@ int CImageAnalysisIntegral::Run(CRunArguments& in, CRunResults& out)
 
 int CImageAnalysisCanny::Run(CRunArguments& in, CRunResults& out)
 {
-    const cv::Mat image = in.Matrix();
+    // The library answers an empty image with an empty map, not an error.
+    const cv::Mat image = in.FilledMatrix();
     const double threshold1 = in.Double();
     const double threshold2 = in.Double();
     const int apertureSize = in.Int();
     const bool l2gradient = in.Int() != 0;
-    // The library answers an empty image with an empty map, not an error.
-    if (image.empty())
-        return out.Refuse(QStringLiteral("the image is empty."));
     cv::Mat edges;
     cv::Canny(image, edges, threshold1, threshold2, apertureSize, l2gradient);
     return out.Matrix(edges);

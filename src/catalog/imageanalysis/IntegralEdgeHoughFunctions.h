@@ -5,6 +5,7 @@
 #include "common/TextHelpers.h"
 
 #include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
 
 class CImageAnalysisIntegral final : public TCatalogueFunction<CImageAnalysisIntegral>
 {
@@ -102,10 +103,10 @@ public:
         u"Tips:The result circles is a mat with 1 row, n-columns and 3 channels, reshape it to n-rows mat with 3 "
         u"columns and 1 channel and to draw the circles.\n"
         u"Customized Info: The image should be gray-image, and it'll be converted to be innerly if it's not.";
-    static constexpr SOptionRow MethodRows[] = {{u"HOUGH_GRADIENT", 3}};
+    static constexpr SOptionRow MethodRows[] = {{u"HOUGH_GRADIENT", cv::HOUGH_GRADIENT}};
     static inline const SDeclaration Declarations[] = {
         ImageInput("image"),
-        Option("method", MethodRows, 3),
+        Option("method", MethodRows, cv::HOUGH_GRADIENT),
         DoubleNumber("dp", "2"),
         DoubleNumber("minDist", "100"),
         DoubleNumber("param1", "100"),

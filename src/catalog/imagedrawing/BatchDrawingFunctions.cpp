@@ -18,7 +18,7 @@ cv::Point TruncatedDrawingPoint(const cv::Point2f& point)
 
 int CImageDrawingCircles::Run(CRunArguments& in, CRunResults& out)
 {
-    const ImageDrawing::SCanvas canvas = ImageDrawing::ReadCanvas(in);
+    const CRunArguments::SItemMatrix canvas = in.FilledItemMatrixCopy();
     const cv::Mat circles = in.Matrix();
     const ImageDrawing::SLineStyle style = ImageDrawing::ReadLineStyle(in);
     if (circles.cols < 3)
@@ -30,42 +30,40 @@ int CImageDrawingCircles::Run(CRunArguments& in, CRunResults& out)
         GetMatElementAsInt(circles, x, row, 0, 0);
         GetMatElementAsInt(circles, y, row, 1, 0);
         GetMatElementAsInt(circles, radius, row, 2, 0);
-        cv::circle(canvas.image, cv::Point(x, y), radius, style.color, style.thickness, style.lineType, style.shift);
+        cv::circle(canvas.matrix, cv::Point(x, y), radius, style.color, style.thickness, style.lineType, style.shift);
     }
-    return ImageDrawing::DrawnImage(canvas, out);
+    return out.Image(canvas.matrix, canvas.Name());
 }
 
 int CImageDrawingLines::Run(CRunArguments& in, CRunResults& out)
 {
-    const ImageDrawing::SCanvas canvas = ImageDrawing::ReadCanvas(in);
+    const CRunArguments::SItemMatrix canvas = in.FilledItemMatrixCopy();
     std::vector<cv::Point> points;
     MatToPoints(in.Matrix(), points);
     const ImageDrawing::SLineStyle style = ImageDrawing::ReadLineStyle(in);
-    if (const QString problem = ImageDrawing::ThinLineProblem(style.thickness, 1); !problem.isEmpty())
-        return out.Refuse(problem);
     // Rows 0-1, 2-3, ...: an odd last point has no partner.
     for (size_t k = 0; 2 * k + 1 < points.size(); ++k)
-        cv::line(canvas.image, points[2 * k], points[2 * k + 1], style.color, style.thickness, style.lineType,
+        cv::line(canvas.matrix, points[2 * k], points[2 * k + 1], style.color, style.thickness, style.lineType,
                  style.shift);
-    return ImageDrawing::DrawnImage(canvas, out);
+    return out.Image(canvas.matrix, canvas.Name());
 }
 
 int CImageDrawingRectangles::Run(CRunArguments& in, CRunResults& out)
 {
-    const ImageDrawing::SCanvas canvas = ImageDrawing::ReadCanvas(in);
+    const CRunArguments::SItemMatrix canvas = in.FilledItemMatrixCopy();
     const cv::Mat rects = in.Matrix();
     const ImageDrawing::SLineStyle style = ImageDrawing::ReadLineStyle(in);
     std::vector<cv::Rect> given, kept;
     MatToRects(rects, given);
     KeepNonEmptyRects(given, kept);
     for (const cv::Rect& rect : kept)
-        cv::rectangle(canvas.image, rect, style.color, style.thickness, style.lineType, style.shift);
-    return ImageDrawing::DrawnImage(canvas, out);
+        cv::rectangle(canvas.matrix, rect, style.color, style.thickness, style.lineType, style.shift);
+    return out.Image(canvas.matrix, canvas.Name());
 }
 
 int CImageDrawingPoints::Run(CRunArguments& in, CRunResults& out)
 {
-    const ImageDrawing::SCanvas canvas = ImageDrawing::ReadCanvas(in);
+    const CRunArguments::SItemMatrix canvas = in.FilledItemMatrixCopy();
     std::vector<cv::Point2f> points;
     MatToPoints2f(in.Matrix(), points);
     const int radius = in.Int();
@@ -73,7 +71,7 @@ int CImageDrawingPoints::Run(CRunArguments& in, CRunResults& out)
     const int thickness = in.Int();
     const int lineType = in.Choice();
     for (const cv::Point2f& point : points)
-        cv::circle(canvas.image, TruncatedDrawingPoint(point), radius, color, thickness, lineType, 0);
+        cv::circle(canvas.matrix, TruncatedDrawingPoint(point), radius, color, thickness, lineType, 0);
     // Unnamed: the result stands beside the image, it does not replace it.
-    return out.Image(canvas.image);
+    return out.Image(canvas.matrix);
 }

@@ -27,9 +27,11 @@ public:
     static constexpr const char16_t* Description =
         u"Custom function:Draw lines in a images, every row of the mat is a point(col0:pt1.x, col1:pt1.y; "
         u"col0:pt2.x, col1:pt2.y alternately.) or a line's 2 points(col0:pt1.x, col1:pt1.y, col2:pt2.x, col3:pt2.y .)";
+    // Lines have nothing to fill: the library refuses a thickness below 1
+    // with a text that names no parameter.
     static inline const SDeclaration Declarations[] = {
-        ImageDrawing::ImageRow(),     MatrixParameter("mat_lines"), ImageDrawing::ColorRow(),
-        ImageDrawing::ThicknessRow(), ImageDrawing::LineTypeRow(),  ImageDrawing::ShiftRow()};
+        ImageDrawing::ImageRow(),                  MatrixParameter("mat_lines"), ImageDrawing::ColorRow(),
+        ImageDrawing::ThicknessRow().AtLeast(1),   ImageDrawing::LineTypeRow(),  ImageDrawing::ShiftRow()};
     int Run(CRunArguments& in, CRunResults& out);
 };
 

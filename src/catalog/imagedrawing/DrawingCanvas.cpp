@@ -2,12 +2,6 @@
 
 namespace ImageDrawing {
 
-SCanvas ReadCanvas(CRunArguments& in)
-{
-    const CRunArguments::SItemMatrix given = in.FilledItemMatrix();
-    return {given.matrix.clone(), given.Name()};
-}
-
 SLineStyle ReadLineStyle(CRunArguments& in)
 {
     SLineStyle style;
@@ -16,11 +10,6 @@ SLineStyle ReadLineStyle(CRunArguments& in)
     style.lineType = in.Choice();
     style.shift = in.Int();
     return style;
-}
-
-int DrawnImage(const SCanvas& canvas, CRunResults& out)
-{
-    return out.Image(canvas.image, canvas.name);
 }
 
 QString ThinLineProblem(int thickness, int least)

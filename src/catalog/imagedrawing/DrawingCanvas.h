@@ -1,6 +1,9 @@
 #pragma once
-// What every drawing function shares: its recurring declaration rows and the
-// image it draws on.
+// What every drawing function shares: its recurring declaration rows and
+// line style. Each draws on a copy of the image given (FilledItemMatrixCopy:
+// the item stays as it was until the user applies the result, and an image
+// without pixels, on which the library would draw nothing and report success,
+// is refused), and the result bears the item's name.
 
 #include "calls/CatalogueOptions.h"
 #include "calls/RunArguments.h"
@@ -19,19 +22,6 @@ inline SDeclaration ThicknessRow() { return IntNumber(QStringLiteral("thickness"
 inline SDeclaration LineTypeRow() { return Option(QStringLiteral("linetype"), LineTypeRows, cv::LINE_8); }
 inline SDeclaration ShiftRow() { return IntNumber(QStringLiteral("shift"), QStringLiteral("0")); }
 
-// The image a run draws on: a copy of the image given, so that the item
-// handed in stays as it was until the user applies the result, and the name
-// of that item, which the result bears.
-struct SCanvas
-{
-    cv::Mat image;
-    QString name;
-};
-
-// Reads the "image" declaration. An image without pixels is refused: the
-// library would draw nothing on it and report success.
-SCanvas ReadCanvas(CRunArguments& in);
-
 // Colour, thickness, line type and shift: the rows that end most of the
 // group's declarations, read in that order.
 struct SLineStyle
@@ -42,9 +32,6 @@ struct SLineStyle
     int shift = 0;
 };
 SLineStyle ReadLineStyle(CRunArguments& in);
-
-// The drawn image as the run's result, named after the image given.
-int DrawnImage(const SCanvas& canvas, CRunResults& out);
 
 // An open line has nothing to fill: the text that refuses a thickness below
 // `least` (the library's own check would name no parameter), empty when the

@@ -75,7 +75,7 @@ QString DrawPolylines(const cv::Mat& image, const Polygons& polygons, bool isClo
 
 int CImageDrawingFillConvexPoly::Run(CRunArguments& in, CRunResults& out)
 {
-    const ImageDrawing::SCanvas canvas = ImageDrawing::ReadCanvas(in);
+    const CRunArguments::SItemMatrix canvas = in.FilledItemMatrixCopy();
     std::vector<cv::Point> points;
     MatToPoints(in.Matrix(), points);
     const cv::Scalar color = in.Scalar();
@@ -84,13 +84,13 @@ int CImageDrawingFillConvexPoly::Run(CRunArguments& in, CRunResults& out)
     if (points.empty())
         return out.Refuse(QStringLiteral("pts gives no point: it needs one point per row, x and y in columns 0 "
                                          "and 1."));
-    cv::fillConvexPoly(canvas.image, points, color, lineType, shift);
-    return ImageDrawing::DrawnImage(canvas, out);
+    cv::fillConvexPoly(canvas.matrix, points, color, lineType, shift);
+    return out.Image(canvas.matrix, canvas.Name());
 }
 
 int CImageDrawingFillPoly::Run(CRunArguments& in, CRunResults& out)
 {
-    const ImageDrawing::SCanvas canvas = ImageDrawing::ReadCanvas(in);
+    const CRunArguments::SItemMatrix canvas = in.FilledItemMatrixCopy();
     const cv::Mat pts = in.Matrix();
     const cv::Mat npts = in.Matrix();
     const cv::Scalar color = in.Scalar();
@@ -99,26 +99,26 @@ int CImageDrawingFillPoly::Run(CRunArguments& in, CRunResults& out)
     const PolygonCut cut = CutPolygonsByLengths(pts, npts);
     if (const QString* problem = std::get_if<QString>(&cut))
         return out.Refuse(*problem);
-    cv::fillPoly(canvas.image, std::get<Polygons>(cut), color, lineType, shift);
-    return ImageDrawing::DrawnImage(canvas, out);
+    cv::fillPoly(canvas.matrix, std::get<Polygons>(cut), color, lineType, shift);
+    return out.Image(canvas.matrix, canvas.Name());
 }
 
 int CImageDrawingFillPolyByArray::Run(CRunArguments& in, CRunResults& out)
 {
-    const ImageDrawing::SCanvas canvas = ImageDrawing::ReadCanvas(in);
+    const CRunArguments::SItemMatrix canvas = in.FilledItemMatrixCopy();
     const PolygonCut cut = PolygonsOfArray(in.Matrices());
     const cv::Scalar color = in.Scalar();
     const int lineType = in.Choice();
     const int shift = in.Int();
     if (const QString* problem = std::get_if<QString>(&cut))
         return out.Refuse(*problem);
-    cv::fillPoly(canvas.image, std::get<Polygons>(cut), color, lineType, shift);
-    return ImageDrawing::DrawnImage(canvas, out);
+    cv::fillPoly(canvas.matrix, std::get<Polygons>(cut), color, lineType, shift);
+    return out.Image(canvas.matrix, canvas.Name());
 }
 
 int CImageDrawingPolyLines::Run(CRunArguments& in, CRunResults& out)
 {
-    const ImageDrawing::SCanvas canvas = ImageDrawing::ReadCanvas(in);
+    const CRunArguments::SItemMatrix canvas = in.FilledItemMatrixCopy();
     const cv::Mat pts = in.Matrix();
     const cv::Mat npts = in.Matrix();
     const bool isClosed = in.Int() != 0;
@@ -126,22 +126,22 @@ int CImageDrawingPolyLines::Run(CRunArguments& in, CRunResults& out)
     const PolygonCut cut = CutPolygonsByLengths(pts, npts);
     if (const QString* problem = std::get_if<QString>(&cut))
         return out.Refuse(*problem);
-    if (const QString problem = DrawPolylines(canvas.image, std::get<Polygons>(cut), isClosed, style);
+    if (const QString problem = DrawPolylines(canvas.matrix, std::get<Polygons>(cut), isClosed, style);
         !problem.isEmpty())
         return out.Refuse(problem);
-    return ImageDrawing::DrawnImage(canvas, out);
+    return out.Image(canvas.matrix, canvas.Name());
 }
 
 int CImageDrawingPolyLinesByArray::Run(CRunArguments& in, CRunResults& out)
 {
-    const ImageDrawing::SCanvas canvas = ImageDrawing::ReadCanvas(in);
+    const CRunArguments::SItemMatrix canvas = in.FilledItemMatrixCopy();
     const PolygonCut cut = PolygonsOfArray(in.Matrices());
     const bool isClosed = in.Int() != 0;
     const ImageDrawing::SLineStyle style = ImageDrawing::ReadLineStyle(in);
     if (const QString* problem = std::get_if<QString>(&cut))
         return out.Refuse(*problem);
-    if (const QString problem = DrawPolylines(canvas.image, std::get<Polygons>(cut), isClosed, style);
+    if (const QString problem = DrawPolylines(canvas.matrix, std::get<Polygons>(cut), isClosed, style);
         !problem.isEmpty())
         return out.Refuse(problem);
-    return ImageDrawing::DrawnImage(canvas, out);
+    return out.Image(canvas.matrix, canvas.Name());
 }

@@ -5,6 +5,8 @@
 #include "calls/CatalogueFunction.h"
 #include "catalog/imagedrawing/DrawingCanvas.h"
 
+#include <opencv2/imgproc.hpp>
+
 class CImageDrawingCircle final : public TCatalogueFunction<CImageDrawingCircle>
 {
 public:
@@ -63,9 +65,11 @@ public:
         u"The segment is clipped at the image's borders. A thin line with integer coordinates is drawn with the "
         u"Bresenham algorithm, 8-connected (LINE_8) or 4-connected (LINE_4); a thick line ends in rounded caps. "
         u"LINE_AA draws an antialiased line, smoothed by Gaussian filtering.";
+    // A line has nothing to fill: the library refuses a thickness below 1
+    // with a text that names no parameter.
     static inline const SDeclaration Declarations[] = {
         ImageDrawing::ImageRow(), PointParameter("pt1", VARIANT_TYPE_INT), PointParameter("pt2", VARIANT_TYPE_INT),
-        ImageDrawing::ColorRow(), ImageDrawing::ThicknessRow(),              ImageDrawing::LineTypeRow(),
+        ImageDrawing::ColorRow(), ImageDrawing::ThicknessRow().AtLeast(1),   ImageDrawing::LineTypeRow(),
         ImageDrawing::ShiftRow()};
     int Run(CRunArguments& in, CRunResults& out);
 };
@@ -103,9 +107,12 @@ public:
     static constexpr const char16_t* Description = u"";
     // One row is chosen: FONT_ITALIC alone is the italic simplex face.
     static constexpr SOptionRow FontFaceRows[] = {
-        {u"FONT_HERSHEY_SIMPLEX", 0},        {u"FONT_HERSHEY_PLAIN", 1},          {u"FONT_HERSHEY_DUPLEX", 2},
-        {u"FONT_HERSHEY_COMPLEX", 3},        {u"FONT_HERSHEY_TRIPLEX", 4},        {u"FONT_HERSHEY_COMPLEX_SMALL", 5},
-        {u"FONT_HERSHEY_SCRIPT_SIMPLEX", 6}, {u"FONT_HERSHEY_SCRIPT_COMPLEX", 7}, {u"FONT_ITALIC", 16}};
+        {u"FONT_HERSHEY_SIMPLEX", cv::FONT_HERSHEY_SIMPLEX}, {u"FONT_HERSHEY_PLAIN", cv::FONT_HERSHEY_PLAIN},
+        {u"FONT_HERSHEY_DUPLEX", cv::FONT_HERSHEY_DUPLEX}, {u"FONT_HERSHEY_COMPLEX", cv::FONT_HERSHEY_COMPLEX},
+        {u"FONT_HERSHEY_TRIPLEX", cv::FONT_HERSHEY_TRIPLEX},
+        {u"FONT_HERSHEY_COMPLEX_SMALL", cv::FONT_HERSHEY_COMPLEX_SMALL},
+        {u"FONT_HERSHEY_SCRIPT_SIMPLEX", cv::FONT_HERSHEY_SCRIPT_SIMPLEX},
+        {u"FONT_HERSHEY_SCRIPT_COMPLEX", cv::FONT_HERSHEY_SCRIPT_COMPLEX}, {u"FONT_ITALIC", cv::FONT_ITALIC}};
     static inline const SDeclaration Declarations[] = {
         ImageDrawing::ImageRow(),
         TextParameter("text"),

@@ -4,6 +4,8 @@
 #include "calls/CatalogueFunction.h"
 #include "calls/CatalogueOptions.h"
 
+#include <opencv2/imgproc.hpp>
+
 class CImageTransformResize final : public TCatalogueFunction<CImageTransformResize>
 {
 public:

@@ -13,23 +13,12 @@ QString ImageTransform::CheckDenoisingWindows(int templateSize, int searchSize, 
     const auto odd = [](int size) { return static_cast<double>(size / 2 * 2 + 1); };
     const double templateSum = odd(templateSize) * odd(templateSize) * 255.0 * 255.0 * std::max(channels, 1);
     const double searchSum = odd(searchSize) * odd(searchSize) * 255.0 * std::max(temporalSize, 1);
-    if (templateSize >= 0 && searchSize >= 0 && templateSum <= INT_MAX && searchSum <= INT_MAX)
+    if (templateSum <= INT_MAX && searchSum <= INT_MAX)
         return QString();
-    return QStringLiteral("templatesize %1 and windowsize %2 do not fit: neither may be negative, and "
-                          "larger windows overflow the library's sums.")
+    return QStringLiteral("templatesize %1 and windowsize %2 do not fit: larger windows overflow the library's "
+                          "sums.")
         .arg(templateSize)
         .arg(searchSize);
-}
-
-QString ImageTransform::CheckDenoisingSequence(const std::vector<cv::Mat>& sequence, int temporalSize,
-                                               int templateSize, int searchSize)
-{
-    for (size_t i = 0; i < sequence.size(); ++i)
-        if (sequence[i].empty())
-            return QStringLiteral("the image src%1 is empty.").arg(i + 1);
-    if (temporalSize < 1)
-        return QStringLiteral("temporalsize %1 must be positive.").arg(temporalSize);
-    return CheckDenoisingWindows(templateSize, searchSize, sequence.front().channels(), temporalSize);
 }
 
 int CImageTransformInPaint::Run(CRunArguments& in, CRunResults& out)
@@ -74,16 +63,17 @@ int CImageTransformFastNlMeansDenoisingColored::Run(CRunArguments& in, CRunResul
 
 int CImageTransformFastNlMeansDenoisingMulti3::Run(CRunArguments& in, CRunResults& out)
 {
+    // The library hangs on an empty image of the sequence.
     std::vector<cv::Mat> sequence;
     for (int i = 0; i < 3; ++i)
-        sequence.push_back(in.Matrix());
+        sequence.push_back(in.FilledMatrix());
     const int denoiseindex = in.Int();
     const int temporalsize = in.Int();
     const float h = in.Float();
     const int templatesize = in.Int();
     const int windowsize = in.Int();
     if (const QString error =
-            ImageTransform::CheckDenoisingSequence(sequence, temporalsize, templatesize, windowsize);
+            ImageTransform::CheckDenoisingWindows(templatesize, windowsize, sequence.front().channels(), temporalsize);
         !error.isEmpty())
         return out.Refuse(error);
     cv::Mat dst;
@@ -93,9 +83,10 @@ int CImageTransformFastNlMeansDenoisingMulti3::Run(CRunArguments& in, CRunResult
 
 int CImageTransformFastNlMeansDenoisingColoredMulti3::Run(CRunArguments& in, CRunResults& out)
 {
+    // The library hangs on an empty image of the sequence.
     std::vector<cv::Mat> sequence;
     for (int i = 0; i < 3; ++i)
-        sequence.push_back(in.Matrix());
+        sequence.push_back(in.FilledMatrix());
     const int denoiseindex = in.Int();
     const int temporalsize = in.Int();
     const float h = in.Float();
@@ -103,7 +94,7 @@ int CImageTransformFastNlMeansDenoisingColoredMulti3::Run(CRunArguments& in, CRu
     const int templatesize = in.Int();
     const int windowsize = in.Int();
     if (const QString error =
-            ImageTransform::CheckDenoisingSequence(sequence, temporalsize, templatesize, windowsize);
+            ImageTransform::CheckDenoisingWindows(templatesize, windowsize, sequence.front().channels(), temporalsize);
         !error.isEmpty())
         return out.Refuse(error);
     cv::Mat dst;

@@ -7,18 +7,15 @@
 #include <opencv2/photo.hpp>
 
 namespace ImageTransform {
-inline constexpr SOptionRow InpaintRows[] = {{u"INPAINT_NS", 0}, {u"INPAINT_TELEA", 1}};
+inline constexpr SOptionRow InpaintRows[] = {{u"INPAINT_NS", cv::INPAINT_NS}, {u"INPAINT_TELEA", cv::INPAINT_TELEA}};
 
 // The denoisers crash instead of failing on windows they cannot compute:
-// negative sizes, and sizes that overflow their 32-bit sums of squared
-// differences over the template window (per channel) and of weighted pixels
-// over the search window (per image used). An empty text when the sizes fit;
-// else the refusal, which the run gives after the function's name.
+// negative sizes (a bound of their rows), and sizes that overflow their
+// 32-bit sums of squared differences over the template window (per channel)
+// and of weighted pixels over the search window (per image used). An empty
+// text when the sizes fit; else the refusal, which the run gives after the
+// function's name.
 QString CheckDenoisingWindows(int templateSize, int searchSize, int channels, int temporalSize = 1);
-// The sequence denoisers also hang on empty images and crash on a negative
-// temporal window; then their windows are checked as above.
-QString CheckDenoisingSequence(const std::vector<cv::Mat>& sequence, int temporalSize, int templateSize,
-                               int searchSize);
 }  // namespace ImageTransform
 
 class CImageTransformInPaint final : public TCatalogueFunction<CImageTransformInPaint>
@@ -46,7 +43,7 @@ public:
         u"(Antoni Buades, Bartomeu Coll and Jean-Michel Morel) with several computational optimizations. "
         u"The noise is expected to be Gaussian white noise.";
     static inline const SDeclaration Declarations[] = {
-        ImageInput("src"), FloatNumber("h", "3"), IntNumber("templatesize", "7"), IntNumber("windowsize", "21"),
+        ImageInput("src"), FloatNumber("h", "3"), IntNumber("templatesize", "7").AtLeast(0), IntNumber("windowsize", "21").AtLeast(0),
         ImageResult("dst_fastnlm_denoising")};
     int Run(CRunArguments& in, CRunResults& out);
 };
@@ -62,8 +59,8 @@ public:
         ImageInput("src"),
         FloatNumber("h", "3"),
         FloatNumber("hcolor", "3"),
-        IntNumber("templatesize", "7"),
-        IntNumber("windowsize", "21"),
+        IntNumber("templatesize", "7").AtLeast(0),
+        IntNumber("windowsize", "21").AtLeast(0),
         ImageResult("dst_fastnlm_denoi_colored")};
     int Run(CRunArguments& in, CRunResults& out);
 };
@@ -84,10 +81,10 @@ public:
         ImageInput("src2"),
         ImageInput("src3"),
         IntNumber("denoiseindex", "0"),
-        IntNumber("temporalsize", "7"),
+        IntNumber("temporalsize", "7").AtLeast(1),
         FloatNumber("h", "3"),
-        IntNumber("templatesize", "7"),
-        IntNumber("windowsize", "21"),
+        IntNumber("templatesize", "7").AtLeast(0),
+        IntNumber("windowsize", "21").AtLeast(0),
         ImageResult("dst_fastnlmdenoi_multi3")};
     int Run(CRunArguments& in, CRunResults& out);
 };
@@ -106,11 +103,11 @@ public:
         ImageInput("src2"),
         ImageInput("src3"),
         IntNumber("denoiseindex", "0"),
-        IntNumber("temporalsize", "7"),
+        IntNumber("temporalsize", "7").AtLeast(1),
         FloatNumber("h", "3"),
         FloatNumber("hcolor", "3"),
-        IntNumber("templatesize", "7"),
-        IntNumber("windowsize", "21"),
+        IntNumber("templatesize", "7").AtLeast(0),
+        IntNumber("windowsize", "21").AtLeast(0),
         ImageResult("dst_fastnlmdenoi_colored3")};
     int Run(CRunArguments& in, CRunResults& out);
 };

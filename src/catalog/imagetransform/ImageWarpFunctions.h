@@ -8,7 +8,8 @@
 #include <opencv2/imgproc.hpp>
 
 namespace ImageTransform {
-inline constexpr SOptionRow PolarWarpRows[] = {{u"WARP_FILL_OUTLIERS", 8}, {u"WARP_INVERSE_MAP", 16}};
+inline constexpr SOptionRow PolarWarpRows[] = {
+    {u"WARP_FILL_OUTLIERS", cv::WARP_FILL_OUTLIERS}, {u"WARP_INVERSE_MAP", cv::WARP_INVERSE_MAP}};
 }  // namespace ImageTransform
 
 class CImageTransformWarpAffine final : public TCatalogueFunction<CImageTransformWarpAffine>

@@ -7,15 +7,15 @@
 namespace BruteForceMatching {
 namespace {
 // The norms a brute-force matcher offers.
-constexpr auto BruteForceNormRows = OptionRows(NormTypeRows, {2, 4, 6, 7});
-constexpr int BruteForceNormDefault = 4;
+constexpr auto BruteForceNormRows =
+    OptionRows(NormTypeRows, {cv::NORM_L1, cv::NORM_L2, cv::NORM_HAMMING, cv::NORM_HAMMING2});
 }  // namespace
 
 std::vector<SDeclaration> Rows(DescriptorMatching::EMatchOperation operation, const char16_t* resultName)
 {
     return DescriptorMatching::MatchRows(
         operation, QStringLiteral("100"),
-        {Option(QStringLiteral("norm_type"), BruteForceNormRows, BruteForceNormDefault),
+        {Option(QStringLiteral("norm_type"), BruteForceNormRows, cv::NORM_L2),
          CheckBox(QStringLiteral("be_crosscheck"))},
         QString::fromUtf16(resultName));
 }

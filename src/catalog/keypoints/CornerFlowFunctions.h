@@ -47,7 +47,7 @@ public:
         MatrixParameter("corners").WithFlags(FLAGS_PARAMETER | PARAMETER_FLAG_SAVE),
         SizeParameter("winsize"),
         SizeParameter("zerozone"),
-        Option("termcri_type", TermCriteriaTypeRows, KeypointOptions::TermCriteriaTypeDefault),
+        Option("termcri_type", TermCriteriaTypeRows, TermCriteriaMaxIterAndEps),
         IntNumber("termcri_max", "5"),
         DoubleNumber("termcri_epsi", "1"),
         MatrixResult("dst_subpix")};
@@ -65,12 +65,12 @@ public:
         u"The function is parallelized with the TBB library.";
     static inline const SDeclaration Declarations[] = {
         ImageInput("previmage"),
-        ImageInput("nextimage").WithFlags(PARAMETER_FLAG_INPUT | PARAMETER_FLAG_IMAGE),
+        UnrememberedImageInput("nextimage"),
         MatrixParameter("pre_points"),
         InOutMatrix("next_points").WithoutApply(),
         SizeParameter("winsize"),
         IntNumber("max_level", "3"),
-        Option("termcri_type", TermCriteriaTypeRows, KeypointOptions::TermCriteriaTypeDefault),
+        Option("termcri_type", TermCriteriaTypeRows, TermCriteriaMaxIterAndEps),
         IntNumber("termcri_max", "30"),
         DoubleNumber("termcri_epsi", "0.01"),
         Flags("optical_flow_flags", OpticalFlowFlagRows, 0, FLAG_LAYOUT_SINGLE),

@@ -16,8 +16,6 @@ namespace {
 #ifdef HAVE_OPENCV_XFEATURES2D
 int Compute(cv::Feature2D& extractor, const cv::Mat& image, std::vector<cv::KeyPoint>& keypoints, CRunResults& out)
 {
-    if (image.empty())
-        return out.Refuse(QStringLiteral("the image is empty."));
     cv::Mat descriptors;
     extractor.compute(image, keypoints, descriptors);
     out.Matrix(KeypointMatrices::KeyPointMatrix(keypoints));
@@ -29,7 +27,7 @@ int Compute(cv::Feature2D& extractor, const cv::Mat& image, std::vector<cv::KeyP
 
 int CImageKeypointsDescriptorComputeByBriefDescriptorExtractor::Run(CRunArguments& in, CRunResults& out)
 {
-    const cv::Mat image = in.Matrix();
+    const cv::Mat image = in.FilledMatrix();
     const int bytes = in.Int();
     const bool useOrientation = in.Int() != 0;
     std::vector<cv::KeyPoint> keypoints;
@@ -48,7 +46,7 @@ int CImageKeypointsDescriptorComputeByBriefDescriptorExtractor::Run(CRunArgument
 
 int CImageKeypointsDescriptorComputeByFREAK::Run(CRunArguments& in, CRunResults& out)
 {
-    const cv::Mat image = in.Matrix();
+    const cv::Mat image = in.FilledMatrix();
     std::vector<cv::KeyPoint> keypoints;
     if (const QString problem = KeypointMatrices::ReadKeyPoints(in.Matrix(), QStringLiteral("keypoints"), keypoints);
         !problem.isEmpty())

@@ -15,10 +15,15 @@ SDeclaration IndexFloat(const char* name, const char* defaultText)
 {
     return FloatNumber(QString::fromLatin1(name), QString::fromLatin1(defaultText));
 }
+// A tree count below 0 makes the library allocate an array of negative length.
+SDeclaration Trees()
+{
+    return IndexInt("index_trees", "4").AtLeast(0);
+}
 SDeclaration CentersInit()
 {
     return Option(QStringLiteral("index_center_init_type"), KeypointOptions::FlannCentersInitRows,
-                  KeypointOptions::FlannCentersInitDefault);
+                  cvflann::FLANN_CENTERS_RANDOM);
 }
 
 // Each kind's index values in declaration order: the composite and the
@@ -29,30 +34,26 @@ std::vector<SDeclaration> IndexRows(EIndexKind kind)
     case EIndexKind::Linear:
         return {};
     case EIndexKind::KDTree:
-        return {IndexInt("index_trees", "4")};
+        return {Trees()};
     case EIndexKind::KMeans:
         return {IndexInt("index_branching", "32"), IndexInt("index_iterations", "11"), CentersInit(),
                 IndexFloat("index_cb_index", "0.2")};
     case EIndexKind::Composite:
-        return {IndexInt("index_trees", "4"), IndexInt("index_branching", "32"), IndexInt("index_iterations", "11"),
-                CentersInit(), IndexFloat("index_cb_index", "0.2")};
+        return {Trees(), IndexInt("index_branching", "32"), IndexInt("index_iterations", "11"), CentersInit(),
+                IndexFloat("index_cb_index", "0.2")};
     case EIndexKind::Lsh:
-        return {IndexInt("index_table_number", "10"), IndexInt("index_key_size", "10"),
+        // Each key bit doubles the tables the library builds: 29 takes
+        // seconds, 32 does not end.
+        return {IndexInt("index_table_number", "10").AtLeast(0), IndexInt("index_key_size", "10").AtMost(28),
                 IndexInt("index_multi_prob_level", "2")};
     case EIndexKind::Autotuned:
-        return {IndexFloat("index_target_precision", "0.8"), IndexFloat("index_build_weight", "0.01"),
+        // A precision above 1 can never be reached: the tuner searches forever.
+        return {IndexFloat("index_target_precision", "0.8").AtMost(1), IndexFloat("index_build_weight", "0.01"),
                 IndexFloat("index_memory_weight", "0"), IndexFloat("index_sample_fraction", "0.1")};
     case EIndexKind::HierarchicalClustering:
-        return {IndexInt("index_branching", "32"), CentersInit(), IndexInt("index_trees", "4"),
-                IndexInt("index_leaf_size", "100")};
+        return {IndexInt("index_branching", "32"), CentersInit(), Trees(), IndexInt("index_leaf_size", "100")};
     }
     return {};
-}
-
-// A tree count below 0 makes the library allocate an array of negative length.
-QString NegativeTreesProblem(int trees)
-{
-    return trees < 0 ? QStringLiteral("index_trees must not be negative; it is %1.").arg(trees) : QString();
 }
 
 // The library reads the index's centre choice as its enum, unchecked: only
@@ -73,10 +74,6 @@ cv::Ptr<cv::flann::IndexParams> ReadIndexParams(CRunArguments& in, CRunResults& 
         return cv::makePtr<cv::flann::LinearIndexParams>();
     case EIndexKind::KDTree: {
         const int trees = in.Int();
-        if (const QString problem = NegativeTreesProblem(trees); !problem.isEmpty()) {
-            out.Refuse(problem);
-            return {};
-        }
         return cv::makePtr<cv::flann::KDTreeIndexParams>(trees);
     }
     case EIndexKind::KMeans: {
@@ -92,10 +89,6 @@ cv::Ptr<cv::flann::IndexParams> ReadIndexParams(CRunArguments& in, CRunResults& 
         const int iterations = in.Int();
         const int centers = in.Choice();
         const float cbIndex = in.Float();
-        if (const QString problem = NegativeTreesProblem(trees); !problem.isEmpty()) {
-            out.Refuse(problem);
-            return {};
-        }
         return cv::makePtr<cv::flann::CompositeIndexParams>(trees, branching, iterations, CentersInitValue(centers),
                                                             cbIndex);
     }
@@ -103,21 +96,12 @@ cv::Ptr<cv::flann::IndexParams> ReadIndexParams(CRunArguments& in, CRunResults& 
         const int tables = in.Int();
         const int keySize = in.Int();
         const int probeLevel = in.Int();
-        QString problem;
-        if (tables < 0)
-            problem = QStringLiteral("index_table_number must not be negative; it is %1.").arg(tables);
         // A key of more bits than a descriptor has makes the library read
         // past the descriptors and corrupt its heap.
-        else if (keySize > 8 * values.train.cols && values.train.rows > 0)
-            problem = QStringLiteral("index_key_size must not exceed the %1 bits of a descriptor; it is %2.")
-                          .arg(8 * values.train.cols)
-                          .arg(keySize);
-        // Each key bit doubles the tables the library builds: 29 takes
-        // seconds, 32 does not end.
-        else if (keySize > 28)
-            problem = QStringLiteral("index_key_size must be at most 28; it is %1.").arg(keySize);
-        if (!problem.isEmpty()) {
-            out.Refuse(problem);
+        if (keySize > 8 * values.train.cols && values.train.rows > 0) {
+            out.Refuse(QStringLiteral("index_key_size must not exceed the %1 bits of a descriptor; it is %2.")
+                           .arg(8 * values.train.cols)
+                           .arg(keySize));
             return {};
         }
         return cv::makePtr<cv::flann::LshIndexParams>(tables, keySize, probeLevel);
@@ -127,11 +111,6 @@ cv::Ptr<cv::flann::IndexParams> ReadIndexParams(CRunArguments& in, CRunResults& 
         const float buildWeight = in.Float();
         const float memoryWeight = in.Float();
         const float sampleFraction = in.Float();
-        // A precision above 1 can never be reached: the tuner searches forever.
-        if (precision > 1.0f) {
-            out.Refuse(QStringLiteral("index_target_precision must be at most 1; it is %1.").arg(precision));
-            return {};
-        }
         return cv::makePtr<cv::flann::AutotunedIndexParams>(precision, buildWeight, memoryWeight, sampleFraction);
     }
     case EIndexKind::HierarchicalClustering: {
@@ -139,10 +118,6 @@ cv::Ptr<cv::flann::IndexParams> ReadIndexParams(CRunArguments& in, CRunResults& 
         const int centers = in.Choice();
         const int trees = in.Int();
         const int leafSize = in.Int();
-        if (const QString problem = NegativeTreesProblem(trees); !problem.isEmpty()) {
-            out.Refuse(problem);
-            return {};
-        }
         return cv::makePtr<cv::flann::HierarchicalClusteringIndexParams>(branching, CentersInitValue(centers), trees,
                                                                          leafSize);
     }

@@ -14,18 +14,12 @@
 namespace KeypointDetectors {
 namespace {
 
-// What the library would read past its end or answer with nothing: an empty
-// image, a mask of another size or type.
-QString ImageProblem(const cv::Mat& image, const cv::Mat& mask)
-{
-    if (image.empty())
-        return QStringLiteral("the image is empty.");
-    return KeypointMatrices::ImageMaskProblem(mask, image, QStringLiteral("mask"));
-}
-
+// The images are read filled (the library answers an empty one with nothing);
+// a mask of another size or type it would read past its end.
 int Detect(cv::Feature2D& detector, const cv::Mat& image, const cv::Mat& mask, CRunResults& out)
 {
-    if (const QString problem = ImageProblem(image, mask); !problem.isEmpty())
+    if (const QString problem = KeypointMatrices::ImageMaskProblem(mask, image, QStringLiteral("mask"));
+        !problem.isEmpty())
         return out.Refuse(problem);
     std::vector<cv::KeyPoint> keypoints;
     detector.detect(image, keypoints, mask);
@@ -34,7 +28,8 @@ int Detect(cv::Feature2D& detector, const cv::Mat& image, const cv::Mat& mask, C
 
 int DetectAndCompute(cv::Feature2D& detector, const cv::Mat& image, const cv::Mat& mask, CRunResults& out)
 {
-    if (const QString problem = ImageProblem(image, mask); !problem.isEmpty())
+    if (const QString problem = KeypointMatrices::ImageMaskProblem(mask, image, QStringLiteral("mask"));
+        !problem.isEmpty())
         return out.Refuse(problem);
     std::vector<cv::KeyPoint> keypoints;
     cv::Mat descriptors;
@@ -52,7 +47,7 @@ constexpr double MostBlobThresholds = 10000.0;
 
 int CImageKeypointsKeyPointDetectByGFTT::Run(CRunArguments& in, CRunResults& out)
 {
-    const cv::Mat image = in.Matrix();
+    const cv::Mat image = in.FilledMatrix();
     const cv::Mat mask = in.Matrix();
     const int maxCorners = in.Int();
     const double qualityLevel = in.Double();
@@ -71,7 +66,7 @@ int CImageKeypointsKeyPointDetectByGFTT::Run(CRunArguments& in, CRunResults& out
 
 int CImageKeypointsKeyPointDetectBySimpleBlob::Run(CRunArguments& in, CRunResults& out)
 {
-    const cv::Mat image = in.Matrix();
+    const cv::Mat image = in.FilledMatrix();
     const cv::Mat mask = in.Matrix();
     cv::SimpleBlobDetector::Params params;
     params.thresholdStep = in.Float();
@@ -110,7 +105,7 @@ int CImageKeypointsKeyPointDetectBySimpleBlob::Run(CRunArguments& in, CRunResult
 
 int CImageKeypointsKeyPointDetectByFastFeature::Run(CRunArguments& in, CRunResults& out)
 {
-    const cv::Mat image = in.Matrix();
+    const cv::Mat image = in.FilledMatrix();
     const cv::Mat mask = in.Matrix();
     const int threshold = in.Int();
     const bool nonmaxSuppression = in.Int() != 0;
@@ -121,7 +116,7 @@ int CImageKeypointsKeyPointDetectByFastFeature::Run(CRunArguments& in, CRunResul
 
 int CImageKeypointsKeyPointDetectBySIFT::Run(CRunArguments& in, CRunResults& out)
 {
-    const cv::Mat image = in.Matrix();
+    const cv::Mat image = in.FilledMatrix();
     const cv::Mat mask = in.Matrix();
     const int features = in.Int();
     const int octaveLayers = in.Int();
@@ -137,7 +132,7 @@ int CImageKeypointsKeyPointDetectBySIFT::Run(CRunArguments& in, CRunResults& out
 
 int CImageKeypointsKeyPointDetectBySURF::Run(CRunArguments& in, CRunResults& out)
 {
-    const cv::Mat image = in.Matrix();
+    const cv::Mat image = in.FilledMatrix();
     const cv::Mat mask = in.Matrix();
     const double hessianThreshold = in.Double();
     const int octaves = in.Int();
@@ -156,7 +151,7 @@ int CImageKeypointsKeyPointDetectBySURF::Run(CRunArguments& in, CRunResults& out
 
 int CImageKeypointsKeyPointDetectByStarDetector::Run(CRunArguments& in, CRunResults& out)
 {
-    const cv::Mat image = in.Matrix();
+    const cv::Mat image = in.FilledMatrix();
     const cv::Mat mask = in.Matrix();
     const int maxSize = in.Int();
     const int responseThreshold = in.Int();
@@ -176,21 +171,18 @@ int CImageKeypointsKeyPointDetectByStarDetector::Run(CRunArguments& in, CRunResu
 
 int CImageKeypointsKeyPointDetectByBRISK::Run(CRunArguments& in, CRunResults& out)
 {
-    const cv::Mat image = in.Matrix();
+    const cv::Mat image = in.FilledMatrix();
     const cv::Mat mask = in.Matrix();
     const int thresh = in.Int();
     const int octaves = in.Int();
     const float patternScale = in.Float();
-    // A negative count makes the library size a vector from it and abort.
-    if (octaves < 0)
-        return out.Refuse(QStringLiteral("octaves must not be negative (%1).").arg(octaves));
     const cv::Ptr<cv::BRISK> detector = cv::BRISK::create(thresh, octaves, patternScale);
     return KeypointDetectors::DetectAndCompute(*detector, image, mask, out);
 }
 
 int CImageKeypointsKeyPointDetectByORB::Run(CRunArguments& in, CRunResults& out)
 {
-    const cv::Mat image = in.Matrix();
+    const cv::Mat image = in.FilledMatrix();
     const cv::Mat mask = in.Matrix();
     const int features = in.Int();
     const float scaleFactor = in.Float();
@@ -201,9 +193,6 @@ int CImageKeypointsKeyPointDetectByORB::Run(CRunArguments& in, CRunResults& out)
     const auto scoreType = in.Enum<cv::ORB::ScoreType>();
     const int patchSize = in.Int();
     const int fastThreshold = in.Int();
-    // Without a pyramid level the library reads an empty level list (a crash).
-    if (levels < 1)
-        return out.Refuse(QStringLiteral("levels must be at least 1 (%1).").arg(levels));
     const cv::Ptr<cv::ORB> detector = cv::ORB::create(features, scaleFactor, levels, edgeThreshold, firstLevel, wtaK,
                                                       scoreType, patchSize, fastThreshold);
     return KeypointDetectors::DetectAndCompute(*detector, image, mask, out);

@@ -79,7 +79,7 @@ public:
         OptionalMatrixParameter("mask"),
         IntNumber("threshold", "10"),
         CheckBox("be_nomax_suppression", "1"),
-        Option("detector_type", KeypointOptions::FastDetectorTypeRows, KeypointOptions::FastDetectorTypeDefault),
+        Option("detector_type", KeypointOptions::FastDetectorTypeRows, cv::FastFeatureDetector::TYPE_9_16),
         MatrixResult("dst_keypoints_fast_feature")};
     int Run(CRunArguments& in, CRunResults& out);
 };
@@ -169,7 +169,8 @@ public:
         ImageInput("image"),
         OptionalMatrixParameter("mask"),
         IntNumber("thresh", "30"),
-        IntNumber("octaves", "3"),
+        // A negative count makes the library size a vector from it and abort.
+        IntNumber("octaves", "3").AtLeast(0),
         FloatNumber("pattern_scale", "1.0"),
         MatrixResult("dst_keypoints_brisk"),
         MatrixResult("dst_descriptors_brisk")};
@@ -194,11 +195,12 @@ public:
         OptionalMatrixParameter("mask"),
         IntNumber("features", "500"),
         FloatNumber("scale_factor", "1.2"),
-        IntNumber("levels", "8"),
+        // Without a pyramid level the library reads an empty level list (a crash).
+        IntNumber("levels", "8").AtLeast(1),
         IntNumber("edge_threshold", "31"),
         IntNumber("first_level", "0"),
         IntNumber("WTA_K", "2"),
-        Option("score_type", KeypointOptions::OrbScoreTypeRows, KeypointOptions::OrbScoreTypeDefault),
+        Option("score_type", KeypointOptions::OrbScoreTypeRows, cv::ORB::HARRIS_SCORE),
         IntNumber("patch_size", "31"),
         IntNumber("fast_threshold", "20"),
         MatrixResult("dst_keypoints_orb"),

@@ -10,15 +10,6 @@
 namespace KeypointDrawing {
 namespace {
 
-// The picture to draw on: a copy of "out_image", so the item stays as it was.
-cv::Mat CopyOf(const cv::Mat& outImage)
-{
-    cv::Mat copy;
-    if (!outImage.empty())
-        outImage.copyTo(copy);
-    return copy;
-}
-
 cv::DrawMatchesFlags DrawFlags(int flags)
 {
     return static_cast<cv::DrawMatchesFlags>(flags);
@@ -26,7 +17,7 @@ cv::DrawMatchesFlags DrawFlags(int flags)
 
 bool DrawsOver(int flags)
 {
-    return (flags & KeypointOptions::DrawFlagOverOutImage) != 0;
+    return (flags & static_cast<int>(cv::DrawMatchesFlags::DRAW_OVER_OUTIMG)) != 0;
 }
 
 // Drawing over "out_image" needs a picture that holds both images side by side.
@@ -62,7 +53,8 @@ bool ReadBothKeyPoints(const cv::Mat& keypoints1, const cv::Mat& keypoints2, std
 int CImageKeypointsDrawKeypoints::Run(CRunArguments& in, CRunResults& out)
 {
     const cv::Mat image = in.Matrix();
-    cv::Mat output = KeypointDrawing::CopyOf(in.Matrix());
+    // Drawn over a copy of "out_image": the item stays as it was.
+    cv::Mat output = in.MatrixCopy();
     std::vector<cv::KeyPoint> keypoints;
     if (const QString problem = KeypointMatrices::ReadKeyPoints(in.Matrix(), QStringLiteral("keypoints"), keypoints);
         !problem.isEmpty())
@@ -79,7 +71,8 @@ int CImageKeypointsDrawMatches::Run(CRunArguments& in, CRunResults& out)
 {
     const cv::Mat image1 = in.Matrix();
     const cv::Mat image2 = in.Matrix();
-    cv::Mat output = KeypointDrawing::CopyOf(in.Matrix());
+    // Drawn over a copy of "out_image": the item stays as it was.
+    cv::Mat output = in.MatrixCopy();
     const cv::Mat keypoints1 = in.Matrix();
     const cv::Mat keypoints2 = in.Matrix();
     const cv::Mat matchMatrix = in.Matrix();
@@ -112,7 +105,8 @@ int CImageKeypointsDrawArrayMatches::Run(CRunArguments& in, CRunResults& out)
 {
     const cv::Mat image1 = in.Matrix();
     const cv::Mat image2 = in.Matrix();
-    cv::Mat output = KeypointDrawing::CopyOf(in.Matrix());
+    // Drawn over a copy of "out_image": the item stays as it was.
+    cv::Mat output = in.MatrixCopy();
     const cv::Mat keypoints1 = in.Matrix();
     const cv::Mat keypoints2 = in.Matrix();
     const std::vector<cv::Mat> matchMatrices = in.Matrices();

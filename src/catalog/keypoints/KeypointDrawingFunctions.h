@@ -6,11 +6,6 @@
 #include "catalog/keypoints/KeypointOptions.h"
 
 namespace KeypointDrawingRows {
-// An image of the inputs form that is not remembered: the second image.
-inline SDeclaration UnrememberedImageInput(const QString& name)
-{
-    return ImageInput(name).WithFlags(PARAMETER_FLAG_INPUT | PARAMETER_FLAG_IMAGE);
-}
 // The picture to draw over, which may stay empty.
 inline SDeclaration OutImageInput()
 {
@@ -18,7 +13,8 @@ inline SDeclaration OutImageInput()
 }
 inline SDeclaration DrawFlags()
 {
-    return Flags(QStringLiteral("drawflag"), KeypointOptions::DrawFlagRows, 0, FLAG_LAYOUT_WIDE);
+    return Flags(QStringLiteral("drawflag"), KeypointOptions::DrawFlagRows,
+                 static_cast<int>(cv::DrawMatchesFlags::DEFAULT), FLAG_LAYOUT_WIDE);
 }
 }  // namespace KeypointDrawingRows
 
@@ -48,7 +44,7 @@ public:
         u"two keypoints(circles).See cv::DrawMatchesFlags.";
     static inline const SDeclaration Declarations[] = {
         ImageInput("image1"),
-        KeypointDrawingRows::UnrememberedImageInput("image2"),
+        UnrememberedImageInput("image2"),
         KeypointDrawingRows::OutImageInput(),
         MatrixParameter("keypoints1"),
         MatrixParameter("keypoints2"),
@@ -70,7 +66,7 @@ public:
         u"This function draws matches of keypoints from two images in the output image in array of keypoints way.";
     static inline const SDeclaration Declarations[] = {
         ImageInput("image1"),
-        KeypointDrawingRows::UnrememberedImageInput("image2"),
+        UnrememberedImageInput("image2"),
         KeypointDrawingRows::OutImageInput(),
         MatrixParameter("keypoints1"),
         MatrixParameter("keypoints2"),

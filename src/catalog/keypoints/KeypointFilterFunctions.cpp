@@ -1,5 +1,6 @@
 #include "catalog/keypoints/KeypointFilterFunctions.h"
 
+#include "calls/ArgumentHelpers.h"
 #include "catalog/keypoints/KeypointMatrices.h"
 
 #include <opencv2/features2d.hpp>
@@ -64,7 +65,7 @@ int CImageKeypointsKeyPointsFilterByPixelsMask::Run(CRunArguments& in, CRunResul
     // other type is misread, and a keypoint outside the mask is read past it.
     if (!mask.empty() && (mask.type() != CV_8UC1 || mask.dims > 2))
         return out.Refuse(QStringLiteral("mask must be an 8-bit one-channel matrix; it is %1.")
-                              .arg(QString::fromStdString(cv::typeToString(mask.type()))));
+                              .arg(MatrixTypeText(mask)));
     if (!mask.empty())
         keypoints.erase(std::remove_if(keypoints.begin(), keypoints.end(),
                                        [&mask](const cv::KeyPoint& k) { return !KeypointFilters::LooksUpInside(k, mask); }),

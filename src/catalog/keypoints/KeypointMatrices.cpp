@@ -1,5 +1,6 @@
 #include "catalog/keypoints/KeypointMatrices.h"
 
+#include "calls/ArgumentHelpers.h"
 #include "data/MatrixConversions.h"
 
 #include <algorithm>
@@ -10,11 +11,6 @@ namespace KeypointMatrices {
 namespace {
 constexpr int KeyPointColumns = 7;
 constexpr int MatchColumns = 4;
-
-QString TypeText(const cv::Mat& matrix)
-{
-    return QString::fromStdString(cv::typeToString(matrix.type()));
-}
 }  // namespace
 
 QString ReadKeyPoints(const cv::Mat& matrix, const QString& name, std::vector<cv::KeyPoint>& keypoints)
@@ -86,7 +82,7 @@ QString ImageMaskProblem(const cv::Mat& mask, const cv::Mat& image, const QStrin
         .arg(image.rows)
         .arg(mask.cols)
         .arg(mask.rows)
-        .arg(TypeText(mask));
+        .arg(MatrixTypeText(mask));
 }
 
 std::vector<char> ColumnFlags(const cv::Mat& matrix)

@@ -1,10 +1,12 @@
 #include "catalog/matrixmake/MakeMatrixInMatrix.h"
 
 #include "calls/ArgumentHelpers.h"
+#include "controls/CtrlGroupParameter.h"
 #include "controls/ImageShapeDocuments.h"
 #include "controls/NotifyListeners.h"
 #include "controls/OverlayShapes.h"
-#include "datacontrols/CtrlGroupNewDataPoly.h"
+#include "controls/ShapeBoundGroup.h"
+#include "controls/ShapeSource.h"
 
 #include <QObject>
 
@@ -30,9 +32,14 @@ int CMakeMatrixInMatrix::Run(CRunArguments& in, CRunResults& out)
     return out.Matrix(mask);
 }
 
-CCtrlGroupNewDataPolyMatrix* CMakeMatrixInMatrix::SourceGroup() const
+ICtrlGroupParameter* CMakeMatrixInMatrix::SourceGroup() const
 {
-    return m_inputGroups.empty() ? nullptr : dynamic_cast<CCtrlGroupNewDataPolyMatrix*>(m_inputGroups.front());
+    return m_inputGroups.empty() ? nullptr : m_inputGroups.front();
+}
+
+IShapeBoundGroup* CMakeMatrixInMatrix::SourceBinding() const
+{
+    return dynamic_cast<IShapeBoundGroup*>(SourceGroup());
 }
 
 bool CMakeMatrixInMatrix::RegionRect(cv::Rect& rect) const
@@ -48,15 +55,16 @@ bool CMakeMatrixInMatrix::RegionRect(cv::Rect& rect) const
 
 int CMakeMatrixInMatrix::OnActivate()
 {
-    CCtrlGroupNewDataPolyMatrix* source = SourceGroup();
-    INewData* sourceItem = source ? source->GetHeldItem() : nullptr;
+    ICtrlGroupParameter* source = SourceGroup();
+    IShapeBoundGroup* binding = SourceBinding();
+    INewData* sourceItem = source && binding ? source->GetHeldItem() : nullptr;
     INotifyRegistry* registry = GetNotifyRegistry();
     cv::Rect region;
-    if (!sourceItem || !RegionRect(region) || !registry)
+    if (!sourceItem || !RegionRect(region) || !registry || !binding->ShapeRegionSource())
         return 0;
     if (sourceItem->GetKind() != NewDataKindMatrix || sourceItem->GetSubKind() != NewDataSubKindImage) {
         // A rectangle selected in the source's grid reaches the region group.
-        registry->AddShapeRegionSource(source);
+        registry->AddShapeRegionSource(binding->ShapeRegionSource());
         return 0;
     }
     IImageShapeDocuments* documents = GetImageShapeDocuments();
@@ -64,12 +72,12 @@ int CMakeMatrixInMatrix::OnActivate()
     if (!document)
         return 0;
     registry->AddShapeRegionSource(document);
-    registry->AddShapeRegionSource(source);
+    registry->AddShapeRegionSource(binding->ShapeRegionSource());
     if (IShapeRegionListener* listener = documents->GetShapeRegionListener(document))
         registry->AddShapeRegionListener(document, listener);
     registry->AddShapeRegionListener(document, source);
     // The source's image is drawn with the document's shapes and edits them.
-    source->SetShapeSource(document);
+    binding->SetShapeSource(document);
     cv::Mat rects;
     RectsToMat(rects, std::vector<cv::Rect>{region});
     documents->SetDocumentShapes(document, SHAPE_TYPE_RECTANGLE, rects, 1);
@@ -88,9 +96,8 @@ int CMakeMatrixInMatrix::OnActivate()
 void CMakeMatrixInMatrix::DetachImageGroups()
 {
     // Also an image group hidden since by a change of source.
-    if (CCtrlGroupNewDataPolyMatrix* source = SourceGroup())
-        for (ICtrlGroupParameter* nested : source->GetNestedGroups())
-            PassShapeSourceToImageGroup(nested, nullptr);
+    if (IShapeBoundGroup* binding = SourceBinding())
+        binding->SetShapeSource(nullptr);
 }
 
 int CMakeMatrixInMatrix::OnDeactivate(ICtrlGroupParameter*, int, int, const CVariantValue*)
@@ -107,12 +114,14 @@ int CMakeMatrixInMatrix::OnDeactivate(ICtrlGroupParameter*, int, int, const CVar
                 registry->RemoveShapeRegionListener(listener);
         }
     }
-    CCtrlGroupNewDataPolyMatrix* source = SourceGroup();
-    if (!source)
+    ICtrlGroupParameter* source = SourceGroup();
+    IShapeBoundGroup* binding = SourceBinding();
+    if (!source || !binding)
         return 0;
     if (registry) {
         registry->RemoveShapeRegionListener(source);
-        registry->RemoveShapeRegionSource(source);
+        if (INotifySourceShapeRegion* regions = binding->ShapeRegionSource())
+            registry->RemoveShapeRegionSource(regions);
     }
     DetachImageGroups();
     return 0;

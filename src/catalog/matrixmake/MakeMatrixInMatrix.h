@@ -7,7 +7,7 @@
 
 #include <QObject>
 
-class CCtrlGroupNewDataPolyMatrix;
+class IShapeBoundGroup;
 class IShapeSource;
 
 class CMakeMatrixInMatrix final : public TCatalogueFunction<CMakeMatrixInMatrix>
@@ -28,7 +28,7 @@ public:
         CheckBox("be_with_mask"),
         AnyMatrixResult("new_matrix"),
         // A rectangle item the user can keep and save, not a read-only value.
-        RectResult("new_matrix_rect").WithFlags(FLAGS_RESULT),
+        RectItemResult("new_matrix_rect"),
         MatrixResult("new_matrix_mask")};
     ~CMakeMatrixInMatrix() override { QObject::disconnect(m_documentGone); }
     int Run(CRunArguments& in, CRunResults& out);
@@ -44,7 +44,9 @@ public:
     IShapeSource* GetRegionDocument() const { return m_pRegionDocument; }
 
 private:
-    CCtrlGroupNewDataPolyMatrix* SourceGroup() const;
+    // The source group and its binding to shapes; null without it.
+    ICtrlGroupParameter* SourceGroup() const;
+    IShapeBoundGroup* SourceBinding() const;
     // The rectangle the region group's item holds; false without one.
     bool RegionRect(cv::Rect& rect) const;
     // No image group of the source draws a document's shapes any more.

@@ -54,9 +54,6 @@ int CMakeMatrixByReshape::Run(CRunArguments& in, CRunResults& out)
     const cv::Mat src = in.Matrix();
     const int channels = in.Int();
     const int rows = in.Int();
-    // The library builds a broken header from a negative channel count.
-    if (channels < 0 || channels > CV_CN_MAX)
-        return out.Error(MatrixBuilderTexts::NewChannels);
     return out.Matrix(src.reshape(channels, rows));
 }
 
@@ -68,7 +65,7 @@ int CMakeMatrixByAppend::Run(CRunArguments& in, CRunResults& out)
     IFunctionCall::CHECK_MAT(mat1, mat2, CHECK_MAT_TYPE);
     // mat2 keeps the part that lines up with mat1; what it lacks stays zero.
     cv::Mat dst;
-    if (appendType == 0) {  // APPEND_AS_ROWS
+    if (appendType == APPEND_AS_ROWS) {
         const int width = std::min(mat1.cols, mat2.cols);
         dst = cv::Mat::zeros(mat1.rows + mat2.rows, mat1.cols, mat1.type());
         mat2(cv::Rect(0, 0, width, mat2.rows)).copyTo(dst(cv::Rect(0, mat1.rows, width, mat2.rows)));
@@ -89,9 +86,6 @@ int CMakeMatrixByAdjust::Run(CRunArguments& in, CRunResults& out)
     const int left = in.Int();
     const int right = in.Int();
     const int withMask = in.Int();
-    // A negative margin would place the rows outside the new matrix.
-    if (top < 0 || bottom < 0 || left < 0 || right < 0)
-        return out.Error(MatrixBuilderTexts::NegativeMargin);
     const std::int64_t rows = std::int64_t{top} + src.rows + bottom;
     const std::int64_t cols = std::int64_t{left} + src.cols + right;
     if (rows > INT_MAX || cols > INT_MAX)

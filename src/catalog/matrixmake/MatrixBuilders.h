@@ -55,7 +55,7 @@ public:
         u"The method converts source pixel values to the target data type. saturate_cast<> is applied at the end "
         u"to avoid possible overflows :[m(x,y) = saturate_ cast<rType>(alpha(*this)(x,y) + beta)].";
     static inline const SDeclaration Declarations[] = {
-        MatrixParameter("src"), Option("type", DepthRows, 0), DoubleNumber("scale", DoubleToText(1.0)),
+        MatrixParameter("src"), Option("type", DepthRows, CV_8U), DoubleNumber("scale", DoubleToText(1.0)),
         DoubleNumber("offset", DoubleToText(0.0)), MatrixResult("dst_convert")};
     int Run(CRunArguments& in, CRunResults& out);
 };
@@ -82,7 +82,9 @@ public:
         u"Changes the shape and/or the number of channels of a 2D matrix without copying the data.\nThe method "
         u"makes a new matrix header for the elements.The new matrix may have a different size and/or different "
         u"number of channels.";
-    static inline const SDeclaration Declarations[] = {MatrixParameter("src"), IntNumber("new_channels", "0"),
+    // The library builds a broken header from a channel count outside its range.
+    static inline const SDeclaration Declarations[] = {MatrixParameter("src"),
+                                                       IntNumber("new_channels", "0").Between(0, CV_CN_MAX),
                                                        IntNumber("new_rows", "0"), MatrixResult("dst_reshape")};
     int Run(CRunArguments& in, CRunResults& out);
 };
@@ -95,9 +97,11 @@ public:
     static constexpr const char16_t* Description =
         u"Custom function: Append mat2 to mat1, if mat2 rows or cols not match to mat1's just aligned it with "
         u"zero value.";
-    static constexpr SOptionRow AppendDirectionRows[] = {{u"APPEND_AS_ROWS", 0}, {u"APPEND_AS_COLUMNS", 1}};
+    enum EAppendDirection { APPEND_AS_ROWS, APPEND_AS_COLUMNS };
+    static constexpr SOptionRow AppendDirectionRows[] = {
+        {u"APPEND_AS_ROWS", APPEND_AS_ROWS}, {u"APPEND_AS_COLUMNS", APPEND_AS_COLUMNS}};
     static inline const SDeclaration Declarations[] = {MatrixParameter("mat1"), MatrixParameter("mat2"),
-                                                       Option("append_type", AppendDirectionRows, 0),
+                                                       Option("append_type", AppendDirectionRows, APPEND_AS_ROWS),
                                                        MatrixResult("dst_append")};
     int Run(CRunArguments& in, CRunResults& out);
 };
@@ -110,17 +114,20 @@ public:
     static constexpr const char16_t* Description =
         u"Custom function: Adjust matrix.\n Tips:If set the be_with_mask flag, will make a mask matrix for the "
         u"adjusted matrix.";
+    // A negative margin would place the rows outside the new matrix.
     static inline const SDeclaration Declarations[] = {
-        MatrixParameter("src"), IntNumber("top", "0"),     IntNumber("bottom", "0"),
-        IntNumber("left", "0"), IntNumber("right", "0"),   CheckBox("be_with_mask"),
-        MatrixResult("dst_adjust"), MatrixResult("dst_adjust_mask")};
+        MatrixParameter("src"),
+        IntNumber("top", "0").AtLeast(0),
+        IntNumber("bottom", "0").AtLeast(0),
+        IntNumber("left", "0").AtLeast(0),
+        IntNumber("right", "0").AtLeast(0),
+        CheckBox("be_with_mask"),
+        MatrixResult("dst_adjust"),
+        MatrixResult("dst_adjust_mask")};
     int Run(CRunArguments& in, CRunResults& out);
 };
 
 // Texts of the checks made before the library is called.
 namespace MatrixBuilderTexts {
-inline const QString NegativeMargin =
-    QStringLiteral("Bad argument: the margins top, bottom, left and right should be 0 or more!");
 inline const QString AdjustedSize = QStringLiteral("Bad argument: the adjusted matrix would be too large!");
-inline const QString NewChannels = QStringLiteral("Bad argument: new_channels should be from 0 to 512!");
 }  // namespace MatrixBuilderTexts

@@ -75,7 +75,7 @@ public:
         u"cv::Scalar innerly.";
     static inline const SDeclaration Declarations[] = {
         MatrixParameter("src1"), MatrixParameter("src2"),
-        Option("compop", MatrixOperationOptions::CompareOperatorRows, 0), MatrixResult("dst_compare")};
+        Option("compop", MatrixOperationOptions::CompareOperatorRows, cv::CMP_EQ), MatrixResult("dst_compare")};
     int Run(CRunArguments& in, CRunResults& out);
 };
 

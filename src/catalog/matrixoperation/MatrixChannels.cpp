@@ -9,12 +9,10 @@
 namespace {
 
 // cv::merge crashes (an illegal instruction, no exception) when every source
-// is a matrix without dimensions, so empty sources are refused before the call.
+// is a matrix without dimensions: the sources are read filled.
 template <size_t N>
 int MergeSources(const std::array<cv::Mat, N>& sources, CRunResults& out)
 {
-    if (std::any_of(sources.begin(), sources.end(), [](const cv::Mat& source) { return source.empty(); }))
-        return out.Error(QStringLiteral("Every source matrix must have elements: one of them is empty."));
     cv::Mat dst;
     cv::merge(sources.data(), sources.size(), dst);
     return out.Matrix(dst);
@@ -45,24 +43,25 @@ int CMatrixInsertChannel::Run(CRunArguments& in, CRunResults& out)
 int CMatrixMerge2::Run(CRunArguments& in, CRunResults& out)
 {
     std::array<cv::Mat, 2> sources;
-    sources[0] = in.Matrix();
-    sources[1] = in.Matrix();
+    sources[0] = in.FilledMatrix();
+    sources[1] = in.FilledMatrix();
     return MergeSources(sources, out);
 }
 
 int CMatrixMerge3::Run(CRunArguments& in, CRunResults& out)
 {
     std::array<cv::Mat, 3> sources;
-    sources[0] = in.Matrix();
-    sources[1] = in.Matrix();
-    sources[2] = in.Matrix();
+    sources[0] = in.FilledMatrix();
+    sources[1] = in.FilledMatrix();
+    sources[2] = in.FilledMatrix();
     return MergeSources(sources, out);
 }
 
 int CMatrixMixChannels::Run(CRunArguments& in, CRunResults& out)
 {
     const cv::Mat src = in.Matrix();
-    const cv::Mat dst = in.Matrix();
+    // The dst item only lends its size, type and untouched channels.
+    cv::Mat mixed = in.MatrixCopy();
     const cv::Mat fromTo = in.Matrix();
     const std::vector<int> indexes = MatColumnToIntArray(fromTo, 0);
     // An unpaired last entry is left out: the library reads two entries per pair.
@@ -71,8 +70,6 @@ int CMatrixMixChannels::Run(CRunArguments& in, CRunResults& out)
         return out.Error(QStringLiteral("from_to_pair holds no pair of channels: give it one column with two rows "
                                         "per pair, the channel of src and then the channel of dst."));
     }
-    // The dst item only lends its size, type and untouched channels.
-    cv::Mat mixed = dst.clone();
     cv::mixChannels(&src, 1, &mixed, 1, indexes.data(), pairs);
     return out.Matrix(mixed);
 }

@@ -5,6 +5,8 @@
 #include "calls/CatalogueFunction.h"
 #include "catalog/matrixoperation/MatrixOperationOptions.h"
 
+#include <opencv2/imgproc.hpp>
+
 class CMatrixConvertScaleAbs final : public TCatalogueFunction<CMatrixConvertScaleAbs>
 {
 public:
@@ -31,9 +33,9 @@ public:
         u"Channel values range over 0 to 255 for CV_8U, 0 to 65535 for CV_16U and 0 to 1 for CV_32F images; "
         u"non-linear conversions need input in the proper range to give correct results.\n"
         u"Conversions of 8-bit images lose some information.";
-    static inline const SDeclaration Declarations[] = {MatrixParameter("src"),
-                                                       Option("code", MatrixOperationOptions::ColorConversionRows, 4),
-                                                       MatrixResult("dst_cvtcolor")};
+    static inline const SDeclaration Declarations[] = {
+        MatrixParameter("src"), Option("code", MatrixOperationOptions::ColorConversionRows, cv::COLOR_BGR2RGB),
+        MatrixResult("dst_cvtcolor")};
     int Run(CRunArguments& in, CRunResults& out);
 };
 

@@ -5,13 +5,11 @@
 int CMatrixCalcCovarMatrix::Run(CRunArguments& in, CRunResults& out)
 {
     const cv::Mat samples = in.Matrix();
-    const cv::Mat mean = in.Matrix();
-    const int flags = in.FlagSet();
-    cv::Mat covar, outMean;
     // The library may write the mean it is given: hand it a copy, so that the
     // user's item stays as it is.
-    if (!mean.empty())
-        outMean = mean.clone();
+    cv::Mat outMean = in.MatrixCopy();
+    const int flags = in.FlagSet();
+    cv::Mat covar;
     cv::calcCovarMatrix(samples, covar, outMean, flags, CV_64F);
     out.Matrix(covar);
     return out.Matrix(outMean);

@@ -16,7 +16,7 @@ public:
         u"the set of input vectors.";
     static inline const SDeclaration Declarations[] = {
         MatrixParameter("samples"), OptionalMatrixParameter("mean"),
-        Flags("flags", MatrixOperationOptions::CovarianceFlagRows, 0), MatrixResult("dst_covar"),
+        Flags("flags", MatrixOperationOptions::CovarianceFlagRows, cv::COVAR_SCRAMBLED), MatrixResult("dst_covar"),
         MatrixResult("dst_covar_outmean")};
     int Run(CRunArguments& in, CRunResults& out);
 };
@@ -82,7 +82,7 @@ public:
         u"The function cv::invert inverts the matrix src and stores the result in dst."
         u"\nFor a singular or non-square src, DECOMP_SVD gives the pseudo-inverse.";
     static inline const SDeclaration Declarations[] = {
-        MatrixParameter("src"), Option("flag", InvertDecompositionRows, 0), MatrixResult("dst_invert")};
+        MatrixParameter("src"), Option("flag", InvertDecompositionRows, cv::DECOMP_LU), MatrixResult("dst_invert")};
     int Run(CRunArguments& in, CRunResults& out);
 };
 
@@ -105,6 +105,6 @@ public:
     static constexpr const char16_t* Description =
         u"The function cv::trace returns the sum of the diagonal elements of the matrix mtx .";
     static inline const SDeclaration Declarations[] = {MatrixParameter("src"),
-                                                       ScalarResult("dst_trace").WithFlags(FLAGS_RESULT)};
+                                                       ScalarItemResult("dst_trace")};
     int Run(CRunArguments& in, CRunResults& out);
 };

@@ -18,7 +18,7 @@ public:
     // GEMM_1_T is ticked from the start.
     static inline const SDeclaration Declarations[] = {MatrixParameter("src1"), MatrixParameter("src2"),
         DoubleNumber("alpha", "1"), MatrixParameter("src3"), DoubleNumber("beta", "0"),
-        Flags("flags", MatrixOperationOptions::GemmFlagRows, 1), MatrixResult("dst_gemm")};
+        Flags("flags", MatrixOperationOptions::GemmFlagRows, cv::GEMM_1_T), MatrixResult("dst_gemm")};
     int Run(CRunArguments& in, CRunResults& out);
 };
 

@@ -40,8 +40,8 @@ public:
         u"The function cv::sort sorts each matrix row or each matrix column in ascending or descending order.\n"
         u"It sorts the elements themselves; sortidx gives their indices instead.";
     static inline const SDeclaration Declarations[] = {
-        MatrixParameter("src"), Option("row_column", MatrixOperationOptions::SortDirectionRows, 0),
-        Option("asc_desc", MatrixOperationOptions::SortOrderRows, 0), MatrixResult("dst_sort")};
+        MatrixParameter("src"), Option("row_column", MatrixOperationOptions::SortDirectionRows, cv::SORT_EVERY_ROW),
+        Option("asc_desc", MatrixOperationOptions::SortOrderRows, cv::SORT_ASCENDING), MatrixResult("dst_sort")};
     int Run(CRunArguments& in, CRunResults& out);
 };
 
@@ -55,8 +55,8 @@ public:
         u"order.\nInstead of reordering the elements themselves, it stores the indices of sorted elements in the "
         u"output array.";
     static inline const SDeclaration Declarations[] = {
-        MatrixParameter("src"), Option("row_column", MatrixOperationOptions::SortDirectionRows, 0),
-        Option("asc_desc", MatrixOperationOptions::SortOrderRows, 0), MatrixResult("dst_sortidx")};
+        MatrixParameter("src"), Option("row_column", MatrixOperationOptions::SortDirectionRows, cv::SORT_EVERY_ROW),
+        Option("asc_desc", MatrixOperationOptions::SortOrderRows, cv::SORT_ASCENDING), MatrixResult("dst_sortidx")};
     int Run(CRunArguments& in, CRunResults& out);
 };
 

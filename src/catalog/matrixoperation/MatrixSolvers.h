@@ -14,7 +14,7 @@ public:
         u"or QR methods, or by specifying the flag #DECOMP_NORMAL).\n"
         u"It finds dst that minimises |src1 * dst - src2|; DECOMP_LU and DECOMP_CHOLESKY need a non-singular src1.";
     static inline const SDeclaration Declarations[] = {MatrixParameter("src1"), MatrixParameter("src2"),
-                                                       Option("reducetype", DecompositionRows, 0),
+                                                       Option("reducetype", DecompositionRows, cv::DECOMP_LU),
                                                        MatrixResult("dst_solve")};
     int Run(CRunArguments& in, CRunResults& out);
 };

@@ -18,14 +18,12 @@ int AppendPosition(CRunResults& out, const cv::Point& location)
 
 // Reads src and mask, finds the extremes with `locate` and appends the minimum,
 // the maximum and their two positions. The library reports 0 at made-up
-// positions for a matrix without elements, which has neither: that run fails.
+// positions for a matrix without elements, which has neither: src is read filled.
 template <class Position, class Locate>
 int AppendExtremes(CRunArguments& in, CRunResults& out, Locate locate)
 {
-    const cv::Mat src = in.Matrix();
+    const cv::Mat src = in.FilledMatrix();
     const cv::Mat mask = in.Matrix();
-    if (src.empty())
-        return out.Error(QStringLiteral("The matrix src has no elements, so it has no minimum or maximum."));
     double minimum = 0.0;
     double maximum = 0.0;
     Position minPosition{};
@@ -121,9 +119,6 @@ int CMatrixReduce::Run(CRunArguments& in, CRunResults& out)
     const cv::Mat src = in.FilledMatrix();
     const int dim = in.Int();
     const int reduceType = in.Choice();
-    // The library takes any dim but 0 as 1 without a word.
-    if (dim != 0 && dim != 1)
-        return out.Error(QStringLiteral("dim must be 0 (reduce to a single row) or 1 (to a single column)."));
     cv::Mat dst;
     cv::reduce(src, dst, dim, reduceType, -1);
     return out.Matrix(dst);

@@ -26,7 +26,7 @@ public:
         u"return it."
         u"\nWhen all the mask elements are 0, the function returns Scalar::all(0).";
     static inline const SDeclaration Declarations[] = {
-        MatrixParameter("src"), OptionalMatrixParameter("mask"), ScalarResult("dst_mean").WithFlags(FLAGS_RESULT)};
+        MatrixParameter("src"), OptionalMatrixParameter("mask"), ScalarItemResult("dst_mean")};
     int Run(CRunArguments& in, CRunResults& out);
 };
 
@@ -40,7 +40,7 @@ public:
         u"independently for each channel and returns it via theoutput parameters."
         u"\nWhen all the mask elements are 0, the function returns mean = stddev = Scalar::all(0).";
     static inline const SDeclaration Declarations[] = {MatrixParameter("src"), OptionalMatrixParameter("mask"),
-        ScalarResult("dst_meanstddev_mean").WithFlags(FLAGS_RESULT), MatrixResult("dst_meanstddev_stddev")};
+        ScalarItemResult("dst_meanstddev_mean"), MatrixResult("dst_meanstddev_stddev")};
     int Run(CRunArguments& in, CRunResults& out);
 };
 
@@ -65,8 +65,8 @@ public:
     static constexpr const char16_t* Name = u"minmaxloc";
     static constexpr const char16_t* Description = u"";
     static inline const SDeclaration Declarations[] = {MatrixParameter("src"), OptionalMatrixParameter("mask"),
-        DoubleResult("min"), DoubleResult("max"), PointResult("dst_minloc").WithFlags(FLAGS_RESULT),
-        PointResult("dst_maxloc").WithFlags(FLAGS_RESULT)};
+        DoubleResult("min"), DoubleResult("max"), PointItemResult("dst_minloc"),
+        PointItemResult("dst_maxloc")};
     int Run(CRunArguments& in, CRunResults& out);
 };
 
@@ -81,7 +81,7 @@ public:
         u"||normType == NORM_L2 || normType == NORM_L2SQR ||((normType == NORM_HAMMING || normType == NORM_HAMMING2) "
         u"&& _src.type() == CV_8U));} ";
     static inline const SDeclaration Declarations[] = {MatrixParameter("src"),
-        Option("normtype", MatrixNormRows, 4), OptionalMatrixParameter("mask"), DoubleResult("norm")};
+        Option("normtype", MatrixNormRows, cv::NORM_L2), OptionalMatrixParameter("mask"), DoubleResult("norm")};
     int Run(CRunArguments& in, CRunResults& out);
 };
 
@@ -96,7 +96,7 @@ public:
         u"code:{CV_Assert(normType == NORM_INF || normType == NORM_L1 || normType == NORM_L2 || normType == "
         u"NORM_L2SQR || ((normType == NORM_HAMMING || normType == NORM_HAMMING2) && _src.type() == CV_8U)); } ";
     static inline const SDeclaration Declarations[] = {MatrixParameter("src1"), MatrixParameter("src2"),
-        Option("normtype", MatrixNormRows, 4), CheckBox("is_relative"), OptionalMatrixParameter("mask"),
+        Option("normtype", MatrixNormRows, cv::NORM_L2), CheckBox("is_relative"), OptionalMatrixParameter("mask"),
         DoubleResult("norm")};
     int Run(CRunArguments& in, CRunResults& out);
 };
@@ -111,7 +111,7 @@ public:
         u"\nWith a mask, only the elements under it are measured and changed."
         u"\nSparse matrices are measured by their non-zero elements only, and NORM_MINMAX does not apply to them.";
     static inline const SDeclaration Declarations[] = {MatrixParameter("src"), DoubleNumber("alpha", "1"),
-        DoubleNumber("beta", "0"), Option("normtype", NormalizeTypeRows, 4), OptionalMatrixParameter("mask"),
+        DoubleNumber("beta", "0"), Option("normtype", NormalizeTypeRows, cv::NORM_L2), OptionalMatrixParameter("mask"),
         MatrixResult("dst_normalize")};
     int Run(CRunArguments& in, CRunResults& out);
 };
@@ -125,9 +125,10 @@ public:
         u"The function #reduce reduces the matrix to a vector by treating the matrix rows/columns as a set of 1D "
         u"vectors and performing the specified operation on the vectors until a single row/column is obtained.\n"
         u"dim 0 reduces the matrix to a single row, dim 1 to a single column.";
-    static inline const SDeclaration Declarations[] = {MatrixParameter("src"), IntNumber("dim", "0"),
-                                                       Option("reducetype", MatrixOperationOptions::ReduceTypeRows, 0),
-                                                       MatrixResult("dst_reduce")};
+    // The library takes any dim but 0 as 1 without a word.
+    static inline const SDeclaration Declarations[] = {
+        MatrixParameter("src"), IntNumber("dim", "0").Between(0, 1),
+        Option("reducetype", MatrixOperationOptions::ReduceTypeRows, cv::REDUCE_SUM), MatrixResult("dst_reduce")};
     int Run(CRunArguments& in, CRunResults& out);
 };
 
@@ -139,6 +140,6 @@ public:
     static constexpr const char16_t* Description =
         u"The function cv::sum calculates and returns the sum of array elements, independently for each channel.";
     static inline const SDeclaration Declarations[] = {MatrixParameter("src"),
-                                                       ScalarResult("dst_sum").WithFlags(FLAGS_RESULT)};
+                                                       ScalarItemResult("dst_sum")};
     int Run(CRunArguments& in, CRunResults& out);
 };

@@ -32,7 +32,8 @@ QString SizeText(const cv::Size& size)
     return QStringLiteral("%1 x %2").arg(size.width).arg(size.height);
 }
 
-// Reads the shared values. Empty, or the text of what the library would
+// Reads the shared values (their rows hold the scale factor above 1 and the
+// sizes to no negative side). Empty, or the text of what the library would
 // refuse unclearly (an empty cascade, an image that is not 8-bit) or never
 // finish with (a window size that overflows, too many scales).
 QString ReadCascadeDetection(CRunArguments& in, SCascadeDetection& d)
@@ -55,8 +56,6 @@ QString ReadCascadeDetection(CRunArguments& in, SCascadeDetection& d)
     const int channels = d.image.channels();
     if (channels != 1 && channels != 3 && channels != 4)
         return QStringLiteral("the image must have 1, 3 or 4 channels; it has %1.").arg(channels);
-    if (!(d.scaleFactor > 1.0) || !std::isfinite(d.scaleFactor))
-        return QStringLiteral("scale_factor must be a number greater than 1; it is %1.").arg(d.scaleFactor);
     // The library grows its window until it passes the image: one step past
     // the image must still fit an int, or the window wraps and the search never ends.
     const double side = std::max(d.image.cols, d.image.rows);
@@ -72,9 +71,6 @@ QString ReadCascadeDetection(CRunArguments& in, SCascadeDetection& d)
             .arg(d.scaleFactor)
             .arg(std::ceil(scales), 0, 'f', 0)
             .arg(MaxSearchedScales);
-    if (d.minSize.width < 0 || d.minSize.height < 0 || d.maxSize.width < 0 || d.maxSize.height < 0)
-        return QStringLiteral("min_size (%1) and max_size (%2) cannot be negative.")
-            .arg(SizeText(d.minSize), SizeText(d.maxSize));
     // A max_size of 0 x 0 means the image.
     if (d.maxSize != cv::Size() && (d.minSize.width > d.maxSize.width || d.minSize.height > d.maxSize.height))
         return QStringLiteral("min_size (%1) is larger than max_size (%2): no object could be found.")

@@ -30,8 +30,8 @@ public:
         u"Detects objects of different sizes in the input image. The detected objects are returned as a list of "
         u"rectangles.";
     static inline const SDeclaration Declarations[] = {ObjectDetectionRows::DetectorInput(1), ObjectDetectionRows::ImageIn(),
-        DoubleNumber("scale_factor", "1.1"), IntNumber("min_neighbors", "3"), SizeParameter("min_size"),
-        SizeParameter("max_size"),
+        ObjectDetectionRows::ScaleFactor(), IntNumber("min_neighbors", "3"), ObjectDetectionRows::ObjectSize("min_size"),
+        ObjectDetectionRows::ObjectSize("max_size"),
         MatrixResult("rects_detected_objects")};
     int Run(CRunArguments& in, CRunResults& out);
 };
@@ -45,8 +45,8 @@ public:
         u"Detects objects of different sizes in the input image. The detected objects are returned as a list of "
         u"rectangles, and with detection numbers for the corresponding objects.";
     static inline const SDeclaration Declarations[] = {ObjectDetectionRows::DetectorInput(1), ObjectDetectionRows::ImageIn(),
-        DoubleNumber("scale_factor", "1.1"), IntNumber("min_neighbors", "3"), SizeParameter("min_size"),
-        SizeParameter("max_size"),
+        ObjectDetectionRows::ScaleFactor(), IntNumber("min_neighbors", "3"), ObjectDetectionRows::ObjectSize("min_size"),
+        ObjectDetectionRows::ObjectSize("max_size"),
         MatrixResult("rects_detected_objects"), MatrixResult("num_detections")};
     int Run(CRunArguments& in, CRunResults& out);
 };
@@ -62,8 +62,8 @@ public:
         u"each resulting detection, `levelWeights` will then contain the certainty of classification at the final "
         u"stage. This value can then be used to separate strong from weaker classifications.";
     static inline const SDeclaration Declarations[] = {ObjectDetectionRows::DetectorInput(1), ObjectDetectionRows::ImageIn(),
-        DoubleNumber("scale_factor", "1.1"), IntNumber("min_neighbors", "3"), SizeParameter("min_size"),
-        SizeParameter("max_size"),
+        ObjectDetectionRows::ScaleFactor(), IntNumber("min_neighbors", "3"), ObjectDetectionRows::ObjectSize("min_size"),
+        ObjectDetectionRows::ObjectSize("max_size"),
         CheckBox("be_reject_levels", "1"), MatrixResult("rects_detected_objects"), MatrixResult("reject_levels"),
         MatrixResult("level_weights")};
     int Run(CRunArguments& in, CRunResults& out);

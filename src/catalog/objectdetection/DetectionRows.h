@@ -21,6 +21,19 @@ inline SDeclaration ImageIn()
     return ImageParameter(QStringLiteral("image")).AsInput().WithDefault(QStringLiteral("0"));
 }
 
+// The cascade detections' scale factor: a factor of 1 or less (or NaN)
+// never grows the searched window, and the library would search for ever.
+inline SDeclaration ScaleFactor()
+{
+    return DoubleNumber(QStringLiteral("scale_factor"), QStringLiteral("1.1")).Above(1.0);
+}
+// The smallest or largest object a cascade detection looks for; 0 x 0 leaves
+// it to the library, and a negative side is no size.
+inline SDeclaration ObjectSize(const QString& name)
+{
+    return SizeParameter(name).AtLeast(0);
+}
+
 }  // namespace ObjectDetectionRows
 
 // Why a run does not use a detector another run is using: neither OpenCV

@@ -7,7 +7,7 @@ std::array<SDeclaration, 7> PCAProjection::DeclarationTable(const QString& retai
 {
     return {MatrixParameter(QStringLiteral("PCA_data")),
             MatrixParameter(QStringLiteral("PCA_mean")),
-            Option(QStringLiteral("PCA_flags"), FlagRows, 0),
+            Option(QStringLiteral("PCA_flags"), FlagRows, cv::PCA::DATA_AS_ROW),
             DoubleNumber(QStringLiteral("PCA_retainedVariance"), retainedVariance),
             Separator(),
             MatrixParameter(vectors),

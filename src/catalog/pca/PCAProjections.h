@@ -8,7 +8,8 @@
 
 namespace PCAProjection {
 // The library's data layouts.
-inline constexpr SOptionRow FlagRows[] = {{u"PCA_DATA_AS_ROW", 0}, {u"PCA_DATA_AS_COL", 1}};
+inline constexpr SOptionRow FlagRows[] = {
+    {u"PCA_DATA_AS_ROW", cv::PCA::DATA_AS_ROW}, {u"PCA_DATA_AS_COL", cv::PCA::DATA_AS_COL}};
 
 // The table both functions share: the data set, its layout and the retained
 // variance, then a separator, the vectors and the result.

@@ -3,6 +3,8 @@
 
 #include "calls/CatalogueFunction.h"
 
+#include <opencv2/calib3d.hpp>
+
 class CImageProjectionAndStereoProjectPoints final : public TCatalogueFunction<CImageProjectionAndStereoProjectPoints>
 {
 public:
@@ -32,11 +34,12 @@ public:
         u"The matrix can be passed on to ComputeCorrespondEpilines to find the epipolar lines of points. It can "
         u"also be passed on to StereoRectifyUncalibrated to compute the rectification transformations.";
     static constexpr SOptionRow MethodRows[] = {
-        {u"FM_7POINT", 1}, {u"FM_8POINT", 2}, {u"FM_LMEDS", 4}, {u"FM_RANSAC", 8}};
+        {u"FM_7POINT", cv::FM_7POINT}, {u"FM_8POINT", cv::FM_8POINT}, {u"FM_LMEDS", cv::FM_LMEDS},
+        {u"FM_RANSAC", cv::FM_RANSAC}};
     static inline const SDeclaration Declarations[] = {
         MatrixParameter("points1"),
         MatrixParameter("points2"),
-        Option("method_type", MethodRows, 8),
+        Option("method_type", MethodRows, cv::FM_RANSAC),
         DoubleNumber("ransac_reprj_thrd", "3"),
         DoubleNumber("confidence", "0.99"),
         MatrixResult("dst_fundamental_matrix"),

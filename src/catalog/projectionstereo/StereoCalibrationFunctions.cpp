@@ -2,33 +2,19 @@
 
 #include <opencv2/calib3d.hpp>
 
-namespace {
-
-// A copy the library may overwrite, so that the given item never changes;
-// empty when the optional item was not given.
-cv::Mat StereoCalibrationWorkingCopy(CRunArguments& in)
-{
-    const cv::Mat given = in.Matrix();
-    cv::Mat copy;
-    if (!given.empty())
-        given.copyTo(copy);
-    return copy;
-}
-
-}  // namespace
-
 int CImageProjectionAndStereoStereoCalibrate::Run(CRunArguments& in, CRunResults& out)
 {
     const std::vector<cv::Mat> objectPoints = in.Matrices();
     const std::vector<cv::Mat> imagePoints1 = in.Matrices();
     const std::vector<cv::Mat> imagePoints2 = in.Matrices();
-    cv::Mat cameraMatrix1 = StereoCalibrationWorkingCopy(in);
-    cv::Mat distCoeffs1 = StereoCalibrationWorkingCopy(in);
-    cv::Mat cameraMatrix2 = StereoCalibrationWorkingCopy(in);
-    cv::Mat distCoeffs2 = StereoCalibrationWorkingCopy(in);
+    // The library refines these in place: copies, so that the items stay as they are.
+    cv::Mat cameraMatrix1 = in.MatrixCopy();
+    cv::Mat distCoeffs1 = in.MatrixCopy();
+    cv::Mat cameraMatrix2 = in.MatrixCopy();
+    cv::Mat distCoeffs2 = in.MatrixCopy();
     const cv::Size imageSize = in.Size();
-    cv::Mat R = StereoCalibrationWorkingCopy(in);
-    cv::Mat T = StereoCalibrationWorkingCopy(in);
+    cv::Mat R = in.MatrixCopy();
+    cv::Mat T = in.MatrixCopy();
     const int flags = in.FlagSet();
     const int criteriaType = in.Choice();
     const int maxCount = in.Int();
@@ -76,12 +62,6 @@ int CImageProjectionAndStereoStereoRectify::Run(CRunArguments& in, CRunResults& 
     const int flags = in.FlagSet();
     const double alpha = in.Double();
     const cv::Size newImageSize = in.Size();
-    // The library takes these sizes unchecked and returns matrices of NaN or
-    // meaningless numbers for them.
-    if (imageSize.width <= 0 || imageSize.height <= 0)
-        return out.Refuse(QStringLiteral("image_size must have a positive width and height."));
-    if (newImageSize.width < 0 || newImageSize.height < 0)
-        return out.Refuse(QStringLiteral("new_image_size must not be negative (0 x 0 keeps image_size)."));
     cv::Mat R1, R2, P1, P2, Q;
     cv::Rect validRoi1, validRoi2;
     cv::stereoRectify(cameraMatrix1, distCoeffs1, cameraMatrix2, distCoeffs2, imageSize, R, T, R1, R2, P1, P2, Q,

@@ -5,6 +5,8 @@
 #include "calls/CatalogueOptions.h"
 #include "common/TextHelpers.h"
 
+#include <opencv2/calib3d.hpp>
+
 class CImageProjectionAndStereoStereoCalibrate final : public TCatalogueFunction<CImageProjectionAndStereoStereoCalibrate>
 {
 public:
@@ -29,7 +31,7 @@ public:
         OptionalMatrixParameter("R"),
         OptionalMatrixParameter("T"),
         Flags("calib_flag", StereoCalibrationFlagRows, 0, FLAG_LAYOUT_WIDE),
-        Option("termcri_type", TermCriteriaTypeRows, 3),
+        Option("termcri_type", TermCriteriaTypeRows, TermCriteriaMaxIterAndEps),
         IntNumber("termcri_max", "30"),
         DoubleNumber("termcri_epsi", DoubleToText(1e-6)),
         MatrixResult("new_camera_matrix1"),
@@ -78,24 +80,26 @@ public:
         u"stereo matching. It takes the matrices that StereoCalibrate computes. It outputs the rotation matrices "
         u"R1 and R2, the projection matrices P1 and P2 in the rectified coordinates, the disparity-to-depth "
         u"matrix Q and the regions of valid pixels of the two rectified images.";
-    static constexpr SOptionRow ZeroDisparityRows[] = {{u"CALIB_ZERO_DISPARITY", 1024}};
+    static constexpr SOptionRow ZeroDisparityRows[] = {{u"CALIB_ZERO_DISPARITY", cv::CALIB_ZERO_DISPARITY}};
+    // The library takes both sizes unchecked and returns matrices of NaN or
+    // meaningless numbers for a size without area; 0 x 0 keeps image_size.
     static inline const SDeclaration Declarations[] = {
         MatrixParameter("camera_matrix1"),
         MatrixParameter("dist_coeffs1"),
         MatrixParameter("camera_matrix2"),
         MatrixParameter("dist_coeffs2"),
-        SizeParameter("image_size"),
+        SizeParameter("image_size").AtLeast(1),
         MatrixParameter("R"),
         MatrixParameter("T"),
-        Flags("flag", ZeroDisparityRows, 1024, FLAG_LAYOUT_WIDE),
+        Flags("flag", ZeroDisparityRows, cv::CALIB_ZERO_DISPARITY, FLAG_LAYOUT_WIDE),
         DoubleNumber("alpha", DoubleToText(-1.0)),
-        SizeParameter("new_image_size").Optional(),
+        SizeParameter("new_image_size").Optional().AtLeast(0),
         MatrixResult("dst_StereoRectify_R1"),
         MatrixResult("dst_StereoRectify_R2"),
         MatrixResult("dst_StereoRectify_P1"),
         MatrixResult("dst_StereoRectify_P2"),
         MatrixResult("dst_StereoRectify_Q"),
-        RectResult("dst_StereoRectify_valid_pix_roi1").WithFlags(FLAGS_RESULT),
-        RectResult("dst_StereoRectify_valid_pix_roi2").WithFlags(FLAGS_RESULT)};
+        RectItemResult("dst_StereoRectify_valid_pix_roi1"),
+        RectItemResult("dst_StereoRectify_valid_pix_roi2")};
     int Run(CRunArguments& in, CRunResults& out);
 };

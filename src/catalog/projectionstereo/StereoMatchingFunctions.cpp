@@ -20,16 +20,14 @@ struct SStereoMatchPair
 
 SStereoMatchPair ReadStereoMatchPair(CRunArguments& in)
 {
-    const cv::Mat left = in.Matrix();
-    const cv::Mat right = in.Matrix();
+    const cv::Mat left = in.FilledMatrix();
+    const cv::Mat right = in.FilledMatrix();
     return {GetGrayMat(left), GetGrayMat(right)};
 }
 
 // Why the matchers cannot take the pair, or nothing when they can.
 std::optional<QString> StereoMatchPairProblem(const SStereoMatchPair& pair)
 {
-    if (pair.left.empty() || pair.right.empty())
-        return QStringLiteral("left and right must both hold an image.");
     if (pair.left.type() != CV_8UC1 || pair.right.type() != CV_8UC1)
         return QStringLiteral("left and right must be 8-bit images of one or three channels.");
     if (pair.left.size() != pair.right.size())
@@ -39,17 +37,6 @@ std::optional<QString> StereoMatchPairProblem(const SStereoMatchPair& pair)
             .arg(pair.right.cols)
             .arg(pair.right.rows);
     return std::nullopt;
-}
-
-// An optional rectangle item: its rectangle, or nothing when none was given.
-std::optional<cv::Rect> ReadOptionalStereoRegion(CRunArguments& in)
-{
-    INewData* item = in.Item();
-    if (!item)
-        return std::nullopt;
-    CVariantValue value;
-    value.SetObjectPointer(item);
-    return GetNewDataRect(CNamedValue(QString(), value));
 }
 
 }  // namespace
@@ -65,8 +52,9 @@ int CImageProjectionAndStereoDepthsByStereoBM::Run(CRunArguments& in, CRunResult
     const int textureThreshold = in.Int();
     const int uniquenessRatio = in.Int();
     const int smallerBlockSize = in.Int();
-    const std::optional<cv::Rect> roi1 = ReadOptionalStereoRegion(in);
-    const std::optional<cv::Rect> roi2 = ReadOptionalStereoRegion(in);
+    // Optional: the matcher keeps its own region when none is given.
+    const CRunArguments::SItemRect roi1 = in.ItemRect();
+    const CRunArguments::SItemRect roi2 = in.ItemRect();
     if (const std::optional<QString> problem = StereoMatchPairProblem(pair))
         return out.Refuse(*problem);
     const cv::Ptr<cv::StereoBM> matcher = cv::StereoBM::create(disparities, blockSize);
@@ -76,10 +64,10 @@ int CImageProjectionAndStereoDepthsByStereoBM::Run(CRunArguments& in, CRunResult
     matcher->setTextureThreshold(textureThreshold);
     matcher->setUniquenessRatio(uniquenessRatio);
     matcher->setSmallerBlockSize(smallerBlockSize);
-    if (roi1)
-        matcher->setROI1(*roi1);
-    if (roi2)
-        matcher->setROI2(*roi2);
+    if (roi1.item)
+        matcher->setROI1(roi1.rect);
+    if (roi2.item)
+        matcher->setROI2(roi2.rect);
     // Where the regions leave no valid pixel the matcher writes nothing at
     // all: start from its own "no disparity" value, so that runs repeat.
     cv::Mat disparity(pair.left.size(), CV_16SC1, cv::Scalar((matcher->getMinDisparity() - 1) * 16));
@@ -103,10 +91,7 @@ int CImageProjectionAndStereoDepthsByStereoSGBM::Run(CRunArguments& in, CRunResu
     const int mode = in.Choice();
     if (const std::optional<QString> problem = StereoMatchPairProblem(pair))
         return out.Refuse(*problem);
-    // The matcher aborts the program on a negative count, and crashes when the
-    // largest disparity overflows an int.
-    if (disparities < 0)
-        return out.Refuse(QStringLiteral("disparity_num must not be negative."));
+    // The matcher crashes when the largest disparity overflows an int.
     const long long maxDisparity = static_cast<long long>(minDisparity) + disparities;
     if (maxDisparity > std::numeric_limits<int>::max())
         return out.Refuse(QStringLiteral("min_disparity + disparity_num must stay below %1.")

@@ -3,6 +3,8 @@
 
 #include "calls/CatalogueFunction.h"
 
+#include <opencv2/calib3d.hpp>
+
 class CImageProjectionAndStereoDepthsByStereoBM final
     : public TCatalogueFunction<CImageProjectionAndStereoDepthsByStereoBM>
 {
@@ -14,15 +16,16 @@ public:
         u"a specific stereo pair.\n"
         u"Customized Info: The images should be gray-images, and they'll be converted to be innerly if they're "
         u"not.";
-    static constexpr SOptionRow PreFilterTypeRows[] = {{u"BM_PREFILTER_NORMALIZED_RESPONSE", 0},
-                                                       {u"BM_PREFILTER_XSOBEL", 1}};
+    static constexpr SOptionRow PreFilterTypeRows[] = {
+        {u"BM_PREFILTER_NORMALIZED_RESPONSE", cv::StereoBM::PREFILTER_NORMALIZED_RESPONSE},
+        {u"BM_PREFILTER_XSOBEL", cv::StereoBM::PREFILTER_XSOBEL}};
     static inline const SDeclaration Declarations[] = {
         // Inputs only: the rows have no parameter flag.
-        ImageInput("left").WithFlags(PARAMETER_FLAG_INPUT | PARAMETER_FLAG_IMAGE),
-        ImageInput("right").WithFlags(PARAMETER_FLAG_INPUT | PARAMETER_FLAG_IMAGE),
+        UnrememberedImageInput("left"),
+        UnrememberedImageInput("right"),
         IntNumber("disparity_num", "0"),
         IntNumber("block_size", "21"),
-        Option("prefilter_type", PreFilterTypeRows, 1),
+        Option("prefilter_type", PreFilterTypeRows, cv::StereoBM::PREFILTER_XSOBEL),
         IntNumber("prefilter_size", "9"),
         IntNumber("prefilter_cap", "31"),
         IntNumber("texture_threshold", "10"),
@@ -46,12 +49,14 @@ public:
         u"Customized Info: The images should be gray-images, and they'll be converted to be innerly if they're "
         u"not.";
     static constexpr SOptionRow ModeRows[] = {
-        {u"SGBM_MODE_SGBM", 0}, {u"SGBM_MODE_HH", 1}, {u"SGBM_MODE_SGBM_3WAY", 2}, {u"SGBM_MODE_HH4", 3}};
+        {u"SGBM_MODE_SGBM", cv::StereoSGBM::MODE_SGBM}, {u"SGBM_MODE_HH", cv::StereoSGBM::MODE_HH},
+        {u"SGBM_MODE_SGBM_3WAY", cv::StereoSGBM::MODE_SGBM_3WAY}, {u"SGBM_MODE_HH4", cv::StereoSGBM::MODE_HH4}};
     static inline const SDeclaration Declarations[] = {
-        ImageInput("left").WithFlags(PARAMETER_FLAG_INPUT | PARAMETER_FLAG_IMAGE),
-        ImageInput("right").WithFlags(PARAMETER_FLAG_INPUT | PARAMETER_FLAG_IMAGE),
+        UnrememberedImageInput("left"),
+        UnrememberedImageInput("right"),
         IntNumber("min_disparity", "0"),
-        IntNumber("disparity_num", "16"),
+        // The matcher aborts the program on a negative count.
+        IntNumber("disparity_num", "16").AtLeast(0),
         IntNumber("block_size", "3"),
         IntNumber("P1", "0"),
         IntNumber("P2", "0"),
@@ -60,7 +65,7 @@ public:
         IntNumber("uniqueness_ratio", "0"),
         IntNumber("speckle_window_size", "0"),
         IntNumber("speckle_range", "0"),
-        Option("SGBM_mode", ModeRows, 0),
+        Option("SGBM_mode", ModeRows, cv::StereoSGBM::MODE_SGBM),
         MatrixResult("dst_DepthsByStereoSGBM_disparity")};
     int Run(CRunArguments& in, CRunResults& out);
 };

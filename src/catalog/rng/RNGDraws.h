@@ -46,9 +46,10 @@ public:
     using TCatalogueFunction::TCatalogueFunction;
     static constexpr const char16_t* Name = u"fill";
     static constexpr const char16_t* Description = u"Fills arrays with random numbers.";
-    static constexpr SOptionRow DistributionRows[] = {{u"RNG_UNIFORM", 0}, {u"RNG_NORMAL", 1}};
+    static constexpr SOptionRow DistributionRows[] = {
+        {u"RNG_UNIFORM", cv::RNG::UNIFORM}, {u"RNG_NORMAL", cv::RNG::NORMAL}};
     static inline const SDeclaration Declarations[] = {
-        InOutMatrix(QStringLiteral("mat")),  Option(QStringLiteral("distType"), DistributionRows, 0),
+        InOutMatrix(QStringLiteral("mat")),  Option(QStringLiteral("distType"), DistributionRows, cv::RNG::UNIFORM),
         MatrixParameter(QStringLiteral("a")), MatrixParameter(QStringLiteral("b")),
         CheckBox(QStringLiteral("be_saturaterange"))};
     int Run(CRunArguments& in, CRunResults& out);

@@ -20,7 +20,8 @@ public:
         u"either can be combined with the first.'";
     // The decomposition's output choices; the flag that lets it modify its
     // input is a check box of its own.
-    static constexpr SOptionRow FlagRows[] = {{u"SVD_NULL", 0}, {u"SVD_NO_UV", 2}, {u"SVD_FULL_UV", 4}};
+    static constexpr SOptionRow FlagRows[] = {
+        {u"SVD_NULL", 0}, {u"SVD_NO_UV", cv::SVD::NO_UV}, {u"SVD_FULL_UV", cv::SVD::FULL_UV}};
     static inline const SDeclaration Declarations[] = {
         MatrixParameter(QStringLiteral("src")),        Option(QStringLiteral("flags"), FlagRows, 0),
         CheckBox(QStringLiteral("SVD_MODIFY_A")),      MatrixResult(QStringLiteral("dst_svd_w")),

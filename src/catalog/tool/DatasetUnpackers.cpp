@@ -103,9 +103,6 @@ int CToolUnpackCIFAR10ImageDataFile::Run(CRunArguments& in, CRunResults& out)
             {{"image_meta_file", metaPath}, {"image_data_file", dataPath}, {"image_store_dir", storeFolder}});
         !missing.isEmpty())
         return out.Refuse(missing);
-    if (width < 1 || height < 1)
-        return out.Refuse(
-            QStringLiteral("width and height must be at least 1 (they are %1 and %2).").arg(width).arg(height));
     QStringList classNames;
     if (const QString error = ReadCifarClassNames(metaPath, classNames); !error.isEmpty())
         return out.Refuse(QStringLiteral("image_meta_file: ") + error);

@@ -19,8 +19,9 @@ public:
     static inline const SDeclaration Declarations[] = {
         FilePathParameter("image_meta_file", QString(), OptionText({{"FILE_PATH_FILTER", DatasetFileFilter}})),
         FilePathParameter("image_data_file", QString(), OptionText({{"FILE_PATH_FILTER", DatasetFileFilter}})),
-        IntNumber("width", "32"),
-        IntNumber("height", "32"),
+        // A picture without pixels is no record size the file can be read in.
+        IntNumber("width", "32").AtLeast(1),
+        IntNumber("height", "32").AtLeast(1),
         Separator(),
         FilePathParameter("image_store_dir", QString(), OptionText({{"SELECT_FOLDER_FLAG", DatasetStoreFolder}})),
         IntResult("unpack_images")};

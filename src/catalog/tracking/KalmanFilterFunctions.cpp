@@ -2,27 +2,6 @@
 
 #include <opencv2/video/tracking.hpp>
 
-namespace {
-
-// The filter allocates square matrices of the state and measurement sizes and
-// a state-by-control one: sizes beyond this would ask for more memory than a
-// run may take.
-constexpr int MaxKalmanDimension = 1024;
-
-// Empty when the filter can be made of these sizes, else why not.
-QString KalmanSizesProblem(int dynamParams, int measureParams, int controlParams)
-{
-    if (dynamParams < 1 || dynamParams > MaxKalmanDimension)
-        return QStringLiteral("dynam_params %1 is outside 1 to %2.").arg(dynamParams).arg(MaxKalmanDimension);
-    if (measureParams < 1 || measureParams > MaxKalmanDimension)
-        return QStringLiteral("measure_params %1 is outside 1 to %2.").arg(measureParams).arg(MaxKalmanDimension);
-    if (controlParams > MaxKalmanDimension)
-        return QStringLiteral("control_params %1 is above %2.").arg(controlParams).arg(MaxKalmanDimension);
-    return QString();
-}
-
-}  // namespace
-
 // The filter gets copies of the items' matrices: predict writes into statePost
 // and errorCovPost, which would otherwise be the user's items.
 int CImageTrackingKalmanFilterPredict::Run(CRunArguments& in, CRunResults& out)
@@ -34,8 +13,6 @@ int CImageTrackingKalmanFilterPredict::Run(CRunArguments& in, CRunResults& out)
     const cv::Mat processNoise = in.Matrix();
     const cv::Mat errorCovPost = in.Matrix();
     const cv::Mat statePost = in.Matrix();
-    if (const QString problem = KalmanSizesProblem(dynamParams, measureParams, controlParams); !problem.isEmpty())
-        return out.Refuse(problem);
     cv::KalmanFilter filter(dynamParams, measureParams, controlParams, CV_32F);
     filter.transitionMatrix = transition.clone();
     filter.processNoiseCov = processNoise.clone();
@@ -57,8 +34,6 @@ int CImageTrackingKalmanFilterCorrect::Run(CRunArguments& in, CRunResults& out)
     const cv::Mat errorCovPre = in.Matrix();
     const cv::Mat statePre = in.Matrix();
     const cv::Mat measurement = in.Matrix();
-    if (const QString problem = KalmanSizesProblem(dynamParams, measureParams, controlParams); !problem.isEmpty())
-        return out.Refuse(problem);
     cv::KalmanFilter filter(dynamParams, measureParams, controlParams, CV_32F);
     filter.measurementMatrix = measurementMatrix.clone();
     filter.measurementNoiseCov = measurementNoise.clone();

@@ -4,6 +4,11 @@
 
 #include "calls/CatalogueFunction.h"
 
+// The filter allocates square matrices of the state and measurement sizes and
+// a state-by-control one: larger sizes would ask for more memory than a run
+// may take. A control size below 1 means no control.
+inline constexpr int KalmanMaxDimension = 1024;
+
 class CImageTrackingKalmanFilterPredict final : public TCatalogueFunction<CImageTrackingKalmanFilterPredict>
 {
 public:
@@ -14,9 +19,9 @@ public:
         u"Tips: In the predict function src file, kalman, the function uses params(transitionMatrix, statePost, "
         u"errorCovPost, processNoiseCov) to results in params(statePre, errorCovPre).";
     static inline const SDeclaration Declarations[] = {
-        IntNumber("dynam_params", "2"),
-        IntNumber("measure_params", "1"),
-        IntNumber("control_params", "0"),
+        IntNumber("dynam_params", "2").Between(1, KalmanMaxDimension),
+        IntNumber("measure_params", "1").Between(1, KalmanMaxDimension),
+        IntNumber("control_params", "0").AtMost(KalmanMaxDimension),
         MatrixParameter("transition_matrix"),
         MatrixParameter("process_noise_cov"),
         MatrixParameter("error_cov_post"),
@@ -37,9 +42,9 @@ public:
         u"errorCovPre, measurementNoiseCov, statePre) and measured correct_matrix to results in params(gain, "
         u"statePost, errorCovPost).";
     static inline const SDeclaration Declarations[] = {
-        IntNumber("dynam_params", "2"),
-        IntNumber("measure_params", "1"),
-        IntNumber("control_params", "0"),
+        IntNumber("dynam_params", "2").Between(1, KalmanMaxDimension),
+        IntNumber("measure_params", "1").Between(1, KalmanMaxDimension),
+        IntNumber("control_params", "0").AtMost(KalmanMaxDimension),
         MatrixParameter("measurement_matrix"),
         MatrixParameter("measurement_noise_cov"),
         MatrixParameter("error_cov_pre"),

@@ -22,7 +22,7 @@ public:
         MatrixInput("prob_image"),
         // Searched from in a copy and returned under the item's name.
         RectParameter("window").WithFlags(FLAGS_IN_OUT),
-        Option("termcri_type", TermCriteriaTypeRows, 3),
+        Option("termcri_type", TermCriteriaTypeRows, TermCriteriaMaxIterAndEps),
         IntNumber("termcri_max", "20"),
         DoubleNumber("termcri_epsi", "0.03"),
         IntResult("num_iter")};
@@ -44,9 +44,9 @@ public:
         MatrixInput("prob_image"),
         // Searched from in a copy and returned under the item's name.
         RectParameter("window").WithFlags(FLAGS_IN_OUT),
-        Option("termcri_type", TermCriteriaTypeRows, 3),
+        Option("termcri_type", TermCriteriaTypeRows, TermCriteriaMaxIterAndEps),
         IntNumber("termcri_max", "20"),
         DoubleNumber("termcri_epsi", "0.03"),
-        RotatedRectResult("dst_rotated_rect_camshift").WithFlags(FLAGS_RESULT)};
+        RotatedRectItemResult("dst_rotated_rect_camshift")};
     int Run(CRunArguments& in, CRunResults& out);
 };

@@ -13,11 +13,10 @@ int CImageTrackingUpdateMotionHistory::Run(CRunArguments& in, CRunResults& out)
     const cv::Mat pre = GetGrayMat(in.Matrix());
     const cv::Mat next = GetGrayMat(in.Matrix());
     const int diffThreshold = in.Int();
-    const cv::Mat givenHistory = in.Matrix();
+    // The given history stays as it is: the run updates a copy.
+    cv::Mat history = in.MatrixCopy();
     const double timestamp = in.Double();
     const double duration = in.Double();
-    // The given history stays as it is: the run updates a copy.
-    cv::Mat history = givenHistory.empty() ? cv::Mat() : givenHistory.clone();
     // Moving pixels are 1, all others 0.
     cv::Mat silhouette;
     cv::absdiff(pre, next, silhouette);

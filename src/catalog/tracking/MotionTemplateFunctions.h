@@ -3,7 +3,6 @@
 // its segments and their overall direction.
 
 #include "calls/CatalogueFunction.h"
-#include "catalog/tracking/TrackingDeclarations.h"
 
 class CImageTrackingUpdateMotionHistory final : public TCatalogueFunction<CImageTrackingUpdateMotionHistory>
 {
@@ -19,8 +18,8 @@ public:
         u"Customized Info: The images should be gray-image, and they'll be converted to be innerly if they're "
         u"not. To get the sihouette image by absdiff(preimage, nextImage) and threshold the result of absdiff. ";
     static inline const SDeclaration Declarations[] = {
-        tracking::FrameInput("pre_image"),
-        tracking::FrameInput("next_image"),
+        UnrememberedImageInput("pre_image"),
+        UnrememberedImageInput("next_image"),
         IntNumber("diff_threshold", "30"),
         OptionalMatrixParameter("mhi"),
         DoubleNumber("timestamp", "5"),

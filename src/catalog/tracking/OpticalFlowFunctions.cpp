@@ -11,13 +11,6 @@
 
 namespace {
 
-// The flow a run computes: a copy of the given one, so that the item the user
-// gave keeps its values; empty when none was given.
-cv::Mat StartingFlow(const cv::Mat& given)
-{
-    return given.empty() ? cv::Mat() : given.clone();
-}
-
 // The number of grid points the sparse-to-dense interpolation gets: the
 // library tracks a grid of the first frame with pyramidal Lucas-Kanade (its
 // fixed 21 x 21 window, other settings at their defaults) and interpolates
@@ -52,7 +45,8 @@ int CImageTrackingCalcOpticalFlowFarneback::Run(CRunArguments& in, CRunResults& 
 {
     const cv::Mat pre = GetGrayMat(in.Matrix());
     const cv::Mat next = GetGrayMat(in.Matrix());
-    cv::Mat flow = StartingFlow(in.Matrix());
+    // The flow a run computes starts from a copy of the given one.
+    cv::Mat flow = in.MatrixCopy();
     const double pyrScale = in.Double();
     const int levels = in.Int();
     const int winSize = in.Int();
@@ -60,12 +54,6 @@ int CImageTrackingCalcOpticalFlowFarneback::Run(CRunArguments& in, CRunResults& 
     const int polyN = in.Int();
     const double polySigma = in.Double();
     const int flags = in.FlagSet();
-    // A box window below 1 makes the library free memory it does not own;
-    // a negative neighbourhood asks it for an array of negative length.
-    if (winSize < 1)
-        return out.Refuse(QStringLiteral("win_size %1 is below 1.").arg(winSize));
-    if (polyN < 0)
-        return out.Refuse(QStringLiteral("poly_n %1 is negative.").arg(polyN));
     cv::calcOpticalFlowFarneback(pre, next, flow, pyrScale, levels, winSize, iterations, polyN, polySigma, flags);
     return out.Matrix(flow);
 }
@@ -74,7 +62,7 @@ int CImageTrackingCalcOpticalFlowDualTVL1::Run(CRunArguments& in, CRunResults& o
 {
     const cv::Mat pre = GetGrayMat(in.Matrix());
     const cv::Mat next = GetGrayMat(in.Matrix());
-    cv::Mat flow = StartingFlow(in.Matrix());
+    cv::Mat flow = in.MatrixCopy();
     cv::Ptr<cv::optflow::DualTVL1OpticalFlow> tvl1 = cv::optflow::createOptFlow_DualTVL1();
     tvl1->setTau(in.Double());
     tvl1->setLambda(in.Double());
@@ -151,7 +139,7 @@ int CImageTrackingCalcOpticalFlowDIS::Run(CRunArguments& in, CRunResults& out)
 {
     const cv::Mat pre = GetGrayMat(in.Matrix());
     const cv::Mat next = GetGrayMat(in.Matrix());
-    cv::Mat flow = StartingFlow(in.Matrix());
+    cv::Mat flow = in.MatrixCopy();
     const int preset = in.Choice();
     const int finestScale = in.Int();
     const int patchSize = in.Int();
@@ -163,11 +151,6 @@ int CImageTrackingCalcOpticalFlowDIS::Run(CRunArguments& in, CRunResults& out)
     const float refinementGamma = in.Float();
     const bool meanNormalization = in.Int() != 0;
     const bool spatialPropagation = in.Int() != 0;
-    // The library divides by both.
-    if (patchSize < 1)
-        return out.Refuse(QStringLiteral("patch_size %1 is below 1.").arg(patchSize));
-    if (patchStride < 1)
-        return out.Refuse(QStringLiteral("patch_stride %1 is below 1.").arg(patchStride));
 
     // A run that finds the kept object in use (an abandoned run still going)
     // computes with an object of its own.
@@ -198,10 +181,11 @@ int CImageTrackingCalcOpticalFlowDIS::Run(CRunArguments& in, CRunResults& out)
 
 int CImageTrackingCalcOpticalFlowSparsePyrLK::Run(CRunArguments& in, CRunResults& out)
 {
-    const cv::Mat pre = in.Matrix();
-    const cv::Mat next = in.Matrix();
+    // The library never returns on an empty frame.
+    const cv::Mat pre = in.FilledMatrix();
+    const cv::Mat next = in.FilledMatrix();
     const cv::Mat previousPoints = in.Matrix();
-    const cv::Mat givenNextPoints = in.Matrix();
+    cv::Mat nextPoints = in.MatrixCopy();
     const cv::Size winSize = in.Size();
     const int maxLevel = in.Int();
     const int termType = in.Choice();
@@ -209,27 +193,18 @@ int CImageTrackingCalcOpticalFlowSparsePyrLK::Run(CRunArguments& in, CRunResults
     const double termEpsilon = in.Double();
     const int flags = in.Int();
     const double minEigThreshold = in.Double();
-    // The library never returns on an empty frame.
-    if (pre.empty() || next.empty())
-        return out.Refuse(pre.empty() ? QStringLiteral("pre_image is empty.") : QStringLiteral("next_image is empty."));
-    if (winSize.width > MaxWindowSide || winSize.height > MaxWindowSide)
-        return out.Refuse(QStringLiteral("win_size %1 x %2 is larger than %3 x %3.")
-                              .arg(winSize.width)
-                              .arg(winSize.height)
-                              .arg(MaxWindowSide));
     // The given next points seed the search when the flags ask for it, one per previous point.
     const int count = previousPoints.checkVector(2, CV_32F, true);
     if ((flags & cv::OPTFLOW_USE_INITIAL_FLOW) && count >= 0) {
-        const int seeds = givenNextPoints.empty() ? 0 : givenNextPoints.checkVector(2, CV_32F, true);
+        const int seeds = nextPoints.empty() ? 0 : nextPoints.checkVector(2, CV_32F, true);
         if (seeds != count)
             return out.Refuse(QStringLiteral("flags asks to start from next_pts, which must hold %1 float points "
                                              "(x, y) as prev_pts does; it holds %2.")
                                   .arg(count)
-                                  .arg(givenNextPoints.empty() ? QStringLiteral("none")
+                                  .arg(nextPoints.empty() ? QStringLiteral("none")
                                        : seeds < 0           ? QStringLiteral("no such points")
                                                              : QString::number(seeds)));
     }
-    cv::Mat nextPoints = givenNextPoints.empty() ? cv::Mat() : givenNextPoints.clone();
     // Not const: setTermCriteria takes a non-const reference.
     cv::TermCriteria criteria(termType, termMax, termEpsilon);
 
@@ -260,9 +235,8 @@ int CImageTrackingCalcOpticalFlowVariationalRefinement::Run(CRunArguments& in, C
 {
     const cv::Mat pre = GetGrayMat(in.Matrix());
     const cv::Mat next = GetGrayMat(in.Matrix());
-    const CRunArguments::SItemMatrix given = in.ItemMatrix();
     // Refined in a copy: the result carries it under the item's name.
-    cv::Mat flow = given.matrix.clone();
+    CRunArguments::SItemMatrix flow = in.ItemMatrixCopy();
     cv::Ptr<cv::VariationalRefinement> refinement = cv::VariationalRefinement::create();
     refinement->setFixedPointIterations(in.Int());
     refinement->setSorIterations(in.Int());
@@ -270,6 +244,6 @@ int CImageTrackingCalcOpticalFlowVariationalRefinement::Run(CRunArguments& in, C
     refinement->setDelta(static_cast<float>(in.Double()));
     refinement->setGamma(static_cast<float>(in.Double()));
     refinement->setOmega(static_cast<float>(in.Double()));
-    refinement->calc(pre, next, flow);
-    return out.Matrix(flow, given.Name());
+    refinement->calc(pre, next, flow.matrix);
+    return out.Matrix(flow.matrix, flow.Name());
 }

@@ -3,7 +3,6 @@
 
 #include "calls/CatalogueFunction.h"
 #include "calls/CatalogueOptions.h"
-#include "catalog/tracking/TrackingDeclarations.h"
 
 #include <opencv2/video/tracking.hpp>
 
@@ -18,14 +17,16 @@ public:
         u"Calculate a dense optical flow using the Gunnar Farneback's algorithm.\n"
         u"Customized Info: The images should be gray-images, and they'll be converted to be innerly if they're not.";
     static inline const SDeclaration Declarations[] = {
-        tracking::FrameInput("pre_image"),
-        tracking::FrameInput("next_image"),
+        UnrememberedImageInput("pre_image"),
+        UnrememberedImageInput("next_image"),
         OptionalMatrixParameter("flow"),
         DoubleNumber("pyr_scale", "0.5"),
         IntNumber("levels", "3"),
-        IntNumber("win_size", "15"),
+        // A box window below 1 makes the library free memory it does not own;
+        // a negative neighbourhood asks it for an array of negative length.
+        IntNumber("win_size", "15").AtLeast(1),
         IntNumber("iterations", "3"),
-        IntNumber("poly_n", "5"),
+        IntNumber("poly_n", "5").AtLeast(0),
         DoubleNumber("poly_sigma", "1.2"),
         Flags("opticalflowflag", FarnebackFlowFlagRows, 0, FLAG_LAYOUT_SINGLE),
         MatrixResult("dst_flow_farneback")};
@@ -44,8 +45,8 @@ public:
         u" .\nCustomized Info: The images should be gray-images, and they'll be converted to be innerly if they're "
         u"not.";
     static inline const SDeclaration Declarations[] = {
-        tracking::FrameInput("pre_image"),
-        tracking::FrameInput("next_image"),
+        UnrememberedImageInput("pre_image"),
+        UnrememberedImageInput("next_image"),
         OptionalMatrixParameter("flow"),
         DoubleNumber("tau", "0.25"),
         DoubleNumber("lambda", "0.15"),
@@ -70,8 +71,8 @@ public:
     static constexpr const char16_t* Name = u"CalcOpticalFlowSF";
     static constexpr const char16_t* Description = u"Calculate an optical flow using 'SimpleFlow' algorithm.";
     static inline const SDeclaration Declarations[] = {
-        tracking::FrameInput("pre_image"),
-        tracking::FrameInput("next_image"),
+        UnrememberedImageInput("pre_image"),
+        UnrememberedImageInput("next_image"),
         IntNumber("layers", "3"),
         IntNumber("averaging_block_size", "2"),
         IntNumber("max_flow", "4"),
@@ -98,8 +99,8 @@ public:
     static constexpr const char16_t* Description =
         u"Fast dense optical flow based on PyrLK sparse matches interpolation.";
     static inline const SDeclaration Declarations[] = {
-        tracking::FrameInput("pre_image"),
-        tracking::FrameInput("next_image"),
+        UnrememberedImageInput("pre_image"),
+        UnrememberedImageInput("next_image"),
         IntNumber("grid_step", "8"),
         IntNumber("k", "128"),
         FloatNumber("sigma", "0.05"),
@@ -121,15 +122,18 @@ public:
         u"Calculates a dense optical flow using the Dense Inverse Search (DIS) optical flow algorithm.\n"
         u"Customized Info: The images should be gray-images, and they'll be converted to be innerly if they're not.";
     static constexpr SOptionRow PresetRows[] = {
-        {u"DIS_PRESET_ULTRAFAST", 0}, {u"DIS_PRESET_FAST", 1}, {u"DIS_PRESET_MEDIUM", 2}};
+        {u"DIS_PRESET_ULTRAFAST", cv::DISOpticalFlow::PRESET_ULTRAFAST},
+        {u"DIS_PRESET_FAST", cv::DISOpticalFlow::PRESET_FAST},
+        {u"DIS_PRESET_MEDIUM", cv::DISOpticalFlow::PRESET_MEDIUM}};
     static inline const SDeclaration Declarations[] = {
-        tracking::FrameInput("pre_image"),
-        tracking::FrameInput("next_image"),
+        UnrememberedImageInput("pre_image"),
+        UnrememberedImageInput("next_image"),
         OptionalMatrixParameter("flow"),
-        Option("DIS_Type", PresetRows, 0),
+        Option("DIS_Type", PresetRows, cv::DISOpticalFlow::PRESET_ULTRAFAST),
         IntNumber("finest_scale", "1"),
-        IntNumber("patch_size", "5"),
-        IntNumber("patch_stride", "3"),
+        // The library divides by both.
+        IntNumber("patch_size", "5").AtLeast(1),
+        IntNumber("patch_stride", "3").AtLeast(1),
         IntNumber("gradi_desce_iters", "3"),
         IntNumber("vari_refine_iters", "5"),
         FloatNumber("vari_refine_alpha", "1"),
@@ -157,14 +161,17 @@ public:
     static constexpr const char16_t* Description =
         u"Calculates an optical flow for a sparse feature set using the iterative Lucas-Kanade method with "
         u"pyramids.";
+    // The library pads every pyramid level by the window: a side above this
+    // asks it for more memory than a run may take.
+    static constexpr int MaxWindowSide = 1024;
     static inline const SDeclaration Declarations[] = {
-        tracking::FrameInput("pre_image"),
-        tracking::FrameInput("next_image"),
+        UnrememberedImageInput("pre_image"),
+        UnrememberedImageInput("next_image"),
         MatrixParameter("prev_pts"),
         OptionalMatrixParameter("next_pts"),
-        SizeParameter("win_size", VARIANT_TYPE_INT),
+        SizeParameter("win_size", VARIANT_TYPE_INT).AtMost(MaxWindowSide),
         IntNumber("max_level", "3"),
-        Option("termcri_type", TermCriteriaTypeRows, 3),
+        Option("termcri_type", TermCriteriaTypeRows, TermCriteriaMaxIterAndEps),
         IntNumber("termcri_max", "30"),
         // 0.001 as the six-decimal text of a computed default.
         DoubleNumber("termcri_epsi", "0.001000"),
@@ -174,10 +181,6 @@ public:
         MatrixResult("dst_status_SparsePyrLK"),
         MatrixResult("dst_error_SparsePyrLK")};
     int Run(CRunArguments& in, CRunResults& out);
-
-    // The library pads every pyramid level by the window: a side above this
-    // asks it for more memory than a run may take.
-    static constexpr int MaxWindowSide = 1024;
 
 private:
     std::mutex m_mutex;  // guards the kept object while a run uses it
@@ -194,8 +197,8 @@ public:
         u"Implements variational refinement of the input flow field.\n"
         u"Customized Info: The images should be gray-images, and they'll be converted to be innerly if they're not.";
     static inline const SDeclaration Declarations[] = {
-        tracking::FrameInput("pre_image"),
-        tracking::FrameInput("next_image"),
+        UnrememberedImageInput("pre_image"),
+        UnrememberedImageInput("next_image"),
         InOutMatrix("refine_flow"),
         IntNumber("fixed_point_iterations", "5"),
         IntNumber("sort_iterations", "5"),

@@ -169,7 +169,8 @@ TEST_F(BackgroundVideoTest, AHistoryWithoutFramesIsRefused)
         for (const int history : {0, -5}) {
             auto video = BackgroundTestVideoItem(path);
             EXPECT_TRUE(Refused(Learn(QString::fromLatin1(function), video.get(), history),
-                                QStringLiteral("history: at least 1 frame is needed to learn a background, not %1.")
+                                QStringLiteral("%1: the parameter \"history\" must be at least 1; it is %2.")
+                                    .arg(QString::fromLatin1(function))
                                     .arg(history)))
                 << function;
             EXPECT_EQ(Position(*video), 0);

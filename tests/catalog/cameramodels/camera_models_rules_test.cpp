@@ -142,7 +142,8 @@ TEST_F(CameraModelsTest, ChessboardsAndCircleGridsNotFoundAndDrawn)
                                           .Item("pattern_size", items.Size(size.width, size.height))
                                           .Int("find_flag", flag)
                                           .Run();
-            EXPECT_TRUE(Refused(run, QStringLiteral("pattern_size: a grid has at least 2 x 2 circles; it is %1 x %2.")
+            EXPECT_TRUE(Refused(run, QStringLiteral("FindCirclesGrid: the parameter \"pattern_size\" must be at least 2 "
+                                                    "in width and height; it is %1 x %2.")
                                          .arg(size.width)
                                          .arg(size.height)));
         }
@@ -234,7 +235,8 @@ TEST_F(CameraModelsTest, MapsAndUndistortionRefuseWhatTheLibraryWouldMisread)
                             .Matrix("dist_coeffs", D)
                             .Item("size", items.Size(0, 24))
                             .Run(),
-                        QStringLiteral("size: the maps need a width and a height above 0; they are 0 x 24.")));
+                        QStringLiteral("InitUndistortRectifyMap: the parameter \"size\" must be at least 1 in width and "
+                                       "height; it is 0 x 24.")));
 }
 
 TEST_F(CameraModelsTest, UndistortPointsLeavesASquareSourceAsItWas)

@@ -137,7 +137,7 @@ TEST_F(ImageContourTest, HausdorffRankProportionsOutsideTheSortedDistancesAreRef
             .Run();
     };
     for (const float rank : {0.0f, -1.0f, 1.5f, 1e9f, std::numeric_limits<float>::quiet_NaN()})
-        EXPECT_TRUE(Refused(run(rank), "computedistancebyhausdorff: rankprop must lie above 0 and at most 1; it is"))
+        EXPECT_TRUE(Refused(run(rank), "computedistancebyhausdorff: the parameter \"rankprop\" must lie above 0 and at most 1; it is"))
             << rank;
     const SCatalogueRun whole = run(1.0f);
     ASSERT_EQ(whole.result, 0) << whole.error.toStdString();

@@ -217,7 +217,7 @@ TEST_F(DetectorSampleFunctionsTest, RefusalsWriteErrorsAndStopsLeaveTheOlderFile
         const char* text;
     } refusals[] = {
         {"no path", 24, 24, QString(), "vector_file: no path was given."},
-        {"negative", -24, -24, Vec(), "width and height must not be negative"},
+        {"negative", -24, -24, Vec(), "SampleMakeVector: the parameter \"width\" must be at least 0; it is -24."},
         {"too large", 65536, 65536, Vec(), "width x height must be at most"},
         {"no folder", 24, 24, dir.filePath("missing/out.vec"), "open sample vector file failed!"},
     };

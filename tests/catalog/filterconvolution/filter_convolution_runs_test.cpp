@@ -11,8 +11,6 @@ using FilterConvolutionTest = TCatalogueTest<CFilterConvolutionFunctions>;
 
 namespace {
 
-using RunSetup = std::function<void(CCatalogueRunner&, CTestItems&)>;
-
 const cv::Mat Gray = TestMatrix(7, 9, CV_8UC1);
 const cv::Mat Color = TestMatrix(6, 8, CV_8UC3);
 const cv::Mat Float = TestMatrix(7, 6, CV_32FC1) / 255.0;
@@ -298,33 +296,6 @@ TEST_F(FilterConvolutionTest, ThresholdOtsuChoosesItsOwnThreshold)
     EXPECT_TRUE(SameMatrix(run.MatrixAt(0), expected));
 }
 
-namespace {
-
-// A run of a function with some values, and a text its failure must contain.
-struct SRefusalCase
-{
-    const char* function;
-    RunSetup setup;
-    const char* text;
-};
-
-// Each case fails: -1, its text, and no result.
-template <size_t N>
-void ExpectEachRefused(const SRefusalCase (&cases)[N])
-{
-    for (const SRefusalCase& c : cases) {
-        SCOPED_TRACE(std::string(c.function) + ": " + c.text);
-        IFunctionCall* function = FindGroupFunction(*CFilterConvolutionFunctions::GetInstance(), c.function);
-        ASSERT_NE(function, nullptr);
-        CTestItems items;
-        CCatalogueRunner runner(*function);
-        c.setup(runner, items);
-        EXPECT_TRUE(Refused(runner.Run(), QString::fromLatin1(c.text)));
-    }
-}
-
-}  // namespace
-
 // What the library refuses fails the run with the library's text and no result.
 TEST_F(FilterConvolutionTest, LibraryRefusalsFailTheRunWithTheLibrarysText)
 {
@@ -364,7 +335,7 @@ TEST_F(FilterConvolutionTest, LibraryRefusalsFailTheRunWithTheLibrarysText)
          [](CCatalogueRunner& r, CTestItems& items) { r.Item("ksize", items.Size(3, 3)).Item("anchor", items.Point(3, 0)); },
          "anchor.inside"},
     };
-    ExpectEachRefused(cases);
+    ExpectRefused(cases);
 }
 
 // A value outside its option list (a saved file or a script can hold any
@@ -403,7 +374,7 @@ TEST_F(FilterConvolutionTest, ValuesOutsideTheirOptionListsAreRefused)
         {"getgaussiankernel", [](CCatalogueRunner& r, CTestItems&) { r.Int("ksize", 3).Int("ktype", 8); },
          "getgaussiankernel: the parameter \"ktype\" must be one of CV_8U (0)"},
     };
-    ExpectEachRefused(cases);
+    ExpectRefused(cases);
 }
 
 // Where the library would hang, read uninitialised memory or succeed with
@@ -420,11 +391,12 @@ TEST_F(FilterConvolutionTest, SourcesTheLibraryMishandlesAreRefused)
                                       .Int("borderType", borderType)
                                       .Item("value", items.Scalar(0))
                                       .Run();
-        EXPECT_TRUE(Refused(run, QStringLiteral("holds no data")));
+        EXPECT_TRUE(Refused(run, QStringLiteral("The matrix \"src\" is empty: it holds no elements.")));
     }
     const SCatalogueRun threshold = CCatalogueRunner(Function("threshold")).Matrix("src", cv::Mat()).Run();
     EXPECT_EQ(threshold.result, -1);
-    EXPECT_TRUE(threshold.error.contains(QStringLiteral("holds no data"))) << threshold.error.toStdString();
+    EXPECT_TRUE(threshold.error.contains(QStringLiteral("The matrix \"src\" is empty")))
+        << threshold.error.toStdString();
 
     // A window whose pixel count overflows the library's int; the limit holds
     // for the diameter and for the diameter derived from sigmaSpace.

@@ -18,6 +18,7 @@
 #include "datacontrols/CtrlGroupNewDataCompose.h"
 #include "datacontrols/CtrlGroupNewDataMatrixImage.h"
 #include "datacontrols/CtrlGroupNewDataPoly.h"
+#include "support/FakeNotifyRegistry.h"
 
 #include <QWidget>
 
@@ -28,84 +29,6 @@
 #include <vector>
 
 namespace {
-
-// Shape-changed and matrix-view sources and their (source, listener) pairs;
-// removing a source drops the pairs keyed by it. Shape events reach the pairs
-// of a registered source, as the main frame dispatches them.
-class BindingRegistry : public INotifyRegistry
-{
-public:
-    BindingRegistry() { SetNotifyRegistry(this); }
-    ~BindingRegistry() override { SetNotifyRegistry(nullptr); }
-
-    int AddShapeChangedListener(INotifySourceShapeChanged* source, IShapeChangedListener* listener) override
-    {
-        shapePairs.emplace_back(source, listener);
-        return 0;
-    }
-    int AddMatrixViewListener(INotifySourceMatrixView* source, IMatrixViewListener* listener) override
-    {
-        gridPairs.emplace_back(source, listener);
-        return 0;
-    }
-    int AddShapeChangedSource(INotifySourceShapeChanged* source) override
-    {
-        shapeSources.push_back(source);
-        return 0;
-    }
-    int AddMatrixViewSource(INotifySourceMatrixView* source) override
-    {
-        gridSources.push_back(source);
-        return 0;
-    }
-    int RemoveShapeChangedSource(INotifySourceShapeChanged* source) override
-    {
-        std::erase_if(shapePairs, [source](const auto& pair) { return pair.first == source; });
-        std::erase(shapeSources, source);
-        return 0;
-    }
-    int RemoveMatrixViewSource(INotifySourceMatrixView* source) override
-    {
-        std::erase_if(gridPairs, [source](const auto& pair) { return pair.first == source; });
-        std::erase(gridSources, source);
-        return 0;
-    }
-    int NotifyShapeChanged(INotifySourceShapeChanged* source, QWidget* view, int index, int event,
-                           IShape* shape) override
-    {
-        if (std::find(shapeSources.begin(), shapeSources.end(), source) == shapeSources.end())
-            return 0;
-        const auto copy = shapePairs;
-        for (const auto& [key, listener] : copy)
-            if (!key || key == source)
-                listener->OnShapeChanged(source, view, index, event, shape);
-        return 0;
-    }
-    bool Hears(INotifySourceShapeChanged* source, IShapeChangedListener* listener) const
-    {
-        return std::find(shapePairs.begin(), shapePairs.end(), std::make_pair(source, listener)) != shapePairs.end();
-    }
-    bool Hears(INotifySourceMatrixView* source, IMatrixViewListener* listener) const
-    {
-        return std::find(gridPairs.begin(), gridPairs.end(), std::make_pair(source, listener)) != gridPairs.end();
-    }
-    bool Empty() const { return shapePairs.empty() && gridPairs.empty() && shapeSources.empty() && gridSources.empty(); }
-
-    // Not used by the bindings.
-    int AddShapeRegionListener(INotifySourceShapeRegion*, IShapeRegionListener*) override { return 0; }
-    int AddShapeRegionSource(INotifySourceShapeRegion*) override { return 0; }
-    int RemoveShapeChangedListener(IShapeChangedListener*) override { return 0; }
-    int RemoveShapeRegionListener(IShapeRegionListener*) override { return 0; }
-    int RemoveMatrixViewListener(IMatrixViewListener*) override { return 0; }
-    int RemoveShapeRegionSource(INotifySourceShapeRegion*) override { return 0; }
-    int NotifyShapeRegion(INotifySourceShapeRegion*, QWidget*, int, int, int, int, IShape*) override { return 0; }
-    int NotifyMatrixView(INotifySourceMatrixView*, int, LPARAM, CViewVarMatrix*) override { return 0; }
-
-    std::vector<INotifySourceShapeChanged*> shapeSources;
-    std::vector<INotifySourceMatrixView*> gridSources;
-    std::vector<std::pair<INotifySourceShapeChanged*, IShapeChangedListener*>> shapePairs;
-    std::vector<std::pair<INotifySourceMatrixView*, IMatrixViewListener*>> gridPairs;
-};
 
 // An open image document owning its shapes; its listener parts do nothing.
 class FakeDocument : public QObject,
@@ -242,7 +165,7 @@ protected:
         photo.GetShapes().push_back(new CShapeRectangle(1, 1, 2, 2));
     }
 
-    BindingRegistry registry;
+    CFakeNotifyRegistry registry;
     FakeDocuments documents;
     FakeDocument photo, other;
     SilentOwner owner;
@@ -305,8 +228,8 @@ protected:
     INotifySourceMatrixView* Grid() const { return container.get(); }
     void ExpectUnbound(FakeDocument& document)
     {
-        EXPECT_FALSE(registry.Hears(&document, container.get()));
-        EXPECT_FALSE(registry.Hears(&document, image.get()));
+        EXPECT_FALSE(registry.HearsShapeChanged(&document, container.get()));
+        EXPECT_FALSE(registry.HearsShapeChanged(&document, image.get()));
         EXPECT_TRUE(registry.Empty());
         EXPECT_EQ(ImageShapeSource(), nullptr);
     }
@@ -339,13 +262,13 @@ TEST_F(ShapesInImageBinding, RectanglesShowOnTheOpenImageFollowTheirShapesAndLea
     EXPECT_EQ(photo.Rows(), (std::vector<std::vector<int>>{{10, 20, 30, 40}, {5, 5, 0, 9}, usersShape}));
     EXPECT_EQ(photo.activations, 1);
     EXPECT_EQ(ImageShapeSource(), &photo);
-    EXPECT_EQ(registry.gridSources, std::vector<INotifySourceMatrixView*>{Grid()});
-    EXPECT_EQ(registry.shapeSources, std::vector<INotifySourceShapeChanged*>{&photo});
-    EXPECT_TRUE(registry.Hears(Grid(), static_cast<IMatrixViewListener*>(&photo)));
-    EXPECT_TRUE(registry.Hears(Grid(), static_cast<IMatrixViewListener*>(image.get())));
-    EXPECT_TRUE(registry.Hears(&photo, container.get()));
-    EXPECT_TRUE(registry.Hears(&photo, image.get()));
-    EXPECT_TRUE(registry.Hears(&photo, static_cast<IShapeChangedListener*>(&photo)));
+    EXPECT_EQ(registry.matrixViewSources, std::vector<INotifySourceMatrixView*>{Grid()});
+    EXPECT_EQ(registry.shapeChangedSources, std::vector<INotifySourceShapeChanged*>{&photo});
+    EXPECT_TRUE(registry.HearsMatrixView(Grid(), &photo));
+    EXPECT_TRUE(registry.HearsMatrixView(Grid(), image.get()));
+    EXPECT_TRUE(registry.HearsShapeChanged(&photo, container.get()));
+    EXPECT_TRUE(registry.HearsShapeChanged(&photo, image.get()));
+    EXPECT_TRUE(registry.HearsShapeChanged(&photo, &photo));
 
     // The person drags the first rectangle: its grid row follows.
     photo.GetShapes()[0]->SetPosition(QPoint(33, 44));
@@ -372,8 +295,8 @@ TEST_F(ShapesInImageBinding, ReplacingTheImageMovesTheBinding)
     EXPECT_EQ(photo.Rows(), std::vector<std::vector<int>>{usersShape});
     EXPECT_EQ(other.Rows(), (std::vector<std::vector<int>>{{11, 21, 31, 41}}));
     EXPECT_EQ(ImageShapeSource(), &other);
-    EXPECT_EQ(registry.shapeSources, std::vector<INotifySourceShapeChanged*>{&other});
-    EXPECT_FALSE(registry.Hears(&photo, container.get()));
+    EXPECT_EQ(registry.shapeChangedSources, std::vector<INotifySourceShapeChanged*>{&other});
+    EXPECT_FALSE(registry.HearsShapeChanged(&photo, container.get()));
 
     // An image without an open window: nothing bound, nothing drawn.
     GiveImage(closedImage);
@@ -485,10 +408,10 @@ TEST_F(MergeImagesBinding, ThePositionFollowsThePointOnTheBackgroundsWindow)
     EXPECT_EQ(photo.Rows(), (std::vector<std::vector<int>>{{12, 34}, usersShape}));
     EXPECT_EQ(background->GetChip()->GetShapeSource(), &photo);
     EXPECT_EQ(photo.activations, 1);
-    EXPECT_TRUE(registry.Hears(&photo, position.get()));
-    EXPECT_TRUE(registry.Hears(&photo, background.get()));
-    EXPECT_TRUE(registry.Hears(&photo, static_cast<IShapeChangedListener*>(&photo)));
-    EXPECT_TRUE(registry.gridSources.empty());
+    EXPECT_TRUE(registry.HearsShapeChanged(&photo, position.get()));
+    EXPECT_TRUE(registry.HearsShapeChanged(&photo, background.get()));
+    EXPECT_TRUE(registry.HearsShapeChanged(&photo, &photo));
+    EXPECT_TRUE(registry.matrixViewSources.empty());
 
     // The point dragged on the window: the position's fields follow.
     photo.GetShapes()[0]->SetPosition(QPoint(50, 20));

@@ -1,6 +1,7 @@
 // The group's list and the declarations that saved-parameter files and the
 // forms depend on.
 
+#include "catalog/CatalogueGolden.h"
 #include "catalog/CatalogueTestKit.h"
 #include "catalog/histogramtemplate/ImageHistoAndTemplFunctions.h"
 
@@ -11,27 +12,6 @@
 using HistoTemplTest = TCatalogueTest<CImageHistoAndTemplFunctions>;
 
 namespace {
-
-// Every row once, by id: "name flags(hex) value-type kind/sub control [default]".
-QStringList Rows(const IFunctionCall& function)
-{
-    QStringList rows;
-    for (const CParameterConfig* config : DeclarationsById(function)) {
-        if (!config) {
-            rows << QStringLiteral("gap");
-            continue;
-        }
-        rows << QStringLiteral("%1 %2 %3 %4/%5 %6 [%7]")
-                    .arg(config->m_strName)
-                    .arg(config->m_nFlags, 0, 16)
-                    .arg(config->m_nValueType)
-                    .arg(config->m_nDataKind)
-                    .arg(config->m_nSubKind)
-                    .arg(config->m_nControlCode)
-                    .arg(config->m_strDefault);
-    }
-    return rows;
-}
 
 const CParameterConfig& Row(const IFunctionCall& function, const QString& name)
 {
@@ -60,30 +40,56 @@ TEST_F(HistoTemplTest, GroupListsItsFiveFunctionsInOrder)
 
 TEST_F(HistoTemplTest, DeclarationTablesKeepTheirRowsAndIds)
 {
-    const struct
-    {
-        const char* function;
-        QStringList rows;
-    } tables[] = {
+    const std::pair<const char*, QStringList> tables[] = {
         {"calchist",
-         {"src 9 0 21/1 22 []", "mask 1001 0 21/1 22 []", "dims 1 1 0/0 4 [1]", "size_mtx 1 0 21/1 22 []",
-          "ranges_mtx 1 0 21/1 22 []", "be_uniform 1 1 0/0 5 [1]", "be_accumulate 1 1 0/0 5 [0]",
-          "dst_hist 500 0 0/0 514 []"}},
-        {"comparehist", {"H1 1 0 21/0 514 []", "H2 1 0 21/0 514 []", "method 1 1 0/0 4 [0]",
-                         "comp_result 100 5 0/0 2 []"}},
+         {
+             R"(0 | "src" | 0x9 | none | 21/1 | 0 | 22 | "" | "")",
+             R"(1 | "mask" | 0x1001 | none | 21/1 | 0 | 22 | "" | "")",
+             R"(2 | "dims" | 0x1 | integer | 0/0 | 0 | 4 | "1" | "COMBO_OPTION_NAME_VALUES=DIM_1D:1|DIM_2D:2|DIM_3D:)"
+             R"(3")",
+             R"(3 | "size_mtx" | 0x1 | none | 21/1 | 0 | 22 | "" | "")",
+             R"(4 | "ranges_mtx" | 0x1 | none | 21/1 | 0 | 22 | "" | "")",
+             R"(5 | "be_uniform" | 0x1 | integer | 0/0 | 0 | 5 | "1" | "")",
+             R"(6 | "be_accumulate" | 0x1 | integer | 0/0 | 0 | 5 | "0" | "")",
+             R"(7 | "dst_hist" | 0x500 | none | 0/0 | 0 | 514 | "" | "")"}},
+        {"comparehist",
+         {
+             R"(0 | "H1" | 0x1 | none | 21/0 | 0 | 514 | "" | "")",
+             R"(1 | "H2" | 0x1 | none | 21/0 | 0 | 514 | "" | "")",
+             R"(2 | "method" | 0x1 | integer | 0/0 | 0 | 4 | "0" | "COMBO_OPTION_NAME_VALUES=HISTCMP_CORREL:0|HISTCM)"
+             R"(P_CHISQR:1|HISTCMP_INTERSECT:2|HISTCMP_BHATTACHARYYA:3|HISTCMP_CHISQR_ALT:4|HISTCMP_KL_DIV:5")",
+             R"(3 | "comp_result" | 0x100 | double | 0/0 | 0 | 2 | "" | "")"}},
         {"emd",
-         {"signature1 1 0 21/1 22 []", "signature2 1 0 21/1 22 []", "disttype 1 1 0/0 4 [1]",
-          "cost 1001 0 21/1 22 []", "lowerbound 1 2 0/0 2 [0]", "emd_result 100 2 0/0 2 []",
-          "lowbound 100 2 0/0 2 []", "dst_emd_flow 500 0 21/1 22 []"}},
+         {
+             R"(0 | "signature1" | 0x1 | none | 21/1 | 0 | 22 | "" | "")",
+             R"(1 | "signature2" | 0x1 | none | 21/1 | 0 | 22 | "" | "")",
+             R"(2 | "disttype" | 0x1 | integer | 0/0 | 0 | 4 | "1" | "COMBO_OPTION_NAME_VALUES=DIST_USER:-1|DIST_L1:)"
+             R"(1|DIST_L2:2|DIST_C:3")",
+             R"(3 | "cost" | 0x1001 | none | 21/1 | 0 | 22 | "" | "")",
+             R"(4 | "lowerbound" | 0x1 | float | 0/0 | 0 | 2 | "0" | "")",
+             R"(5 | "emd_result" | 0x100 | float | 0/0 | 0 | 2 | "" | "")",
+             R"(6 | "lowbound" | 0x100 | float | 0/0 | 0 | 2 | "" | "")",
+             R"(7 | "dst_emd_flow" | 0x500 | none | 21/1 | 0 | 22 | "" | "")"}},
         {"calcbackproject",
-         {"src 9 0 21/1 22 []", "hist 1 0 21/0 514 []", "ranges_mtx 1 0 21/1 22 []", "scale 1 5 0/0 2 [1]",
-          "be_uniform 1 1 0/0 5 [1]", "dst_backproject 500 0 21/0 514 []"}},
-        {"matchtemplate", {"image 809 0 21/2 21 []", "templ 808 0 21/2 21 []", "method 1 1 0/0 4 [0]",
-                           "mask 1001 0 21/1 22 []", "dst_matchtemplate 500 0 21/1 22 []"}},
+         {
+             R"(0 | "src" | 0x9 | none | 21/1 | 0 | 22 | "" | "")",
+             R"(1 | "hist" | 0x1 | none | 21/0 | 0 | 514 | "" | "")",
+             R"(2 | "ranges_mtx" | 0x1 | none | 21/1 | 0 | 22 | "" | "")",
+             R"(3 | "scale" | 0x1 | double | 0/0 | 0 | 2 | "1" | "")",
+             R"(4 | "be_uniform" | 0x1 | integer | 0/0 | 0 | 5 | "1" | "")",
+             R"(5 | "dst_backproject" | 0x500 | none | 21/0 | 0 | 514 | "" | "")"}},
+        {"matchtemplate",
+         {
+             R"(0 | "image" | 0x809 | none | 21/2 | 0 | 21 | "" | "")",
+             R"(1 | "templ" | 0x808 | none | 21/2 | 0 | 21 | "" | "")",
+             R"(2 | "method" | 0x1 | integer | 0/0 | 0 | 4 | "0" | "COMBO_OPTION_NAME_VALUES=TM_SQDIFF:0|TM_SQDIFF_N)"
+             R"(ORMED:1|TM_CCORR:2|TM_CCORR_NORMED:3|TM_CCOEFF:4|TM_CCOEFF_NORMED:5")",
+             R"(3 | "mask" | 0x1001 | none | 21/1 | 0 | 22 | "" | "")",
+             R"(4 | "dst_matchtemplate" | 0x500 | none | 21/1 | 0 | 22 | "" | "")"}},
     };
     for (const auto& [name, rows] : tables) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(Rows(Function(QString::fromLatin1(name))), rows);
+        EXPECT_EQ(GoldenRows(Function(QString::fromLatin1(name))), rows);
     }
     // The inputs form shows the 0x8 rows, in order.
     QStringList inputs;

@@ -1,6 +1,7 @@
 // The group's list and the declarations that saved-parameter files and the
 // forms depend on.
 
+#include "catalog/CatalogueGolden.h"
 #include "catalog/CatalogueTestKit.h"
 #include "catalog/imageanalysis/ImageAnalysisFunctions.h"
 #include "catalog/matrixoperation/MatrixOperationFunctions.h"
@@ -11,27 +12,6 @@
 using ImageAnalysisTest = TCatalogueTest<CImageAnalysisFunctions, CMatrixOperationFunctions>;
 
 namespace {
-
-// Every declaration once, by id: "name flags(hex) valuetype kind/sub control default".
-QString DeclarationRows(const IFunctionCall& function)
-{
-    QStringList rows;
-    for (const CParameterConfig* config : DeclarationsById(function)) {
-        if (!config) {
-            rows << QStringLiteral("gap");
-            continue;
-        }
-        rows << QStringLiteral("%1 %2 %3 %4/%5 %6 %7")
-                    .arg(config->m_strName)
-                    .arg(config->m_nFlags, 0, 16)
-                    .arg(config->m_nValueType)
-                    .arg(config->m_nDataKind)
-                    .arg(config->m_nSubKind)
-                    .arg(config->m_nControlCode)
-                    .arg(config->m_strDefault);
-    }
-    return rows.join(QStringLiteral("; "));
-}
 
 QStringList Names(const ParameterConfigList& configs)
 {
@@ -77,35 +57,107 @@ TEST_F(ImageAnalysisTest, GroupListsTheSharedTransformsFirstThenItsOwnTen)
 
 TEST_F(ImageAnalysisTest, DeclarationTablesKeepTheirRowsAndIds)
 {
-    const std::pair<const char*, const char*> tables[] = {
-        {"integral", "src 809 0 21/2 21 ; dst_integral_sum 500 0 21/1 22 ; dst_integral_sqsum 500 0 21/1 22 ; "
-                     "dst_integral_tilted 500 0 21/1 22 "},
-        {"canny", "image 809 0 21/2 21 ; threshold1 1 5 0/0 2 0; threshold2 1 5 0/0 2 1; apertureSize 1 1 0/0 2 3; "
-                  "L2gradient 1 1 0/0 5 0; dst_canny_edges 500 0 21/0 21 "},
-        {"houghlines", "image 809 0 21/2 21 ; rho 1 5 0/0 2 1; theta 1 5 0/0 2 1; threshold 1 1 0/0 2 1; "
-                       "srn 1 5 0/0 2 0; stn 1 5 0/0 2 0; min_theta 1 5 0/0 2 0; max_theta 1 5 0/0 2 3.141593; "
-                       "dst_houghlines 500 0 21/1 22 "},
-        {"houghlinesp", "image 809 0 21/2 21 ; rho 1 5 0/0 2 1; theta 1 5 0/0 2 1; threshold 1 1 0/0 2 1; "
-                        "minLineLength 1 5 0/0 2 0; maxLineGap 1 5 0/0 2 0; dst_houghlinesp 500 0 21/1 22 "},
-        {"houghcircles", "image 809 0 21/2 21 ; method 1 1 0/0 4 3; dp 1 5 0/0 2 2; minDist 1 5 0/0 2 100; "
-                         "param1 1 5 0/0 2 100; param2 1 5 0/0 2 100; minRadius 1 1 0/0 2 0; "
-                         "maxRadius 1 1 0/0 2 0; dst_houghcircles 500 0 21/1 22 "},
-        {"distancetransform", "src 809 0 21/2 21 ; distancetype 1 1 0/0 4 1; masksize 1 1 0/0 4 3; "
-                              "labeltype 1 1 0/0 4 0; dst_distancetransform 500 0 21/1 22 ; "
-                              "dst_distancetransform_labels 500 0 21/1 22 "},
-        {"floodfill", "image e0b 0 21/2 21 ; mask 1001 0 21/1 22 ; seedpoint 1 0 17/1 17 ; newval 1 0 18/3 18 ; "
-                      "lodiff 1 0 18/3 18 ; updiff 1 0 18/3 18 ; neighbor 1 1 0/0 2 4; maskvalue 1 1 0/0 2 0; "
-                      "floodflag 1 1 0/0 6 0; mask 402 0 21/1 22 ; rect 402 0 20/1 20 "},
-        {"watershed", "image 809 0 21/2 21 ; markers 403 0 21/1 22 "},
-        {"grabcut", "image 809 0 21/2 21 ; mask 1403 0 21/1 22 ; rect 1 0 20/1 20 ; bgdmodel 1403 0 21/1 22 ; "
-                    "fgdmodel 1403 0 21/1 22 ; itercount 1 1 0/0 2 10; mode 1 1 0/0 4 0"},
-        {"pyrmeanshift", "src 809 0 21/2 21 ; sp 1 5 0/0 2 20; sr 1 5 0/0 2 40; maxlevel 1 1 0/0 2 2; "
-                         "termcri_type 1 1 0/0 4 3; termcri_max 1 1 0/0 2 20; termcri_epsi 1 5 0/0 2 0.03; "
-                         "dst_pyrmeanshift d00 0 21/2 21 "},
+    const std::pair<const char*, QStringList> tables[] = {
+        {"integral",
+         {
+             R"(0 | "src" | 0x809 | none | 21/2 | 0 | 21 | "" | "")",
+             R"(1 | "dst_integral_sum" | 0x500 | none | 21/1 | 0 | 22 | "" | "")",
+             R"(2 | "dst_integral_sqsum" | 0x500 | none | 21/1 | 0 | 22 | "" | "")",
+             R"(3 | "dst_integral_tilted" | 0x500 | none | 21/1 | 0 | 22 | "" | "")"}},
+        {"canny",
+         {
+             R"(0 | "image" | 0x809 | none | 21/2 | 0 | 21 | "" | "")",
+             R"(1 | "threshold1" | 0x1 | double | 0/0 | 0 | 2 | "0" | "")",
+             R"(2 | "threshold2" | 0x1 | double | 0/0 | 0 | 2 | "1" | "")",
+             R"(3 | "apertureSize" | 0x1 | integer | 0/0 | 0 | 2 | "3" | "")",
+             R"(4 | "L2gradient" | 0x1 | integer | 0/0 | 0 | 5 | "0" | "")",
+             R"(5 | "dst_canny_edges" | 0x500 | none | 21/0 | 0 | 21 | "" | "")"}},
+        {"houghlines",
+         {
+             R"(0 | "image" | 0x809 | none | 21/2 | 0 | 21 | "" | "")",
+             R"(1 | "rho" | 0x1 | double | 0/0 | 0 | 2 | "1" | "")",
+             R"(2 | "theta" | 0x1 | double | 0/0 | 0 | 2 | "1" | "")",
+             R"(3 | "threshold" | 0x1 | integer | 0/0 | 0 | 2 | "1" | "")",
+             R"(4 | "srn" | 0x1 | double | 0/0 | 0 | 2 | "0" | "")",
+             R"(5 | "stn" | 0x1 | double | 0/0 | 0 | 2 | "0" | "")",
+             R"(6 | "min_theta" | 0x1 | double | 0/0 | 0 | 2 | "0" | "")",
+             R"(7 | "max_theta" | 0x1 | double | 0/0 | 0 | 2 | "3.141593" | "")",
+             R"(8 | "dst_houghlines" | 0x500 | none | 21/1 | 0 | 22 | "" | "")"}},
+        {"houghlinesp",
+         {
+             R"(0 | "image" | 0x809 | none | 21/2 | 0 | 21 | "" | "")",
+             R"(1 | "rho" | 0x1 | double | 0/0 | 0 | 2 | "1" | "")",
+             R"(2 | "theta" | 0x1 | double | 0/0 | 0 | 2 | "1" | "")",
+             R"(3 | "threshold" | 0x1 | integer | 0/0 | 0 | 2 | "1" | "")",
+             R"(4 | "minLineLength" | 0x1 | double | 0/0 | 0 | 2 | "0" | "")",
+             R"(5 | "maxLineGap" | 0x1 | double | 0/0 | 0 | 2 | "0" | "")",
+             R"(6 | "dst_houghlinesp" | 0x500 | none | 21/1 | 0 | 22 | "" | "")"}},
+        {"houghcircles",
+         {
+             R"(0 | "image" | 0x809 | none | 21/2 | 0 | 21 | "" | "")",
+             R"(1 | "method" | 0x1 | integer | 0/0 | 0 | 4 | "3" | "COMBO_OPTION_NAME_VALUES=HOUGH_GRADIENT:3")",
+             R"(2 | "dp" | 0x1 | double | 0/0 | 0 | 2 | "2" | "")",
+             R"(3 | "minDist" | 0x1 | double | 0/0 | 0 | 2 | "100" | "")",
+             R"(4 | "param1" | 0x1 | double | 0/0 | 0 | 2 | "100" | "")",
+             R"(5 | "param2" | 0x1 | double | 0/0 | 0 | 2 | "100" | "")",
+             R"(6 | "minRadius" | 0x1 | integer | 0/0 | 0 | 2 | "0" | "")",
+             R"(7 | "maxRadius" | 0x1 | integer | 0/0 | 0 | 2 | "0" | "")",
+             R"(8 | "dst_houghcircles" | 0x500 | none | 21/1 | 0 | 22 | "" | "")"}},
+        {"distancetransform",
+         {
+             R"(0 | "src" | 0x809 | none | 21/2 | 0 | 21 | "" | "")",
+             R"(1 | "distancetype" | 0x1 | integer | 0/0 | 0 | 4 | "1" | "COMBO_OPTION_NAME_VALUES=DIST_L1:1|DIST_L2)"
+             R"(:2|DIST_C:3")",
+             R"(2 | "masksize" | 0x1 | integer | 0/0 | 0 | 4 | "3" | "COMBO_OPTION_NAME_VALUES=DIST_MASK_PRECISE:0|D)"
+             R"(IST_MASK_3:3|DIST_MASK_5:5")",
+             R"(3 | "labeltype" | 0x1 | integer | 0/0 | 0 | 4 | "0" | "COMBO_OPTION_NAME_VALUES=DIST_LABEL_CCOMP:0|D)"
+             R"(IST_LABEL_PIXEL:1")",
+             R"(4 | "dst_distancetransform" | 0x500 | none | 21/1 | 0 | 22 | "" | "")",
+             R"(5 | "dst_distancetransform_labels" | 0x500 | none | 21/1 | 0 | 22 | "" | "")"}},
+        {"floodfill",
+         {
+             R"(0 | "image" | 0xe0b | none | 21/2 | 0 | 21 | "" | "")",
+             R"(1 | "mask" | 0x1001 | none | 21/1 | 0 | 22 | "" | "")",
+             R"(2 | "seedpoint" | 0x1 | none | 17/1 | 0 | 17 | "" | "")",
+             R"(3 | "newval" | 0x1 | none | 18/3 | 0 | 18 | "" | "")",
+             R"(4 | "lodiff" | 0x1 | none | 18/3 | 0 | 18 | "" | "")",
+             R"(5 | "updiff" | 0x1 | none | 18/3 | 0 | 18 | "" | "")",
+             R"(6 | "neighbor" | 0x1 | integer | 0/0 | 0 | 2 | "4" | "")",
+             R"(7 | "maskvalue" | 0x1 | integer | 0/0 | 0 | 2 | "0" | "")",
+             R"(8 | "floodflag" | 0x1 | integer | 0/0 | 0 | 6 | "0" | "MULTI_CHECKBOX_OPTION_NAME_VALUES=FLOODFILL_F)"
+             R"(IXED_RANGE:65536|FLOODFILL_MASK_ONLY:131072,MULTI_CHECKBOX_LINE_OPTION_COUNT=2,MULTI_CHECKBOX_CHECK_)"
+             R"(WIDTH=180")",
+             R"(9 | "mask" | 0x402 | none | 21/1 | 0 | 22 | "" | "")",
+             R"(10 | "rect" | 0x402 | none | 20/1 | 0 | 20 | "" | "")"}},
+        {"watershed",
+         {
+             R"(0 | "image" | 0x809 | none | 21/2 | 0 | 21 | "" | "")",
+             R"(1 | "markers" | 0x403 | none | 21/1 | 0 | 22 | "" | "")"}},
+        {"grabcut",
+         {
+             R"(0 | "image" | 0x809 | none | 21/2 | 0 | 21 | "" | "")",
+             R"(1 | "mask" | 0x1403 | none | 21/1 | 0 | 22 | "" | "")",
+             R"(2 | "rect" | 0x1 | none | 20/1 | 0 | 20 | "" | "")",
+             R"(3 | "bgdmodel" | 0x1403 | none | 21/1 | 0 | 22 | "" | "")",
+             R"(4 | "fgdmodel" | 0x1403 | none | 21/1 | 0 | 22 | "" | "")",
+             R"(5 | "itercount" | 0x1 | integer | 0/0 | 0 | 2 | "10" | "")",
+             R"(6 | "mode" | 0x1 | integer | 0/0 | 0 | 4 | "0" | "COMBO_OPTION_NAME_VALUES=GC_INIT_WITH_RECT:0|GC_IN)"
+             R"(IT_WITH_MASK:1|GC_EVAL:2|GC_EVAL_FREEZE_MODEL:3")"}},
+        {"pyrmeanshift",
+         {
+             R"(0 | "src" | 0x809 | none | 21/2 | 0 | 21 | "" | "")",
+             R"(1 | "sp" | 0x1 | double | 0/0 | 0 | 2 | "20" | "")",
+             R"(2 | "sr" | 0x1 | double | 0/0 | 0 | 2 | "40" | "")",
+             R"(3 | "maxlevel" | 0x1 | integer | 0/0 | 0 | 2 | "2" | "")",
+             R"(4 | "termcri_type" | 0x1 | integer | 0/0 | 0 | 4 | "3" | "COMBO_OPTION_NAME_VALUES=TERM_CRITER_MAX:1)"
+             R"(|TERM_CRITER_EPS:2|TERM_CRITER_MAX_EPS:3")",
+             R"(5 | "termcri_max" | 0x1 | integer | 0/0 | 0 | 2 | "20" | "")",
+             R"(6 | "termcri_epsi" | 0x1 | double | 0/0 | 0 | 2 | "0.03" | "")",
+             R"(7 | "dst_pyrmeanshift" | 0xd00 | none | 21/2 | 0 | 21 | "" | "")"}},
     };
     for (const auto& [name, rows] : tables) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(DeclarationRows(Function(QString::fromLatin1(name))), QString::fromLatin1(rows));
+        EXPECT_EQ(GoldenRows(Function(QString::fromLatin1(name))), rows);
     }
 }
 

@@ -93,10 +93,10 @@ TEST_F(ImageAnalysisTest, EmptyImagesAreRefusedWhereTheLibrarySucceedsSilently)
     for (const char* function : {"canny", "pyrmeanshift"}) {
         SCOPED_TRACE(function);
         IFunctionCall& call = Function(QString::fromLatin1(function));
-        const SCatalogueRun run =
-            CCatalogueRunner(call).Image(call.GetInputConfigs().front()->m_strName, cv::Mat()).Run();
+        const QString input = call.GetInputConfigs().front()->m_strName;
+        const SCatalogueRun run = CCatalogueRunner(call).Image(input, cv::Mat()).Run();
         EXPECT_EQ(run.result, -1);
-        EXPECT_EQ(run.error, QString::fromLatin1(function) + QStringLiteral(": the image is empty."));
+        EXPECT_EQ(run.error, QStringLiteral("The matrix \"%1\" is empty: it holds no elements.").arg(input));
         EXPECT_EQ(run.Count(), 0);
     }
 }
@@ -186,9 +186,9 @@ TEST_F(ImageAnalysisTest, FloodFillRefusesFlagPartsOutsideTheirFields)
         int value;
         const char* text;
     } cases[] = {
-        {"maskvalue", 256, "floodfill: maskvalue 256 is outside 0 to 255."},
-        {"maskvalue", -1, "floodfill: maskvalue -1 is outside 0 to 255."},
-        {"neighbor", 260, "floodfill: neighbor 260 is not 4 or 8."},
+        {"maskvalue", 256, "floodfill: the parameter \"maskvalue\" must lie between 0 and 255; it is 256."},
+        {"maskvalue", -1, "floodfill: the parameter \"maskvalue\" must lie between 0 and 255; it is -1."},
+        {"neighbor", 260, "floodfill: the parameter \"neighbor\" must lie between 0 and 255; it is 260."},
         {"floodflag", 0x100, "floodfill: the parameter \"floodflag\" may combine only FLOODFILL_FIXED_RANGE (65536), "
                              "FLOODFILL_MASK_ONLY (131072); it is 256."},
     };

@@ -225,9 +225,9 @@ TEST_F(ImageDrawingTest, MinusOneFillsClosedShapesAndIsRefusedForOpenLines)
     EXPECT_TRUE(Refused(withThickness("rotatedrectangle", 0, box), "rotatedrectangle: thickness 0 draws no line"));
     for (const int thickness : {-1, 0}) {
         EXPECT_TRUE(Refused(withThickness("line", thickness, segment),
-                            QStringLiteral("line: thickness %1 draws no line").arg(thickness)));
+                            QStringLiteral("line: the parameter \"thickness\" must be at least 1; it is %1.").arg(thickness)));
         EXPECT_TRUE(Refused(withThickness("lines", thickness, segmentRows),
-                            QStringLiteral("lines: thickness %1 draws no line").arg(thickness)));
+                            QStringLiteral("lines: the parameter \"thickness\" must be at least 1; it is %1.").arg(thickness)));
     }
     // An open polyline of thickness 0 is the library's thinnest line.
     EXPECT_TRUE(SameMatrix(Drawn(withThickness("polylines", 0, open(polygon))),

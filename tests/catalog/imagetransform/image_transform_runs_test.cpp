@@ -311,9 +311,10 @@ TEST_F(ImageTransformTest, DenoisersRefuseWindowsTheLibraryCannotCompute)
     };
     const SCase cases[] = {
         {"negative search window", "fastnlmeansdenoising",
-         [&](auto& r) { r.Image("src", gray).Int("templatesize", 2).Int("windowsize", -3); }, "fastnlmeansdenoising: templatesize 2 and windowsize -3 do not fit"},
+         [&](auto& r) { r.Image("src", gray).Int("templatesize", 2).Int("windowsize", -3); }, "fastnlmeansdenoising: the parameter \"windowsize\" must be at least 0; it is -3."},
         {"negative template window", "fastnlmeansdenoisingcolored",
-         [&](auto& r) { r.Image("src", color).Int("templatesize", -3); }, "templatesize -3"},
+         [&](auto& r) { r.Image("src", color).Int("templatesize", -3); },
+         "the parameter \"templatesize\" must be at least 0; it is -3."},
         {"template overflowing the sums", "fastnlmeansdenoising",
          [&](auto& r) { r.Image("src", gray).Int("templatesize", 501).Int("windowsize", 3); }, "templatesize 501"},
         {"search overflowing the sums", "fastnlmeansdenoising",
@@ -331,18 +332,18 @@ TEST_F(ImageTransformTest, DenoisersRefuseWindowsTheLibraryCannotCompute)
              r.Image("src1", cv::Mat()).Image("src2", cv::Mat()).Image("src3", cv::Mat()).Int("denoiseindex", 1)
                  .Int("temporalsize", 1);
          },
-         "fastnlmeansdenoisingmulti3: the image src1 is empty."},
+         "The matrix \"src1\" is empty: it holds no elements."},
         {"negative temporal window", "fastnlmeansdenoisingmulti3",
          [&](auto& r) {
              r.Image("src1", gray).Image("src2", gray).Image("src3", gray).Int("denoiseindex", -1)
                  .Int("temporalsize", -3);
          },
-         "temporalsize -3"},
+         "the parameter \"temporalsize\" must be at least 1; it is -3."},
         {"negative temporal window in colour", "fastnlmeansdenoisingcoloredmulti3",
          [&](auto& r) {
              r.Image("src1", color).Image("src2", color).Image("src3", color).Int("temporalsize", -1);
          },
-         "temporalsize -1"},
+         "fastnlmeansdenoisingcoloredmulti3: the parameter \"temporalsize\" must be at least 1; it is -1."},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.what);

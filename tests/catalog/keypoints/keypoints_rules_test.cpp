@@ -50,11 +50,9 @@ struct SChangeCounter : INewDataChangeListener
     }
 };
 
-// The runner of a function whose colours (random) and image size (none) the
-// test leaves as they come.
-CCatalogueRunner PlainRunner(IFunctionCall& function, CTestItems& items)
+// Colours (random) and image sizes (none) that the test leaves as they come.
+void LeaveAsTheyCome(CCatalogueRunner& runner, CTestItems& items)
 {
-    CCatalogueRunner runner(function);
     INewData* colour = items.Scalar(-1, -1, -1, -1);
     INewData* size = items.Size(0, 0);
     runner.Supply([colour, size](const CParameterConfig& config) -> INewData* {
@@ -62,6 +60,12 @@ CCatalogueRunner PlainRunner(IFunctionCall& function, CTestItems& items)
             return colour;
         return config.m_nDataKind == NewDataKindSize ? size : nullptr;
     });
+}
+
+CCatalogueRunner PlainRunner(IFunctionCall& function, CTestItems& items)
+{
+    CCatalogueRunner runner(function);
+    LeaveAsTheyCome(runner, items);
     return runner;
 }
 
@@ -70,30 +74,13 @@ const cv::Mat& Held(const INewData* item)
     return dynamic_cast<const INewDataMatrix&>(*item).GetValue();
 }
 
-// A run refused with a text: the function, its values besides plain colours
-// and sizes, and a part of the text.
-struct SRefusal
-{
-    const char* function;
-    std::function<void(CCatalogueRunner&, CTestItems&)> given;
-    const char* text;
-};
-
 }  // namespace
 
 class KeypointRulesTest : public TCatalogueTest<CImageKeypointsFunctions>
 {
 protected:
-    static void ExpectRefusals(std::initializer_list<SRefusal> cases)
-    {
-        for (const SRefusal& c : cases) {
-            SCOPED_TRACE(std::string(c.function) + ": " + c.text);
-            CTestItems items;
-            CCatalogueRunner runner = PlainRunner(Function(QString::fromLatin1(c.function)), items);
-            c.given(runner, items);
-            EXPECT_TRUE(Refused(runner.Run(), QString::fromLatin1(c.text)));
-        }
-    }
+    // Refused runs whose colours and image sizes are left as they come.
+    static void ExpectRefusals(std::initializer_list<SRefusalCase> cases) { ExpectRefused(cases, LeaveAsTheyCome); }
 };
 
 TEST_F(KeypointRulesTest, DrawMatchesWantsAKeypoint1RowForEveryMatch)
@@ -221,7 +208,7 @@ TEST_F(KeypointRulesTest, DetectorsRefuseEmptyImagesAndMasksTheLibraryWouldMisre
         cv::Mat mask;
         const char* text;
     } inputs[] = {
-        {cv::Mat(), cv::Mat(), "the image is empty."},
+        {cv::Mat(), cv::Mat(), "The matrix \"image\" is empty: it holds no elements."},
         {scene, cv::Mat(2, 2, CV_8UC1, cv::Scalar(1)),
          "mask must be an 8-bit one-channel matrix of the image's size (200 x 160); it is 2 x 2 CV_8UC1."},
         {scene, cv::Mat(160, 200, CV_32F, cv::Scalar(1)), "it is 200 x 160 CV_32FC1."},
@@ -245,9 +232,9 @@ TEST_F(KeypointRulesTest, ValuesTheLibraryCrashesOrHangsOnAreRefused)
     const cv::Mat nanCorner = (cv::Mat_<float>(1, 2) << std::numeric_limits<float>::quiet_NaN(), 5.0f);
     ExpectRefusals({
         {"KeyPointDetectByORB", [&](CCatalogueRunner& r, CTestItems&) { r.Image("image", scene).Int("levels", 0); },
-         "KeyPointDetectByORB: levels must be at least 1 (0)."},
+         "KeyPointDetectByORB: the parameter \"levels\" must be at least 1; it is 0."},
         {"KeyPointDetectByBRISK", [&](CCatalogueRunner& r, CTestItems&) { r.Image("image", scene).Int("octaves", -1); },
-         "KeyPointDetectByBRISK: octaves must not be negative (-1)."},
+         "KeyPointDetectByBRISK: the parameter \"octaves\" must be at least 0; it is -1."},
         {"KeyPointDetectBySimpleBlob",
          [&](CCatalogueRunner& r, CTestItems&) { r.Image("image", scene).Float("thresholdstep", 0.001f); },
          "thresholdstep 0.001 from min_threshold 50 to max_threshold 220 makes more than 10000 thresholds."},

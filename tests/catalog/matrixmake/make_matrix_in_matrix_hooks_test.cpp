@@ -13,6 +13,7 @@
 #include "datacontrols/CtrlGroupNewDataCompose.h"
 #include "datacontrols/CtrlGroupNewDataMatrixImage.h"
 #include "datacontrols/CtrlGroupNewDataPoly.h"
+#include "support/FakeNotifyRegistry.h"
 
 #include <QWidget>
 
@@ -23,72 +24,6 @@
 #include <vector>
 
 namespace {
-
-// Shape-region sources and (source key or none, listener) pairs. Removing a
-// source drops the pairs keyed by it; a source's events reach the pairs of its
-// key and those without one, only while it is registered.
-class RegionRegistry : public INotifyRegistry
-{
-public:
-    RegionRegistry() { SetNotifyRegistry(this); }
-    ~RegionRegistry() override { SetNotifyRegistry(nullptr); }
-
-    int AddShapeRegionListener(INotifySourceShapeRegion* source, IShapeRegionListener* listener) override
-    {
-        pairs.emplace_back(source, listener);
-        return 0;
-    }
-    int AddShapeRegionSource(INotifySourceShapeRegion* source) override
-    {
-        sources.push_back(source);
-        return 0;
-    }
-    int RemoveShapeRegionListener(IShapeRegionListener* listener) override
-    {
-        std::erase_if(pairs, [listener](const auto& pair) { return pair.second == listener; });
-        return 0;
-    }
-    int RemoveShapeRegionSource(INotifySourceShapeRegion* source) override
-    {
-        std::erase_if(pairs, [source](const auto& pair) { return pair.first == source; });
-        std::erase(sources, source);
-        return 0;
-    }
-    int NotifyShapeRegion(INotifySourceShapeRegion* source, QWidget* view, int x, int y, int width, int height,
-                          IShape* shape) override
-    {
-        if (std::find(sources.begin(), sources.end(), source) == sources.end())
-            return 0;
-        const auto copy = pairs;
-        for (const auto& [key, listener] : copy)
-            if (!key || key == source)
-                listener->OnShapeRegion(source, view, x, y, width, height, shape);
-        return 0;
-    }
-    bool HasPair(INotifySourceShapeRegion* source, IShapeRegionListener* listener) const
-    {
-        return std::find(pairs.begin(), pairs.end(), std::make_pair(source, listener)) != pairs.end();
-    }
-    bool HasSource(INotifySourceShapeRegion* source) const
-    {
-        return std::find(sources.begin(), sources.end(), source) != sources.end();
-    }
-
-    // Not used by the region hooks.
-    int AddShapeChangedListener(INotifySourceShapeChanged*, IShapeChangedListener*) override { return 0; }
-    int AddMatrixViewListener(INotifySourceMatrixView*, IMatrixViewListener*) override { return 0; }
-    int AddShapeChangedSource(INotifySourceShapeChanged*) override { return 0; }
-    int AddMatrixViewSource(INotifySourceMatrixView*) override { return 0; }
-    int RemoveShapeChangedListener(IShapeChangedListener*) override { return 0; }
-    int RemoveMatrixViewListener(IMatrixViewListener*) override { return 0; }
-    int RemoveShapeChangedSource(INotifySourceShapeChanged*) override { return 0; }
-    int RemoveMatrixViewSource(INotifySourceMatrixView*) override { return 0; }
-    int NotifyShapeChanged(INotifySourceShapeChanged*, QWidget*, int, int, IShape*) override { return 0; }
-    int NotifyMatrixView(INotifySourceMatrixView*, int, LPARAM, CViewVarMatrix*) override { return 0; }
-
-    std::vector<INotifySourceShapeRegion*> sources;
-    std::vector<std::pair<INotifySourceShapeRegion*, IShapeRegionListener*>> pairs;
-};
 
 // An open image document: its shape list stands for the rectangles put on it.
 class FakeDocument : public QObject, public IShapeSource, public IShapeRegionListener
@@ -233,7 +168,7 @@ protected:
     }
     IShapeSource* ImageShapeSource() const { return source->GetImageGroup()->GetChip()->GetShapeSource(); }
 
-    RegionRegistry registry;
+    CFakeNotifyRegistry registry;
     FakeDocuments documents;
     FakeDocument photo, other;
     SilentOwner owner;
@@ -249,23 +184,23 @@ protected:
 TEST_F(MakeMatrixInMatrixHooks, ChangesBeforeActivationAreRefused)
 {
     EXPECT_EQ(function->OnParameterChanged(FUNCTION_FORM_INPUTS, 0, source.get(), Carrying(image), 0), -1);
-    EXPECT_TRUE(registry.sources.empty());
+    EXPECT_TRUE(registry.shapeRegionSources.empty());
 }
 
 TEST_F(MakeMatrixInMatrixHooks, AnOpenImageGetsTheRegionAndFeedsItBackUntilTheFunctionIsLeft)
 {
     function->Activate();
     GiveRegion({5, 6, 20, 10});
-    EXPECT_TRUE(registry.sources.empty()) << "no source yet";
+    EXPECT_TRUE(registry.shapeRegionSources.empty()) << "no source yet";
     GiveSource(image);
 
     EXPECT_EQ(photo.rectangles, std::vector<cv::Rect>{cv::Rect(5, 6, 20, 10)});
     EXPECT_EQ(photo.activations, 1);
     EXPECT_EQ(ImageShapeSource(), &photo);
-    EXPECT_TRUE(registry.HasSource(&photo));
-    EXPECT_TRUE(registry.HasSource(source.get()));
-    EXPECT_TRUE(registry.HasPair(&photo, &photo));
-    EXPECT_TRUE(registry.HasPair(&photo, source.get()));
+    EXPECT_TRUE(registry.HasShapeRegionSource(&photo));
+    EXPECT_TRUE(registry.HasShapeRegionSource(source.get()));
+    EXPECT_TRUE(registry.HearsShapeRegion(&photo, &photo));
+    EXPECT_TRUE(registry.HearsShapeRegion(&photo, source.get()));
     EXPECT_EQ(function->GetRegionDocument(), &photo);
 
     // A rectangle drawn on the document's window reaches the region's edits.
@@ -276,10 +211,10 @@ TEST_F(MakeMatrixInMatrixHooks, AnOpenImageGetsTheRegionAndFeedsItBackUntilTheFu
     function->Deactivate();
     EXPECT_TRUE(photo.rectangles.empty());
     EXPECT_EQ(ImageShapeSource(), nullptr);
-    EXPECT_TRUE(registry.sources.empty());
+    EXPECT_TRUE(registry.shapeRegionSources.empty());
     // Only the region group's own registration (without a key) is left.
-    ASSERT_EQ(registry.pairs.size(), 1u);
-    EXPECT_EQ(registry.pairs.front().first, nullptr);
+    ASSERT_EQ(registry.shapeRegion.size(), 1u);
+    EXPECT_EQ(registry.shapeRegion.front().first, nullptr);
     EXPECT_EQ(function->GetRegionDocument(), nullptr);
 }
 
@@ -290,8 +225,8 @@ TEST_F(MakeMatrixInMatrixHooks, ANewRegionMovesTheRectangle)
     GiveRegion({1, 1, 4, 4});
     GiveRegion({7, 8, 9, 10});
     EXPECT_EQ(photo.rectangles, std::vector<cv::Rect>{cv::Rect(7, 8, 9, 10)});
-    EXPECT_EQ(std::count(registry.sources.begin(), registry.sources.end(), &photo), 1);
-    EXPECT_EQ(std::count(registry.sources.begin(), registry.sources.end(), source.get()), 1);
+    EXPECT_EQ(std::count(registry.shapeRegionSources.begin(), registry.shapeRegionSources.end(), &photo), 1);
+    EXPECT_EQ(std::count(registry.shapeRegionSources.begin(), registry.shapeRegionSources.end(), source.get()), 1);
 }
 
 TEST_F(MakeMatrixInMatrixHooks, ANewSourceLetsTheOldDocumentGo)
@@ -303,8 +238,8 @@ TEST_F(MakeMatrixInMatrixHooks, ANewSourceLetsTheOldDocumentGo)
     GiveSource(matrix);
     EXPECT_TRUE(photo.rectangles.empty());
     EXPECT_EQ(ImageShapeSource(), nullptr) << "the hidden image group keeps no document";
-    EXPECT_EQ(registry.sources, std::vector<INotifySourceShapeRegion*>{source.get()});
-    EXPECT_FALSE(registry.HasPair(&photo, &photo));
+    EXPECT_EQ(registry.shapeRegionSources, std::vector<INotifySourceShapeRegion*>{source.get()});
+    EXPECT_FALSE(registry.HearsShapeRegion(&photo, &photo));
     // Selected cells of the grid reach the region's edits.
     source->OnShapeRegionSourceNotify(&form, 1, 0, 2, 3, nullptr);
     EXPECT_EQ(RegionValue(), cv::Rect(1, 0, 2, 3));
@@ -316,7 +251,7 @@ TEST_F(MakeMatrixInMatrixHooks, AnImageWithoutAnOpenDocumentRegistersNothing)
     function->Activate();
     GiveRegion({2, 2, 5, 5});
     GiveSource(image);
-    EXPECT_TRUE(registry.sources.empty());
+    EXPECT_TRUE(registry.shapeRegionSources.empty());
     EXPECT_EQ(function->GetRegionDocument(), nullptr);
 }
 
@@ -331,7 +266,7 @@ TEST_F(MakeMatrixInMatrixHooks, ADocumentClosedMeanwhileIsNotTouchedOnLeaving)
     function->Deactivate();
     EXPECT_EQ(photo.rectangles.size(), 1u) << "a closed document is not cleared";
     EXPECT_EQ(ImageShapeSource(), nullptr);
-    EXPECT_TRUE(registry.sources.empty());
+    EXPECT_TRUE(registry.shapeRegionSources.empty());
 }
 
 // The source's image must not go on drawing the shapes of a deleted document.
@@ -349,7 +284,7 @@ TEST_F(MakeMatrixInMatrixHooks, ADeletedDocumentIsLetGoAtOnce)
     EXPECT_EQ(ImageShapeSource(), nullptr);
     EXPECT_EQ(function->GetRegionDocument(), nullptr);
     function->Deactivate();
-    EXPECT_TRUE(registry.sources.empty());
+    EXPECT_TRUE(registry.shapeRegionSources.empty());
 }
 
 }  // namespace

@@ -281,29 +281,17 @@ TEST_F(MatrixOperationTest, CalcCovarMatrixUsesACopyOfTheGivenMean)
 
 TEST_F(MatrixOperationTest, LibraryFailuresReturnMinusOneWithTheTextAndNoResults)
 {
-    const struct
-    {
-        const char* what;
-        const char* function;
-        std::function<void(CCatalogueRunner&)> given;
-        const char* text;
-    } cases[] = {
-        {"add of unlike sizes", "add",
-         [](CCatalogueRunner& r) { r.Matrix("src1", U).Matrix("src2", cv::Mat::zeros(2, 2, CV_8U)); }, "arithm_op"},
-        {"calccovarmatrix with the default flags 0", "calccovarmatrix",
-         [](CCatalogueRunner& r) { r.Matrix("samples", Samples); }, "calcCovarMatrix"},
-        {"dct of an odd size", "dct", [](CCatalogueRunner& r) { r.Matrix("src", A); }, "Odd-size DCT"},
-        {"extractchannel outside the channels", "extractchannel",
-         [](CCatalogueRunner& r) { r.Matrix("src", Bgr).Int("coi", 3); }, "extractChannel"},
-        {"completesymm of a matrix that is not square", "completesymm",
-         [](CCatalogueRunner& r) { r.Matrix("mtx", Samples); }, "completeSymm"},
-    };
-    for (const auto& entry : cases) {
-        SCOPED_TRACE(entry.what);
-        CCatalogueRunner runner = Runner(entry.function);
-        entry.given(runner);
-        EXPECT_TRUE(Refused(runner.Run(), QLatin1String(entry.text)));
-    }
+    ExpectRefused({
+        {"add", [](CCatalogueRunner& r, CTestItems&) { r.Matrix("src1", U).Matrix("src2", cv::Mat::zeros(2, 2, CV_8U)); },
+         "arithm_op", "of unlike sizes"},
+        {"calccovarmatrix", [](CCatalogueRunner& r, CTestItems&) { r.Matrix("samples", Samples); }, "calcCovarMatrix",
+         "with the default flags 0"},
+        {"dct", [](CCatalogueRunner& r, CTestItems&) { r.Matrix("src", A); }, "Odd-size DCT", "of an odd size"},
+        {"extractchannel", [](CCatalogueRunner& r, CTestItems&) { r.Matrix("src", Bgr).Int("coi", 3); },
+         "extractChannel", "outside the channels"},
+        {"completesymm", [](CCatalogueRunner& r, CTestItems&) { r.Matrix("mtx", Samples); }, "completeSymm",
+         "of a matrix that is not square"},
+    });
 }
 
 TEST_F(MatrixOperationTest, CvtColorDefaultSwapsRedAndBlueAndGivesAMatrixDataItemForAnImage)

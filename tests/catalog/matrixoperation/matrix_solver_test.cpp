@@ -242,41 +242,34 @@ TEST_F(MatrixOperationTest, SolverGroupFailuresGiveATextAndNoResults)
     CTestItems items;
     INewData* wrongScalar = items.Own(std::make_unique<CNewDataScalar4i>());
     const cv::Mat empty;
-    const struct
-    {
-        const char* function;
-        std::function<void(CCatalogueRunner&)> arguments;
-        const char* text;
-    } cases[] = {
+    ExpectRefused({
         // The library's own refusals.
-        {"subtract", [](CCatalogueRunner& r) { r.Matrix("src1", X).Matrix("src2", Grid); },
+        {"subtract", [](CCatalogueRunner& r, CTestItems&) { r.Matrix("src1", X).Matrix("src2", Grid); },
          "Sizes of input arguments do not match"},
-        {"transform", [](CCatalogueRunner& r) { r.Matrix("src", Points2).Matrix("mtx", cv::Mat(2, 4, CV_32F, 0.0)); },
+        {"transform",
+         [](CCatalogueRunner& r, CTestItems&) { r.Matrix("src", Points2).Matrix("mtx", cv::Mat(2, 4, CV_32F, 0.0)); },
          "scn"},
-        {"repeat", [](CCatalogueRunner& r) { r.Matrix("src", X).Int("ny", 0); }, "ny > 0"},
-        {"sort", [](CCatalogueRunner& r) { r.Matrix("src", Points2); }, "channels() == 1"},
-        {"solvecubic", [](CCatalogueRunner& r) { r.Matrix("coeffs", X); }, "coeffs.size()"},
+        {"repeat", [](CCatalogueRunner& r, CTestItems&) { r.Matrix("src", X).Int("ny", 0); }, "ny > 0"},
+        {"sort", [](CCatalogueRunner& r, CTestItems&) { r.Matrix("src", Points2); }, "channels() == 1"},
+        {"solvecubic", [](CCatalogueRunner& r, CTestItems&) { r.Matrix("coeffs", X); }, "coeffs.size()"},
         // A value outside the declared options.
-        {"reduce", [](CCatalogueRunner& r) { r.Matrix("src", Grid).Int("reducetype", 4); },
+        {"reduce", [](CCatalogueRunner& r, CTestItems&) { r.Matrix("src", Grid).Int("reducetype", 4); },
          "reduce: the parameter \"reducetype\" must be one of REDUCE_SUM (0), REDUCE_AVG (1), REDUCE_MAX (2), "
          "REDUCE_MIN (3); it is 4."},
         // The library would take dim 2 as 1: refused here.
-        {"reduce", [](CCatalogueRunner& r) { r.Matrix("src", Grid).Int("dim", 2); }, "dim must be 0"},
+        {"reduce", [](CCatalogueRunner& r, CTestItems&) { r.Matrix("src", Grid).Int("dim", 2); },
+         "reduce: the parameter \"dim\" must lie between 0 and 1; it is 2."},
         // Empty matrices: a text naming them, no silent empty result.
-        {"transpose", [&](CCatalogueRunner& r) { r.Matrix("src", empty); }, "The matrix \"src\" is empty"},
-        {"split", [&](CCatalogueRunner& r) { r.Matrix("src", empty); }, "The matrix \"src\" is empty"},
-        {"randShuffle", [&](CCatalogueRunner& r) { r.Matrix("src", empty); }, "The matrix \"src\" is empty"},
-        {"setidentity", [&](CCatalogueRunner& r) { r.Matrix("mtx", empty); }, "The matrix \"mtx\" is empty"},
-        {"sortidx", [&](CCatalogueRunner& r) { r.Matrix("src", empty); }, "The matrix \"src\" is empty"},
+        {"transpose", [&](CCatalogueRunner& r, CTestItems&) { r.Matrix("src", empty); }, "The matrix \"src\" is empty"},
+        {"split", [&](CCatalogueRunner& r, CTestItems&) { r.Matrix("src", empty); }, "The matrix \"src\" is empty"},
+        {"randShuffle", [&](CCatalogueRunner& r, CTestItems&) { r.Matrix("src", empty); },
+         "The matrix \"src\" is empty"},
+        {"setidentity", [&](CCatalogueRunner& r, CTestItems&) { r.Matrix("mtx", empty); },
+         "The matrix \"mtx\" is empty"},
+        {"sortidx", [&](CCatalogueRunner& r, CTestItems&) { r.Matrix("src", empty); }, "The matrix \"src\" is empty"},
         // A scalar of another element type is not taken.
-        {"setidentity", [&](CCatalogueRunner& r) { r.Matrix("mtx", X).Item("s", wrongScalar); }, "\"s\""},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.function);
-        CCatalogueRunner runner = Runner(c.function);
-        c.arguments(runner);
-        EXPECT_TRUE(Refused(runner.Run(), c.text));
-    }
+        {"setidentity", [&](CCatalogueRunner& r, CTestItems&) { r.Matrix("mtx", X).Item("s", wrongScalar); }, "\"s\""},
+    });
 }
 
 TEST_F(MatrixOperationTest, PolarToCartTakesAnEmptyMagnitudeAsOnes)

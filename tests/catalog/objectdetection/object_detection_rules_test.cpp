@@ -33,10 +33,10 @@ TEST_F(ObjectDetectionRulesTest, CascadeDetectionsRefuseWhatMakesNoSense)
          "The matrix \"image\" is empty"},
         {"float image", [&](auto& r, auto&) { r.Image(QStringLiteral("image"), floats); }, "must be 8-bit (CV_8U); it is CV_32F"},
         {"two channels", [&](auto& r, auto&) { r.Image(QStringLiteral("image"), twoChannels); }, "1, 3 or 4 channels"},
-        {"factor 1", [](auto& r, auto&) { r.Double(QStringLiteral("scale_factor"), 1.0); }, "greater than 1; it is 1"},
-        {"factor below 1", [](auto& r, auto&) { r.Double(QStringLiteral("scale_factor"), 0.5); }, "greater than 1"},
-        {"factor NaN", [](auto& r, auto&) { r.Double(QStringLiteral("scale_factor"), std::nan("")); }, "greater than 1"},
-        {"factor infinite", [](auto& r, auto&) { r.Double(QStringLiteral("scale_factor"), HUGE_VAL); }, "greater than 1"},
+        {"factor 1", [](auto& r, auto&) { r.Double(QStringLiteral("scale_factor"), 1.0); }, "the parameter \"scale_factor\" must be above 1; it is 1."},
+        {"factor below 1", [](auto& r, auto&) { r.Double(QStringLiteral("scale_factor"), 0.5); }, "must be above 1; it is 0.5."},
+        {"factor NaN", [](auto& r, auto&) { r.Double(QStringLiteral("scale_factor"), std::nan("")); }, "must be above 1; it is nan."},
+        {"factor infinite", [](auto& r, auto&) { r.Double(QStringLiteral("scale_factor"), HUGE_VAL); }, "would overflow"},
         {"factor overflowing the window", [](auto& r, auto&) { r.Double(QStringLiteral("scale_factor"), 3e8); },
          "would overflow"},
         {"factor too near 1", [](auto& r, auto&) { r.Double(QStringLiteral("scale_factor"), 1.00001); },
@@ -45,7 +45,7 @@ TEST_F(ObjectDetectionRulesTest, CascadeDetectionsRefuseWhatMakesNoSense)
              r.Item(QStringLiteral("min_size"), made.Size(50, 20)).Item(QStringLiteral("max_size"), made.Size(40, 40));
          }, "min_size (50 x 20) is larger than max_size (40 x 40)"},
         {"negative size", [](auto& r, auto& made) { r.Item(QStringLiteral("min_size"), made.Size(-5, 5)); },
-         "cannot be negative"},
+         "the parameter \"min_size\" must be at least 0 in width and height; it is -5 x 5."},
     };
     for (const char* function : {"CascadeDetectMultiScale1", "CascadeDetectMultiScale2", "CascadeDetectMultiScale3"}) {
         for (const auto& row : rows) {

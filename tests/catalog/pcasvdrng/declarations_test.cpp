@@ -1,3 +1,4 @@
+#include "catalog/CatalogueGolden.h"
 #include "catalog/CatalogueTestKit.h"
 #include "catalog/pca/PCAFunctions.h"
 #include "catalog/rng/RNGFunctions.h"
@@ -9,35 +10,6 @@ namespace {
 
 // The three groups, loaded in the program's order: PCA, SVD, then RNG.
 using PcaSvdRngTest = TCatalogueTest<CRNGFunctions, CPCAFunctions, CSVDFunctions>;
-
-// A declaration as one line: name, flags, value type, kind/sub-kind, control
-// and default, the columns of the declaration tables.
-QString RowText(const CParameterConfig& config)
-{
-    return QStringLiteral("%1 0x%2 %3 %4/%5 %6 '%7'")
-        .arg(config.m_strName)
-        .arg(config.m_nFlags, 0, 16)
-        .arg(config.m_nValueType)
-        .arg(config.m_nDataKind)
-        .arg(config.m_nSubKind)
-        .arg(config.m_nControlCode)
-        .arg(config.m_strDefault);
-}
-
-// Every declaration in id order (in/out rows once); an id without a row fails.
-QStringList Rows(const IFunctionCall& function)
-{
-    QStringList rows;
-    int id = 0;
-    for (const CParameterConfig* config : DeclarationsById(function)) {
-        if (config)
-            rows << RowText(*config);
-        else
-            ADD_FAILURE() << function.GetName().toStdString() << " has no row of id " << id;
-        ++id;
-    }
-    return rows;
-}
 
 QStringList Names(const ParameterConfigList& configs)
 {
@@ -73,32 +45,69 @@ TEST_F(PcaSvdRngTest, GroupsListTheirFunctionsInOrder)
 
 TEST_F(PcaSvdRngTest, DeclarationTablesInRegistrationOrder)
 {
-    const std::vector<std::pair<QString, QStringList>> tables = {
+    const std::pair<const char*, QStringList> tables[] = {
         {"project",
-         {"PCA_data 0x1 0 21/1 22 ''", "PCA_mean 0x1 0 21/1 22 ''", "PCA_flags 0x1 1 0/0 4 '0'",
-          "PCA_retainedVariance 0x1 5 0/0 2 '0.001'", "seperator 0x1 0 0/0 15 '0'", "project_vec 0x1 0 21/1 22 ''",
-          "dst_pca_project 0x500 0 21/1 22 ''"}},
+         {
+             R"(0 | "PCA_data" | 0x1 | none | 21/1 | 0 | 22 | "" | "")",
+             R"(1 | "PCA_mean" | 0x1 | none | 21/1 | 0 | 22 | "" | "")",
+             R"(2 | "PCA_flags" | 0x1 | integer | 0/0 | 0 | 4 | "0" | "COMBO_OPTION_NAME_VALUES=PCA_DATA_AS_ROW:0|PC)"
+             R"(A_DATA_AS_COL:1")",
+             R"(3 | "PCA_retainedVariance" | 0x1 | double | 0/0 | 0 | 2 | "0.001" | "")",
+             R"(4 | "seperator" | 0x1 | none | 0/0 | 0 | 15 | "0" | "")",
+             R"(5 | "project_vec" | 0x1 | none | 21/1 | 0 | 22 | "" | "")",
+             R"(6 | "dst_pca_project" | 0x500 | none | 21/1 | 0 | 22 | "" | "")"}},
         {"backproject",
-         {"PCA_data 0x1 0 21/1 22 ''", "PCA_mean 0x1 0 21/1 22 ''", "PCA_flags 0x1 1 0/0 4 '0'",
-          "PCA_retainedVariance 0x1 5 0/0 2 '0.0001'", "seperator 0x1 0 0/0 15 '0'",
-          "backproject_vec 0x1 0 21/1 22 ''", "dst_pca_backproject 0x500 0 21/1 22 ''"}},
+         {
+             R"(0 | "PCA_data" | 0x1 | none | 21/1 | 0 | 22 | "" | "")",
+             R"(1 | "PCA_mean" | 0x1 | none | 21/1 | 0 | 22 | "" | "")",
+             R"(2 | "PCA_flags" | 0x1 | integer | 0/0 | 0 | 4 | "0" | "COMBO_OPTION_NAME_VALUES=PCA_DATA_AS_ROW:0|PC)"
+             R"(A_DATA_AS_COL:1")",
+             R"(3 | "PCA_retainedVariance" | 0x1 | double | 0/0 | 0 | 2 | "0.0001" | "")",
+             R"(4 | "seperator" | 0x1 | none | 0/0 | 0 | 15 | "0" | "")",
+             R"(5 | "backproject_vec" | 0x1 | none | 21/1 | 0 | 22 | "" | "")",
+             R"(6 | "dst_pca_backproject" | 0x500 | none | 21/1 | 0 | 22 | "" | "")"}},
         {"compute",
-         {"src 0x1 0 21/1 22 ''", "flags 0x1 1 0/0 4 '0'", "SVD_MODIFY_A 0x1 1 0/0 5 '0'",
-          "dst_svd_w 0x500 0 21/1 22 ''", "dst_svd_u 0x500 0 21/1 22 ''", "dst_svd_vt 0x500 0 21/1 22 ''"}},
+         {
+             R"(0 | "src" | 0x1 | none | 21/1 | 0 | 22 | "" | "")",
+             R"(1 | "flags" | 0x1 | integer | 0/0 | 0 | 4 | "0" | "COMBO_OPTION_NAME_VALUES=SVD_NULL:0|SVD_NO_UV:2|S)"
+             R"(VD_FULL_UV:4")",
+             R"(2 | "SVD_MODIFY_A" | 0x1 | integer | 0/0 | 0 | 5 | "0" | "")",
+             R"(3 | "dst_svd_w" | 0x500 | none | 21/1 | 0 | 22 | "" | "")",
+             R"(4 | "dst_svd_u" | 0x500 | none | 21/1 | 0 | 22 | "" | "")",
+             R"(5 | "dst_svd_vt" | 0x500 | none | 21/1 | 0 | 22 | "" | "")"}},
         {"backsubst",
-         {"w 0x1 0 21/1 22 ''", "u 0x1 0 21/1 22 ''", "vt 0x1 0 21/1 22 ''", "rhs 0x1 0 21/1 22 ''",
-          "dst_backsubst 0x500 0 21/1 22 ''"}},
-        {"solvez", {"src 0x1 0 21/1 22 ''", "dst_solvez 0x500 0 21/1 22 ''"}},
+         {
+             R"(0 | "w" | 0x1 | none | 21/1 | 0 | 22 | "" | "")",
+             R"(1 | "u" | 0x1 | none | 21/1 | 0 | 22 | "" | "")",
+             R"(2 | "vt" | 0x1 | none | 21/1 | 0 | 22 | "" | "")",
+             R"(3 | "rhs" | 0x1 | none | 21/1 | 0 | 22 | "" | "")",
+             R"(4 | "dst_backsubst" | 0x500 | none | 21/1 | 0 | 22 | "" | "")"}},
+        {"solvez",
+         {
+             R"(0 | "src" | 0x1 | none | 21/1 | 0 | 22 | "" | "")",
+             R"(1 | "dst_solvez" | 0x500 | none | 21/1 | 0 | 22 | "" | "")"}},
         {"uniform",
-         {"a 0x1 5 0/0 2 '0'", "b 0x1 5 0/0 2 '1'", "int_rng 0x100 1 0/0 2 ''", "float_rng 0x100 2 0/0 2 ''",
-          "double_rng 0x100 5 0/0 2 ''"}},
-        {"gaussian", {"sigma 0x1 5 0/0 2 ''", "gaussian 0x100 5 0/0 2 ''"}},
+         {
+             R"(0 | "a" | 0x1 | double | 0/0 | 0 | 2 | "0" | "")",
+             R"(1 | "b" | 0x1 | double | 0/0 | 0 | 2 | "1" | "")",
+             R"(2 | "int_rng" | 0x100 | integer | 0/0 | 0 | 2 | "" | "")",
+             R"(3 | "float_rng" | 0x100 | float | 0/0 | 0 | 2 | "" | "")",
+             R"(4 | "double_rng" | 0x100 | double | 0/0 | 0 | 2 | "" | "")"}},
+        {"gaussian",
+         {
+             R"(0 | "sigma" | 0x1 | double | 0/0 | 0 | 2 | "" | "")",
+             R"(1 | "gaussian" | 0x100 | double | 0/0 | 0 | 2 | "" | "")"}},
         {"fill",
-         {"mat 0x603 0 21/1 22 ''", "distType 0x1 1 0/0 4 '0'", "a 0x1 0 21/1 22 ''", "b 0x1 0 21/1 22 ''",
-          "be_saturaterange 0x1 1 0/0 5 '0'"}},
+         {
+             R"(0 | "mat" | 0x603 | none | 21/1 | 0 | 22 | "" | "")",
+             R"(1 | "distType" | 0x1 | integer | 0/0 | 0 | 4 | "0" | "COMBO_OPTION_NAME_VALUES=RNG_UNIFORM:0|RNG_NOR)"
+             R"(MAL:1")",
+             R"(2 | "a" | 0x1 | none | 21/1 | 0 | 22 | "" | "")",
+             R"(3 | "b" | 0x1 | none | 21/1 | 0 | 22 | "" | "")",
+             R"(4 | "be_saturaterange" | 0x1 | integer | 0/0 | 0 | 5 | "0" | "")"}},
     };
     for (const auto& [name, rows] : tables)
-        EXPECT_EQ(Rows(Function(name)), rows) << name.toStdString();
+        EXPECT_EQ(GoldenRows(Function(QString::fromLatin1(name))), rows) << name;
 }
 
 TEST_F(PcaSvdRngTest, OptionTextsAreTheLiteralTexts)

@@ -36,7 +36,6 @@ TEST_F(ProjectionStereoRulesTest, MatchersRefusePairsTheyCannotMatch)
         {"four channels", NoisePicture(60, 80, CV_8UC4), NoisePicture(60, 80, CV_8UC4), "left and right must be 8-bit images of one or three channels."},
         {"two channels", gray, NoisePicture(60, 80, CV_8UC2), "left and right must be 8-bit images of one or three channels."},
         {"sizes", gray, NoisePicture(60, 81, CV_8UC1), "left (80 x 60) and right (81 x 60) must be of one size."},
-        {"empty", cv::Mat(), gray, "left and right must both hold an image."},
     };
     for (const char* function : {"DepthsByStereoBM", "DepthsByStereoSGBM"})
         for (const SCase& c : cases) {
@@ -45,6 +44,11 @@ TEST_F(ProjectionStereoRulesTest, MatchersRefusePairsTheyCannotMatch)
             runner.Image("left", c.left).Image("right", c.right).Int("disparity_num", 16).Int("block_size", 5);
             EXPECT_TRUE(Refused(runner.Run(), QString::fromLatin1(function) + ": " + QString::fromLatin1(c.text)));
         }
+    // An empty image the cursor refuses as it reads it.
+    for (const char* function : {"DepthsByStereoBM", "DepthsByStereoSGBM"})
+        EXPECT_TRUE(Refused(Runner(QString::fromLatin1(function)).Image("left", cv::Mat()).Image("right", gray).Run(),
+                            QStringLiteral("The matrix \"left\" is empty: it holds no elements.")))
+            << function;
 }
 
 // Values on which the semi-global matcher crashes or aborts the program.
@@ -57,7 +61,7 @@ TEST_F(ProjectionStereoRulesTest, SemiGlobalMatcherRefusesRangesItWouldCrashOn)
         const char* text;  // null: the run succeeds
     };
     const SCase cases[] = {
-        {0, -16, 0, "disparity_num must not be negative"},
+        {0, -16, 0, "DepthsByStereoSGBM: the parameter \"disparity_num\" must be at least 0; it is -16."},
         {INT_MAX - 5, 16, 1, "min_disparity + disparity_num must stay below"},
         {0, 48, 2, "SGBM_MODE_SGBM_3WAY needs images wider than the disparity range"},
         {-48, 16, 2, "SGBM_MODE_SGBM_3WAY needs images wider than the disparity range"},
@@ -201,9 +205,9 @@ TEST_F(ProjectionStereoRulesTest, RectificationTakesOnlyRealImageSizes)
         const char* text;
     };
     const SCase cases[] = {
-        {{0, 0}, {}, false, "image_size must have a positive width and height"},
-        {{320, -1}, {}, false, "image_size must have a positive width and height"},
-        {{320, 240}, {-5, 100}, true, "new_image_size must not be negative"},
+        {{0, 0}, {}, false, "StereoRectify: the parameter \"image_size\" must be at least 1 in width and height; it is 0 x 0."},
+        {{320, -1}, {}, false, "the parameter \"image_size\" must be at least 1 in width and height; it is 320 x -1."},
+        {{320, 240}, {-5, 100}, true, "the parameter \"new_image_size\" must be at least 0 in width and height; it is -5 x 100."},
         {{320, 240}, {}, false, nullptr},
     };
     for (const SCase& c : cases) {

@@ -262,7 +262,7 @@ TEST_F(ToolUnpackTest, DamagedFilesAndUnsafeNamesAreRefusedBeforeAnythingIsWritt
     };
     cifarCase("empty batch", "a\n", QByteArray(), 2, "image_data_file: \"");
     cifarCase("batch shorter than a record", "a\n", batch.left(12), 2, "shorter than one record");
-    cifarCase("width 0", "a\n", batch, 0, "width and height must be at least 1 (they are 0 and 2).");
+    cifarCase("width 0", "a\n", batch, 0, "UnpackCIFAR10ImageDataFile: the parameter \"width\" must be at least 1; it is 0.");
     cifarCase("parent class", "a\n..\n", batch, 2, "line 2 of");
     cifarCase("class path", "../outside\n", batch, 2, "cannot name a folder inside the store folder");
     cifarCase("class with a backslash", "a\\b\n", batch, 2, "cannot name a folder");
@@ -275,7 +275,8 @@ TEST_F(ToolUnpackTest, DamagedFilesAndUnsafeNamesAreRefusedBeforeAnythingIsWritt
     cases.push_back({"CIFAR class names from a pipe", [&] { return RunCifar(pipe, goodBatch, 2, 2, Store()); },
                      "image_meta_file: \""});
     cases.push_back(
-        {"CIFAR height below 1", [&] { return RunCifar(goodMeta, goodBatch, 2, -5, Store()); }, "they are 2 and -5"});
+        {"CIFAR height below 1", [&] { return RunCifar(goodMeta, goodBatch, 2, -5, Store()); },
+                     "the parameter \"height\" must be at least 1; it is -5."});
 
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.label);

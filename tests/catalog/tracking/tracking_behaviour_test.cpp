@@ -322,13 +322,13 @@ TEST_F(TrackingTest, ValuesTheLibraryCannotSurviveAreRefused)
     };
     const SCase cases[] = {
         {"farneback box window", [&] { return frames("CalcOpticalFlowFarneback").Int("win_size", -5).Run(); },
-         "CalcOpticalFlowFarneback: win_size -5 is below 1."},
+         "CalcOpticalFlowFarneback: the parameter \"win_size\" must be at least 1; it is -5."},
         {"farneback neighbourhood", [&] { return frames("CalcOpticalFlowFarneback").Int("poly_n", -1).Run(); },
-         "poly_n -1 is negative."},
+         "the parameter \"poly_n\" must be at least 0; it is -1."},
         {"dis patch", [&] { return frames("CalcOpticalFlowDIS").Int("patch_size", 0).Run(); },
-         "patch_size 0 is below 1."},
+         "CalcOpticalFlowDIS: the parameter \"patch_size\" must be at least 1; it is 0."},
         {"dis stride", [&] { return frames("CalcOpticalFlowDIS").Int("patch_stride", 0).Run(); },
-         "patch_stride 0 is below 1."},
+         "the parameter \"patch_stride\" must be at least 1; it is 0."},
         // A grid of one point: the interpolation would crash on it.
         {"sparse to dense grid",
          [&] { return frames("CalcOpticalFlowSparseToDense").Int("grid_step", 100).Run(); },
@@ -345,7 +345,7 @@ TEST_F(TrackingTest, ValuesTheLibraryCannotSurviveAreRefused)
                  .Item("win_size", items.Size(21, 21))
                  .Run();
          },
-         "next_image is empty."},
+         "The matrix \"next_image\" is empty"},
         {"pyrlk window",
          [&] {
              return frames("CalcOpticalFlowSparsePyrLK")
@@ -353,13 +353,13 @@ TEST_F(TrackingTest, ValuesTheLibraryCannotSurviveAreRefused)
                  .Item("win_size", items.Size(100000, 21))
                  .Run();
          },
-         "win_size 100000 x 21 is larger than 1024 x 1024."},
+         "CalcOpticalFlowSparsePyrLK: the parameter \"win_size\" must be at most 1024 in width and height; it is 100000 x 21."},
         {"kalman states", [&] { return Runner(QStringLiteral("KalmanFilterPredict")).Int("dynam_params", 100000).Supply([&](const CParameterConfig&) { return items.Matrix(cv::Mat::eye(2, 2, CV_32F)); }).Run(); },
-         "dynam_params 100000 is outside 1 to 1024."},
+         "KalmanFilterPredict: the parameter \"dynam_params\" must lie between 1 and 1024; it is 100000."},
         {"kalman measurements", [&] { return Runner(QStringLiteral("KalmanFilterCorrect")).Int("measure_params", 0).Supply([&](const CParameterConfig&) { return items.Matrix(cv::Mat::eye(2, 2, CV_32F)); }).Run(); },
-         "measure_params 0 is outside 1 to 1024."},
+         "the parameter \"measure_params\" must lie between 1 and 1024; it is 0."},
         {"kalman controls", [&] { return Runner(QStringLiteral("KalmanFilterPredict")).Int("control_params", 5000).Supply([&](const CParameterConfig&) { return items.Matrix(cv::Mat::eye(2, 2, CV_32F)); }).Run(); },
-         "control_params 5000 is above 1024."},
+         "the parameter \"control_params\" must be at most 1024; it is 5000."},
     };
     for (const SCase& c : cases)
         EXPECT_TRUE(Refused(c.run(), QString::fromLatin1(c.text))) << c.label;

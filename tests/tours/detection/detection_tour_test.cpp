@@ -45,47 +45,6 @@ protected:
         SaveScreenshot(widget, QStringLiteral("detection_%1.png").arg(name));
     }
 
-    // NEW_DATA › object_detector › cv::CascadeClassifier, the name typed into
-    // the creation dialog, Ok.
-    CNewDataObjectDetectorCascade* MakeCascadeDetector(const QString& name)
-    {
-        QAction* command = nullptr;
-        for (QAction* family : frame->GetNewDataMenu()->actions())
-            if (family->menu() && family->text() == QStringLiteral("object_detector"))
-                for (QAction* entry : family->menu()->actions())
-                    if (entry->text() == QStringLiteral("cv::CascadeClassifier"))
-                        command = entry;
-        EXPECT_NE(command, nullptr);
-        if (!command)
-            return nullptr;
-        command->trigger();
-        CDlgParametersCollect* creation = frame->GetParametersDialog();
-        EXPECT_TRUE(creation->isVisible()) << dialogs.messageTexts().join(u'|').toStdString();
-        if (!creation->isVisible())
-            return nullptr;
-        QLineEdit* nameEdit = Edit(creation->GetForm()->GetGroups().front());
-        EXPECT_NE(nameEdit, nullptr);
-        if (!nameEdit)
-            return nullptr;
-        EXPECT_EQ(nameEdit->text(), QStringLiteral("ObjectDetector_0"));
-        Type(nameEdit, name);
-        Shot(creation, QStringLiteral("01_create_detector"));
-        Click(creation->GetOkButton());
-        EXPECT_FALSE(creation->isVisible()) << dialogs.messageTexts().join(u'|').toStdString();
-        return dynamic_cast<CNewDataObjectDetectorCascade*>(pane->FindNewDataByName(name));
-    }
-
-    // "..." of the path parameter, the open dialog answered with the path.
-    void Browse(const QString& parameter, const QString& path)
-    {
-        auto* group = dynamic_cast<CCtrlGroupParameterFilePath*>(Parameter(parameter));
-        ASSERT_NE(group, nullptr);
-        dialogs.QueuePath(path);
-        ScrollTo(group->GetBrowseButton());
-        Click(group->GetBrowseButton());
-        EXPECT_EQ(group->GetEdit()->text(), path);
-    }
-
     QString Label(const QString& name) const
     {
         INewData* item = pane->FindNewDataByName(name);
@@ -104,7 +63,8 @@ TEST_F(DetectionTour, TheStockCascadeFindsTheFacesWhichAreDrawnAndTheDetectorSur
     ASSERT_NE(picture, nullptr);
 
     // A new detector holds nothing yet, and says so in the tree.
-    CNewDataObjectDetectorCascade* detector = MakeCascadeDetector(QStringLiteral("faces"));
+    CNewDataObjectDetectorCascade* detector =
+        MakeCascadeDetector(QStringLiteral("faces"), QStringLiteral("detection_01_create_detector.png"));
     ASSERT_NE(detector, nullptr);
     EXPECT_TRUE(Label(QStringLiteral("faces")).startsWith(QStringLiteral("faces(cv::CascadeClassifier empty!)")))
         << Label(QStringLiteral("faces")).toStdString();

@@ -80,15 +80,6 @@ protected:
     {
         return dynamic_cast<CPixmorantDoc*>(frame->FindDocumentByPath(path));
     }
-    // The data menu command of the sample items.
-    QAction* SampleDataCommand() const
-    {
-        CNewDataTypeNode* wanted = FindNewDataType(NewDataKindDetectorSample, 1);
-        for (int command = NewDataMenuCommandFirst; command <= NewDataMenuCommandLast; ++command)
-            if (GetNewDataTypeByCommand(command) == wanted)
-                return frame->GetCommand(command);
-        return nullptr;
-    }
     // A sample item in the store before the frame starts, as an earlier session left it.
     void StoreSamples(const QString& name, const std::vector<CDetectorSampleRecord>& records)
     {
@@ -118,7 +109,7 @@ TEST_F(SamplesTour, PicturesAreMarkedInTheSampleEditorSavedLoadedAndKeptAcrossAR
 {
     ASSERT_NO_FATAL_FAILURE(ShowFrame(true));
     // New data > detector sample > sample data: the folder picked, the pictures listed.
-    QAction* command = SampleDataCommand();
+    QAction* command = NewDataCommand(NewDataKindDetectorSample, 1);
     ASSERT_NE(command, nullptr);
     bool asked = false;
     OnNextModal<CDlgSelectSampleFolder>([&](CDlgSelectSampleFolder& select) {

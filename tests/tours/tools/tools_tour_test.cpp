@@ -75,17 +75,6 @@ protected:
         return path;
     }
 
-    // "..." of the path parameter, the file or folder dialog answered with the path.
-    void Browse(const QString& parameter, const QString& path)
-    {
-        auto* group = dynamic_cast<CCtrlGroupParameterFilePath*>(Parameter(parameter));
-        ASSERT_NE(group, nullptr) << parameter.toStdString();
-        dialogs.QueuePath(path);
-        ScrollTo(group->GetBrowseButton());
-        Click(group->GetBrowseButton());
-        EXPECT_EQ(group->GetEdit()->text(), path);
-    }
-
     int OutputRows() const { return frame->GetOutputPane()->GetList()->model()->rowCount(); }
 
     static void Shot(QWidget* widget, const QString& name)

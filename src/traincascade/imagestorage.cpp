@@ -1,0 +1,229 @@
+#include "traincascade/imagestorage.h"
+
+#include "cvfile/GuardedFileStorage.h"
+#include "traincascade/TrainerError.h"
+
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+
+namespace {
+
+constexpr const char* ImageStorageUnit = "imagestorage";
+constexpr long VecHeaderBytes = 12;
+
+std::string QuotedPath(const std::string& path)
+{
+    return "\"" + path + "\"";
+}
+
+} // namespace
+
+bool CvCascadeImageReader::create(const std::string _posFilename, const std::string _negFilename, cv::Size _winSize)
+{
+    error.clear();
+    return positiveReader.create(_posFilename, error) && negativeReader.create(_negFilename, _winSize, error);
+}
+
+// ---------------------------------------------------------------------------
+// Positives
+
+CvCascadeImageReader::PosReader::~PosReader()
+{
+    if (file)
+        std::fclose(file);
+}
+
+bool CvCascadeImageReader::PosReader::create(const std::string _filename, std::string& error)
+{
+    if (file) {
+        std::fclose(file);
+        file = nullptr;
+    }
+    vec.clear();
+    count = vecSize = 0;
+    path = _filename;
+    // A FIFO or a device would block the reader or never end.
+    if (!CheckRegularFile(_filename, error))
+        return false;
+    file = std::fopen(_filename.c_str(), "rb");
+    if (!file) {
+        error = "Cannot open the vector file " + QuotedPath(_filename) + ": " + std::strerror(errno) + ".";
+        return false;
+    }
+    std::int16_t scratch = 0;
+    if (std::fread(&count, sizeof(count), 1, file) != 1 || std::fread(&vecSize, sizeof(vecSize), 1, file) != 1 ||
+        std::fread(&scratch, sizeof(scratch), 1, file) != 1 || std::fread(&scratch, sizeof(scratch), 1, file) != 1)
+        traincascade::RaiseError(cv::Error::StsParseError, cv::format("wrong file format for %s\n", _filename.c_str()),
+                                 "CvCascadeImageReader::PosReader::create", ImageStorageUnit);
+    base = VecHeaderBytes;
+    // The header is checked against the file before anything is allocated:
+    // a damaged header must not ask for gigabytes, and positives must not run
+    // out in the middle of a stage because the file is shorter than it says.
+    if (std::fseek(file, 0, SEEK_END) != 0)
+        traincascade::RaiseError(cv::Error::StsParseError, "Cannot read the vector file " + QuotedPath(_filename) + ".",
+                                 "CvCascadeImageReader::PosReader::create", ImageStorageUnit);
+    const long length = std::ftell(file);
+    if (count <= 0)
+        traincascade::RaiseError(cv::Error::StsParseError,
+                                 "The vector file " + QuotedPath(_filename) + " holds no samples (its header announces " +
+                                     std::to_string(count) + ").",
+                                 "CvCascadeImageReader::PosReader::create", ImageStorageUnit);
+    const long sampleBytes = vecSize > 0 && vecSize < (INT32_MAX - 1) / 2 ? 1 + 2 * static_cast<long>(vecSize) : 0;
+    if (sampleBytes == 0)
+        traincascade::RaiseError(cv::Error::StsParseError,
+                                 "The vector file " + QuotedPath(_filename) + " is damaged: its header gives " +
+                                     std::to_string(vecSize) + " pixels a sample.",
+                                 "CvCascadeImageReader::PosReader::create", ImageStorageUnit);
+    if (length < VecHeaderBytes || (length - VecHeaderBytes) / sampleBytes < count)
+        traincascade::RaiseError(cv::Error::StsParseError,
+                                 "The vector file " + QuotedPath(_filename) + " is damaged: its header announces " +
+                                     std::to_string(count) + " samples of " + std::to_string(vecSize) +
+                                     " pixels, but it holds " +
+                                     std::to_string(std::max(0L, length - VecHeaderBytes) / sampleBytes) + ".",
+                                 "CvCascadeImageReader::PosReader::create", ImageStorageUnit);
+    std::fseek(file, base, SEEK_SET);
+    last = 0;
+    vec.assign(static_cast<std::size_t>(vecSize), 0);
+    return true;
+}
+
+bool CvCascadeImageReader::PosReader::get(cv::Mat& _img)
+{
+    TRAINER_ASSERT(_img.rows * _img.cols == vecSize, "CvCascadeImageReader::PosReader::get", ImageStorageUnit);
+    TRAINER_ASSERT(_img.type() == CV_8UC1, "CvCascadeImageReader::PosReader::get", ImageStorageUnit);
+    if (last >= count)
+        return false;
+    unsigned char gap = 0;
+    if (std::fread(&gap, 1, 1, file) != 1)
+        traincascade::RaiseError(cv::Error::StsBadArg,
+                                 "Can not get new positive sample. The most possible reason is insufficient count of "
+                                 "samples in given vec-file.\n",
+                                 "CvCascadeImageReader::PosReader::get", ImageStorageUnit);
+    if (std::fread(vec.data(), sizeof(short), vec.size(), file) != vec.size())
+        traincascade::RaiseError(cv::Error::StsBadArg,
+                                 "Can not get new positive sample. Seems that vec-file has incorrect structure.\n",
+                                 "CvCascadeImageReader::PosReader::get", ImageStorageUnit);
+    ++last;
+    for (int r = 0; r < _img.rows; ++r) {
+        uchar* row = _img.ptr<uchar>(r);
+        const short* values = vec.data() + static_cast<std::size_t>(r) * _img.cols;
+        for (int c = 0; c < _img.cols; ++c)
+            row[c] = static_cast<uchar>(values[c]);
+    }
+    return true;
+}
+
+void CvCascadeImageReader::PosReader::restart()
+{
+    TRAINER_ASSERT(file, "CvCascadeImageReader::PosReader::restart", ImageStorageUnit);
+    last = 0;
+    std::fseek(file, base, SEEK_SET);
+}
+
+// ---------------------------------------------------------------------------
+// Negatives
+
+bool CvCascadeImageReader::NegReader::create(const std::string _filename, cv::Size _winSize, std::string& error)
+{
+    imageFiles.clear();
+    if (!CheckRegularFile(_filename, error))
+        return false;
+    std::ifstream list(_filename, std::ios::in | std::ios::binary);
+    if (!list.is_open()) {
+        error = "Cannot open the background list " + QuotedPath(_filename) + ": " + std::strerror(errno) + ".";
+        return false;
+    }
+    std::string line;
+    while (std::getline(list, line)) {
+        const std::size_t end = line.find_last_not_of(" \n\r\t");
+        line.erase(end == std::string::npos ? 0 : end + 1);
+        if (line.empty())
+            break;
+        if (line[0] == '#')
+            continue;
+        imageFiles.push_back(line);
+    }
+    winSize = _winSize;
+    last = wrapCount = 0;
+    src.release();
+    img.release();
+    return true;
+}
+
+bool CvCascadeImageReader::NegReader::advanceImage()
+{
+    const std::size_t n = imageFiles.size();
+    const int w = winSize.width;
+    const int h = winSize.height;
+    if (n == 0 || w <= 0 || h <= 0)
+        return false;
+    int x = -1, y = -1;
+    bool accepted = false;
+    for (std::size_t attempt = 0; attempt < n && !accepted; ++attempt) {
+        const std::string& entry = imageFiles[last++];
+        src = cv::imread(entry, cv::IMREAD_GRAYSCALE);
+        if (src.empty()) {
+            last %= n;
+            continue;
+        }
+        wrapCount = (wrapCount + last / n) % (static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+        last %= n;
+        x = std::min(static_cast<int>(wrapCount % static_cast<std::size_t>(w)), src.cols - w);
+        y = std::min(static_cast<int>(wrapCount / static_cast<std::size_t>(w)), src.rows - h);
+        accepted = src.type() == CV_8UC1 && x >= 0 && y >= 0;
+    }
+    if (!accepted) {
+        src.release();
+        img.release();
+        return false;
+    }
+    offset = point = cv::Point(x, y);
+    scale = std::max(static_cast<float>(w + x) / static_cast<float>(src.cols),
+                     static_cast<float>(h + y) / static_cast<float>(src.rows));
+    const cv::Size first(static_cast<int>(scale * static_cast<float>(src.cols) + 0.5f),
+                         static_cast<int>(scale * static_cast<float>(src.rows) + 0.5f));
+    cv::resize(src, img, first, 0, 0, cv::INTER_LINEAR_EXACT);
+    return true;
+}
+
+bool CvCascadeImageReader::NegReader::get(cv::Mat& _img)
+{
+    TRAINER_ASSERT(!_img.empty(), "CvCascadeImageReader::NegReader::get", ImageStorageUnit);
+    TRAINER_ASSERT(_img.type() == CV_8UC1, "CvCascadeImageReader::NegReader::get", ImageStorageUnit);
+    TRAINER_ASSERT(_img.cols == winSize.width, "CvCascadeImageReader::NegReader::get", ImageStorageUnit);
+    TRAINER_ASSERT(_img.rows == winSize.height, "CvCascadeImageReader::NegReader::get", ImageStorageUnit);
+    if (img.empty() && !advanceImage())
+        return false;
+    // Rounding of a level's size must never put the window outside it.
+    for (std::size_t tries = 0; point.x + winSize.width > img.cols || point.y + winSize.height > img.rows; ++tries)
+        if (tries > imageFiles.size() || !advanceImage())
+            return false;
+    img(cv::Rect(point, winSize)).copyTo(_img);
+
+    const float w = static_cast<float>(winSize.width);
+    const float h = static_cast<float>(winSize.height);
+    if (static_cast<int>(static_cast<float>(point.x) + (1.0f + stepFraction) * w) < img.cols) {
+        point.x += static_cast<int>(stepFraction * w);
+    } else {
+        point.x = offset.x;
+        if (static_cast<int>(static_cast<float>(point.y) + (1.0f + stepFraction) * h) < img.rows) {
+            point.y += static_cast<int>(stepFraction * h);
+        } else {
+            point.y = offset.y;
+            scale *= scaleRatio;
+            if (scale <= 1.0f) {
+                const cv::Size level(static_cast<int>(scale * static_cast<float>(src.cols)),
+                                     static_cast<int>(scale * static_cast<float>(src.rows)));
+                cv::resize(src, img, level, 0, 0, cv::INTER_LINEAR_EXACT);
+            } else if (!advanceImage()) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
