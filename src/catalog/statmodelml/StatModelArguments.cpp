@@ -31,7 +31,7 @@ std::array<SDeclaration, 9> TrainingDataBlock()
             OptionalMatrixParameter("sample_idx"),
             OptionalMatrixParameter("sample_weights"),
             OptionalMatrixParameter("var_type"),
-            DoubleNumber("train_ratio", DoubleToText(0.9, 0)),
+            DoubleNumber("train_ratio", DoubleToText(0.9, 0)).Between(0, 1),
             CheckBox("be_shuffle")};
 }
 
@@ -149,9 +149,6 @@ cv::Ptr<cv::ml::TrainData> ReadData(CRunArguments& in, const CRunResults& out, b
     const bool shuffle = in.Int() != 0;
     cv::Ptr<cv::ml::TrainData> data =
         cv::ml::TrainData::create(samples, layout, responses, varIdx, sampleIdx, sampleWeights, varType);
-    if (!(ratio >= 0.0 && ratio <= 1.0))
-        Refuse(out, QStringLiteral("train_ratio"),
-               QStringLiteral("must lie between 0 and 1; it is %1.").arg(QString::number(ratio)));
     // The library asserts that the training part leaves at least one sample to test.
     const int count = data->getNSamples();
     if (const int training = cvRound(count * ratio); training >= count)

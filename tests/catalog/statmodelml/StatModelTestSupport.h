@@ -15,21 +15,28 @@
 #include <functional>
 #include <memory>
 
+// A classifier item of the sub-kind holding `model` (a new model of the
+// sub-kind when none is given), owned by `items`.
+inline INewData* ClassifierItem(CTestItems& items, int subKind, cv::Ptr<cv::ml::StatModel> model = {},
+                                const QString& name = QStringLiteral("model"))
+{
+    INewData* item = items.Own(std::unique_ptr<INewData>(MakeClassifierItem(subKind)));
+    item->SetName(name);
+    SetStatModelOfNewData(item, model ? model : CreateClassifierModel(subKind));
+    return item;
+}
+
 class StatModelTest : public TCatalogueTest<CStatModelMachineLearningFunctions>
 {
 public:
     // The workbench runs the library on one thread; so do the direct calls here.
     void SetUp() override { cv::setNumThreads(1); }
 
-    // A classifier item of the sub-kind holding `model` (a new model of the
-    // sub-kind when none is given), owned by the test.
+    // A classifier item owned by the test.
     INewData* Classifier(int subKind, cv::Ptr<cv::ml::StatModel> model = {},
                          const QString& name = QStringLiteral("model"))
     {
-        INewData* item = items.Own(std::unique_ptr<INewData>(MakeClassifierItem(subKind)));
-        item->SetName(name);
-        SetStatModelOfNewData(item, model ? model : CreateClassifierModel(subKind));
-        return item;
+        return ClassifierItem(items, subKind, std::move(model), name);
     }
     static cv::Ptr<cv::ml::StatModel> ModelOf(const INewData* item) { return GetStatModelOfNewData(item); }
 

@@ -307,14 +307,6 @@ TEST_F(StatModelTest, ADecisionTreeInputTakesTheForests)
 
 // ------------------------------------------------------------- refusals
 
-struct SRefusal
-{
-    const char* label;
-    const char* function;
-    std::function<void(CCatalogueRunner&, StatModelTest&)> given;
-    const char* text;
-};
-
 TEST_F(StatModelTest, WhatTheLibraryWouldCrashHangOrMisreadOnIsRefusedByName)
 {
     const SDataSet letters = LetterData(3, 8);
@@ -334,169 +326,181 @@ TEST_F(StatModelTest, WhatTheLibraryWouldCrashHangOrMisreadOnIsRefusedByName)
                                                             cv::noArray(), categorical)));
     ASSERT_FALSE(byCategory->getSubsets().empty());
     auto data = [](const SDataSet& set) {
-        return [set](CCatalogueRunner& r, StatModelTest&) {
+        return [set](CCatalogueRunner& r, CTestItems&) {
             r.Matrix("samples", set.samples).Matrix("responses", set.responses);
         };
     };
     auto model = [](int subKind, cv::Ptr<cv::ml::StatModel> m = {}) {
-        return [subKind, m](CCatalogueRunner& r, StatModelTest& t) { r.Item("classifier", t.Classifier(subKind, m)); };
-    };
-    auto both = [](auto a, auto b) {
-        return [a, b](CCatalogueRunner& r, StatModelTest& t) {
-            a(r, t);
-            b(r, t);
+        return [subKind, m](CCatalogueRunner& r, CTestItems& items) {
+            r.Item("classifier", ClassifierItem(items, subKind, m));
         };
     };
-    const SRefusal cases[] = {
-        {"untrained model", "Predict", both(model(ClassifierSubKindSvm), data(letters)),
-         "Predict: the input \"classifier\" holds \"model\", an untrained cv::ml::SVM model: train it first."},
-        {"untrained tree", "DTreesGetTrainStructures", model(ClassifierSubKindDTrees),
-         "holds \"model\", an untrained cv::ml::DTrees model: train it first."},
-        {"untrained mixture", "EMPredict2", both(model(ClassifierSubKindEM), data(letters)), "an untrained cv::ml::EM"},
-        {"no model", "train2",
-         [&](CCatalogueRunner& r, StatModelTest& t) {
-             INewData* empty = t.Classifier(ClassifierSubKindKNearest);
+    auto both = [](auto a, auto b) {
+        return [a, b](CCatalogueRunner& r, CTestItems& items) {
+            a(r, items);
+            b(r, items);
+        };
+    };
+    const SRefusalCase cases[] = {
+        {"Predict",
+         both(model(ClassifierSubKindSvm), data(letters)),
+         "Predict: the input \"classifier\" holds \"model\", an untrained cv::ml::SVM model: train it first.",
+         "untrained model"},
+        {"DTreesGetTrainStructures",
+         model(ClassifierSubKindDTrees),
+         "holds \"model\", an untrained cv::ml::DTrees model: train it first.", "untrained tree"},
+        {"EMPredict2",
+         both(model(ClassifierSubKindEM), data(letters)),
+         "an untrained cv::ml::EM", "untrained mixture"},
+        {"train2",
+         [&](CCatalogueRunner& r, CTestItems& items) {
+             INewData* empty = ClassifierItem(items, ClassifierSubKindKNearest);
              SetStatModelOfNewData(empty, nullptr);
              r.Item("classifier", empty);
-             data(letters)(r, t);
+             data(letters)(r, items);
          },
-         "train2: the input \"classifier\" holds \"model\", an item without a model."},
-        {"a network without layers", "train2", both(model(ClassifierSubKindAnnMlp), data(floats)),
-         "train2: the input \"classifier\" holds a network without layers: give it its layer sizes first."},
-        {"a model of another class", "NormBayPredictProb", both(model(ClassifierSubKindSvm), data(letters)),
-         "does not take the item \"model\" (kind 64, sub-kind 8)."},
-        {"responses short", "train2",
+         "train2: the input \"classifier\" holds \"model\", an item without a model.", "no model"},
+        {"train2",
+         both(model(ClassifierSubKindAnnMlp), data(floats)),
+         "train2: the input \"classifier\" holds a network without layers: give it its layer sizes first.",
+         "a network without layers"},
+        {"NormBayPredictProb",
+         both(model(ClassifierSubKindSvm), data(letters)),
+         "does not take the item \"model\" (kind 64, sub-kind 8).", "a model of another class"},
+        {"train2",
          both(model(ClassifierSubKindSvm),
-              [&](CCatalogueRunner& r, StatModelTest&) {
+              [&](CCatalogueRunner& r, CTestItems&) {
                   r.Matrix("samples", letters.samples).Matrix("responses", letters.responses.rowRange(0, 5));
               }),
          "train2: the parameter \"responses\" must give one response (or one row of them) for each of the 24 "
-         "samples; it is 5 x 1 CV_32SC1."},
-        {"responses of doubles", "createtrainsamples",
-         [&](CCatalogueRunner& r, StatModelTest&) {
+         "samples; it is 5 x 1 CV_32SC1.", "responses short"},
+        {"createtrainsamples",
+         [&](CCatalogueRunner& r, CTestItems&) {
              cv::Mat doubles;
              letters.responses.convertTo(doubles, CV_64F);
              r.Matrix("samples", letters.samples).Matrix("responses", doubles);
          },
-         "must hold 32-bit floats or integers (CV_32FC1 or CV_32SC1); it is 24 x 1 CV_64FC1."},
-        {"no responses for a tree", "train2",
+         "must hold 32-bit floats or integers (CV_32FC1 or CV_32SC1); it is 24 x 1 CV_64FC1.", "responses of doubles"},
+        {"train2",
          both(model(ClassifierSubKindDTrees),
-              [&](CCatalogueRunner& r, StatModelTest&) {
+              [&](CCatalogueRunner& r, CTestItems&) {
                   r.Matrix("samples", letters.samples).Matrix("responses", cv::Mat());
               }),
-         "the parameter \"responses\" is empty; a cv::ml::DTrees model learns from responses."},
-        {"no responses for k nearest", "train1",
+         "the parameter \"responses\" is empty; a cv::ml::DTrees model learns from responses.",
+         "no responses for a tree"},
+        {"train1",
          both(model(ClassifierSubKindKNearest),
-              [&](CCatalogueRunner& r, StatModelTest&) {
+              [&](CCatalogueRunner& r, CTestItems&) {
                   r.Matrix("samples", letters.samples).Matrix("responses", cv::Mat());
               }),
-         "a cv::ml::KNearest model learns from responses."},
-        {"float labels for normal Bayes", "train2", both(model(ClassifierSubKindNormalBayes), data(floats)),
-         "the parameter \"responses\" must be class labels for a cv::ml::NormalBayesClassifier model that classifies"},
-        {"float labels for the SVM search", "SVMTrainAuto2", both(model(ClassifierSubKindSvm), data(floats)),
-         "must be class labels for a cv::ml::SVM model that classifies"},
-        {"no sample left to test", "createtrainsamples",
-         [&](CCatalogueRunner& r, StatModelTest& t) {
-             data(LetterData(2, 2))(r, t);
+         "a cv::ml::KNearest model learns from responses.", "no responses for k nearest"},
+        {"train2",
+         both(model(ClassifierSubKindNormalBayes), data(floats)),
+         "the parameter \"responses\" must be class labels for a cv::ml::NormalBayesClassifier model that classifies",
+         "float labels for normal Bayes"},
+        {"SVMTrainAuto2",
+         both(model(ClassifierSubKindSvm), data(floats)),
+         "must be class labels for a cv::ml::SVM model that classifies", "float labels for the SVM search"},
+        {"createtrainsamples",
+         [&](CCatalogueRunner& r, CTestItems& items) {
+             data(LetterData(2, 2))(r, items);
              r.Double("train_ratio", 0.9);
          },
          "createtrainsamples: the parameter \"train_ratio\" 0.9 of 4 samples puts all of them into the training "
-         "part (4), none into the test part; give a smaller ratio or more samples."},
-        {"ratio above 1", "calcerror",
-         [&](CCatalogueRunner& r, StatModelTest& t) {
-             model(ClassifierSubKindDTrees, tree)(r, t);
-             data(letters)(r, t);
+         "part (4), none into the test part; give a smaller ratio or more samples.", "no sample left to test"},
+        {"calcerror",
+         [&](CCatalogueRunner& r, CTestItems& items) {
+             model(ClassifierSubKindDTrees, tree)(r, items);
+             data(letters)(r, items);
              r.Double("train_ratio", 1.5);
          },
-         "the parameter \"train_ratio\" must lie between 0 and 1; it is 1.5."},
-        {"error without responses", "calcerror",
-         [&](CCatalogueRunner& r, StatModelTest& t) {
-             model(ClassifierSubKindDTrees, tree)(r, t);
+         "the parameter \"train_ratio\" must lie between 0 and 1; it is 1.5.", "ratio above 1"},
+        {"calcerror",
+         [&](CCatalogueRunner& r, CTestItems& items) {
+             model(ClassifierSubKindDTrees, tree)(r, items);
              r.Matrix("samples", letters.samples).Matrix("responses", cv::Mat());
          },
-         "the parameter \"responses\" is empty; the error compares the model's answers with them."},
-        {"error on columns of a tree", "calcerror",
-         [&](CCatalogueRunner& r, StatModelTest& t) {
-             model(ClassifierSubKindDTrees, tree)(r, t);
+         "the parameter \"responses\" is empty; the error compares the model's answers with them.",
+         "error without responses"},
+        {"calcerror",
+         [&](CCatalogueRunner& r, CTestItems& items) {
+             model(ClassifierSubKindDTrees, tree)(r, items);
              r.Matrix("samples", letters.samples.t()).Matrix("responses", letters.responses);
              r.Int("samples_layout", cv::ml::COL_SAMPLE);
          },
          "the parameter \"samples\" must give each sample as a row of 16 values, as the model was trained on; a "
-         "sample here has 1."},
-        {"a tree's samples too narrow", "Predict",
-         [&](CCatalogueRunner& r, StatModelTest& t) {
-             model(ClassifierSubKindDTrees, tree)(r, t);
+         "sample here has 1.", "error on columns of a tree"},
+        {"Predict",
+         [&](CCatalogueRunner& r, CTestItems& items) {
+             model(ClassifierSubKindDTrees, tree)(r, items);
              r.Matrix("samples", letters.samples.colRange(0, 3));
          },
          "Predict: the parameter \"samples\" must have 16 columns, one for each variable the model was trained on; "
-         "it has 3."},
-        {"a forest's samples too wide", "RTreesGetVotes",
-         [&](CCatalogueRunner& r, StatModelTest& t) {
-             model(ClassifierSubKindRTrees, Trained(ClassifierSubKindRTrees, letters))(r, t);
+         "it has 3.", "a tree's samples too narrow"},
+        {"RTreesGetVotes",
+         [&](CCatalogueRunner& r, CTestItems& items) {
+             model(ClassifierSubKindRTrees, Trained(ClassifierSubKindRTrees, letters))(r, items);
              r.Matrix("samples", wide);
          },
-         "must have 16 columns"},
-        {"preprocessed categories", "Predict",
-         [&](CCatalogueRunner& r, StatModelTest& t) {
-             model(ClassifierSubKindDTrees, byCategory)(r, t);
+         "must have 16 columns", "a forest's samples too wide"},
+        {"Predict",
+         [&](CCatalogueRunner& r, CTestItems& items) {
+             model(ClassifierSubKindDTrees, byCategory)(r, items);
              r.Matrix("samples", categories.samples).Int("predict_flag", cv::ml::StatModel::PREPROCESSED_INPUT);
          },
          "the parameter \"predict_flag\" may not hold PREPROCESSED_INPUT for a model that splits on categorical "
-         "variables."},
-        {"several samples for one score", "EMPredict2",
-         [&](CCatalogueRunner& r, StatModelTest& t) {
+         "variables.", "preprocessed categories"},
+        {"EMPredict2",
+         [&](CCatalogueRunner& r, CTestItems& items) {
              cv::Ptr<cv::ml::EM> em = CreateClassifierModel(ClassifierSubKindEM).dynamicCast<cv::ml::EM>();
              em->setClustersNumber(2);
              em->trainEM(ClusterData().samples);
-             model(ClassifierSubKindEM, em)(r, t);
+             model(ClassifierSubKindEM, em)(r, items);
              r.Matrix("samples", ClusterData().samples.rowRange(0, 3));
          },
-         "EMPredict2: the parameter \"samples\" must be one sample, a single row; it has 3 rows."},
-        {"a grid of NaN", "SVMTrainAuto2",
-         [&](CCatalogueRunner& r, StatModelTest& t) {
-             both(model(ClassifierSubKindSvm), data(letters))(r, t);
+         "EMPredict2: the parameter \"samples\" must be one sample, a single row; it has 3 rows.",
+         "several samples for one score"},
+        {"SVMTrainAuto2",
+         [&](CCatalogueRunner& r, CTestItems& items) {
+             both(model(ClassifierSubKindSvm), data(letters))(r, items);
              r.Matrix("gamma_grid", cv::Mat(1, 3, CV_64F, cv::Scalar(std::nan(""))));
          },
-         "the parameter \"gamma_grid\" holds a grid whose minimum, maximum and step are not all finite numbers"},
-        {"a search without end", "SVMTrainAuto1",
-         [&](CCatalogueRunner& r, StatModelTest& t) {
-             both(model(ClassifierSubKindSvm), data(letters))(r, t);
+         "the parameter \"gamma_grid\" holds a grid whose minimum, maximum and step are not all finite numbers",
+         "a grid of NaN"},
+        {"SVMTrainAuto1",
+         [&](CCatalogueRunner& r, CTestItems& items) {
+             both(model(ClassifierSubKindSvm), data(letters))(r, items);
              r.Matrix("c_grid", (cv::Mat_<double>(1, 3) << 1e-3, 1e6, 1.0001)).Double("train_ratio", 0.0);
          },
          "SVMTrainAuto1: the parameter \"c_grid\" makes the search try 1.03622e+06 combinations of values "
-         "(c_grid 207244 x gamma_grid 5), each trained 10 times; at most 100000 are tried."},
-        {"k below 1", "KNearFindNearest",
-         [&](CCatalogueRunner& r, StatModelTest& t) {
-             model(ClassifierSubKindKNearest, Trained(ClassifierSubKindKNearest, letters))(r, t);
+         "(c_grid 207244 x gamma_grid 5), each trained 10 times; at most 100000 are tried.", "a search without end"},
+        {"KNearFindNearest",
+         [&](CCatalogueRunner& r, CTestItems& items) {
+             model(ClassifierSubKindKNearest, Trained(ClassifierSubKindKNearest, letters))(r, items);
              r.Matrix("samples", letters.samples).Int("k", 0);
          },
-         "KNearFindNearest: the parameter \"k\" must be at least 1; it is 0."},
+         "KNearFindNearest: the parameter \"k\" must be at least 1; it is 0.", "k below 1"},
         // What the library refuses itself ends with its text.
-        {"one fold", "SVMTrainAuto2",
-         [&](CCatalogueRunner& r, StatModelTest& t) {
-             both(model(ClassifierSubKindSvm), data(letters))(r, t);
+        {"SVMTrainAuto2",
+         [&](CCatalogueRunner& r, CTestItems& items) {
+             both(model(ClassifierSubKindSvm), data(letters))(r, items);
              r.Int("kFold", 1);
          },
-         "k_fold >= 2"},
-        {"a layer the network has not", "ANN_MLP_GetWeights",
-         [&](CCatalogueRunner& r, StatModelTest& t) {
+         "k_fold >= 2", "one fold"},
+        {"ANN_MLP_GetWeights",
+         [&](CCatalogueRunner& r, CTestItems& items) {
              SDataSet oneOut = letters;
              letters.responses.convertTo(oneOut.responses, CV_32F);
              model(ClassifierSubKindAnnMlp, Trained(ClassifierSubKindAnnMlp, oneOut, [](cv::ml::StatModel& m) {
                        auto& network = dynamic_cast<cv::ml::ANN_MLP&>(m);
                        network.setLayerSizes(std::vector<int>{16, 4, 1});
                        network.setActivationFunction(cv::ml::ANN_MLP::SIGMOID_SYM);
-                   }))(r, t);
+                   }))(r, items);
              r.Int("layer_index", 9);
          },
-         "layerIdx < (int)weights.size()"},
+         "layerIdx < (int)weights.size()", "a layer the network has not"},
     };
-    for (const SRefusal& c : cases) {
-        SCOPED_TRACE(c.label);
-        CCatalogueRunner runner = Runner(c.function);
-        c.given(runner, *this);
-        EXPECT_TRUE(Refused(runner.Run(), QString::fromUtf8(c.text)));
-    }
+    ExpectRefused(cases);
 }
 
 }  // namespace
