@@ -695,7 +695,7 @@ TEST_F(CatalogueKitChecksTest, AnItemChangedInPlaceIsAnnouncedOnTheUiThreadWhenT
 // stays as it was and nobody is told.
 TEST_F(CatalogueKitChecksTest, AChangeLeftToTheEndOfTheRunIsMadeOnlyForATakenSuccess)
 {
-    IFunctionCall& afterRun = Function(4);
+    IFunctionCall& afterRun = Function(6);
     CNewDataMatrixData target;
     CChangeCounter counter;
     target.AddChangeListener(&counter);
