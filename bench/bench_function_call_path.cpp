@@ -18,11 +18,13 @@
 #include "catalog/matrixoperation/MatrixOperationFunctions.h"
 #include "catalog/objectdetection/ObjectDetectionFunctions.h"
 #include "catalog/projectionstereo/ImageProjectionAndStereoFunctions.h"
+#include "catalog/statmodelml/StatModelMachineLearningFunctions.h"
 #include "catalog/tracking/ImageTrackingFunctions.h"
 #include "data/DetectorSampleData.h"
 #include "data/MatrixData.h"
 #include "data/ScalarData.h"
 #include "data/SizeData.h"
+#include "models/ClassifierItems.h"
 #include "models/ObjectDetectorItems.h"
 #include "traincascade/TrainerOutput.h"
 #include "traincascade/cascadetrainer.h"
@@ -34,10 +36,12 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/calib3d.hpp>
 #include <opencv2/imgproc.hpp>
+#include <opencv2/ml.hpp>
 #include <opencv2/objdetect.hpp>
 #include <opencv2/video/tracking.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
@@ -95,6 +99,7 @@ IFunctionCall& RegisteredFunction(IFunctionGroup& group, const QString& name)
         CImageKeypointsFunctions::GetInstance()->LoadFunctions(functions);
         CImageProjectionAndStereoFunctions::GetInstance()->LoadFunctions(functions);
         CImageTrackingFunctions::GetInstance()->LoadFunctions(functions);
+        CStatModelMachineLearningFunctions::GetInstance()->LoadFunctions(functions);
         CDetectorSampleFunctions::GetInstance()->LoadFunctions(functions);
         CObjectDetectionFunctions::GetInstance()->LoadFunctions(functions);
         return true;
@@ -492,6 +497,56 @@ void BM_BruteForceMatchThroughPath(benchmark::State& state)
     RunThroughPath(state, RegisteredFunction(*CImageKeypointsFunctions::GetInstance(), "DescriptorMatchByBF"), values);
 }
 BENCHMARK(BM_BruteForceMatchThroughPath)->Unit(benchmark::kMillisecond);
+
+// 5,000 samples in the layout of the UCI letter-recognition file: 16 integer
+// features 0..15 around a centre of each of the 26 letters, the letter's
+// code as the response.
+const std::pair<cv::Mat, cv::Mat>& LetterSamples()
+{
+    static const std::pair<cv::Mat, cv::Mat> letters = [] {
+        cv::RNG rng(26);
+        cv::Mat centres(26, 16, CV_32F);
+        rng.fill(centres, cv::RNG::UNIFORM, 2, 14);
+        cv::Mat samples(5000, 16, CV_32F), responses(5000, 1, CV_32S);
+        for (int i = 0; i < samples.rows; ++i) {
+            responses.at<int>(i) = 'A' + i % 26;
+            for (int j = 0; j < 16; ++j)
+                samples.at<float>(i, j) =
+                    std::clamp(std::round(centres.at<float>(i % 26, j) + static_cast<float>(rng.gaussian(2.0))), 0.0f, 15.0f);
+        }
+        return std::make_pair(samples, responses);
+    }();
+    return letters;
+}
+
+// The workbench's new SVM (C_SVC, RBF, C 1, gamma 1) trained on the letters.
+void BM_SvmTrainDirect(benchmark::State& state)
+{
+    cv::setNumThreads(1);
+    const auto& [samples, responses] = LetterSamples();
+    for (auto _ : state) {
+        const cv::Ptr<cv::ml::StatModel> svm = CreateClassifierModel(8);
+        benchmark::DoNotOptimize(svm->train(samples, cv::ml::ROW_SAMPLE, responses));
+    }
+}
+BENCHMARK(BM_SvmTrainDirect)->Unit(benchmark::kMillisecond);
+
+// "train2": the checks, a copy of the item's parameters trained, the item
+// given the trained copy.
+void BM_SvmTrainThroughPath(benchmark::State& state)
+{
+    const auto& [samples, responses] = LetterSamples();
+    std::unique_ptr<INewData> svm(MakeClassifierItem(8));
+    SetStatModelOfNewData(svm.get(), CreateClassifierModel(8));
+    CDialogValues values;
+    values.Item("samples", Matrix(samples)).Item("responses", Matrix(responses));
+    values.Value("samples_layout", CVariantValue(cv::ml::ROW_SAMPLE));
+    CVariantValue classifier;
+    classifier.SetObjectPointer(svm.get());
+    values.Value("classifier", classifier);
+    RunThroughPath(state, RegisteredFunction(*CStatModelMachineLearningFunctions::GetInstance(), "train2"), values);
+}
+BENCHMARK(BM_SvmTrainThroughPath)->Unit(benchmark::kMillisecond);
 
 // 500 pictures of 320 x 240 on disk with four objects marked in each, of 20
 // to 120 pixels a side: 2,000 samples of 24 x 24.

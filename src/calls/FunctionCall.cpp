@@ -25,16 +25,6 @@ void CollectItems(const NamedValues& values, std::vector<INewData*>& items)
             items.push_back(item);
 }
 
-// Tells the listeners of the items a run changed in place, on the UI thread
-// once the run has ended. Only items among `alive` are told: the run's own
-// inputs that still exist.
-void AnnounceChangedItems(const CRunContext& context, const std::vector<INewData*>& alive)
-{
-    for (INewData* item : context.GetChangedItems())
-        if (std::find(alive.begin(), alive.end(), item) != alive.end())
-            item->NotifyChanged(NewDataEventChanged);
-}
-
 }  // namespace
 
 // Keeps the items a running function uses from being overwritten or deleted
@@ -274,7 +264,7 @@ int IFunctionCall::RunFunction(NamedValues& inputs, NamedValues& parameters, Nam
         std::vector<INewData*> used;
         CollectItems(inputs, used);
         CollectItems(parameters, used);
-        AnnounceChangedItems(context, used);
+        context.AnnounceChanges(used, true);
         return result;
     }
 
@@ -379,7 +369,7 @@ bool IFunctionCall::OnRunEnd(WPARAM runId)
     if (m_currentRun && m_currentRun->id == runId && m_currentRun->done.load(std::memory_order_acquire)) {
         std::shared_ptr<CFunctionRun> run = std::move(m_currentRun);
         m_currentRun.reset();
-        AnnounceChangedItems(run->context, run->guard->Items());
+        run->context.AnnounceChanges(run->guard->Items(), true);
         run->guard.reset();
         m_runInputs = std::move(run->inputs);
         m_runParameters = std::move(run->parameters);
@@ -401,9 +391,10 @@ bool IFunctionCall::OnRunEnd(WPARAM runId)
 void IFunctionCall::DiscardRun(CFunctionRun& run)
 {
     const bool done = run.done.load(std::memory_order_acquire);
-    // A stopped run may have changed an input before it ended: that change stays.
+    // A stopped run may have changed an input before it ended: that change
+    // stays. What it left to the end of the run is dropped with its results.
     if (done && run.guard)
-        AnnounceChangedItems(run.context, run.guard->Items());
+        run.context.AnnounceChanges(run.guard->Items(), false);
     run.guard.reset();
     if (!done)
         return;  // still computing: its values stay with the thread

@@ -25,6 +25,25 @@ bool CParameterConfig::IsImage() const
     return (m_nFlags & PARAMETER_FLAG_IMAGE) || m_nSubKind == 2;
 }
 
+namespace {
+ClassifierTreeModelTest g_classifierTreeModelTest = nullptr;
+
+// The sub-kind of a decision-tree classifier.
+constexpr int ClassifierSubKindDTrees = 2;
+}  // namespace
+
+ClassifierTreeModelTest SetClassifierTreeModelTest(ClassifierTreeModelTest test)
+{
+    const ClassifierTreeModelTest previous = g_classifierTreeModelTest;
+    g_classifierTreeModelTest = test;
+    return previous;
+}
+
+ClassifierTreeModelTest GetClassifierTreeModelTest()
+{
+    return g_classifierTreeModelTest;
+}
+
 bool DeclarationAcceptsItem(const CParameterConfig& config, const INewData& item)
 {
     if (config.m_nMatrixFlag)
@@ -35,7 +54,13 @@ bool DeclarationAcceptsItem(const CParameterConfig& config, const INewData& item
         return item.GetKind() == NewDataKindMatrix;
     if (config.m_nControlCode == CTRL_GROUP_POLY_3D_MATRIX)
         return item.GetKind() == NewDataKindMatrix || item.GetKind() == NewDataKindArray;
-    return item.GetKind() == config.m_nDataKind && (config.m_nSubKind == 0 || config.m_nSubKind == item.GetSubKind());
+    if (item.GetKind() != config.m_nDataKind)
+        return false;
+    if (config.m_nSubKind == 0 || config.m_nSubKind == item.GetSubKind())
+        return true;
+    // Boosted and random trees are decision trees to a function that needs one.
+    return config.m_nDataKind == NewDataKindStatModel && config.m_nSubKind == ClassifierSubKindDTrees &&
+           g_classifierTreeModelTest && g_classifierTreeModelTest(item);
 }
 
 namespace {

@@ -97,8 +97,19 @@ inline bool IsSavedConfigFlags(unsigned flags) { return (flags & 0x1) && !(flags
 // Whether an item fits a data declaration, by the rule of the data groups: the
 // declared kind, and the declared sub-kind unless that is 0; a declaration with
 // the matrix flag takes matrix items of any sub-kind, and so do the matrix
-// groups (controls 22, 512); control 514 takes matrices and arrays.
+// groups (controls 22, 512); control 514 takes matrices and arrays; a
+// decision-tree declaration (kind 64, sub-kind 2) also takes the classifier
+// items that pass the tree-model test below.
 bool DeclarationAcceptsItem(const CParameterConfig& config, const INewData& item);
+
+// Whether a classifier item holds a decision-tree model (cv::ml::DTrees or a
+// model derived from it: boosted trees, random trees). The model layer owns
+// the classifier items and sets the test when the program starts; this layer
+// cannot look into a model itself. Without a test nothing passes it.
+using ClassifierTreeModelTest = bool (*)(const INewData& item);
+// Sets the test (null removes it) and answers the one set before.
+ClassifierTreeModelTest SetClassifierTreeModelTest(ClassifierTreeModelTest test);
+ClassifierTreeModelTest GetClassifierTreeModelTest();
 
 // ------------------------------------------------------------ option strings
 // A declaration's option string is "KEY=value" pieces joined by ",".

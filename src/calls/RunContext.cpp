@@ -1,6 +1,9 @@
 #include "calls/RunContext.h"
 
+#include "data/NewData.h"
+
 #include <algorithm>
+#include <utility>
 
 void CRunContext::SetErrorText(const QString& text)
 {
@@ -21,6 +24,32 @@ bool CRunContext::GoOn(long long done, long long total)
 
 void CRunContext::NoteChangedItem(INewData* item)
 {
-    if (item && std::find(m_changedItems.begin(), m_changedItems.end(), item) == m_changedItems.end())
-        m_changedItems.push_back(item);
+    if (item)
+        m_changes.push_back({item, {}});
+}
+
+void CRunContext::NoteChangeAfterRun(INewData* item, std::function<void()> change)
+{
+    if (item && change)
+        m_changes.push_back({item, std::move(change)});
+}
+
+void CRunContext::AnnounceChanges(const std::vector<INewData*>& alive, bool taken)
+{
+    std::vector<INewData*> told;
+    for (SChange& c : m_changes) {
+        if (std::find(alive.begin(), alive.end(), c.item) == alive.end())
+            continue;
+        // A change left to the end of the run belongs to its results.
+        if (c.change) {
+            if (!taken)
+                continue;
+            std::exchange(c.change, {})();
+        }
+        if (std::find(told.begin(), told.end(), c.item) == told.end())
+            told.push_back(c.item);
+    }
+    m_changes.clear();
+    for (INewData* item : told)
+        item->NotifyChanged(NewDataEventChanged);
 }

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <vector>
 
 class INewData;
@@ -43,12 +44,24 @@ public:
     // run has ended, on the UI thread, the item is marked modified and its
     // listeners are told. Only the running body writes the list.
     void NoteChangedItem(INewData* item);
-    const std::vector<INewData*>& GetChangedItems() const { return m_changedItems; }
+    // A change of an input item that the body prepared but that waits for the
+    // end of a successful run (CRunResults::ChangeAfterRun).
+    void NoteChangeAfterRun(INewData* item, std::function<void()> change);
+    // Once the run has ended, on the UI thread: makes the changes left to the
+    // end of the run when its results are `taken` (never for a run that was
+    // stopped), then marks each changed item that is among `alive` (the run's
+    // inputs that still exist) modified and tells its listeners, once each.
+    void AnnounceChanges(const std::vector<INewData*>& alive, bool taken);
 
 private:
     QString m_strErrorText;
     bool m_bErrorTextSet = false;
     std::atomic<bool> m_bStop{false};
     std::atomic<int> m_nProgress{-1};
-    std::vector<INewData*> m_changedItems;
+    struct SChange
+    {
+        INewData* item;
+        std::function<void()> change;  // empty: changed by the body itself
+    };
+    std::vector<SChange> m_changes;
 };

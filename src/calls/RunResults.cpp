@@ -43,6 +43,9 @@ void CRunResults::Commit()
     for (CNamedValue& value : m_pending)
         m_results.push_back(std::move(value));
     m_pending.clear();
+    for (auto& [item, change] : m_pendingChanges)
+        m_context.NoteChangeAfterRun(item, std::move(change));
+    m_pendingChanges.clear();
 }
 
 int CRunResults::Item(INewData* item)
@@ -173,4 +176,9 @@ int CRunResults::Stopped()
 void CRunResults::MarkChanged(INewData* item)
 {
     m_context.NoteChangedItem(item);
+}
+
+void CRunResults::ChangeAfterRun(INewData* item, std::function<void()> change)
+{
+    m_pendingChanges.emplace_back(item, std::move(change));
 }

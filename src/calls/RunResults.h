@@ -10,6 +10,7 @@
 #include <QString>
 #include <opencv2/core.hpp>
 
+#include <functional>
 #include <vector>
 
 class INewData;
@@ -70,6 +71,12 @@ public:
     // The body changed this input item in place (not an in/out copy): once the
     // run has ended it is marked modified and its listeners are told.
     void MarkChanged(INewData* item);
+    // The body prepared a change of this input item (not an in/out copy) that
+    // must wait until the run has succeeded, such as a model trained on a copy
+    // of the item's: once the run has ended and its results are taken,
+    // `change` is made on the UI thread, then the item is marked modified and
+    // its listeners are told. A run that fails or is stopped never makes it.
+    void ChangeAfterRun(INewData* item, std::function<void()> change);
 
     const QString& Function() const { return m_strFunction; }
     int Count() const { return static_cast<int>(m_pending.size()); }
@@ -84,4 +91,5 @@ private:
     CRunContext& m_context;
     QString m_strFunction;
     std::vector<CNamedValue> m_pending;
+    std::vector<std::pair<INewData*, std::function<void()>>> m_pendingChanges;
 };

@@ -6,29 +6,12 @@
 
 namespace {
 
-ClassifierTreeModelTest g_classifierTreeModelTest = nullptr;
-
-// The sub-kind of a decision-tree classifier.
-constexpr int ClassifierSubKindDTrees = 2;
-
 QString DragInPrompt(const QString& typeName)
 {
     return QStringLiteral("Drag in %1.").arg(typeName);
 }
 
 } // namespace
-
-ClassifierTreeModelTest SetClassifierTreeModelTest(ClassifierTreeModelTest test)
-{
-    const ClassifierTreeModelTest previous = g_classifierTreeModelTest;
-    g_classifierTreeModelTest = test;
-    return previous;
-}
-
-ClassifierTreeModelTest GetClassifierTreeModelTest()
-{
-    return g_classifierTreeModelTest;
-}
 
 // ------------------------------------------------------------------- chips
 
@@ -57,11 +40,7 @@ bool CStaticNewDataClassifier::AcceptsData(INewData* item)
     if (IStaticNewData::AcceptsData(item))
         return true;
     // Boosted and random trees are decision trees to a function that needs one.
-    if (!m_pDescriptor || m_pDescriptor->m_nSubKind != ClassifierSubKindDTrees ||
-        item->GetKind() != m_pDescriptor->m_nDataKind)
-        return false;
-    const ClassifierTreeModelTest test = GetClassifierTreeModelTest();
-    return test && test(*item);
+    return item && m_pDescriptor && DeclarationAcceptsItem(*m_pDescriptor, *item);
 }
 
 bool CStaticNewDataObjectDetector::RecognisesItem(const INewData& item) const

@@ -5,6 +5,7 @@
 // kind they take, the chip's size and the prompt; the classifier chip also lets
 // a decision-tree declaration take the models derived from decision trees.
 
+#include "calls/ParameterConfig.h"
 #include "controls/CtrlGroupFactory.h"
 #include "datacontrols/CtrlGroupNewData.h"
 #include "datacontrols/StaticNewData.h"
@@ -13,14 +14,8 @@
 
 inline const QString ArrayChipPrompt = QStringLiteral("Drag in Array of matrix value");
 
-// Whether a classifier item holds a decision-tree model (cv::ml::DTrees or a
-// model derived from it: boosted trees, random trees). The model layer owns
-// the classifier items and sets the test when the program starts; this layer
-// cannot look into a model itself. Without a test nothing passes it.
-using ClassifierTreeModelTest = bool (*)(const INewData& item);
-// Sets the test (null removes it) and answers the one set before.
-ClassifierTreeModelTest SetClassifierTreeModelTest(ClassifierTreeModelTest test);
-ClassifierTreeModelTest GetClassifierTreeModelTest();
+// The classifier chip takes what DeclarationAcceptsItem takes (calls/ParameterConfig.h),
+// decision-tree declarations included.
 
 // ------------------------------------------------------------------- chips
 

@@ -237,8 +237,13 @@ void Describe(V& v, cv::ml::ANN_MLP& m)
              [&](int x) { m.setActivationFunction(x, 0.0, 0.0); });
     v.Matrix(u"layer sizes matrix:", u"layer sizes", [&] { return m.getLayerSizes(); },
              [&](const cv::Mat& x) {
-                 if (!SameLayerSizes(m.getLayerSizes(), x))
-                     m.setLayerSizes(x);
+                 if (SameLayerSizes(m.getLayerSizes(), x))
+                     return;
+                 // New layers clear the output range the activation function set: a
+                 // network trained so learns NaN. The function sets it again.
+                 const int activation = GetAnnActivationFunction(m);
+                 m.setLayerSizes(x);
+                 m.setActivationFunction(activation, 0.0, 0.0);
              });
     DescribeCriteria(v, m);
     v.Double(u"backprop wgt scale:", [&] { return m.getBackpropWeightScale(); },
@@ -528,16 +533,12 @@ INewDataCreateClassifier* MakeClassifierCreator(int subKind)
     }
 }
 
-cv::Ptr<cv::ml::StatModel> CloneClassifierModel(int subKind, const cv::ml::StatModel& model, QString* error)
+cv::Ptr<cv::ml::StatModel> CopyClassifierParameters(int subKind, const cv::ml::StatModel& model, QString* error)
 {
     QString failure;
     cv::Ptr<cv::ml::StatModel> copy;
-    if (model.isTrained()) {
-        std::string text;
-        if (WriteClassifierModelText(model, text, failure))
-            ReadClassifierModelText(subKind, text, QStringLiteral("the copied model"), copy, failure);
-    } else if (const std::unique_ptr<INewDataCreateClassifier> creator(MakeClassifierCreator(subKind)); creator) {
-        // No file holds an untrained model: its parameters go through its dialog's entries.
+    if (const std::unique_ptr<INewDataCreateClassifier> creator(MakeClassifierCreator(subKind)); creator) {
+        // No file holds an untrained model: the parameters go through the dialog's entries.
         try {
             std::vector<CParameterValue> records(1);
             std::vector<std::unique_ptr<INewData>> temporaries;
@@ -554,6 +555,20 @@ cv::Ptr<cv::ml::StatModel> CloneClassifierModel(int subKind, const cv::ml::StatM
     } else {
         failure = QStringLiteral("No statistical model has the sub-kind %1.").arg(subKind);
     }
+    if (!copy && error)
+        *error = failure;
+    return copy;
+}
+
+cv::Ptr<cv::ml::StatModel> CloneClassifierModel(int subKind, const cv::ml::StatModel& model, QString* error)
+{
+    if (!model.isTrained())
+        return CopyClassifierParameters(subKind, model, error);
+    QString failure;
+    cv::Ptr<cv::ml::StatModel> copy;
+    std::string text;
+    if (WriteClassifierModelText(model, text, failure))
+        ReadClassifierModelText(subKind, text, QStringLiteral("the copied model"), copy, failure);
     if (!copy && error)
         *error = failure;
     return copy;

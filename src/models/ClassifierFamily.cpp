@@ -2,22 +2,11 @@
 // sub-types in the order of their creator indexes, and the store helper of
 // "classifier_data.dat".
 
+#include "calls/ParameterConfig.h"
 #include "data/SharedNames.h"
-#include "datacontrols/CtrlGroupNewDataObjects.h"
 #include "models/ClassifierCreators.h"
 #include "models/ClassifierStore.h"
 #include "models/ModelFamilies.h"
-
-namespace {
-
-// A decision-tree input also takes the models derived from decision trees.
-bool HoldsTreeModel(const INewData& item)
-{
-    const cv::Ptr<cv::ml::StatModel> model = GetStatModelOfNewData(&item);
-    return model && dynamic_cast<const cv::ml::DTrees*>(model.get()) != nullptr;
-}
-
-} // namespace
 
 int RegisterClassifierDataType()
 {
@@ -26,6 +15,6 @@ int RegisterClassifierDataType()
         subTypes.push_back({ClassifierTypeNames[subKind], subKind, MakeClassifierCreator(subKind)});
     RegisterNewDataFamily(ClassifierFamilyName, NewDataKindStatModel, CNewDataClassifierHelper::GetInstance(),
                           subTypes);
-    SetClassifierTreeModelTest(&HoldsTreeModel);
+    SetClassifierTreeModelTest(&ClassifierHoldsTreeModel);
     return 0;
 }

@@ -245,6 +245,12 @@ bool SetStatModelOfNewData(INewData* item, const cv::Ptr<cv::ml::StatModel>& mod
     return set;
 }
 
+bool ClassifierHoldsTreeModel(const INewData& item)
+{
+    const cv::Ptr<cv::ml::StatModel> model = GetStatModelOfNewData(&item);
+    return model && dynamic_cast<const cv::ml::DTrees*>(model.get()) != nullptr;
+}
+
 INewData* MakeClassifierItem(int subKind)
 {
     switch (subKind) {

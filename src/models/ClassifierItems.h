@@ -1,16 +1,17 @@
 #pragma once
 // The statistical-model items (kind 64): one item class per model class of
 // OpenCV's ml module, told apart by sub-kind 1 to 8. An item holds a shared
-// pointer to its model; copies and clones share that model, so a training or
-// a parameter change through one of them is seen through all of them. The
-// model's parameters and trained state live only in the model.
+// pointer to its model; copies and clones share that model, so a parameter
+// change through one of them is seen through all of them. The model's
+// parameters and trained state live only in the model.
 //
 // What the statistical-model functions use: GetStatModelOfNewData to reach the
-// model of any item, CreateClassifierModel for a model with the workbench's
-// defaults, and CloneClassifierModel for a copy that trains on its own. A
-// function that trains an item's model in place reports it with the kit's
-// MarkChanged, which marks the item modified so that its store writes the
-// model again.
+// model of any item, CopyClassifierParameters and CloneClassifierModel for a
+// copy that trains on its own, and SetStatModelOfNewData to hand the trained
+// copy to the item once the run has succeeded (the kit's ChangeAfterRun, which
+// marks the item modified so that its store writes the model again). A model
+// that another run is reading is thus never changed under it; copies of the
+// item made before keep the model they had.
 //
 // Items live on the user-interface thread and carry no lock.
 
@@ -95,6 +96,11 @@ cv::Ptr<cv::ml::StatModel> GetStatModelOfNewData(const INewData* item);
 // unchanged, when the item is none or the model is not of its class.
 bool SetStatModelOfNewData(INewData* item, const cv::Ptr<cv::ml::StatModel>& model);
 
+// Whether the item holds a decision-tree model (cv::ml::DTrees or a model
+// derived from it), which a decision-tree input also takes: the classifier
+// tree-model test of calls/ParameterConfig.h.
+bool ClassifierHoldsTreeModel(const INewData& item);
+
 // A new item of the sub-kind with an empty model pointer; null for another sub-kind.
 INewData* MakeClassifierItem(int subKind);
 
@@ -111,6 +117,12 @@ cv::Ptr<cv::ml::StatModel> CreateClassifierModel(int subKind);
 // model with the same parameters. Null, with the reason, when the model cannot
 // be copied (it is not of the sub-kind, or the library cannot write it).
 cv::Ptr<cv::ml::StatModel> CloneClassifierModel(int subKind, const cv::ml::StatModel& model, QString* error = nullptr);
+// A new, untrained model of the sub-kind with the model's parameters (the
+// entries of its dialog), trained or not: what a training that starts anew
+// works on. Null, with the reason, when a parameter cannot be copied.
+// Reads the model only, so it may run on a worker thread.
+cv::Ptr<cv::ml::StatModel> CopyClassifierParameters(int subKind, const cv::ml::StatModel& model,
+                                                    QString* error = nullptr);
 
 // The text of the model's file, as cv::Algorithm::save writes it (XML).
 // False with the library's error description when the library cannot write

@@ -1,7 +1,8 @@
 // The catalogue kit's second part: row builders and shared option tables,
 // declared bounds and option lists held at run time, long runs that report
 // progress and stop, per-function asynchronous defaults, items a run changes
-// in place, and the readers of rotated rectangles and arrays.
+// in place or once it has succeeded, and the readers of rotated rectangles and
+// arrays.
 
 #include "calls/CatalogueFunction.h"
 #include "calls/CatalogueGroup.h"
@@ -12,6 +13,7 @@
 #include "data/NewData.h"
 #include "data/RectData.h"
 #include "data/SizeData.h"
+#include "support/ChangeCounter.h"
 #include "support/FileBytes.h"
 #include "support/TempProgramFolder.h"
 #include "support/WaitFor.h"
@@ -250,6 +252,34 @@ public:
     }
 };
 
+// Prepares a change of its input matrix that waits for the end of the run;
+// fails when asked to, after preparing it.
+class CKitAfterRun final : public TCatalogueFunction<CKitAfterRun>
+{
+public:
+    using TCatalogueFunction::TCatalogueFunction;
+    static constexpr const char16_t* Name = u"afterrun";
+    static constexpr const char16_t* Description = u"";
+    static inline const SDeclaration Declarations[] = {MatrixParameter("target"), CheckBox("fail"),
+                                                       IntResult("done")};
+    static inline std::atomic<bool> s_gate{true};
+    static inline std::atomic<bool> s_changedOnUiThread{false};
+    int Run(CRunArguments& in, CRunResults& out)
+    {
+        INewData* item = in.Item();
+        const bool fail = in.Int() != 0;
+        out.ChangeAfterRun(item, [item] {
+            s_changedOnUiThread = QThread::currentThread() == QCoreApplication::instance()->thread();
+            dynamic_cast<INewDataMatrix*>(item)->GetValue().setTo(cv::Scalar(7));
+        });
+        while (!s_gate.load() && !in.Context().IsStopRequested())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (fail)
+            return out.Refuse(QStringLiteral("asked to fail."));
+        return out.Int(1);
+    }
+};
+
 // Reads a rotated rectangle and the matrices of an array; refuses an empty
 // result by the function's name.
 class CKitReaders final : public TCatalogueFunction<CKitReaders>
@@ -337,6 +367,7 @@ public:
         registrar.Add<CKitReaders>();
         registrar.Add<CKitBounded>();
         registrar.Add<CKitCopies>();
+        registrar.Add<CKitAfterRun>();
     }
 };
 
@@ -612,21 +643,6 @@ TEST(CatalogueRunContext, ProgressIsAPercentageOfTheTotal)
 
 // ------------------------------------------------ items changed in place
 
-class CChangeCounter : public INewDataChangeListener
-{
-public:
-    int OnNewDataChanged(int code, INewData*) override
-    {
-        if (code == NewDataEventChanged) {
-            ++changes;
-            onUiThread = QThread::currentThread() == QCoreApplication::instance()->thread();
-        }
-        return 0;
-    }
-    std::atomic<int> changes{0};
-    std::atomic<bool> onUiThread{false};
-};
-
 TEST_F(CatalogueKitChecksTest, AnItemChangedInPlaceIsAnnouncedOnTheUiThreadWhenTheRunEnds)
 {
     IFunctionCall& inPlace = Function(2);
@@ -671,6 +687,71 @@ TEST_F(CatalogueKitChecksTest, AnItemChangedInPlaceIsAnnouncedOnTheUiThreadWhenT
     inPlace.SetRunState(RUN_STATE_IDLE);
     CKitInPlace::s_gate = true;
     ASSERT_TRUE(WaitFor([&] { return !inPlace.HasRunningThread(); }, 10000));
+    target.RemoveChangeListener(&counter);
+}
+
+// A change left to the end of the run is made on the UI thread, after a run
+// that succeeded and was not stopped, and announced once; otherwise the item
+// stays as it was and nobody is told.
+TEST_F(CatalogueKitChecksTest, AChangeLeftToTheEndOfTheRunIsMadeOnlyForATakenSuccess)
+{
+    IFunctionCall& afterRun = Function(6);
+    CNewDataMatrixData target;
+    CChangeCounter counter;
+    target.AddChangeListener(&counter);
+    auto run = [&](int fail, int asynchronous) {
+        NamedValues inputs, parameters{Carrying(&target), CNamedValue("fail", CVariantValue(fail))}, results;
+        const int result = afterRun.RunFunction(inputs, parameters, results, asynchronous, nullptr);
+        for (CNamedValue& value : results)
+            delete value.m_value.GetObjectPointer();
+        return result;
+    };
+    auto value = [&] { return target.GetValue().at<uchar>(0, 0); };
+    target.SetValue(cv::Mat::zeros(2, 2, CV_8U));
+
+    // A failure on the UI thread: nothing changes, nobody is told.
+    EXPECT_EQ(run(1, 0), -1);
+    EXPECT_EQ(value(), 0);
+    EXPECT_EQ(counter.changes.load(), 0);
+    EXPECT_EQ(target.GetDirtyFlag(), 0);
+
+    // A success on the UI thread: changed and told once.
+    EXPECT_EQ(run(0, 0), 0);
+    EXPECT_EQ(value(), 7);
+    EXPECT_EQ(counter.changes.load(), 1);
+    EXPECT_TRUE(CKitAfterRun::s_changedOnUiThread.load());
+    EXPECT_EQ(target.GetDirtyFlag(), 1);
+
+    // On a worker: changed when the completion arrives on the UI thread.
+    target.SetValue(cv::Mat::zeros(2, 2, CV_8U));
+    CKitAfterRun::s_changedOnUiThread = false;
+    CKitAfterRun::s_gate = false;
+    ASSERT_EQ(run(0, 1), FUNCTION_RUN_ASYNCHRONOUS);
+    EXPECT_EQ(value(), 0);
+    CKitAfterRun::s_gate = true;
+    ASSERT_TRUE(WaitFor([&] { return counter.changes.load() == 2; }, 10000));
+    EXPECT_EQ(value(), 7);
+    EXPECT_TRUE(CKitAfterRun::s_changedOnUiThread.load());
+
+    // Stopped, even after the body has succeeded: never changed, nobody told.
+    target.SetValue(cv::Mat::zeros(2, 2, CV_8U));
+    CKitAfterRun::s_gate = false;
+    ASSERT_EQ(run(0, 1), FUNCTION_RUN_ASYNCHRONOUS);
+    afterRun.StopThread();
+    CKitAfterRun::s_gate = true;
+    ASSERT_TRUE(WaitFor([&] { return !afterRun.HasRunningThread(); }, 10000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(value(), 0);
+    EXPECT_EQ(counter.changes.load(), 2);
+    afterRun.SetRunState(RUN_STATE_IDLE);
+
+    // A failure on a worker: the same.
+    ASSERT_EQ(run(1, 1), FUNCTION_RUN_ASYNCHRONOUS);
+    ASSERT_TRUE(WaitFor([&] { return afterRun.GetRunState() == RUN_STATE_ENDED; }, 10000));
+    EXPECT_EQ(afterRun.GetThreadExitCode(), -1);
+    EXPECT_EQ(value(), 0);
+    EXPECT_EQ(counter.changes.load(), 2);
+    afterRun.SetRunState(RUN_STATE_IDLE);
     target.RemoveChangeListener(&counter);
 }
 

@@ -13,6 +13,7 @@
 #include "data/RectData.h"
 #include "data/ScalarData.h"
 #include "data/SizeData.h"
+#include "models/ClassifierItems.h"
 #include "models/ObjectDetectorItems.h"
 #include "support/DetectorTestFiles.h"
 #include "support/TempProgramFolder.h"
@@ -25,10 +26,12 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
 #include <set>
 
 #include <opencv2/core.hpp>
+#include <opencv2/ml.hpp>
 
 namespace {
 
@@ -80,6 +83,9 @@ const SGroupSweep GroupSweeps[] = {
     {"Image transform functions", {0}, true},
     {"Image analysis functions", {0}, false},
     {"Image projects and 3D vision functions", {0, -1}, false},
+    // Statistical models: 1 to 8 give an input that takes any model one of
+    // that sub-kind, -1 an untrained model (see SweepModel).
+    {"Statistical model machine learning functions", {1, 2, 3, 4, 5, 6, 7, 8, -1}, false},
 };
 
 const SGroupSweep* GroupSweep(const IFunctionGroup& group)
@@ -88,6 +94,50 @@ const SGroupSweep* GroupSweep(const IFunctionGroup& group)
         if (group.GetName() == QLatin1String(sweep.group))
             return &sweep;
     return nullptr;
+}
+
+// The sub-kind of the model a model input of the declared sub-kind gets: its
+// own, else (0 takes any) the value's, else a decision tree.
+int SweepModelKind(int declared, std::optional<int> value)
+{
+    if (declared != 0)
+        return declared;
+    return value && *value >= 1 && *value <= ClassifierSubKindCount ? *value : ClassifierSubKindDTrees;
+}
+
+// A model of the sub-kind trained on twelve samples of five float variables
+// in two classes, so that the odd inputs of five columns reach the library;
+// untrained for a value of -1. Each is made once and shared by the runs'
+// items: the functions train copies and never change a model in place, and
+// training a model for every run is slow under the sanitizers.
+cv::Ptr<cv::ml::StatModel> SweepModel(int subKind, std::optional<int> value)
+{
+    const bool untrained = value && *value < 0;
+    static std::map<std::pair<int, bool>, cv::Ptr<cv::ml::StatModel>> made;
+    cv::Ptr<cv::ml::StatModel>& model = made[{subKind, untrained}];
+    if (model)
+        return model;
+    model = CreateClassifierModel(subKind);
+    if (untrained)
+        return model;
+    cv::Mat samples(12, 5, CV_32F), labels(12, 1, CV_32S);
+    cv::RNG rng(12);
+    rng.fill(samples, cv::RNG::UNIFORM, 0.0, 1.0);
+    for (int i = 0; i < samples.rows; ++i) {
+        labels.at<int>(i) = i % 2;
+        samples.at<float>(i, 0) += static_cast<float>(i % 2) * 2.0f;
+    }
+    if (auto network = model.dynamicCast<cv::ml::ANN_MLP>()) {
+        network->setLayerSizes(std::vector<int>{5, 3, 1});
+        network->setActivationFunction(cv::ml::ANN_MLP::SIGMOID_SYM);
+        labels.convertTo(labels, CV_32F);
+    }
+    if (auto trees = model.dynamicCast<cv::ml::DTrees>())
+        trees->setMinSampleCount(2);
+    if (auto mixture = model.dynamicCast<cv::ml::EM>())
+        mixture->setClustersNumber(2);
+    model->train(samples, cv::ml::ROW_SAMPLE, labels);
+    return model;
 }
 
 // Items for the data declarations of one run: the input matrix for every
@@ -130,6 +180,12 @@ public:
         case NewDataKindScalar:
             return Plain<CNewDataScalar4i, CNewDataScalar4f, CNewDataScalar4d>(
                 config, m_value ? cv::Scalar::all(v) : cv::Scalar(1, 2, 3, 4));
+        case NewDataKindStatModel: {
+            const int subKind = SweepModelKind(config.m_nSubKind, m_value);
+            std::unique_ptr<INewData> item(MakeClassifierItem(subKind));
+            SetStatModelOfNewData(item.get(), SweepModel(subKind, m_value));
+            return Keep(std::move(item));
+        }
         case NewDataKindDetectorSample: {
             // An entry with a rectangle, one without, and one whose image is nowhere.
             auto samples = std::make_unique<CNewDataDetectorSampleData>();
@@ -398,8 +454,8 @@ TEST(CatalogueSweep, GroupsListTheirFunctionsInOrder)
     // entries count in every group that lists them.
     const std::pair<size_t, int> counts[] = {{0, 9}, {1, 71}, {2, 16}, {3, 2}, {4, 3}, {5, 3},
                                              {6, 18}, {7, 22}, {8, 13}, {9, 5}, {10, 18}, {11, 8},
-                                             {12, 45}, {13, 15}, {14, 14}, {15, 9}, {16, 2}, {18, 5}, {19, 3},
-                                             {20, 6}, {21, 2}, {22, 3}};
+                                             {12, 45}, {13, 15}, {14, 14}, {15, 9}, {16, 2}, {17, 20}, {18, 5},
+                                             {19, 3}, {20, 6}, {21, 2}, {22, 3}};
     for (const auto& [place, count] : counts)
         EXPECT_EQ(groups[place]->GetFunctionCount(), count) << groups[place]->GetName().toStdString();
     // A function's index is its place among its owner's own functions; a

@@ -99,8 +99,11 @@ inline bool TrainClassifier(cv::ml::StatModel& model)
     TwoClasses(samples, labels);
     if (auto* network = dynamic_cast<cv::ml::ANN_MLP*>(&model)) {
         if (network->getLayerSizes().empty()) {
+            // Layers clear the output range; the activation function sets it again.
+            const int activation = GetAnnActivationFunction(*network);
             const cv::Mat sizes = (cv::Mat_<int>(1, 3) << 2, 3, 1);
             network->setLayerSizes(sizes);
+            network->setActivationFunction(activation);
         }
         network->setTermCriteria(cv::TermCriteria(cv::TermCriteria::COUNT, 20, 0));
         cv::Mat responses;

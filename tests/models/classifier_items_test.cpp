@@ -156,12 +156,20 @@ TEST_F(ClassifierChip, ADecisionTreeInputTakesTheModelsDerivedFromDecisionTrees)
 {
     const ClassifierTreeModelTest test = GetClassifierTreeModelTest();
     ASSERT_NE(test, nullptr);
+    // A run's values are checked by the same rule as the chip's drops.
+    const CParameterConfig treeInput(QStringLiteral("classifier"), PARAMETER_FLAG_INPUT, 0, NewDataKindStatModel, 2, 0,
+                                     26, QString(), 0);
+    const CParameterConfig forestInput(QStringLiteral("classifier"), PARAMETER_FLAG_INPUT, 0, NewDataKindStatModel, 4,
+                                       0, 26, QString(), 0);
     for (int subKind = 1; subKind <= 8; ++subKind) {
         const std::unique_ptr<INewData> item = NewItem(subKind, QStringLiteral("m"));
         EXPECT_EQ(test(*item), subKind >= 2 && subKind <= 4) << subKind;
+        EXPECT_EQ(DeclarationAcceptsItem(treeInput, *item), subKind >= 2 && subKind <= 4) << subKind;
+        EXPECT_EQ(DeclarationAcceptsItem(forestInput, *item), subKind == 4) << subKind;
     }
     CNewDataMatrixData matrix;
     EXPECT_FALSE(test(matrix));
+    EXPECT_FALSE(DeclarationAcceptsItem(treeInput, matrix));
 }
 
 TEST(ClassifierItems, TheNetworksRealActivationFunctionWithAndWithoutLayers)
@@ -203,6 +211,7 @@ TEST(ClassifierItems, ACopyOfAModelTrainsOnItsOwn)
         cv::Mat got;
         model->predict(samples, expected);
         copy->predict(samples, got);
+        EXPECT_TRUE(cv::checkRange(got)) << got;
         EXPECT_EQ(cv::norm(expected, got, cv::NORM_INF), 0);
     }
     // Of another class: none, with the reason.
@@ -215,6 +224,26 @@ TEST(ClassifierItems, ACopyOfAModelTrainsOnItsOwn)
               nullptr);
     EXPECT_TRUE(error.contains(QStringLiteral("holds a cv::ml::SVM model, not a cv::ml::DTrees model")))
         << error.toStdString();
+}
+
+// 4.6 clears a network's output range when it is given layers, which only
+// setting the activation function makes again; trained without it, a network
+// answers NaN. A network given its layers as its dialog gives them learns.
+TEST(ClassifierItems, ANetworkGivenItsLayersLearnsNumbers)
+{
+    const cv::Ptr<cv::ml::ANN_MLP> network = cv::ml::ANN_MLP::create();
+    network->setLayerSizes(std::vector<int>{2, 3, 1});
+    network->setActivationFunction(cv::ml::ANN_MLP::GAUSSIAN);
+    const cv::Ptr<cv::ml::StatModel> copy = CopyClassifierParameters(ClassifierSubKindAnnMlp, *network);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(GetAnnActivationFunction(dynamic_cast<cv::ml::ANN_MLP&>(*copy)), cv::ml::ANN_MLP::GAUSSIAN);
+    ASSERT_TRUE(TrainClassifier(*copy));
+    cv::Mat samples;
+    cv::Mat labels;
+    TwoClasses(samples, labels);
+    cv::Mat answers;
+    copy->predict(samples, answers);
+    EXPECT_TRUE(cv::checkRange(answers)) << answers;
 }
 
 } // namespace
