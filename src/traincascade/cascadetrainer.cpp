@@ -490,9 +490,9 @@ void CvCascadeClassifier::save(const std::string filename)
     fs << "stageNum" << static_cast<int>(stageList.size());
     writeStageList(fs, featureMap);
     writeUsedFeatures(fs, featureMap);
-    // As the Part's trainer does, a cascade file that cannot be written is
-    // not a failure of the training (the stage files hold it all); the
-    // caller is told through failureText().
+    // A cascade file that cannot be written is not a failure of the
+    // training (the stage files hold it all); the caller is told through
+    // failureText().
     if (!CloseTrainerStorage(fs, filename))
         failure = "The cascade file " + Quoted(filename) + " can not be written.";
 }
