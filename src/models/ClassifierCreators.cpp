@@ -520,17 +520,10 @@ template class TNewDataCreateClassifier<CNewDataClassifierSVM>;
 
 INewDataCreateClassifier* MakeClassifierCreator(int subKind)
 {
-    switch (subKind) {
-    case ClassifierSubKindNormalBayes: return new CNewDataCreateClassifierNormalBayes();
-    case ClassifierSubKindDTrees: return new CNewDataCreateClassifierDTrees();
-    case ClassifierSubKindBoost: return new CNewDataCreateClassifierBoost();
-    case ClassifierSubKindRTrees: return new CNewDataCreateClassifierRTrees();
-    case ClassifierSubKindEM: return new CNewDataCreateClassifierEM();
-    case ClassifierSubKindKNearest: return new CNewDataCreateClassifierKNearest();
-    case ClassifierSubKindAnnMlp: return new CNewDataCreateClassifierANN_MLP();
-    case ClassifierSubKindSvm: return new CNewDataCreateClassifierSVM();
-    default: return nullptr;
-    }
+    return WithClassifierItemType(subKind, static_cast<INewDataCreateClassifier*>(nullptr),
+                                  [](auto type) -> INewDataCreateClassifier* {
+                                      return new TNewDataCreateClassifier<typename decltype(type)::type>();
+                                  });
 }
 
 cv::Ptr<cv::ml::StatModel> CopyClassifierParameters(int subKind, const cv::ml::StatModel& model, QString* error)

@@ -178,17 +178,8 @@ bool VisitClassifierItem(const INewData* item, Visit&& visit)
 {
     if (!item || item->GetKind() != NewDataKindStatModel)
         return false;
-    switch (item->GetSubKind()) {
-    case ClassifierSubKindNormalBayes: return VisitAs<CNewDataClassifierNormalBayes>(item, visit);
-    case ClassifierSubKindDTrees: return VisitAs<CNewDataClassifierDTrees>(item, visit);
-    case ClassifierSubKindBoost: return VisitAs<CNewDataClassifierBoost>(item, visit);
-    case ClassifierSubKindRTrees: return VisitAs<CNewDataClassifierRTrees>(item, visit);
-    case ClassifierSubKindEM: return VisitAs<CNewDataClassifierEM>(item, visit);
-    case ClassifierSubKindKNearest: return VisitAs<CNewDataClassifierKNearest>(item, visit);
-    case ClassifierSubKindAnnMlp: return VisitAs<CNewDataClassifierANN_MLP>(item, visit);
-    case ClassifierSubKindSvm: return VisitAs<CNewDataClassifierSVM>(item, visit);
-    default: return false;
-    }
+    return WithClassifierItemType(item->GetSubKind(), false,
+                                  [&](auto type) { return VisitAs<typename decltype(type)::type>(item, visit); });
 }
 
 // Activation function names as the network writes them, by value.
@@ -253,32 +244,15 @@ bool ClassifierHoldsTreeModel(const INewData& item)
 
 INewData* MakeClassifierItem(int subKind)
 {
-    switch (subKind) {
-    case ClassifierSubKindNormalBayes: return new CNewDataClassifierNormalBayes();
-    case ClassifierSubKindDTrees: return new CNewDataClassifierDTrees();
-    case ClassifierSubKindBoost: return new CNewDataClassifierBoost();
-    case ClassifierSubKindRTrees: return new CNewDataClassifierRTrees();
-    case ClassifierSubKindEM: return new CNewDataClassifierEM();
-    case ClassifierSubKindKNearest: return new CNewDataClassifierKNearest();
-    case ClassifierSubKindAnnMlp: return new CNewDataClassifierANN_MLP();
-    case ClassifierSubKindSvm: return new CNewDataClassifierSVM();
-    default: return nullptr;
-    }
+    return WithClassifierItemType(subKind, static_cast<INewData*>(nullptr),
+                                  [](auto type) -> INewData* { return new typename decltype(type)::type(); });
 }
 
 cv::Ptr<cv::ml::StatModel> CreateClassifierModel(int subKind)
 {
-    switch (subKind) {
-    case ClassifierSubKindNormalBayes: return CreateModel<cv::ml::NormalBayesClassifier>();
-    case ClassifierSubKindDTrees: return CreateModel<cv::ml::DTrees>();
-    case ClassifierSubKindBoost: return CreateModel<cv::ml::Boost>();
-    case ClassifierSubKindRTrees: return CreateModel<cv::ml::RTrees>();
-    case ClassifierSubKindEM: return CreateModel<cv::ml::EM>();
-    case ClassifierSubKindKNearest: return CreateModel<cv::ml::KNearest>();
-    case ClassifierSubKindAnnMlp: return CreateModel<cv::ml::ANN_MLP>();
-    case ClassifierSubKindSvm: return CreateModel<cv::ml::SVM>();
-    default: return {};
-    }
+    return WithClassifierItemType(subKind, cv::Ptr<cv::ml::StatModel>(), [](auto type) -> cv::Ptr<cv::ml::StatModel> {
+        return CreateModel<typename decltype(type)::type::ModelType>();
+    });
 }
 
 bool WriteClassifierModelText(const cv::ml::StatModel& model, std::string& text, QString& error)

@@ -22,6 +22,7 @@
 #include <opencv2/ml.hpp>
 
 #include <string>
+#include <type_traits>
 
 enum EClassifierSubKind : int {
     ClassifierSubKindNormalBayes = 1,
@@ -88,6 +89,24 @@ using CNewDataClassifierEM = TNewDataClassifier<cv::ml::EM, ClassifierSubKindEM>
 using CNewDataClassifierKNearest = TNewDataClassifier<cv::ml::KNearest, ClassifierSubKindKNearest>;
 using CNewDataClassifierANN_MLP = TNewDataClassifier<cv::ml::ANN_MLP, ClassifierSubKindAnnMlp>;
 using CNewDataClassifierSVM = TNewDataClassifier<cv::ml::SVM, ClassifierSubKindSvm>;
+
+// Calls `f` with std::type_identity<Item> of the item class of `subKind` and
+// returns what it returns, or `otherwise` for a number that names no kind.
+template <class R, class F>
+R WithClassifierItemType(int subKind, R otherwise, F&& f)
+{
+    switch (subKind) {
+    case ClassifierSubKindNormalBayes: return f(std::type_identity<CNewDataClassifierNormalBayes>());
+    case ClassifierSubKindDTrees: return f(std::type_identity<CNewDataClassifierDTrees>());
+    case ClassifierSubKindBoost: return f(std::type_identity<CNewDataClassifierBoost>());
+    case ClassifierSubKindRTrees: return f(std::type_identity<CNewDataClassifierRTrees>());
+    case ClassifierSubKindEM: return f(std::type_identity<CNewDataClassifierEM>());
+    case ClassifierSubKindKNearest: return f(std::type_identity<CNewDataClassifierKNearest>());
+    case ClassifierSubKindAnnMlp: return f(std::type_identity<CNewDataClassifierANN_MLP>());
+    case ClassifierSubKindSvm: return f(std::type_identity<CNewDataClassifierSVM>());
+    default: return otherwise;
+    }
+}
 
 // The model of a classifier item (kind 64, sub-kind 1 to 8) as its base
 // class; null for a null item, another kind or another sub-kind. Trained or not.
