@@ -441,17 +441,13 @@ int INewDataCreateClassifier::CreateNewData(INewDataConfigManage* host, int modi
 bool INewDataCreateClassifier::ApplyValues(cv::ml::StatModel& model, const std::vector<CNamedValue>& values,
                                            QString& error)
 {
-    try {
-        const cv::Ptr<cv::ml::StatModel> trial = CreateClassifierModel(m_nSubKind);
-        ApplyEntries(*trial, values);
-        ApplyEntries(model, values);
-        return true;
-    } catch (const cv::Exception& e) {
-        error = QString::fromStdString(e.err);
-    } catch (const std::exception& e) {
-        error = QString::fromLocal8Bit(e.what());
-    }
-    return false;
+    return RunModelCall(
+        [&] {
+            const cv::Ptr<cv::ml::StatModel> trial = CreateClassifierModel(m_nSubKind);
+            ApplyEntries(*trial, values);
+            ApplyEntries(model, values);
+        },
+        error);
 }
 
 int INewDataCreateClassifier::OnParametersCollectNotify(int ok, const std::vector<CNamedValue>& values)

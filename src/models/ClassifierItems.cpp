@@ -257,21 +257,18 @@ cv::Ptr<cv::ml::StatModel> CreateClassifierModel(int subKind)
 
 bool WriteClassifierModelText(const cv::ml::StatModel& model, std::string& text, QString& error)
 {
-    try {
-        // What cv::Algorithm::save writes, kept in memory: the store writes it
-        // into a file of its save.
-        cv::FileStorage storage(".xml", cv::FileStorage::WRITE | cv::FileStorage::MEMORY | cv::FileStorage::FORMAT_XML);
-        storage << model.getDefaultName() << "{";
-        model.write(storage);
-        storage << "}";
-        text = storage.releaseAndGetString();
-        return true;
-    } catch (const cv::Exception& e) {
-        error = QString::fromStdString(e.err);
-    } catch (const std::exception& e) {
-        error = QString::fromLocal8Bit(e.what());
-    }
-    return false;
+    return RunModelCall(
+        [&] {
+            // What cv::Algorithm::save writes, kept in memory: the store writes
+            // it into a file of its save.
+            cv::FileStorage storage(".xml",
+                                    cv::FileStorage::WRITE | cv::FileStorage::MEMORY | cv::FileStorage::FORMAT_XML);
+            storage << model.getDefaultName() << "{";
+            model.write(storage);
+            storage << "}";
+            text = storage.releaseAndGetString();
+        },
+        error);
 }
 
 bool ReadClassifierModelFile(int subKind, const QString& path, cv::Ptr<cv::ml::StatModel>& model, QString& error)

@@ -21,6 +21,7 @@
 
 #include <opencv2/ml.hpp>
 
+#include <exception>
 #include <string>
 #include <type_traits>
 
@@ -89,6 +90,22 @@ using CNewDataClassifierEM = TNewDataClassifier<cv::ml::EM, ClassifierSubKindEM>
 using CNewDataClassifierKNearest = TNewDataClassifier<cv::ml::KNearest, ClassifierSubKindKNearest>;
 using CNewDataClassifierANN_MLP = TNewDataClassifier<cv::ml::ANN_MLP, ClassifierSubKindAnnMlp>;
 using CNewDataClassifierSVM = TNewDataClassifier<cv::ml::SVM, ClassifierSubKindSvm>;
+
+// Runs `body`, which may throw: an exception of the library or of the
+// standard library becomes `error` (the library's own text) and false.
+template <class Body>
+bool RunModelCall(Body&& body, QString& error)
+{
+    try {
+        body();
+        return true;
+    } catch (const cv::Exception& e) {
+        error = QString::fromStdString(e.err);
+    } catch (const std::exception& e) {
+        error = QString::fromLocal8Bit(e.what());
+    }
+    return false;
+}
 
 // Calls `f` with std::type_identity<Item> of the item class of `subKind` and
 // returns what it returns, or `otherwise` for a number that names no kind.
