@@ -120,6 +120,72 @@ long long ProgressOf(const CvCascadeTrainingProgress& p)
     return static_cast<long long>((p.stage + within) * 1000);
 }
 
+// Why the vector file cannot train a window of `width` x `height`, or an
+// empty text with its sample count in `samples`. The file is read whole
+// before training: its sample size must be the window's, and it must hold
+// what its header announces.
+QString VectorFileProblem(const QString& vectorFile, int width, int height, int& samples)
+{
+    CSampleVectorReader vector;
+    std::string error;
+    if (!vector.Open(QFile::encodeName(vectorFile).toStdString(), error))
+        return QStringLiteral("vector_file: ") + QString::fromStdString(error);
+    if (vector.Count() < 1)
+        return QStringLiteral("vector_file: \"%1\" holds no samples.").arg(vectorFile);
+    if (static_cast<qint64>(vector.SampleSize()) != static_cast<qint64>(width) * height)
+        return QStringLiteral("vector_file: its samples have %1 pixels, but width x height is %2 x %3 = "
+                              "%4; make the vector file with the same width and height.")
+            .arg(vector.SampleSize())
+            .arg(width)
+            .arg(height)
+            .arg(static_cast<qint64>(width) * height);
+    samples = vector.Count();
+    return {};
+}
+
+// What a training is given, as the form gives it.
+struct STrainingRequest
+{
+    QString vectorFile, backgroundList, cascadeFolder, cascadeName;
+    int samples, width, height, stages, threads, valueBufferSize, indexBufferSize;
+    float minHitRate, maxFalseAlarm;
+    int featureType;
+};
+
+// Trains into the request's folder with the library's thread count set for
+// the training only and the trainer's text sent, line by line, to the output
+// pane and the log; progress and Stop go through the run's arguments.
+bool Train(CvCascadeClassifier& trainer, CRunArguments& in, const QString& function, const STrainingRequest& r)
+{
+    // Positives per stage leave room for the ones each stage may reject;
+    // negatives per stage are twice the positives.
+    const int numPos = CvCascadeClassifier::PositivesPerStage(r.samples, r.stages, r.minHitRate);
+    const int numNeg = 2 * numPos;
+
+    CvCascadeParams cascadeParams;
+    cascadeParams.featureType = r.featureType;
+    cascadeParams.winSize = cv::Size(r.width, r.height);
+    const cv::Ptr<CvFeatureParams> featureParams = CvFeatureParams::create(r.featureType);
+    CvCascadeBoostParams stageParams;
+    stageParams.minHitRate = r.minHitRate;
+    stageParams.maxFalseAlarm = r.maxFalseAlarm;
+
+    const int stages = r.stages;
+    trainer.setProgressObserver([&in, stages](const CvCascadeTrainingProgress& progress) {
+        return in.GoOn(ProgressOf(progress), static_cast<long long>(stages) * 1000);
+    });
+    CRunningInfoLines lines(function);
+    std::ostream stream(&lines);
+    traincascade::ScopedOutput output(stream);
+    CThreadCountScope threadCount(r.threads);
+    stream << "Positives per stage: " << numPos << " of the " << r.samples
+           << " in the vector file; negatives per stage: " << numNeg << "." << std::endl;
+    return trainer.train(QFile::encodeName(r.cascadeFolder + u'/').toStdString(),
+                         QFile::encodeName(r.cascadeName).toStdString(), QFile::encodeName(r.vectorFile).toStdString(),
+                         r.backgroundList.toStdString(), numPos, numNeg, r.valueBufferSize, r.indexBufferSize,
+                         r.stages, cascadeParams, *featureParams, stageParams);
+}
+
 } // namespace cascade_training
 
 int WriteBackgroundList(const QString& folder, QIODevice& list, int& skipped)
@@ -177,21 +243,10 @@ int CDetectorSampleTrainCascade::Run(CRunArguments& in, CRunResults& out)
                                          "at its next step); run again when it has ended.")
                               .arg(cascadeFolder));
 
-    // The vector file is read whole before training: its sample size must be
-    // the window's, and it must hold what its header announces.
-    CSampleVectorReader vector;
-    std::string error;
-    if (!vector.Open(QFile::encodeName(vectorFile).toStdString(), error))
-        return out.Refuse(QStringLiteral("vector_file: ") + QString::fromStdString(error));
-    if (vector.Count() < 1)
-        return out.Refuse(QStringLiteral("vector_file: \"%1\" holds no samples.").arg(vectorFile));
-    if (static_cast<qint64>(vector.SampleSize()) != static_cast<qint64>(width) * height)
-        return out.Refuse(QStringLiteral("vector_file: its samples have %1 pixels, but width x height is %2 x %3 = "
-                                         "%4; make the vector file with the same width and height.")
-                              .arg(vector.SampleSize())
-                              .arg(width)
-                              .arg(height)
-                              .arg(static_cast<qint64>(width) * height));
+    int samples = 0;
+    if (const QString problem = cascade_training::VectorFileProblem(vectorFile, width, height, samples);
+        !problem.isEmpty())
+        return out.Refuse(problem);
 
     // The list is this run's own file, removed when the run ends.
     QTemporaryFile list(QDir::tempPath() + QStringLiteral("/background_XXXXXX.dat"));
@@ -211,37 +266,11 @@ int CDetectorSampleTrainCascade::Run(CRunArguments& in, CRunResults& out)
                             .arg(skipped)
                             .arg(backgroundFolder));
 
-    // Positives per stage leave room for the ones each stage may reject;
-    // negatives per stage are twice the positives.
-    const int numPos = CvCascadeClassifier::PositivesPerStage(vector.Count(), stages, minHitRate);
-    const int numNeg = 2 * numPos;
-
-    CvCascadeParams cascadeParams;
-    cascadeParams.featureType = featureType;
-    cascadeParams.winSize = cv::Size(width, height);
-    const cv::Ptr<CvFeatureParams> featureParams = CvFeatureParams::create(featureType);
-    CvCascadeBoostParams stageParams;
-    stageParams.minHitRate = minHitRate;
-    stageParams.maxFalseAlarm = maxFalseAlarm;
-
     CvCascadeClassifier trainer;
-    trainer.setProgressObserver([&in, stages](const CvCascadeTrainingProgress& progress) {
-        return in.GoOn(cascade_training::ProgressOf(progress), static_cast<long long>(stages) * 1000);
-    });
-    bool trainedOk = false;
-    {
-        cascade_training::CRunningInfoLines lines(out.Function());
-        std::ostream stream(&lines);
-        traincascade::ScopedOutput output(stream);
-        cascade_training::CThreadCountScope threadCount(threads);
-        stream << "Positives per stage: " << numPos << " of the " << vector.Count()
-               << " in the vector file; negatives per stage: " << numNeg << "." << std::endl;
-        trainedOk = trainer.train(QFile::encodeName(cascadeFolder + u'/').toStdString(),
-                                  QFile::encodeName(trained.fileName()).toStdString(),
-                                  QFile::encodeName(vectorFile).toStdString(), list.fileName().toStdString(), numPos,
-                                  numNeg, valueBufferSize, indexBufferSize, stages, cascadeParams, *featureParams,
-                                  stageParams);
-    }
+    const bool trainedOk = cascade_training::Train(trainer, in, out.Function(),
+                                                   {vectorFile, list.fileName(), cascadeFolder, trained.fileName(),
+                                                    samples, width, height, stages, threads, valueBufferSize,
+                                                    indexBufferSize, minHitRate, maxFalseAlarm, featureType});
     if (trainer.wasStopped())
         return out.Stopped();
     if (!trainedOk)
