@@ -20,27 +20,19 @@ int CAppsMergeImages::Run(CRunArguments& in, CRunResults& out)
         return out.Refuse(MergeTypesDifferText);
     if (mask.empty())
         mask = cv::Mat::ones(fg.rows, fg.cols, CV_8U);
-    else if (mask.rows != fg.rows || mask.cols != fg.cols)
-        return out.Refuse(QStringLiteral("mask: the mask should have the foreground's size (%1 x %2), not %3 x %4.")
-                              .arg(fg.cols)
-                              .arg(fg.rows)
-                              .arg(mask.cols)
-                              .arg(mask.rows));
     cv::Mat merged;
     bg.copyTo(merged);
-    // The part of the foreground that lands on the background, in 64 bits:
-    // a position near the int limits must not wrap.
-    const long long left = std::max<long long>(pos.x, 0);
-    const long long top = std::max<long long>(pos.y, 0);
-    const long long right = std::min<long long>(static_cast<long long>(pos.x) + fg.cols, bg.cols);
-    const long long bottom = std::min<long long>(static_cast<long long>(pos.y) + fg.rows, bg.rows);
-    if (left < right && top < bottom) {
-        const cv::Rect target(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
-                              static_cast<int>(bottom - top));
-        const cv::Rect source(static_cast<int>(left - pos.x), static_cast<int>(top - pos.y), target.width,
-                              target.height);
-        // Any non-zero element of the mask's channel 0 pastes (0.5 too).
-        fg(source).copyTo(merged(target), HelperNonZeroMask(mask)(source));
+    // The foreground's corner lands at the position; a negative coordinate
+    // merges nothing, not even the part that would reach the background. What
+    // passes the background's edges, or lies outside the mask, is left out.
+    if (pos.x < 0 || pos.y < 0)
+        return out.Image(merged);
+    const int width = std::min({fg.cols, mask.cols, bg.cols - pos.x});
+    const int height = std::min({fg.rows, mask.rows, bg.rows - pos.y});
+    if (width > 0 && height > 0) {
+        const cv::Rect source(0, 0, width, height);
+        const cv::Rect target(pos.x, pos.y, width, height);
+        fg(source).copyTo(merged(target), HelperNonZeroMask(mask(source)));
     }
     return out.Image(merged);
 }

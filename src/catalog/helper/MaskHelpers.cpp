@@ -16,9 +16,10 @@ cv::Mat HelperNonZeroMask(const cv::Mat& matrix)
         return cv::Mat();
     cv::Mat first, wide, set;
     cv::extractChannel(matrix, first, 0);
-    // 16-bit floats and the rest compare alike once widened.
+    // 16-bit floats and the rest compare alike once widened. Truncated toward
+    // 0, an element is 0 exactly when its size is below 1; NaN compares false.
     first.convertTo(wide, CV_64F);
-    cv::compare(wide, 0.0, set, cv::CMP_NE);
+    cv::compare(cv::abs(wide), 1.0, set, cv::CMP_GE);
     return set;
 }
 

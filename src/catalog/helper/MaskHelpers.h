@@ -37,6 +37,8 @@ public:
     int Run(CRunArguments& in, CRunResults& out);
 };
 
-// Channel 0 of the matrix as 8-bit: 255 where the element is not 0 (a
-// fraction counts as set), 0 where it is. Any depth; empty for an empty one.
+// Channel 0 of the matrix as 8-bit: 255 where the element, read as an integer
+// the way matrix elements are read everywhere (fractions truncated toward 0,
+// NaN as 0), is not 0; 0 where it is. So 0.4 and -0.9 are not set, -1 is. Any
+// depth; empty for an empty one.
 cv::Mat HelperNonZeroMask(const cv::Mat& matrix);

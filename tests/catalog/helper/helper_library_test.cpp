@@ -27,7 +27,8 @@ TEST_F(HelperLibraryTest, EachMatrixFunctionMatchesTheLibrary)
 {
     const cv::Mat picture = TestMatrix(6, 7, CV_8UC3, 5);
     const cv::Scalar low(40, 0, 100), high(200, 255, 250), paint(1, 2, 3);
-    const cv::Mat floats = (cv::Mat_<float>(2, 3) << 0, 0.4f, -1, 2.5f, 0, 7);
+    // Fractions count as their whole part: below 1 in size, not set.
+    const cv::Mat floats = (cv::Mat_<float>(2, 4) << 0, 0.4f, -1, 2.5f, 0.5f, 0.6f, -0.9f, 7);
     // Rows with x or y at 0 or below, and an empty rectangle, are left out.
     const cv::Mat points = (cv::Mat_<int>(5, 2) << 10, 20, 0, 5, 30, -1, 40, 40, 3, 1);
     const cv::Mat rects = (cv::Mat_<float>(3, 4) << 1, 2, 3, 4, 5, 6, 0, 8, -1.5f, 2, 9.9f, 1);
@@ -66,7 +67,7 @@ TEST_F(HelperLibraryTest, EachMatrixFunctionMatchesTheLibrary)
         {"ReverseMask", [&](CCatalogueRunner& r, CTestItems&) { r.Matrix("old_mask", floats).Int("new_mask_value", 7); },
          [&] {
              cv::Mat zero;
-             cv::compare(floats, 0, zero, cv::CMP_EQ);
+             cv::compare(cv::abs(floats), 1, zero, cv::CMP_LT);
              return std::vector<cv::Mat>{zero / 255 * 7};
          }},
         {"PointsInImage", [&](CCatalogueRunner& r, CTestItems&) { r.Matrix("point_container", points); },
@@ -100,6 +101,11 @@ TEST_F(AppsLibraryTest, MergeImagesMatchesACopyThroughTheMask)
         return std::vector<cv::Mat>{merged};
     };
     const cv::Mat ones = cv::Mat::ones(foreground.size(), CV_8U);
+    // Halves and fractions are not set; only whole values paste.
+    cv::Mat fractions(foreground.size(), CV_32F, cv::Scalar(0.5));
+    fractions.colRange(10, 20).setTo(-1.5);
+    cv::Mat wholes;
+    cv::compare(cv::abs(fractions), 1, wholes, cv::CMP_GE);
     const SLibraryCase cases[] = {
         {"mergeimages",
          [&](CCatalogueRunner& r, CTestItems& items) {
@@ -117,13 +123,35 @@ TEST_F(AppsLibraryTest, MergeImagesMatchesACopyThroughTheMask)
          [&](CCatalogueRunner& r, CTestItems& items) {
              r.Image("fg_img", foreground).Image("bg_img", background).Item("pos", items.Point(-1, 10));
          },
-         [&] { return pasted({0, 10, 29, 20}, {1, 0, 29, 20}, ones); }, 0, "left of the background"},
+         [&] { return std::vector<cv::Mat>{background}; }, 0, "left of the background"},
         {"mergeimages",
          [&](CCatalogueRunner& r, CTestItems& items) {
              r.Image("fg_img", foreground).Image("bg_img", background).Item("pos", items.Point(5, -15));
              r.Matrix("mask", mask);
          },
-         [&] { return pasted({5, 0, 30, 5}, {0, 15, 30, 5}, mask); }, 0, "above the background"},
+         [&] { return std::vector<cv::Mat>{background}; }, 0, "above the background"},
+        // A mask smaller than the foreground pastes its own area; a larger
+        // one is used up to the foreground's size.
+        {"mergeimages",
+         [&](CCatalogueRunner& r, CTestItems& items) {
+             r.Image("fg_img", foreground).Image("bg_img", background).Item("pos", items.Point(12, 34));
+             r.Matrix("mask", mask(cv::Rect(0, 0, 25, 15)).clone());
+         },
+         [&] { return pasted({12, 34, 25, 15}, {0, 0, 25, 15}, mask); }, 0, "smaller mask"},
+        {"mergeimages",
+         [&](CCatalogueRunner& r, CTestItems& items) {
+             r.Image("fg_img", foreground).Image("bg_img", background).Item("pos", items.Point(12, 34));
+             cv::Mat larger(24, 33, CV_8U, cv::Scalar(1));
+             mask.copyTo(larger(cv::Rect(0, 0, 30, 20)));
+             r.Matrix("mask", larger);
+         },
+         [&] { return pasted({12, 34, 30, 20}, {0, 0, 30, 20}, mask); }, 0, "larger mask"},
+        {"mergeimages",
+         [&](CCatalogueRunner& r, CTestItems& items) {
+             r.Image("fg_img", foreground).Image("bg_img", background).Item("pos", items.Point(12, 34));
+             r.Matrix("mask", fractions);
+         },
+         [&] { return pasted({12, 34, 30, 20}, {0, 0, 30, 20}, wholes); }, 0, "float mask"},
     };
     for (const SLibraryCase& c : cases)
         ExpectMatchesLibrary(Function(QString::fromLatin1(c.function)), c);

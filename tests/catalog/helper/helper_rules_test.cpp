@@ -133,8 +133,8 @@ TEST_F(HelperRulesTest, MasksOfImagesTheColoursCannotCompareAreRefused)
     EXPECT_TRUE(empty.MatrixAt(0).empty() && empty.MatrixAt(1).empty());
 }
 
-// Any non-zero value of channel 0 counts as set, fractions too.
-TEST_F(HelperRulesTest, ReverseMaskReadsChannelZeroAndCountsFractionsAsSet)
+// Channel 0 counts as its whole part: a fraction below 1 is not set, -1 is.
+TEST_F(HelperRulesTest, ReverseMaskReadsChannelZeroAndCountsWholeParts)
 {
     const cv::Mat three = (cv::Mat_<cv::Vec3d>(1, 4) << cv::Vec3d(0, 9, 9), cv::Vec3d(0.4, 0, 0),
                            cv::Vec3d(-1, 0, 0), cv::Vec3d(0, 0, 0));
@@ -142,7 +142,7 @@ TEST_F(HelperRulesTest, ReverseMaskReadsChannelZeroAndCountsFractionsAsSet)
     runner.Matrix(QStringLiteral("old_mask"), three);
     const SCatalogueRun run = runner.Run();
     ASSERT_EQ(run.result, 0) << run.error.toStdString();
-    EXPECT_TRUE(SameMatrix(run.MatrixAt(0), (cv::Mat_<uchar>(1, 4) << 255, 0, 0, 255)));
+    EXPECT_TRUE(SameMatrix(run.MatrixAt(0), (cv::Mat_<uchar>(1, 4) << 255, 255, 0, 255)));
 
     CCatalogueRunner empty = Runner(QStringLiteral("ReverseMask"));
     empty.Matrix(QStringLiteral("old_mask"), cv::Mat());
@@ -354,11 +354,19 @@ TEST_F(AppsRulesTest, MergeImagesPastesWhereTheMaskIsSet)
         // Zeros on the left half: only the right half is pasted.
         {"left half masked", cv::Mat((cv::Mat_<uchar>(2, 4) << 0, 0, 1, 1, 0, 0, 1, 1)), {1, 1},
          (cv::Mat_<uchar>(4, 6) << 0, 0, 0, 0, 0, 0, 0, 0, 0, 9, 9, 0, 0, 0, 0, 9, 9, 0, 0, 0, 0, 0, 0, 0)},
-        // A float mask: 0.5 is set.
-        {"float halves", cv::Mat(2, 4, CV_32FC1, cv::Scalar(0.5)), {4, 3},
-         (cv::Mat_<uchar>(4, 6) << 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 9, 9)},
-        {"no mask, up and left", std::nullopt, {-2, -1},
-         (cv::Mat_<uchar>(4, 6) << 9, 9, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)},
+        // A float mask counts whole values: 0.5 is not set, 1.5 is.
+        {"float halves", cv::Mat((cv::Mat_<float>(2, 4) << 0.5f, 1.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f)), {4, 2},
+         (cv::Mat_<uchar>(4, 6) << 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 9, 0, 0, 0, 0, 0, 0)},
+        // A negative coordinate merges nothing, the part on the background neither.
+        {"no mask, up and left", std::nullopt, {-2, -1}, background},
+        {"no mask, left", std::nullopt, {-1, 1}, background},
+        {"no mask, up", std::nullopt, {1, -1}, background},
+        // A mask larger than the foreground is read up to the foreground's
+        // size, a smaller one pastes its own area.
+        {"taller mask, at the bottom edge", cv::Mat::ones(3, 4, CV_8U), {2, 3},
+         (cv::Mat_<uchar>(4, 6) << 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 9, 9, 9, 9)},
+        {"narrower mask", cv::Mat::ones(2, 1, CV_8U), {0, 0},
+         (cv::Mat_<uchar>(4, 6) << 9, 0, 0, 0, 0, 0, 9, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)},
         {"wholly outside", std::nullopt, {6, 0}, background},
         {"far beyond the int range's edge", std::nullopt, {INT_MAX - 1, INT_MIN + 1}, background},
     };
@@ -386,17 +394,13 @@ TEST_F(AppsRulesTest, MergeImagesRefusesWhatItCannotPaste)
     struct SCase
     {
         const char* label;
-        cv::Mat foreground, mask;
+        cv::Mat foreground;
         QString text;
     };
     const SCase cases[] = {
-        {"gray on colour", cv::Mat(4, 4, CV_8UC1, cv::Scalar(1)), cv::Mat(), MergeTypesDifferText},
-        {"float on 8-bit", cv::Mat(4, 4, CV_32FC3, cv::Scalar::all(1)), cv::Mat(), MergeTypesDifferText},
-        {"smaller mask", cv::Mat(4, 4, CV_8UC3, cv::Scalar::all(1)), cv::Mat::ones(3, 4, CV_8U),
-         QStringLiteral("mergeimages: mask: the mask should have the foreground's size (4 x 4), not 4 x 3.")},
-        {"larger mask", cv::Mat(4, 4, CV_8UC3, cv::Scalar::all(1)), cv::Mat::ones(4, 5, CV_8U),
-         QStringLiteral("mask: the mask should have the foreground's size")},
-        {"empty foreground", cv::Mat(), cv::Mat(), QStringLiteral("fg_img")},
+        {"gray on colour", cv::Mat(4, 4, CV_8UC1, cv::Scalar(1)), MergeTypesDifferText},
+        {"float on 8-bit", cv::Mat(4, 4, CV_32FC3, cv::Scalar::all(1)), MergeTypesDifferText},
+        {"empty foreground", cv::Mat(), QStringLiteral("fg_img")},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.label);
@@ -404,8 +408,6 @@ TEST_F(AppsRulesTest, MergeImagesRefusesWhatItCannotPaste)
         runner.Image(QStringLiteral("fg_img"), c.foreground)
             .Image(QStringLiteral("bg_img"), colour)
             .Item(QStringLiteral("pos"), items.Point(1, 1));
-        if (!c.mask.empty())
-            runner.Matrix(QStringLiteral("mask"), c.mask);
         EXPECT_TRUE(Refused(runner.Run(), c.text));
     }
 }
