@@ -42,8 +42,7 @@ int CImageCameraModelsFindCirclesGrid::Run(CRunArguments& in, CRunResults& out)
     const int findFlag = in.Choice();
     const int detectorIndex = in.Choice();
     cv::CirclesGridFinderParameters parameters;
-    // Left empty, the library's own default.
-    parameters.densityNeighborhoodSize = in.Size2f(parameters.densityNeighborhoodSize);
+    parameters.densityNeighborhoodSize = in.Size2f();
     parameters.minDensity = in.Float();
     parameters.kmeansAttempts = in.Int();
     parameters.minDistanceToAddKeypoint = in.Int();

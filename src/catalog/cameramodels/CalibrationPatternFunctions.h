@@ -66,8 +66,8 @@ public:
         u"CALIB_CB_CLUSTERING looks for the kind of grid that p_grid_type names with a clustering algorithm, "
         u"which copes better with perspective distortion but is more sensitive to background clutter. The "
         u"detector finds the circles' candidates (the simple blob detector suits dark circles on a light ground); "
-        u"the p_ values tune the grid finder. Without a size item in p_dens_neig_size the finder takes the "
-        u"library's default, 16 x 16.";
+        u"the p_ values tune the grid finder; p_dens_neig_size is the size of the neighbourhood in which the finder "
+        u"measures the density of candidates (the library's default is 16 x 16).";
     static constexpr SOptionRow FindFlagRows[] = {
         {u"CALIB_CB_SYMMETRIC_GRID", cv::CALIB_CB_SYMMETRIC_GRID},
         {u"CALIB_CB_ASYMMETRIC_GRID", cv::CALIB_CB_ASYMMETRIC_GRID}, {u"CALIB_CB_CLUSTERING", cv::CALIB_CB_CLUSTERING}};
@@ -86,8 +86,7 @@ public:
         SizeParameter("pattern_size").AtLeast(2),
         Option("find_flag", FindFlagRows, cv::CALIB_CB_SYMMETRIC_GRID),
         Option("detector", DetectorRows, FEATURE_DETECTOR_SIMPLE_BLOB),
-        // Without a default of its own: left empty, the library's default.
-        Size2fParameter("p_dens_neig_size").Optional(),
+        Size2fParameter("p_dens_neig_size"),
         FloatNumber("p_min_dens", "10"),
         IntNumber("p_kmean_attemps", "100"),
         IntNumber("p_min_den_to_add_keyp", "20"),

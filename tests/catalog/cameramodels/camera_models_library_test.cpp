@@ -114,15 +114,17 @@ TEST_F(CameraModelsTest, WrappersMatchTheDirectCalls)
              cv::drawChessboardCorners(drawn, BoardCorners, imagePoints, true);
              return CameraFilled({drawn});
          }},
-        // No density item: the library's default neighbourhood.
         {"FindCirclesGrid",
          [&](CCatalogueRunner& r, CTestItems& items) {
              r.Image("image", circles).Item("pattern_size", items.Size(4, 5)).Int("find_flag", 2);
+             r.Item("p_dens_neig_size", items.Size2f(20, 18));
          },
          [&] {
              cv::Mat centers;
+             cv::CirclesGridFinderParameters parameters = DeclaredFinderParameters();
+             parameters.densityNeighborhoodSize = cv::Size2f(20, 18);
              const bool found = cv::findCirclesGrid(circles, {4, 5}, centers, cv::CALIB_CB_ASYMMETRIC_GRID,
-                                                    cv::SimpleBlobDetector::create(), DeclaredFinderParameters());
+                                                    cv::SimpleBlobDetector::create(), parameters);
              EXPECT_TRUE(found);
              return CameraFilled({centers, CameraFound(found)});
          }},

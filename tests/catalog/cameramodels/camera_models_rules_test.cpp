@@ -3,7 +3,12 @@
 // a failure as a success.
 
 #include "CameraModelsTest.h"
+#include "calls/CatalogueRegistrar.h"
+#include "catalog/cameramodels/CalibrationPatternFunctions.h"
+#include "calls/SavedParameters.h"
+#include "support/RunningInfoRecorder.h"
 
+#include <QTemporaryDir>
 #include <opencv2/calib3d.hpp>
 
 using namespace camera_models_test;
@@ -129,8 +134,11 @@ TEST_F(CameraModelsTest, ChessboardsAndCircleGridsNotFoundAndDrawn)
     ASSERT_EQ(chessboard.result, 0) << chessboard.error.toStdString();
     ASSERT_EQ(chessboard.Count(), 2);
     EXPECT_EQ(chessboard.NumberAt(1), 0.0);
-    const SCatalogueRun circles =
-        Runner(QStringLiteral("FindCirclesGrid")).Image("image", blank).Item("pattern_size", items.Size(3, 3)).Run();
+    const SCatalogueRun circles = Runner(QStringLiteral("FindCirclesGrid"))
+                                      .Image("image", blank)
+                                      .Item("pattern_size", items.Size(3, 3))
+                                      .Item("p_dens_neig_size", items.Size2f(16, 16))
+                                      .Run();
     ASSERT_EQ(circles.result, 0) << circles.error.toStdString();
     EXPECT_EQ(circles.NumberAt(1), 0.0);
 
@@ -140,6 +148,7 @@ TEST_F(CameraModelsTest, ChessboardsAndCircleGridsNotFoundAndDrawn)
             const SCatalogueRun run = Runner(QStringLiteral("FindCirclesGrid"))
                                           .Image("image", blank)
                                           .Item("pattern_size", items.Size(size.width, size.height))
+                                          .Item("p_dens_neig_size", items.Size2f(16, 16))
                                           .Int("find_flag", flag)
                                           .Run();
             EXPECT_TRUE(Refused(run, QStringLiteral("FindCirclesGrid: the parameter \"pattern_size\" must be at least 2 "
@@ -172,6 +181,36 @@ TEST_F(CameraModelsTest, ChessboardsAndCircleGridsNotFoundAndDrawn)
                                         .Int("be_all_conner_found", 1)
                                         .Run();
     EXPECT_TRUE(Refused(shortList, QStringLiteral("corners: a found 8 x 6 board has 48 corners; the list holds 10.")));
+}
+
+// The finder's neighbourhood is a size the user gives. A saved-parameter file
+// of the time it could be left empty still reads: the value stays empty and a
+// run asks for it.
+TEST_F(CameraModelsTest, TheCircleFinderNeedsItsNeighbourhoodSize)
+{
+    const cv::Mat blank(60, 80, CV_8UC3, cv::Scalar::all(200));
+    ExpectRefused({{"FindCirclesGrid",
+                    [&](CCatalogueRunner& r, CTestItems& items) {
+                        r.Image("image", blank).Item("pattern_size", items.Size(3, 3));
+                    },
+                    QStringLiteral("p_dens_neig_size")}});
+
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString functions = folder.path() + QStringLiteral("/");
+    std::vector<CParameterSavedValue> old = {{4, QStringLiteral("p_dens_neig_size"), CVariantValue(QString())},
+                                             {5, QStringLiteral("p_min_dens"), CVariantValue(12.0f)}};
+    ASSERT_TRUE(WriteSavedParameterFile(SavedParameterFilePath(functions, QStringLiteral("FindCirclesGrid")), 0, old,
+                                        nullptr));
+    CImageCameraModelsFindCirclesGrid function(2, 5, QStringLiteral("FindCirclesGrid"), 0, QString(), 0);
+    CCatalogueRegistrar::Declare(function, CImageCameraModelsFindCirclesGrid::Declarations);
+    RunningInfoRecorder recorder;
+    EXPECT_EQ(function.LoadFromFile(functions), 0);
+    EXPECT_EQ(recorder.ErrorCount(), 0) << recorder.AllContents().toStdString();
+    const CVariantValue size = function.GetSavedValue(4);
+    EXPECT_EQ(size.GetType(), VARIANT_TYPE_OBJECT);
+    EXPECT_EQ(size.GetObjectPointer(), nullptr);
+    EXPECT_EQ(function.GetSavedValue(5).GetFloat(), 12.0f);
 }
 
 TEST_F(CameraModelsTest, MapsAndUndistortionRefuseWhatTheLibraryWouldMisread)

@@ -138,6 +138,7 @@ TEST_F(CameraModelsTest, CircleGridsAreFoundWithAndWithoutClustering)
             CTestItems items;
             CCatalogueRunner find = Runner(QStringLiteral("FindCirclesGrid"));
             find.Image("image", image).Item("pattern_size", items.Size(grid.width, grid.height));
+            find.Item("p_dens_neig_size", items.Size2f(16, 16));
             // Clustering looks for the grid kind of the finder's parameters.
             find.Int("find_flag", clustering ? cv::CALIB_CB_CLUSTERING
                                              : (asymmetric ? cv::CALIB_CB_ASYMMETRIC_GRID : cv::CALIB_CB_SYMMETRIC_GRID));
