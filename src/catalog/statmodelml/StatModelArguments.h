@@ -1,9 +1,9 @@
 #pragma once
 // What the statistical-model functions share: the model input, the training
 // data they assemble, the SVM search grids, and the checks that keep the
-// library away from what it would crash, hang or misread on (OPENCV46.md,
-// subsystem 11). A check that fails ends the run as the argument cursor ends
-// a read that does not fit, with a text naming the parameter.
+// library away from what cv::ml would crash, hang or misread on. A check that
+// fails ends the run as the argument cursor ends a read that does not fit,
+// with a text naming the parameter.
 //
 // A training never changes the item's model while it runs: it trains a copy,
 // which the item takes once the run has succeeded (a run that fails or is

@@ -147,7 +147,7 @@ TEST_F(PcaSvdRngTest, DescriptionTexts)
                              "uniformly-distributed random number of the specified type, deduced from the input "
                              "parameter type, from the range[a, b).\nCustomized Info:Call uniform 3 times for each "
                              "value type,int float double."));
-    // Texts that continue in the implementer's words: their fixed parts.
+    // Texts that begin with the library's words and go on in our own: their beginnings.
     EXPECT_TRUE(Function("backproject").GetDescription().startsWith("The methods are inverse operations to "
                                                                     "PCA::project. \n"));
     EXPECT_TRUE(Function("gaussian").GetDescription().startsWith("The method transforms the state using the MWC "
