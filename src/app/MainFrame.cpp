@@ -10,6 +10,7 @@
 #include "app/PropertiesWnd.h"
 #include "app/StartUp.h"
 #include "app/ToolIcons.h"
+#include "app/WindowsDialog.h"
 #include "calls/FunctionCall.h"
 #include "calls/FunctionGroup.h"
 #include "calls/MatrixArrayRequest.h"
@@ -386,6 +387,9 @@ void CMainFrame::CreateMenus()
         if (IImageDocument* document = GetActiveDocument())
             document->OpenNewWindow();
     });
+    windows->addSeparator();
+    QAction* windowsDialog = AddCommand(windows, ID_WINDOW_MANAGER, QStringLiteral("Windows..."));
+    connect(windowsDialog, &QAction::triggered, this, &CMainFrame::OnWindowsDialog);
 
     QMenu* help = bar->addMenu(QStringLiteral("Help(&H)"));
     m_pHelpMenuAction = help->menuAction();
@@ -957,6 +961,12 @@ void CMainFrame::OnAppAbout()
 {
     CAboutDlg about(this);
     about.exec();
+}
+
+void CMainFrame::OnWindowsDialog()
+{
+    CWindowsDialog dialog(m_pDocumentArea, this);
+    dialog.exec();
 }
 
 void CMainFrame::OpenRecentFile(int index)

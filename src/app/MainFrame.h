@@ -43,6 +43,7 @@ class QToolBar;
 
 // Command ids of the frame's menus and toolbars.
 enum EMainFrameCommand : int {
+    ID_WINDOW_MANAGER = 131,
     ID_APP_LOOK_WIN_2000 = 205,
     ID_APP_LOOK_OFF_XP = 206,
     ID_APP_LOOK_WIN_XP = 207,
@@ -193,6 +194,8 @@ public:
     std::vector<QAction*> GetImageDrawingCommands() const;
     void OnFileOpen();
     void OnAppAbout();
+    // Windows... (131): the dialog of the open image windows.
+    void OnWindowsDialog();
     void OpenRecentFile(int index);
     void AddToRecentFiles(const QString& path);
     QStringList GetRecentFiles() const { return m_recentFiles; }
