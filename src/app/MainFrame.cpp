@@ -4,6 +4,7 @@
 #include "app/AppIcon.h"
 #include "app/AppLook.h"
 #include "app/ChildFrame.h"
+#include "app/LockKeyIndicators.h"
 #include "app/OutputWnd.h"
 #include "app/PaneFunctionTree.h"
 #include "app/PixmorantDoc.h"
@@ -164,6 +165,7 @@ int CMainFrame::OnCreate()
     CreateToolBars();
     m_pStatusMessage = new QLabel(this);
     statusBar()->addWidget(m_pStatusMessage, 1);
+    m_pLockKeys = new CLockKeyIndicators(statusBar());
     if (!CreateDockingWindows())
         return -1;
     setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks | QMainWindow::AllowNestedDocks);

@@ -29,6 +29,7 @@ class CChildFrame;
 class CDlgFunctionsCall;
 class CDlgMatrixConfig;
 class CDlgParametersCollect;
+class CLockKeyIndicators;
 class INewDataHelper;
 class COutputWnd;
 class CPaneFunctionTree;
@@ -226,6 +227,7 @@ public:
     QToolBar* GetStandardToolBar() const { return m_pStandardToolBar; }
     QToolBar* GetImageToolBar() const { return m_pImageToolBar; }
     QMenu* GetNewDataMenu() const { return m_pNewDataMenu; }
+    CLockKeyIndicators* GetLockKeyIndicators() const { return m_pLockKeys; }
     // The action of a command id, or null.
     QAction* GetCommand(int id) const;
     int GetEditingFlag() const { return m_nEditing; }
@@ -279,6 +281,7 @@ private:
     QAction* m_pWindowsMenuAction = nullptr;
     QAction* m_pHelpMenuAction = nullptr;
     QLabel* m_pStatusMessage = nullptr;
+    CLockKeyIndicators* m_pLockKeys = nullptr;
     QActionGroup* m_pLookGroup = nullptr;
     std::map<int, QAction*> m_commands;
     CPaneFunctionTree* m_pTreePane = nullptr;
