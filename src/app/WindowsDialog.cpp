@@ -73,7 +73,9 @@ CWindowsDialog::CWindowsDialog(QMdiArea* area, QWidget* parent) : QDialog(parent
     if (m_pArea && m_pArea->currentSubWindow())
         active.push_back(m_pArea->currentSubWindow());
     FillList(active);
+    // Titles set apart from the paths that follow them.
     m_pList->resizeColumnToContents(COLUMN_TITLE);
+    m_pList->setColumnWidth(COLUMN_TITLE, m_pList->columnWidth(COLUMN_TITLE) + 2 * fontMetrics().averageCharWidth());
     resize(560, 300);
 }
 
