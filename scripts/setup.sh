@@ -4,10 +4,11 @@
 set -euo pipefail
 
 # fonts-wqy-microhei draws the few texts the program shows in Chinese;
-# opencv-data holds the stock Haar and LBP cascades (/usr/share/opencv4).
+# opencv-data holds the stock Haar and LBP cascades (/usr/share/opencv4);
+# libx11-dev brings the X keyboard extension the lock-key panes read.
 packages=(
   build-essential cmake ninja-build ccache lld pkg-config
-  qt6-base-dev qt6-l10n-tools libgl-dev libegl-dev
+  qt6-base-dev qt6-l10n-tools libgl-dev libegl-dev libx11-dev
   libopencv-dev libopencv-contrib-dev opencv-data
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-wqy-microhei locales

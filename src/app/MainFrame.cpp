@@ -4,12 +4,14 @@
 #include "app/AppIcon.h"
 #include "app/AppLook.h"
 #include "app/ChildFrame.h"
+#include "app/LockKeyIndicators.h"
 #include "app/OutputWnd.h"
 #include "app/PaneFunctionTree.h"
 #include "app/PixmorantDoc.h"
 #include "app/PropertiesWnd.h"
 #include "app/StartUp.h"
 #include "app/ToolIcons.h"
+#include "app/WindowsDialog.h"
 #include "calls/FunctionCall.h"
 #include "calls/FunctionGroup.h"
 #include "calls/MatrixArrayRequest.h"
@@ -163,6 +165,7 @@ int CMainFrame::OnCreate()
     CreateToolBars();
     m_pStatusMessage = new QLabel(this);
     statusBar()->addWidget(m_pStatusMessage, 1);
+    m_pLockKeys = new CLockKeyIndicators(statusBar());
     if (!CreateDockingWindows())
         return -1;
     setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks | QMainWindow::AllowNestedDocks);
@@ -386,6 +389,9 @@ void CMainFrame::CreateMenus()
         if (IImageDocument* document = GetActiveDocument())
             document->OpenNewWindow();
     });
+    windows->addSeparator();
+    QAction* windowsDialog = AddCommand(windows, ID_WINDOW_MANAGER, QStringLiteral("Windows..."));
+    connect(windowsDialog, &QAction::triggered, this, &CMainFrame::OnWindowsDialog);
 
     QMenu* help = bar->addMenu(QStringLiteral("Help(&H)"));
     m_pHelpMenuAction = help->menuAction();
@@ -957,6 +963,12 @@ void CMainFrame::OnAppAbout()
 {
     CAboutDlg about(this);
     about.exec();
+}
+
+void CMainFrame::OnWindowsDialog()
+{
+    CWindowsDialog dialog(m_pDocumentArea, this);
+    dialog.exec();
 }
 
 void CMainFrame::OpenRecentFile(int index)

@@ -29,6 +29,7 @@ class CChildFrame;
 class CDlgFunctionsCall;
 class CDlgMatrixConfig;
 class CDlgParametersCollect;
+class CLockKeyIndicators;
 class INewDataHelper;
 class COutputWnd;
 class CPaneFunctionTree;
@@ -43,6 +44,7 @@ class QToolBar;
 
 // Command ids of the frame's menus and toolbars.
 enum EMainFrameCommand : int {
+    ID_WINDOW_MANAGER = 131,
     ID_APP_LOOK_WIN_2000 = 205,
     ID_APP_LOOK_OFF_XP = 206,
     ID_APP_LOOK_WIN_XP = 207,
@@ -193,6 +195,8 @@ public:
     std::vector<QAction*> GetImageDrawingCommands() const;
     void OnFileOpen();
     void OnAppAbout();
+    // Windows... (131): the dialog of the open image windows.
+    void OnWindowsDialog();
     void OpenRecentFile(int index);
     void AddToRecentFiles(const QString& path);
     QStringList GetRecentFiles() const { return m_recentFiles; }
@@ -223,6 +227,7 @@ public:
     QToolBar* GetStandardToolBar() const { return m_pStandardToolBar; }
     QToolBar* GetImageToolBar() const { return m_pImageToolBar; }
     QMenu* GetNewDataMenu() const { return m_pNewDataMenu; }
+    CLockKeyIndicators* GetLockKeyIndicators() const { return m_pLockKeys; }
     // The action of a command id, or null.
     QAction* GetCommand(int id) const;
     int GetEditingFlag() const { return m_nEditing; }
@@ -276,6 +281,7 @@ private:
     QAction* m_pWindowsMenuAction = nullptr;
     QAction* m_pHelpMenuAction = nullptr;
     QLabel* m_pStatusMessage = nullptr;
+    CLockKeyIndicators* m_pLockKeys = nullptr;
     QActionGroup* m_pLookGroup = nullptr;
     std::map<int, QAction*> m_commands;
     CPaneFunctionTree* m_pTreePane = nullptr;
