@@ -1,7 +1,8 @@
 // SampleTrainCascade: from detector samples through SampleMakeVector to a
 // cascade the detector loads and finds the object with; the background
-// list, the library's thread count given back, the trainer's lines in the
-// output, stop and resume, and what it refuses.
+// list, the program's thread count left as it is by overlapping trainings,
+// the trainer's lines in the output, progress, stop and resume, and what it
+// refuses.
 
 #include "catalog/CatalogueTestKit.h"
 #include "catalog/detectorsample/CascadeTraining.h"
@@ -146,7 +147,7 @@ TEST_F(CascadeTrainingTest, TrainsACascadeThatFindsTheObjectInHeldOutScenes)
     ASSERT_EQ(run.result, 0) << run.error.toStdString() << info.AllContents().toStdString();
     ASSERT_EQ(run.Count(), 1);
     EXPECT_EQ(run.results[0].m_value.GetInt(), 1);
-    EXPECT_EQ(cv::getNumThreads(), 1) << "the thread count of the program is given back";
+    EXPECT_EQ(cv::getNumThreads(), 1) << "the thread count of the program is left as it is";
 
     // The trainer's lines are the output's, one record each.
     const QString text = info.AllContents();
