@@ -2,7 +2,7 @@
 // 10 Haar stages (BASIC, 20 x 20 window, Gentle AdaBoost stumps, minimum hit
 // rate 0.995, maximum false alarm 0.5, and 0.4 once more) with 1,000
 // positives and 2,000 negatives per stage, cut from 300 cluttered
-// backgrounds, with 1 and 8 OpenCV threads. The training ends early when the
+// backgrounds, on 1 and 8 threads of the trainer's own. The training ends early when the
 // chain's false-alarm rate reaches 0.5^10 (0.4^10). Every stage's wall time is printed split into positive
 // collection, negative mining, precalculation and boosting.
 //
@@ -62,9 +62,8 @@ void BM_CascadeTraining(benchmark::State& state)
     CvCascadeBoostParams stageParams;
     stageParams.minHitRate = 0.995f;
     stageParams.maxFalseAlarm = maxFalseAlarm;
-    const int previousThreads = cv::getNumThreads();
-    cv::setNumThreads(threads);
     CvCascadeClassifier trainer;
+    trainer.setThreadCount(threads);
     std::ostringstream text;
     bool trained = false;
     for (auto _ : state) {
@@ -73,7 +72,6 @@ void BM_CascadeTraining(benchmark::State& state)
                                 CascadeBenchPositives, CascadeBenchNegatives, 1024, 1024, CascadeBenchStages,
                                 cascadeParams, featureParams, stageParams);
     }
-    cv::setNumThreads(previousThreads);
     if (!trained) {
         state.SkipWithError(("training failed: " + trainer.failureText()).c_str());
         return;

@@ -4,6 +4,7 @@
 #include "traincascade/TrainerError.h"
 #include "traincascade/TrainerOutput.h"
 #include "traincascade/TrainerMemory.h"
+#include "traincascade/TrainerThreads.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -125,6 +126,17 @@ size_t BoostBlockStart(const CvDTreeTrainData& data, const CvDTreeVertex* node, 
            static_cast<size_t>(b) * static_cast<size_t>(data.sample_count) + static_cast<size_t>(node->offset);
 }
 
+// Feature values one thread computes or searches between two looks at the
+// stop flag: some milliseconds. A stage of 20 x 20 Haar features over 3,000
+// samples takes seconds to precalculate and seconds to search a split.
+constexpr int BoostStepValues = 1 << 17;
+
+// Features of `samples` samples each that make a step.
+int BoostChunkFeatures(int samples)
+{
+    return std::max(1, BoostStepValues / std::max(1, samples));
+}
+
 // ---------------------------------------------------------------------------
 // Precalculation bodies: each worker takes a range of features and writes
 // only their rows of the value cache and their blocks of buffer row 0.
@@ -135,11 +147,22 @@ public:
     // Features go to the workers in blocks of this many.
     static constexpr int Block = 16;
 
-    // Runs the body over features [begin, end) in stripes of a block.
-    void run(int begin, int end) const
+    // Runs the body over features [begin, end) in stripes of a block on the
+    // training's threads, a chunk of features at a time, and tells goOn how
+    // many each chunk computed; false as soon as goOn does.
+    bool run(int begin, int end, const std::function<bool(int)>& goOn) const
     {
-        if (begin < end)
-            cv::parallel_for_(cv::Range(begin, end), *this, std::ceil((end - begin) / static_cast<double>(Block)));
+        const int perThread = std::max(Block, BoostChunkFeatures(sampleCount) / Block * Block);
+        const int chunk = perThread * traincascade::ThreadCount();
+        for (int first = begin; first < end;) {
+            const int last = end - first > chunk ? first + chunk : end;
+            traincascade::ParallelFor(cv::Range(first, last), *this,
+                                      std::ceil((last - first) / static_cast<double>(Block)));
+            if (!goOn(last - first))
+                return false;
+            first = last;
+        }
+        return true;
     }
 
     void operator()(const cv::Range& range) const override
@@ -463,9 +486,10 @@ CvCascadeBoostTrainData::CvCascadeBoostTrainData(const CvFeatureEvaluator* _feat
 
 CvCascadeBoostTrainData::CvCascadeBoostTrainData(const CvFeatureEvaluator* _featureEvaluator, int _numSamples,
                                                  int _precalcValBufSize, int _precalcIdxBufSize,
-                                                 const CvDTreeParams& _params)
+                                                 const CvDTreeParams& _params,
+                                                 const CvCascadePrecalcObserver& _observer)
 {
-    setData(_featureEvaluator, _numSamples, _precalcValBufSize, _precalcIdxBufSize, _params);
+    setData(_featureEvaluator, _numSamples, _precalcValBufSize, _precalcIdxBufSize, _params, _observer);
 }
 
 CvCascadeBoostTrainData::~CvCascadeBoostTrainData()
@@ -507,7 +531,8 @@ void CvCascadeBoostTrainData::checkBudgets(int _numSamples, int _precalcValBufSi
 }
 
 void CvCascadeBoostTrainData::setData(const CvFeatureEvaluator* _featureEvaluator, int _numSamples,
-                                      int _precalcValBufSize, int _precalcIdxBufSize, const CvDTreeParams& _params)
+                                      int _precalcValBufSize, int _precalcIdxBufSize, const CvDTreeParams& _params,
+                                      const CvCascadePrecalcObserver& _observer)
 {
     constexpr const char* function = "CvCascadeBoostTrainData::setData";
     TRAINER_ASSERT(_featureEvaluator, function, BoostUnit);
@@ -582,7 +607,8 @@ void CvCascadeBoostTrainData::setData(const CvFeatureEvaluator* _featureEvaluato
     buffer.create(static_cast<int>(matRows), static_cast<int>(matCols), is_buffer_16u ? CV_16UC1 : CV_32SC1);
     cat_count.create(1, cat_var_count + 1, CV_32SC1);
 
-    runPrecalculation();
+    if (!runPrecalculation(_observer))
+        return;
 
     create_tree_pools();
     create_valid_count_pool();
@@ -601,16 +627,28 @@ void CvCascadeBoostTrainData::setData(const CvFeatureEvaluator* _featureEvaluato
     split_scratch = cv::Mat(1, sample_count, CV_32SC1, cv::Scalar(0));
 }
 
-void CvCascadeBoostTrainData::runPrecalculation()
+bool CvCascadeBoostTrainData::runPrecalculation(const CvCascadePrecalcObserver& _observer)
 {
     const auto started = std::chrono::steady_clock::now();
     const int minPrecalc = std::min(numPrecalcVal, numPrecalcIdx);
-    FeatureIdxOnlyPrecalc(featureEvaluator, &buffer, sample_count, is_buffer_16u).run(numPrecalcVal, numPrecalcIdx);
-    FeatureValAndIdxPrecalc(featureEvaluator, &buffer, &valueCache, sample_count, is_buffer_16u).run(0, minPrecalc);
-    FeatureValOnlyPrecalc(featureEvaluator, &valueCache, sample_count).run(minPrecalc, numPrecalcVal);
+    const int total = std::max(numPrecalcVal, numPrecalcIdx);
+    int done = 0;
+    const std::function<bool(int)> goOn = [&](int features) {
+        done += features;
+        return !_observer || _observer(done, total);
+    };
+    precalcStopped =
+        !(FeatureIdxOnlyPrecalc(featureEvaluator, &buffer, sample_count, is_buffer_16u)
+              .run(numPrecalcVal, numPrecalcIdx, goOn) &&
+          FeatureValAndIdxPrecalc(featureEvaluator, &buffer, &valueCache, sample_count, is_buffer_16u)
+              .run(0, minPrecalc, goOn) &&
+          FeatureValOnlyPrecalc(featureEvaluator, &valueCache, sample_count).run(minPrecalc, numPrecalcVal, goOn));
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - started;
     precalcSeconds = elapsed.count();
+    if (precalcStopped)
+        return false;
     traincascade::Output() << "Precalculation time: " << elapsed.count() << std::endl;
+    return true;
 }
 
 float CvCascadeBoostTrainData::getFeatureValue(int vi, int si) const
@@ -691,6 +729,11 @@ void CvCascadeBoostTrainData::get_node_ordered_values(CvDTreeVertex* n, int vi, 
     *sortedIndices = sortedIndicesBuf;
 }
 
+bool CvCascadeBoostTrainData::go_on_subsampling(int done, int)
+{
+    return !goOn || done % BoostChunkFeatures(sample_count) != 0 || goOn();
+}
+
 void CvCascadeBoostTrainData::release_train_data()
 {
     CvDTreeTrainData::release_train_data();
@@ -745,6 +788,25 @@ void CvCascadeBoostTree::split_node_data(CvDTreeVertex* node)
             split->ord.threshold = std::nextafter(lastLeft, std::numeric_limits<float>::infinity());
     }
     CvDTree::split_node_data(node);
+}
+
+bool CvCascadeBoostTree::search_best_split(cv::DTreeBestSplitFinder& finder, CvDTreeVertex* node)
+{
+    auto* stage = dynamic_cast<CvCascadeBoost*>(ensemble);
+    if (stage == nullptr)
+        return CvBoostTree::search_best_split(finder, node);
+    const int vars = train_data->var_count;
+    const int chunk = BoostChunkFeatures(node->sample_count);
+    for (int first = 0; first < vars;) {
+        // A tree's nodes after its root count as done: the steps of a tree
+        // only go forward.
+        if (!stage->goOnSearching(node->depth == 0 ? first : vars, vars))
+            return false;
+        const int last = vars - first > chunk ? first + chunk : vars;
+        finder(cv::Range(first, last));
+        first = last;
+    }
+    return true;
 }
 
 void CvCascadeBoostTree::write(cv::FileStorage& fs, const cv::Mat& featureMap) const
@@ -942,9 +1004,24 @@ bool CvCascadeBoost::train(const CvFeatureEvaluator* _featureEvaluator, int _num
     stopRequested = stopped = false;
     precalcSeconds = 0;
     try {
-        auto stageTrainData = std::make_unique<CvCascadeBoostTrainData>(_featureEvaluator, _numSamples,
-                                                                        _precalcValBufSize, _precalcIdxBufSize, _params);
+        const CvCascadePrecalcObserver precalcObserver = [&](int done, int total) {
+            CvCascadeStageProgress progress;
+            progress.step = CvCascadeStageProgress::Precalculating;
+            progress.maxWeakCount = _params.max_weak_tree_count;
+            progress.done = done;
+            progress.total = total;
+            return tell(progress);
+        };
+        auto stageTrainData = std::make_unique<CvCascadeBoostTrainData>(
+            _featureEvaluator, _numSamples, _precalcValBufSize, _precalcIdxBufSize, _params, precalcObserver);
         precalcSeconds = stageTrainData->precalcSeconds;
+        if (stageTrainData->precalcStopped) {
+            stopped = true;
+            return false;
+        }
+        // A tree whose subsample was cut short searches no split: the search
+        // asks first.
+        stageTrainData->goOn = [this, vars = stageTrainData->var_count] { return goOnSearching(0, vars); };
         train_data = std::move(stageTrainData);
         weak_trees = std::make_unique<CvBoostTreeSeq>();
         set_params(_params);
@@ -955,14 +1032,33 @@ bool CvCascadeBoost::train(const CvFeatureEvaluator* _featureEvaluator, int _num
     traincascade::Output() << BoostTableRule << std::endl;
     traincascade::Output() << "|  N |    HR   |    FA   |" << std::endl;
     traincascade::Output() << BoostTableRule << std::endl;
+    // A tree cut short by a stop gets no row.
     const bool grown = grow_weak_trees([] { return std::make_unique<CvCascadeBoostTree>(); },
-                                       [this] { return checkStageGoal() || stopRequested; });
+                                       [this] { return stopRequested || checkStageGoal() || stopRequested; });
     if (stopRequested) {
         clear();
         stopped = true;
         return false;
     }
     return grown;
+}
+
+bool CvCascadeBoost::tell(const CvCascadeStageProgress& progress)
+{
+    if (!stopRequested && progressObserver && !progressObserver(progress))
+        stopRequested = true;
+    return !stopRequested;
+}
+
+bool CvCascadeBoost::goOnSearching(int done, int total)
+{
+    CvCascadeStageProgress progress;
+    progress.step = CvCascadeStageProgress::SearchingSplit;
+    progress.weakCount = getWeakCount();
+    progress.maxWeakCount = params.max_weak_tree_count;
+    progress.done = done;
+    progress.total = total;
+    return tell(progress);
 }
 
 const CvDTreeVertex* CvCascadeBoost::leaf_of_training_sample(const CvBoostTree& tree, int i) const
@@ -1018,8 +1114,7 @@ bool CvCascadeBoost::checkStageGoal()
     progress.row = row.str();
     traincascade::Output() << progress.row << std::endl;
     traincascade::Output() << BoostTableRule << std::endl;
-    if (progressObserver && !progressObserver(progress))
-        stopRequested = true;
+    tell(progress);
     return falseAlarm <= maxFalseAlarm;
 }
 

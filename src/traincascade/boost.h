@@ -46,6 +46,10 @@ public:
 // ---------------------------------------------------------------------------
 // Stage training data
 
+// Told how many of `total` features are precalculated, after each chunk of
+// them; returning false stops the precalculation.
+using CvCascadePrecalcObserver = std::function<bool(int done, int total)>;
+
 class CvCascadeBoostTrainData : public CvDTreeTrainData
 {
 public:
@@ -55,13 +59,19 @@ public:
     // Training form: samples 0 .. _numSamples - 1 of the evaluator, with
     // feature values and sorted sample lists precalculated within budgets
     // given in megabytes.
+    // A precalculation the observer stops leaves the data unusable
+    // (precalcStopped).
     CvCascadeBoostTrainData(const CvFeatureEvaluator* _featureEvaluator, int _numSamples, int _precalcValBufSize,
-                            int _precalcIdxBufSize, const CvDTreeParams& _params = CvDTreeParams());
+                            int _precalcIdxBufSize, const CvDTreeParams& _params = CvDTreeParams(),
+                            const CvCascadePrecalcObserver& _observer = {});
     ~CvCascadeBoostTrainData() override;
 
     virtual void setData(const CvFeatureEvaluator* _featureEvaluator, int _numSamples, int _precalcValBufSize,
-                         int _precalcIdxBufSize, const CvDTreeParams& _params = CvDTreeParams());
-    void runPrecalculation();
+                         int _precalcIdxBufSize, const CvDTreeParams& _params = CvDTreeParams(),
+                         const CvCascadePrecalcObserver& _observer = {});
+    // Computes the features a chunk at a time on the training's threads and
+    // tells the observer after each chunk. False when it stopped.
+    bool runPrecalculation(const CvCascadePrecalcObserver& _observer = {});
 
     const float* get_node_responses(CvDTreeVertex* n, float* valuesBuf, int* sampleIndicesBuf) override;
     const int* get_node_labels(CvDTreeVertex* n, int* labelsBuf) override;
@@ -70,6 +80,8 @@ public:
                                  const float** ordValues, const int** sortedIndices,
                                  int* sampleIndicesBuf) override;
     void release_train_data() override;
+    // Asks goOn after each chunk of variables.
+    bool go_on_subsampling(int done, int total) override;
 
     // Variable vi on sample si: the cached value while the cache holds it,
     // else the evaluator's.
@@ -84,6 +96,9 @@ public:
     int numPrecalcVal = 0;
     int numPrecalcIdx = 0;
     double precalcSeconds = 0; // wall time of the last runPrecalculation
+    bool precalcStopped = false; // the last runPrecalculation was stopped
+    // Asked between chunks of a tree's subsample; the stage sets it.
+    std::function<bool()> goOn;
 
 private:
     void buildVarType();
@@ -98,6 +113,9 @@ public:
     // The leaf that sample si of the stage's current sample set reaches.
     virtual CvDTreeVertex* predict(int sampleIdx) const;
     void split_node_data(CvDTreeVertex* n) override;
+    // Searches a chunk of features at a time and asks the stage after each
+    // chunk whether to go on.
+    bool search_best_split(cv::DTreeBestSplitFinder& finder, CvDTreeVertex* node) override;
 
     // Writes the tree as one map of the stage file's compact form; with a
     // used-feature map the feature indices are the map's entries.
@@ -115,18 +133,27 @@ public:
 // ---------------------------------------------------------------------------
 // Stage booster
 
-// One row of a stage's progress table: what is printed and what reaches the
-// run's progress.
+// A step of a stage's training: a chunk of the precalculation, a chunk of
+// the features searched for a tree's split, or a tree trained (a row of the
+// stage's progress table: what is printed and what reaches the run's
+// progress).
 struct CvCascadeStageProgress
 {
+    enum Step { Precalculating, SearchingSplit, TreeTrained };
+    Step step = TreeTrained;
     int weakCount = 0;    // trees in the stage so far
     int maxWeakCount = 0; // the most the stage may have
-    float hitRate = 0.f;
+    // Features precalculated, or searched for the split of the root of the
+    // tree in growth (all of them once it has deeper nodes), of `total`.
+    int done = 0;
+    int total = 0;
+    float hitRate = 0.f; // TreeTrained only, as the row shows them
     float falseAlarm = 0.f;
     std::string row; // the printed row, without its line end
 };
 
-// Told of every row; returning false stops the training after that tree.
+// Told of every step; returning false stops the training at once, and the
+// stage in training is dropped.
 using CvCascadeStageObserver = std::function<bool(const CvCascadeStageProgress&)>;
 
 class CvCascadeBoost : public CvBoost
@@ -155,6 +182,9 @@ public:
     void setProgressObserver(CvCascadeStageObserver observer) { progressObserver = std::move(observer); }
     // True when the last train ended because the observer asked it to.
     bool wasStopped() const { return stopped; }
+    // Asked by the stage's trees after each chunk of their split search:
+    // tells the observer and says whether to go on.
+    bool goOnSearching(int done, int total);
     // Wall seconds the last train spent precalculating feature values.
     double getPrecalcSeconds() const { return precalcSeconds; }
 
@@ -177,6 +207,7 @@ private:
     void checkTrainRequest(const CvFeatureEvaluator* _featureEvaluator, int _numSamples, int _precalcValBufSize,
                            int _precalcIdxBufSize, const CvCascadeBoostParams& _params) const;
     CvCascadeBoostTrainData* stageData() const;
+    bool tell(const CvCascadeStageProgress& progress);
 
     CvCascadeStageObserver progressObserver;
     bool stopRequested = false;

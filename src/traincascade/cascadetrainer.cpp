@@ -3,6 +3,7 @@
 #include "cvfile/GuardedFileStorage.h"
 #include "traincascade/TrainerError.h"
 #include "traincascade/TrainerOutput.h"
+#include "traincascade/TrainerThreads.h"
 
 #include <opencv2/core.hpp>
 
@@ -23,8 +24,9 @@ constexpr const char* CascadeTrainerUnit = "cascadeclassifier";
 constexpr const char* TrainFunction = "CvCascadeClassifier::train";
 
 // How many candidate samples pass between two looks at the observer while a
-// set is collected: late stages examine millions of background windows.
-constexpr std::int64_t CollectCheckInterval = 1024;
+// set is collected: late stages examine millions of background windows, at
+// a few microseconds each.
+constexpr std::int64_t CollectCheckInterval = 64;
 
 double Seconds(std::chrono::steady_clock::time_point since)
 {
@@ -137,6 +139,7 @@ bool CvCascadeClassifier::train(const std::string _cascadeDirName, const std::st
                                      " negatives were given.",
                                  TrainFunction, CascadeTrainerUnit);
 
+    traincascade::ScopedThreadCount threads(threadCount ? *threadCount : cv::getNumThreads());
     const char last = _cascadeDirName.back();
     const std::string dirName = last == '/' || last == '\\' ? _cascadeDirName : _cascadeDirName + "/";
     numPos = _numPos;
@@ -245,6 +248,14 @@ bool CvCascadeClassifier::train(const std::string _cascadeDirName, const std::st
         }
         if (tempLeafFARate <= requiredLeafFARate) {
             out << "Required leaf false alarm rate achieved. Branch training terminated." << std::endl;
+            // The rate is that of the windows examined: a search that gave up
+            // after a long run of rejected windows may only have met
+            // backgrounds too alike.
+            if (negativesRejectedInARow > 0)
+                out << "The search for negatives ended after " << negativesRejectedInARow
+                    << " background windows in a row were rejected by the stages trained so far; more varied "
+                       "backgrounds let the training go on."
+                    << std::endl;
             break;
         }
         if (acceptanceRatioBreakValue >= 0 && tempLeafFARate <= acceptanceRatioBreakValue) {
@@ -255,12 +266,17 @@ bool CvCascadeClassifier::train(const std::string _cascadeDirName, const std::st
         }
 
         cv::Ptr<CvCascadeBoost> tempStage = cv::makePtr<CvCascadeBoost>();
-        tempStage->setProgressObserver([&, i](const CvCascadeStageProgress& row) {
-            CvCascadeTrainingProgress progress{CvCascadeTrainingProgress::Boosting, i, numStages};
-            progress.weakCount = row.weakCount;
-            progress.maxWeakCount = row.maxWeakCount;
-            progress.hitRate = row.hitRate;
-            progress.falseAlarm = row.falseAlarm;
+        tempStage->setProgressObserver([&, i](const CvCascadeStageProgress& step) {
+            const bool precalculating = step.step == CvCascadeStageProgress::Precalculating;
+            CvCascadeTrainingProgress progress{precalculating ? CvCascadeTrainingProgress::Precalculating
+                                                              : CvCascadeTrainingProgress::Boosting,
+                                               i, numStages};
+            progress.weakCount = step.weakCount;
+            progress.maxWeakCount = step.maxWeakCount;
+            progress.featuresDone = step.step == CvCascadeStageProgress::TreeTrained ? 0 : step.done;
+            progress.featureCount = step.total;
+            progress.hitRate = step.hitRate;
+            progress.falseAlarm = step.falseAlarm;
             progress.acceptanceRatio = tempLeafFARate;
             return report(progress);
         });
@@ -328,10 +344,11 @@ bool CvCascadeClassifier::train(const std::string _cascadeDirName, const std::st
 bool CvCascadeClassifier::refillTrainingSamples(double requiredLeafFARate, double& acceptanceRatio, int stage)
 {
     std::ostream& out = traincascade::Output();
-    std::int64_t posConsumed = 0, negConsumed = 0;
+    std::int64_t posConsumed = 0, negConsumed = 0, posRejectedRun = 0;
+    negativesRejectedInARow = 0;
     sampleReader.restart();
     const auto posStarted = std::chrono::steady_clock::now();
-    const int posCount = collectAcceptedSamples(0, numPos, true, 0.0, posConsumed, stage);
+    const int posCount = collectAcceptedSamples(0, numPos, true, 0.0, posConsumed, stage, posRejectedRun);
     timings.back().positiveSeconds = Seconds(posStarted);
     if (stopped)
         return false;
@@ -350,8 +367,8 @@ bool CvCascadeClassifier::refillTrainingSamples(double requiredLeafFARate, doubl
 
     const int proNumNeg = cvRound((static_cast<double>(numNeg) * posCount) / numPos);
     const auto negStarted = std::chrono::steady_clock::now();
-    const int negCount =
-        collectAcceptedSamples(posCount, proNumNeg, false, requiredLeafFARate, negConsumed, stage);
+    const int negCount = collectAcceptedSamples(posCount, proNumNeg, false, requiredLeafFARate, negConsumed, stage,
+                                                negativesRejectedInARow);
     timings.back().negativeSeconds = Seconds(negStarted);
     if (stopped)
         return false;
@@ -372,18 +389,23 @@ bool CvCascadeClassifier::refillTrainingSamples(double requiredLeafFARate, doubl
 }
 
 int CvCascadeClassifier::collectAcceptedSamples(int first, int count, bool isPositive,
-                                                double minimumAcceptanceRatio, std::int64_t& consumed, int stage)
+                                                double minimumAcceptanceRatio, std::int64_t& consumed, int stage,
+                                                std::int64_t& rejectedRun)
 {
     cv::Mat img(cascadeParams.winSize, CV_8UC1);
     int getcount = 0;
+    std::int64_t rejected = 0; // in a row since the last accepted sample
+    rejectedRun = 0;
     CvCascadeTrainingProgress progress{isPositive ? CvCascadeTrainingProgress::CollectingPositives
                                                   : CvCascadeTrainingProgress::CollectingNegatives,
                                        stage, numStages};
     progress.wanted = count;
     for (int i = first; i < first + count; ++i) {
         for (;;) {
-            if (consumed > 0 && (getcount + 1.0) / static_cast<double>(consumed) <= minimumAcceptanceRatio)
+            if (consumed > 0 && (getcount + 1.0) / static_cast<double>(consumed) <= minimumAcceptanceRatio) {
+                rejectedRun = rejected;
                 return getcount;
+            }
             if (consumed % CollectCheckInterval == 0 && consumed > 0) {
                 progress.collected = getcount;
                 progress.consumed = consumed;
@@ -397,8 +419,10 @@ int CvCascadeClassifier::collectAcceptedSamples(int first, int count, bool isPos
             featureEvaluator->setImage(img, isPositive ? 1 : 0, i);
             if (predict(i) == 1) {
                 ++getcount;
+                rejected = 0;
                 break;
             }
+            ++rejected;
         }
     }
     return getcount;

@@ -15,14 +15,17 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
-// Where a training stands: told to the observer while positives or
-// negatives are collected, after every weak tree and after every stage.
+// Where a training stands: told to the observer at every step of its
+// loops: while positives or negatives are collected, while a stage's
+// features are precalculated, while a tree's split is searched, after every
+// weak tree and after every stage.
 struct CvCascadeTrainingProgress
 {
-    enum Phase { CollectingPositives, CollectingNegatives, Boosting, StageWritten };
+    enum Phase { CollectingPositives, CollectingNegatives, Precalculating, Boosting, StageWritten };
     Phase phase = CollectingPositives;
     int stage = 0;     // index of the stage being trained (or just written)
     int numStages = 0; // stages asked for
@@ -31,13 +34,17 @@ struct CvCascadeTrainingProgress
     std::int64_t consumed = 0;
     int weakCount = 0; // trees in the stage so far (Boosting)
     int maxWeakCount = 0;
+    // Features precalculated (Precalculating), or searched for the tree in
+    // growth (Boosting; 0 once the tree is trained), of featureCount.
+    int featuresDone = 0;
+    int featureCount = 0;
     float hitRate = 0.f;
     float falseAlarm = 0.f;
     double acceptanceRatio = -1.0; // of the current stage's negatives, once known
 };
 
-// Returning false stops the training at the next check (between samples,
-// weak trees or stages); the stage in training is dropped.
+// Returning false stops the training at once; the stage in training is
+// dropped.
 using CvCascadeTrainingObserver = std::function<bool(const CvCascadeTrainingProgress&)>;
 
 // Wall seconds a stage spent in each of its parts.
@@ -71,6 +78,12 @@ public:
                const CvCascadeBoostParams& _stageParams, double acceptanceRatioBreakValue = -1.0);
 
     void setProgressObserver(CvCascadeTrainingObserver observer) { progressObserver = std::move(observer); }
+    // The threads the training's parallel loops run on, a pool of the
+    // training's own for as long as it runs (counted as cv::setNumThreads
+    // counts: 0 is one, a negative count the machine's processors). Unset,
+    // the library's count when the training starts. The library's own count
+    // is never changed: it is the whole program's, and trainings may overlap.
+    void setThreadCount(int threads) { threadCount = threads; }
     // True when the last train ended because the observer asked it to.
     bool wasStopped() const { return stopped; }
     // True when the last train ended early because the vector file held too
@@ -100,8 +113,10 @@ private:
     bool load(const std::string cascadeDirName);
     bool readTrainingParams(const cv::FileNode& node);
     bool refillTrainingSamples(double requiredLeafFARate, double& acceptanceRatio, int stage);
+    // Ends early, with the run of rejected samples that ended it in
+    // rejectedRun, once (accepted + 1) / consumed falls to the minimum ratio.
     int collectAcceptedSamples(int first, int count, bool isPositive, double minimumAcceptanceRatio,
-                               std::int64_t& consumed, int stage);
+                               std::int64_t& consumed, int stage, std::int64_t& rejectedRun);
     bool report(const CvCascadeTrainingProgress& progress);
 
     void save(const std::string cascadeFileName);
@@ -122,9 +137,13 @@ private:
     int numNeg = 0;
 
     CvCascadeTrainingObserver progressObserver;
+    std::optional<int> threadCount;
     bool stopped = false;
     bool ranOutOfPositives = false;
     std::string failure;
     int loadedStages = 0;
+    // Background windows rejected in a row at the end of the last negative
+    // search when that run ended it (0 when the search ended otherwise).
+    std::int64_t negativesRejectedInARow = 0;
     std::vector<CvCascadeStageTiming> timings;
 };

@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <vector>
+#include <sys/stat.h>
 
 namespace {
 
@@ -19,6 +21,26 @@ constexpr long VecHeaderBytes = 12;
 std::string QuotedPath(const std::string& path)
 {
     return "\"" + path + "\"";
+}
+
+// True when `path` is a regular file of at most `maxBytes` bytes; else false
+// with the reason in `error`.
+bool RegularFileWithin(const std::string& path, std::uint64_t maxBytes, const char* what, std::string& error)
+{
+    // A FIFO or a device would block the reader or never end.
+    if (!CheckRegularFile(path, error))
+        return false;
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        error = "Cannot read the " + std::string(what) + " " + QuotedPath(path) + ": " + std::strerror(errno) + ".";
+        return false;
+    }
+    if (static_cast<std::uint64_t>(info.st_size) > maxBytes) {
+        error = "The " + std::string(what) + " " + QuotedPath(path) + " has " + std::to_string(info.st_size) +
+                " bytes; it may have at most " + std::to_string(maxBytes) + ".";
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -131,15 +153,31 @@ void CvCascadeImageReader::PosReader::restart()
 bool CvCascadeImageReader::NegReader::create(const std::string _filename, cv::Size _winSize, std::string& error)
 {
     imageFiles.clear();
-    if (!CheckRegularFile(_filename, error))
+    if (!RegularFileWithin(_filename, maxListBytes, "background list", error))
         return false;
-    std::ifstream list(_filename, std::ios::in | std::ios::binary);
-    if (!list.is_open()) {
+    std::ifstream file(_filename, std::ios::in | std::ios::binary);
+    if (!file.is_open()) {
         error = "Cannot open the background list " + QuotedPath(_filename) + ": " + std::strerror(errno) + ".";
         return false;
     }
-    std::string line;
-    while (std::getline(list, line)) {
+    // The file may have grown since the check: reading stops past the limit.
+    std::string text;
+    std::vector<char> chunk(std::size_t(1) << 16);
+    while (text.size() <= maxListBytes) {
+        file.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+        if (file.gcount() <= 0)
+            break;
+        text.append(chunk.data(), static_cast<std::size_t>(file.gcount()));
+    }
+    if (text.size() > maxListBytes) {
+        error = "The background list " + QuotedPath(_filename) + " has more than " + std::to_string(maxListBytes) +
+                " bytes.";
+        return false;
+    }
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t lineEnd = std::min(text.find('\n', at), text.size());
+        std::string line = text.substr(at, lineEnd - at);
+        at = lineEnd + 1;
         const std::size_t end = line.find_last_not_of(" \n\r\t");
         line.erase(end == std::string::npos ? 0 : end + 1);
         if (line.empty())
@@ -166,7 +204,15 @@ bool CvCascadeImageReader::NegReader::advanceImage()
     bool accepted = false;
     for (std::size_t attempt = 0; attempt < n && !accepted; ++attempt) {
         const std::string& entry = imageFiles[last++];
-        src = cv::imread(entry, cv::IMREAD_GRAYSCALE);
+        std::string unusable;
+        src.release();
+        if (RegularFileWithin(entry, maxPictureBytes, "background picture", unusable)) {
+            try {
+                src = cv::imread(entry, cv::IMREAD_GRAYSCALE);
+            } catch (const cv::Exception&) {
+                src.release(); // a picture the library refuses is skipped as one it cannot read
+            }
+        }
         if (src.empty()) {
             last %= n;
             continue;

@@ -58,11 +58,21 @@ public:
     class NegReader
     {
     public:
-        // Reads the list; false (the reason in `error`) when it cannot be opened.
+        // Far beyond any list or background picture a training uses.
+        static constexpr std::uint64_t MaxListBytes = std::uint64_t(256) << 20;
+        static constexpr std::uint64_t MaxPictureBytes = std::uint64_t(256) << 20;
+
+        // Reads the list; false (the reason in `error`) when it cannot be
+        // opened, is not a regular file or holds more than maxListBytes.
         bool create(const std::string _filename, cv::Size _winSize, std::string& error);
         // The next window; false when no background image can give one.
         bool get(cv::Mat& _img);
+        // Goes on to the next picture of the list that is a regular file of
+        // at most maxPictureBytes and an image the library reads.
         bool advanceImage();
+
+        std::uint64_t maxListBytes = MaxListBytes;
+        std::uint64_t maxPictureBytes = MaxPictureBytes;
 
         cv::Mat src, img;
         std::vector<std::string> imageFiles;

@@ -137,6 +137,10 @@ public:
                           bool is_classifier);
     virtual void copy_responses();
     virtual CvDTreeVertex* subsample_data(const cv::Mat& subsample_idx);
+    // Asked before each variable's sorted list a subsample rebuilds; false
+    // leaves the lists of the remaining variables unmade, and the tree being
+    // trained must then search no split. Here always true.
+    virtual bool go_on_subsampling(int done, int total);
     virtual void clear();
 
     virtual const float* get_node_responses(CvDTreeVertex* n, float* values_buf, int* sample_indices_buf);
@@ -226,6 +230,10 @@ public:
 // ---------------------------------------------------------------------------
 // Decision tree
 
+namespace cv {
+class DTreeBestSplitFinder;
+}
+
 class CvDTree : public CvStatModel {
 public:
     CvDTree();
@@ -236,6 +244,9 @@ public:
     virtual void grow_node(CvDTreeVertex* node);
     virtual void split_node_data(CvDTreeVertex* node);
     virtual CvDTreeSplit* select_best_split(CvDTreeVertex* node);
+    // Runs the finder over the node's variables; false when the search was
+    // given up (select_best_split then gives no split). Here in one pass.
+    virtual bool search_best_split(cv::DTreeBestSplitFinder& finder, CvDTreeVertex* node);
     virtual CvDTreeSplit* best_split_ordered_class(CvDTreeVertex* n, int vi, float init_quality,
                                                    CvDTreeSplit* split, uchar* ext_buf) = 0;
     virtual CvDTreeSplit* best_split_categorical_class(CvDTreeVertex* n, int vi, float init_quality,

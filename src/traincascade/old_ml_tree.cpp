@@ -2,6 +2,7 @@
 
 #include "traincascade/TrainerError.h"
 #include "traincascade/TrainerMemory.h"
+#include "traincascade/TrainerThreads.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -269,7 +270,7 @@ void CvDTreeTrainData::set_data(const cv::Mat& train_samples, const cv::Mat& tra
     // Presort every variable once; each worker writes only its own blocks of
     // row 0 and ties keep the lower sample first, so any thread count gives
     // the same buffer.
-    cv::parallel_for_(cv::Range(0, v), [&](const cv::Range& range) {
+    traincascade::ParallelFor(cv::Range(0, v), [&](const cv::Range& range) {
         std::vector<int> order(static_cast<size_t>(n));
         for (int vi = range.start; vi < range.end; ++vi) {
             const float* values = samples.ptr<float>(vi);
@@ -376,7 +377,8 @@ CvDTreeVertex* CvDTreeTrainData::subsample_data(const cv::Mat& subsample_idx)
     };
     const int sorted_blocks = buffer_var_count - (has_label_block ? 1 : 0);
     TRAINER_ASSERT(root_node->buffer_row == 0 && root_node->offset == 0, func, kOldMlTreeUnit);
-    for (int vi = 0; vi < std::min(var_count, sorted_blocks); ++vi) {
+    const int sorted_vars = std::min(var_count, sorted_blocks);
+    for (int vi = 0; vi < sorted_vars && go_on_subsampling(vi, sorted_vars); ++vi) {
         if (get_var_type_code(vi) >= 0)
             traincascade::RaiseError(cv::Error::StsAssert, "ci < 0", func, kOldMlTreeUnit);
         if (root_node->get_valid_count(vi) != sample_count)
@@ -412,6 +414,11 @@ CvDTreeVertex* CvDTreeTrainData::subsample_data(const cv::Mat& subsample_idx)
     if (root->valid_counts != nullptr)
         std::fill(root->valid_counts, root->valid_counts + var_count, count);
     return root;
+}
+
+bool CvDTreeTrainData::go_on_subsampling(int, int)
+{
+    return true;
 }
 
 const float* CvDTreeTrainData::get_node_responses(CvDTreeVertex* n, float* values_buf, int* sample_indices_buf)
@@ -641,13 +648,18 @@ void CvDTree::grow_node(CvDTreeVertex* node)
 CvDTreeSplit* CvDTree::select_best_split(CvDTreeVertex* node)
 {
     cv::DTreeBestSplitFinder finder(this, node);
-    finder(cv::Range(0, train_data->var_count));
-    if (!(finder.best_split->quality > 0))
+    if (!search_best_split(finder, node) || !(finder.best_split->quality > 0))
         return nullptr;
     CvDTreeSplit* split = train_data->create_categorical_split(0, -1.0f);
     std::memcpy(split, finder.best_split, static_cast<size_t>(finder.split_size));
     split->next = nullptr;
     return split;
+}
+
+bool CvDTree::search_best_split(cv::DTreeBestSplitFinder& finder, CvDTreeVertex*)
+{
+    finder(cv::Range(0, train_data->var_count));
+    return true;
 }
 
 void CvDTree::complete_directions(CvDTreeVertex* node)

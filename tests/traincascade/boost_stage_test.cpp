@@ -1,8 +1,11 @@
 #include "StageTestSupport.h"
+#include "traincascade/TrainerThreads.h"
 
 #include <opencv2/core/utility.hpp>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <fstream>
 #include <limits>
 
@@ -172,6 +175,8 @@ TEST(CascadeBoost, GentleBoostingGrowsRegressionTreesOnUnitTargetsWithWeightsSum
     CvCascadeBoost stage;
     int rows = 0;
     stage.setProgressObserver([&](const CvCascadeStageProgress& progress) {
+        if (progress.step != CvCascadeStageProgress::TreeTrained)
+            return true;
         ++rows;
         const CvCascadeBoostTrainData* data = static_cast<const CvCascadeBoostTrainData*>(stage.get_data());
         EXPECT_FALSE(data->is_classifier);
@@ -337,6 +342,8 @@ TEST(CascadeBoost, TheObserverSeesEveryPrintedRowAndCanStopTheStage)
     std::string rows;
     CvCascadeBoost stage;
     stage.setProgressObserver([&](const CvCascadeStageProgress& progress) {
+        if (progress.step != CvCascadeStageProgress::TreeTrained)
+            return true;
         rows += progress.row + "\n+----+---------+---------+\n";
         EXPECT_EQ(progress.row, cv::format("|%4d|%9g|%9g|", progress.weakCount, progress.hitRate, progress.falseAlarm));
         return progress.weakCount < 3;
@@ -348,6 +355,92 @@ TEST(CascadeBoost, TheObserverSeesEveryPrintedRowAndCanStopTheStage)
     EXPECT_EQ(std::count(rows.begin(), rows.end(), '\n'), 6);
     EXPECT_EQ(stage.getWeakCount(), 0);
     EXPECT_EQ(stage.get_data(), nullptr);
+}
+
+// A stop is seen within a step: the observer hears of every chunk of the
+// precalculation and of every tree's split search, not only of finished trees.
+TEST(CascadeBoost, TheObserverIsAskedAtEveryChunkOfThePrecalculationAndOfEachSplitSearch)
+{
+    const traincascade::ScopedThreadCount threads(1);
+    TwoClassSet set(200, 200, 3000, 4, 0.4f, 0.f, 14);
+    CvCascadeBoostParams params;
+    params.maxFalseAlarm = 0.2f;
+    std::vector<CvCascadeStageProgress> steps;
+    CvCascadeBoost stage;
+    stage.setProgressObserver([&](const CvCascadeStageProgress& progress) {
+        steps.push_back(progress);
+        return true;
+    });
+    CoutCapture out;
+    ASSERT_TRUE(stage.train(&set.evaluator, 400, 16, 16, params));
+    ASSERT_GE(stage.getWeakCount(), 2);
+
+    std::vector<int> precalculated;
+    std::vector<std::vector<int>> searched(1);
+    for (const CvCascadeStageProgress& step : steps) {
+        switch (step.step) {
+        case CvCascadeStageProgress::Precalculating:
+            EXPECT_TRUE(searched.size() == 1 && searched[0].empty()) << "the precalculation comes first";
+            EXPECT_EQ(step.total, 3000);
+            precalculated.push_back(step.done);
+            break;
+        case CvCascadeStageProgress::SearchingSplit:
+            EXPECT_EQ(step.weakCount, static_cast<int>(searched.size()) - 1);
+            EXPECT_EQ(step.total, 3000);
+            searched.back().push_back(step.done);
+            break;
+        case CvCascadeStageProgress::TreeTrained:
+            searched.emplace_back();
+            break;
+        }
+    }
+    ASSERT_GE(precalculated.size(), 5u);
+    EXPECT_TRUE(std::is_sorted(precalculated.begin(), precalculated.end()));
+    EXPECT_EQ(precalculated.back(), 3000);
+    ASSERT_EQ(searched.size(), static_cast<size_t>(stage.getWeakCount()) + 1);
+    for (size_t tree = 0; tree + 1 < searched.size(); ++tree) {
+        SCOPED_TRACE(tree);
+        ASSERT_GE(searched[tree].size(), 5u);
+        EXPECT_EQ(searched[tree].front(), 0);
+        EXPECT_TRUE(std::is_sorted(searched[tree].begin(), searched[tree].end()));
+        EXPECT_LT(searched[tree].back(), 3000);
+    }
+
+    // Stopped at any of those steps, the stage ends there: no row for a tree
+    // cut short, nothing kept.
+    const struct {
+        const char* when;
+        std::function<bool(const CvCascadeStageProgress&)> stop;
+        int rows;
+    } cases[] = {
+        {"first precalculation step",
+         [](const CvCascadeStageProgress& p) { return p.step == CvCascadeStageProgress::Precalculating; }, 0},
+        {"third search step of the second tree",
+         [calls = 0](const CvCascadeStageProgress& p) mutable {
+             return p.step == CvCascadeStageProgress::SearchingSplit && p.weakCount == 1 && ++calls == 3;
+         },
+         1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.when);
+        CvCascadeBoost stopped;
+        int calls = 0, callsAfterStop = 0;
+        bool stop = false;
+        stopped.setProgressObserver([&](const CvCascadeStageProgress& p) {
+            ++calls;
+            callsAfterStop += stop;
+            stop = stop || c.stop(p);
+            return !stop;
+        });
+        CoutCapture text;
+        EXPECT_FALSE(stopped.train(&set.evaluator, 400, 16, 16, params));
+        EXPECT_TRUE(stopped.wasStopped());
+        EXPECT_EQ(callsAfterStop, 0);
+        EXPECT_EQ(stopped.getWeakCount(), 0);
+        // The precalculation's time, the table's head, and two lines a row.
+        const std::string table = text.text();
+        EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), c.rows == 0 ? 0 : 4 + 2 * c.rows) << table;
+    }
 }
 
 TEST(CascadeBoost, PredictPassesSumsWithinTheToleranceBelowTheThreshold)

@@ -3,13 +3,22 @@
 // detector's, stop and resume, and what it refuses.
 
 #include "TrainerTestSupport.h"
+#include "traincascade/TrainerThreads.h"
 
 #include <gtest/gtest.h>
 #include <opencv2/imgproc.hpp>
 #include <opencv2/objdetect.hpp>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -77,7 +86,10 @@ TEST_F(TrainedHaarCascade, WritesTheParameterStageAndCascadeFilesInTheirLayout)
     // Five stages asked for; the chain reaches the goal rate 0.3^5 after four.
     const int stages = training->trainer.stageCount();
     EXPECT_EQ(stages, 4) << training->text;
-    EXPECT_NE(training->text.find("Required leaf false alarm rate achieved. Branch training terminated."),
+    // Stage 4 found no negative the four stages accept.
+    EXPECT_NE(training->text.find("NEG count : acceptanceRatio    0 : 0\n"
+                                  "Required leaf false alarm rate achieved. Branch training terminated.\n"
+                                  "The search for negatives ended after "),
               std::string::npos);
     for (const std::string name : {"params.xml", "stage0.xml", "stage3.xml", "cascade.xml"})
         EXPECT_TRUE(Exists(out + name)) << name;
@@ -250,6 +262,150 @@ TEST(CascadeTrainer, AStopWhileBoostingDropsTheStageInTraining)
     EXPECT_TRUE(training.trainer.wasStopped());
     EXPECT_EQ(trees, 2);
     EXPECT_FALSE(Exists(set.folder / "params.xml") || Exists(set.folder / "stage0.xml"));
+}
+
+// Every phase of a stage reaches the observer, in order, step by step: a
+// stop is seen within a few windows, a chunk of the precalculation or a
+// chunk of a tree's split search.
+TEST(CascadeTrainer, TheObserverHearsEveryStepOfEachStageInOrder)
+{
+    TrainingSet set(cv::Size(12, 12), 130, 10, 59);
+    Training training(set, set.folder.path);
+    training.numStages = 2;
+    std::vector<CvCascadeTrainingProgress> steps;
+    training.trainer.setProgressObserver([&](const CvCascadeTrainingProgress& p) {
+        steps.push_back(p);
+        return true;
+    });
+    ASSERT_TRUE(training.Run()) << training.text;
+    ASSERT_EQ(training.trainer.stageCount(), 2);
+    for (int stage = 0; stage < 2; ++stage) {
+        SCOPED_TRACE(stage);
+        std::vector<CvCascadeTrainingProgress> own;
+        std::copy_if(steps.begin(), steps.end(), std::back_inserter(own),
+                     [&](const CvCascadeTrainingProgress& p) { return p.stage == stage; });
+        ASSERT_FALSE(own.empty());
+        std::map<CvCascadeTrainingProgress::Phase, int> count;
+        for (std::size_t i = 0; i < own.size(); ++i) {
+            ++count[own[i].phase];
+            if (i == 0)
+                continue;
+            const CvCascadeTrainingProgress& before = own[i - 1];
+            EXPECT_LE(before.phase, own[i].phase) << i;
+            if (before.phase == own[i].phase && own[i].phase == CvCascadeTrainingProgress::CollectingNegatives) {
+                EXPECT_LE(own[i].consumed - before.consumed, 64) << i;
+            }
+            if (before.phase == own[i].phase && own[i].phase == CvCascadeTrainingProgress::Precalculating) {
+                EXPECT_LT(before.featuresDone, own[i].featuresDone) << i;
+            }
+        }
+        EXPECT_GE(count[CvCascadeTrainingProgress::CollectingNegatives], 2);
+        EXPECT_GE(count[CvCascadeTrainingProgress::Precalculating], 2);
+        // The search steps of every tree and a row after each.
+        EXPECT_GE(count[CvCascadeTrainingProgress::Boosting], 3 * own.back().weakCount);
+        EXPECT_EQ(own.back().phase, CvCascadeTrainingProgress::StageWritten);
+    }
+    const auto precalculated = std::find_if(steps.rbegin(), steps.rend(), [](const CvCascadeTrainingProgress& p) {
+        return p.phase == CvCascadeTrainingProgress::Precalculating;
+    });
+    EXPECT_EQ(precalculated->featuresDone, precalculated->featureCount);
+}
+
+// Two trainings given 4 and 3 threads overlap while the library is at 1;
+// whichever is stopped first, the other goes on on its own threads, and the
+// library's count is never changed.
+TEST(CascadeTrainer, OverlappingTrainingsRunOnTheirOwnThreadsWhicheverEndsFirst)
+{
+    TrainingSet set(cv::Size(12, 12), 160, 20, 47);
+    const int library = cv::getNumThreads();
+    cv::setNumThreads(1);
+    struct Held {
+        Held(const TrainingSet& set, const std::string& dir, int _count) : training(set, dir), count(_count) {}
+        Training training;
+        int count;
+        std::atomic<int> steps{0};
+        std::atomic<bool> held{false}, release{false}, stop{false}, ended{false};
+        std::vector<int> pool, libraryCounts; // written by the training's thread only
+    };
+    const auto waitFor = [](const std::function<bool()>& condition) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!condition() && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return condition();
+    };
+    for (const bool fourEndsFirst : {true, false}) {
+        SCOPED_TRACE(fourEndsFirst ? "4 ends first" : "3 ends first");
+        TempFolder outA, outB;
+        Held a(set, outA.path, 4), b(set, outB.path, 3);
+        for (Held* h : {&a, &b}) {
+            h->training.trainer.setThreadCount(h->count);
+            // Each holds in its first precalculation until released.
+            h->training.trainer.setProgressObserver([h](const CvCascadeTrainingProgress& p) {
+                h->pool.push_back(traincascade::ThreadCount());
+                h->libraryCounts.push_back(cv::getNumThreads());
+                ++h->steps;
+                if (p.phase == CvCascadeTrainingProgress::Precalculating) {
+                    h->held = true;
+                    while (!h->release && !h->stop)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+                return !h->stop;
+            });
+        }
+        const auto run = [](Held* h) {
+            h->training.Run();
+            h->ended = true;
+        };
+        std::thread ta(run, &a), tb(run, &b);
+        EXPECT_TRUE(waitFor([&] { return a.held && b.held; }));
+        Held& first = fourEndsFirst ? a : b;
+        Held& second = fourEndsFirst ? b : a;
+        std::thread& firstThread = fourEndsFirst ? ta : tb;
+        std::thread& secondThread = fourEndsFirst ? tb : ta;
+        first.stop = true;
+        firstThread.join();
+        EXPECT_TRUE(first.training.trainer.wasStopped());
+        EXPECT_EQ(cv::getNumThreads(), 1);
+        // The other goes on for some steps before it is stopped.
+        const int stepsBefore = second.steps;
+        second.release = true;
+        EXPECT_TRUE(waitFor([&] { return second.steps >= stepsBefore + 10 || second.ended; }));
+        EXPECT_FALSE(second.ended) << second.training.text;
+        second.stop = true;
+        secondThread.join();
+        EXPECT_EQ(cv::getNumThreads(), 1);
+        for (Held* h : {&a, &b}) {
+            EXPECT_EQ(std::count(h->pool.begin(), h->pool.end(), h->count), static_cast<long>(h->pool.size()))
+                << h->count;
+            EXPECT_EQ(std::count(h->libraryCounts.begin(), h->libraryCounts.end(), 1),
+                      static_cast<long>(h->libraryCounts.size()));
+        }
+    }
+    cv::setNumThreads(library);
+}
+
+// Backgrounds too flat for any Haar window: every window is rejected, and
+// the search gives up once one more accepted window could not lift the
+// ratio above the goal 0.3^3 = 0.027: after 38.
+TEST(CascadeTrainer, ASearchForNegativesThatEndsOnARunOfRejectedWindowsSaysSo)
+{
+    TrainingSet set(cv::Size(12, 12), 130, 1, 53);
+    TempFolder flat;
+    std::string list;
+    for (int i = 0; i < 3; ++i) {
+        const std::string path = flat / ("flat" + std::to_string(i) + ".png");
+        ASSERT_TRUE(cv::imwrite(path, cv::Mat(90, 120, CV_8UC1, cv::Scalar(100 + 20 * i))));
+        list += path + "\n";
+    }
+    std::ofstream(flat / "bg.txt") << list;
+    Training training(set, set.folder.path);
+    training.list = flat / "bg.txt";
+    EXPECT_FALSE(training.Run());
+    EXPECT_NE(training.text.find("Required leaf false alarm rate achieved. Branch training terminated.\n"
+                                 "The search for negatives ended after 38 background windows in a row were rejected "
+                                 "by the stages trained so far; more varied backgrounds let the training go on.\n"),
+              std::string::npos)
+        << training.text;
 }
 
 TEST(CascadeTrainer, WhenPositivesRunOutTheStagesSoFarAreSaved)

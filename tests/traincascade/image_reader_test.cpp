@@ -8,7 +8,15 @@
 #include <gtest/gtest.h>
 #include <opencv2/imgcodecs.hpp>
 
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <fcntl.h>
+#include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -197,6 +205,93 @@ TEST(NegativeReader, StartOffsetsMoveOnePixelAPassOverTheList)
     ASSERT_TRUE(one.create(WriteText(folder / "one.txt", a + "\n"), cv::Size(24, 24), error));
     ASSERT_TRUE(one.advanceImage());
     EXPECT_EQ(one.offset, cv::Point(1, 0));
+}
+
+// The list and each picture it names are read only when they are regular
+// files within their size limits: a FIFO would block the reader, a huge
+// sparse file fill the memory.
+TEST(NegativeReader, RefusesAListThatIsNoRegularFileOrTooLarge)
+{
+    TempFolder folder;
+    const std::string fifo = folder / "list.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string sparse = folder / "sparse.txt";
+    ASSERT_EQ(::truncate(WriteText(sparse, "").c_str(), off_t(2) << 30), 0);
+    const std::string small = WriteText(folder / "small.txt", std::string(100, 'a') + "\n");
+    struct Case {
+        const char* name;
+        std::string path;
+        std::uint64_t limit;
+        const char* text;
+    } cases[] = {
+        {"folder", folder.path, CvCascadeImageReader::NegReader::MaxListBytes, "is a folder"},
+        {"fifo", fifo, CvCascadeImageReader::NegReader::MaxListBytes, "is not a regular file"},
+        {"missing", folder / "none.txt", CvCascadeImageReader::NegReader::MaxListBytes, "does not exist"},
+        {"2 GB sparse", sparse, CvCascadeImageReader::NegReader::MaxListBytes,
+         "has 2147483648 bytes; it may have at most 268435456."},
+        {"one byte over", small, 100, "has 101 bytes; it may have at most 100."},
+    };
+    for (const Case& c : cases) {
+        CvCascadeImageReader::NegReader reader;
+        reader.maxListBytes = c.limit;
+        std::string error;
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_FALSE(reader.create(c.path, cv::Size(24, 24), error)) << c.name;
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5)) << c.name;
+        EXPECT_NE(error.find(c.text), std::string::npos) << c.name << ": " << error;
+        EXPECT_NE(error.find(c.path), std::string::npos) << c.name << ": " << error;
+        EXPECT_TRUE(reader.imageFiles.empty()) << c.name;
+    }
+    CvCascadeImageReader::NegReader atLimit;
+    atLimit.maxListBytes = 101;
+    std::string error;
+    EXPECT_TRUE(atLimit.create(small, cv::Size(24, 24), error)) << error;
+    EXPECT_EQ(atLimit.imageFiles.size(), 1u);
+}
+
+TEST(NegativeReader, SkipsPicturesThatAreNoRegularFilesOrTooLarge)
+{
+    TempFolder folder;
+    const std::string fifo = folder / "picture.png";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string large = WriteImage(folder / "large.png", cv::Size(300, 300), 6);
+    const std::string good = WriteImage(folder / "good.png", cv::Size(60, 50), 7);
+    std::filesystem::create_directory(folder / "folder.png");
+    // Were the FIFO opened, the reader would block in it: this writer ends
+    // such a read and tells.
+    std::atomic<bool> done{false}, opened{false};
+    std::thread unblocker([&] {
+        while (!done) {
+            const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) {
+                opened = true;
+                ::close(fd);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+    CvCascadeImageReader::NegReader reader;
+    reader.maxPictureBytes = std::filesystem::file_size(large) - 1;
+    std::string error;
+    ASSERT_TRUE(reader.create(WriteText(folder / "bg.txt",
+                                        fifo + "\n" + folder / "folder.png" + "\n" + large + "\n" + good + "\n"),
+                              cv::Size(24, 24), error));
+    cv::Mat window(24, 24, CV_8UC1);
+    EXPECT_TRUE(reader.get(window));
+    EXPECT_EQ(reader.src.size(), cv::Size(60, 50)) << "the first usable picture is the last of the list";
+    for (int i = 0; i < 20; ++i)
+        ASSERT_TRUE(reader.get(window));
+    EXPECT_EQ(reader.src.size(), cv::Size(60, 50)) << "round the list, the others are skipped again";
+    done = true;
+    unblocker.join();
+    EXPECT_FALSE(opened) << "the FIFO was opened";
+
+    // At the limit the large picture is read.
+    CvCascadeImageReader::NegReader atLimit;
+    atLimit.maxPictureBytes = std::filesystem::file_size(large);
+    ASSERT_TRUE(atLimit.create(WriteText(folder / "large.txt", large + "\n"), cv::Size(24, 24), error));
+    EXPECT_TRUE(atLimit.get(window));
+    EXPECT_EQ(atLimit.src.size(), cv::Size(300, 300));
 }
 
 TEST(NegativeReader, GivesNothingWhenNoImageIsUsable)

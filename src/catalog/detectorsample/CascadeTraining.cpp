@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include <algorithm>
 #include <mutex>
 #include <set>
 #include <streambuf>
@@ -45,20 +46,6 @@ private:
 
     QString m_strSource;
     std::string m_line;
-};
-
-// The library's thread count is the whole program's: a training sets it for
-// its own run and gives the old one back, whatever way the run ends.
-class CThreadCountScope
-{
-public:
-    explicit CThreadCountScope(int threads) : m_nPrevious(cv::getNumThreads()) { cv::setNumThreads(threads); }
-    ~CThreadCountScope() { cv::setNumThreads(m_nPrevious); }
-    CThreadCountScope(const CThreadCountScope&) = delete;
-    CThreadCountScope& operator=(const CThreadCountScope&) = delete;
-
-private:
-    int m_nPrevious;
 };
 
 // A stopped run is abandoned and ends at its next look at the stop flag; a
@@ -98,20 +85,29 @@ private:
     bool m_bClaimed = false;
 };
 
-// Progress in thousandths of the stages asked for: a stage's samples count
-// for a tenth of it, its trees for the rest.
+double Fraction(double done, double total)
+{
+    return total > 0 ? std::clamp(done / total, 0.0, 1.0) : 0.0;
+}
+
+// Progress in thousandths of the stages asked for. Within a stage: its
+// positives up to 0.05, its negatives up to 0.25, the precalculation up to
+// 0.5, its trees (the one in growth by the features searched) the rest.
 long long ProgressOf(const CvCascadeTrainingProgress& p)
 {
     double within = 0;
     switch (p.phase) {
     case CvCascadeTrainingProgress::CollectingPositives:
-        within = 0;
+        within = 0.05 * Fraction(p.collected, p.wanted);
         break;
     case CvCascadeTrainingProgress::CollectingNegatives:
-        within = p.wanted > 0 ? 0.1 * p.collected / p.wanted : 0;
+        within = 0.05 + 0.2 * Fraction(p.collected, p.wanted);
+        break;
+    case CvCascadeTrainingProgress::Precalculating:
+        within = 0.25 + 0.25 * Fraction(p.featuresDone, p.featureCount);
         break;
     case CvCascadeTrainingProgress::Boosting:
-        within = 0.1 + 0.9 * (p.maxWeakCount > 0 ? double(p.weakCount) / p.maxWeakCount : 0);
+        within = 0.5 + 0.5 * Fraction(p.weakCount + Fraction(p.featuresDone, p.featureCount), p.maxWeakCount);
         break;
     case CvCascadeTrainingProgress::StageWritten:
         within = 1;
@@ -152,9 +148,9 @@ struct STrainingRequest
     int featureType;
 };
 
-// Trains into the request's folder with the library's thread count set for
-// the training only and the trainer's text sent, line by line, to the output
-// pane and the log; progress and Stop go through the run's arguments.
+// Trains into the request's folder on the request's threads and sends the
+// trainer's text, line by line, to the output pane and the log; progress and
+// Stop go through the run's arguments.
 bool Train(CvCascadeClassifier& trainer, CRunArguments& in, const QString& function, const STrainingRequest& r)
 {
     // Positives per stage leave room for the ones each stage may reject;
@@ -171,13 +167,13 @@ bool Train(CvCascadeClassifier& trainer, CRunArguments& in, const QString& funct
     stageParams.maxFalseAlarm = r.maxFalseAlarm;
 
     const int stages = r.stages;
+    trainer.setThreadCount(r.threads);
     trainer.setProgressObserver([&in, stages](const CvCascadeTrainingProgress& progress) {
         return in.GoOn(ProgressOf(progress), static_cast<long long>(stages) * 1000);
     });
     CRunningInfoLines lines(function);
     std::ostream stream(&lines);
     traincascade::ScopedOutput output(stream);
-    CThreadCountScope threadCount(r.threads);
     stream << "Positives per stage: " << numPos << " of the " << r.samples
            << " in the vector file; negatives per stage: " << numNeg << "." << std::endl;
     return trainer.train(QFile::encodeName(r.cascadeFolder + u'/').toStdString(),

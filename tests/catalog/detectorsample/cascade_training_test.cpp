@@ -1,7 +1,8 @@
 // SampleTrainCascade: from detector samples through SampleMakeVector to a
 // cascade the detector loads and finds the object with; the background
-// list, the library's thread count given back, the trainer's lines in the
-// output, stop and resume, and what it refuses.
+// list, the program's thread count left as it is by overlapping trainings,
+// the trainer's lines in the output, progress, stop and resume, and what it
+// refuses.
 
 #include "catalog/CatalogueTestKit.h"
 #include "catalog/detectorsample/CascadeTraining.h"
@@ -20,27 +21,49 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/objdetect.hpp>
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+
+#include <algorithm>
+#include <atomic>
 #include <functional>
+#include <thread>
 #include <utility>
+#include <vector>
 
 namespace {
 
 const QString TrainName = QStringLiteral("SampleTrainCascade");
 
-// Acts once, when the first record with `text` arrives.
+// Acts once, when the first record with `text` arrives; keeps the run's
+// progress as each record arrives.
 class ActingRecorder : public RunningInfoRecorder
 {
 public:
     LRESULT OnMessage(unsigned message, WPARAM wParam, LPARAM lParam) override
     {
         const LRESULT result = RunningInfoRecorder::OnMessage(message, wParam, lParam);
+        if (context)
+            progress.push_back(context->GetProgress());
         if (act && !records.empty() && records.back().m_strContent.contains(text))
             std::exchange(act, nullptr)();
         return result;
     }
     std::function<void()> act;
     QString text;
+    const CRunContext* context = nullptr;
+    std::vector<int> progress; // at each record
 };
+
+// Runs events of this thread until `condition` holds, for a minute at most:
+// a run on another thread sends its records here and waits for them.
+bool PumpUntil(const std::function<bool()>& condition)
+{
+    QDeadlineTimer deadline(60000);
+    while (!condition() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return condition();
+}
 
 class CascadeTrainingTest : public TCatalogueTest<CDetectorSampleFunctions>
 {
@@ -82,6 +105,24 @@ protected:
         return dir.filePath(QStringLiteral("out/") + QLatin1String(name));
     }
 
+    // The parameters of a training into `out` as the form gives them.
+    NamedValues Parameters(const QString& out, int stages = 3, int threads = 2) const
+    {
+        return {{QStringLiteral("vector_file"), CVariantValue(Vec())},
+                {QStringLiteral("width"), CVariantValue(12)},
+                {QStringLiteral("height"), CVariantValue(12)},
+                {QStringLiteral("bg_files_dir"), CVariantValue(Bg())},
+                {QStringLiteral("stanges"), CVariantValue(stages)},
+                {QStringLiteral("threads_num"), CVariantValue(threads)},
+                {QStringLiteral("value_buffer_size"), CVariantValue(64)},
+                {QStringLiteral("index_buffer_size"), CVariantValue(64)},
+                {QStringLiteral("min_hit_rate"), CVariantValue(0.995f)},
+                {QStringLiteral("max_false_alarm"), CVariantValue(0.3f)},
+                {QStringLiteral("feature_type"), CVariantValue(0)},
+                {QStringLiteral("seperator"), CVariantValue()},
+                {QStringLiteral("trained_file"), CVariantValue(out)}};
+    }
+
     CCatalogueRunner Train(int stages = 3)
     {
         CCatalogueRunner runner = Runner(TrainName);
@@ -106,7 +147,7 @@ TEST_F(CascadeTrainingTest, TrainsACascadeThatFindsTheObjectInHeldOutScenes)
     ASSERT_EQ(run.result, 0) << run.error.toStdString() << info.AllContents().toStdString();
     ASSERT_EQ(run.Count(), 1);
     EXPECT_EQ(run.results[0].m_value.GetInt(), 1);
-    EXPECT_EQ(cv::getNumThreads(), 1) << "the thread count of the program is given back";
+    EXPECT_EQ(cv::getNumThreads(), 1) << "the thread count of the program is left as it is";
 
     // The trainer's lines are the output's, one record each.
     const QString text = info.AllContents();
@@ -138,19 +179,7 @@ TEST_F(CascadeTrainingTest, AStoppedTrainingIsResumedByTheNextRun)
 {
     CRunContext context;
     NamedValues inputs, results;
-    const NamedValues parameters = {{QStringLiteral("vector_file"), CVariantValue(Vec())},
-                                    {QStringLiteral("width"), CVariantValue(12)},
-                                    {QStringLiteral("height"), CVariantValue(12)},
-                                    {QStringLiteral("bg_files_dir"), CVariantValue(Bg())},
-                                    {QStringLiteral("stanges"), CVariantValue(3)},
-                                    {QStringLiteral("threads_num"), CVariantValue(2)},
-                                    {QStringLiteral("value_buffer_size"), CVariantValue(64)},
-                                    {QStringLiteral("index_buffer_size"), CVariantValue(64)},
-                                    {QStringLiteral("min_hit_rate"), CVariantValue(0.995f)},
-                                    {QStringLiteral("max_false_alarm"), CVariantValue(0.3f)},
-                                    {QStringLiteral("feature_type"), CVariantValue(0)},
-                                    {QStringLiteral("seperator"), CVariantValue()},
-                                    {QStringLiteral("trained_file"), CVariantValue(Out())}};
+    const NamedValues parameters = Parameters(Out());
     // Once stage 0 is written, a second training into the same folder is
     // refused while this one runs; then this one is stopped.
     ActingRecorder stopper;
@@ -179,6 +208,116 @@ TEST_F(CascadeTrainingTest, AStoppedTrainingIsResumedByTheNextRun)
     EXPECT_FALSE(info.AllContents().contains(QStringLiteral("===== TRAINING 0-stage")));
     cv::CascadeClassifier detector;
     EXPECT_TRUE(detector.load(Out().toStdString()));
+}
+
+// The progress goes forward only: each stage starts at its share of the
+// stages, and its precalculation and trees move it on.
+TEST_F(CascadeTrainingTest, ProgressGoesForwardThroughTheStagesAndTheirSteps)
+{
+    CRunContext context;
+    NamedValues inputs, results, parameters = Parameters(Out());
+    ActingRecorder info;
+    info.context = &context;
+    ASSERT_EQ(Function(TrainName).RunBody(context, inputs, parameters, results), 0) << context.GetErrorText().toStdString();
+    ASSERT_EQ(info.records.size(), info.progress.size());
+    int stages = 0, atNegatives = -1;
+    for (std::size_t i = 0; i < info.records.size(); ++i) {
+        const QString& line = info.records[i].m_strContent;
+        SCOPED_TRACE(line.toStdString());
+        if (i > 0) {
+            EXPECT_GE(info.progress[i], info.progress[i - 1]);
+        }
+        if (line.startsWith(QStringLiteral("===== TRAINING "))) {
+            EXPECT_EQ(line, QStringLiteral("===== TRAINING %1-stage =====").arg(stages));
+            EXPECT_EQ(info.progress[i], stages * 100 / 3);
+            ++stages;
+        }
+        if (line.startsWith(QStringLiteral("NEG count")))
+            atNegatives = info.progress[i];
+        if (line.startsWith(QStringLiteral("Precalculation time"))) {
+            EXPECT_GT(info.progress[i], atNegatives);
+        }
+        if (line.startsWith(QStringLiteral("Training until now has taken"))) {
+            EXPECT_GE(info.progress[i], (stages - 1) * 100 / 3 + 100 / 6) << "half the stage and more";
+        }
+    }
+    // The third stage finds the goal rate reached before it trains, and the
+    // output says why.
+    EXPECT_EQ(stages, 3);
+    EXPECT_TRUE(info.AllContents().contains(
+        QStringLiteral("Required leaf false alarm rate achieved. Branch training terminated.\nThe search for negatives "
+                       "ended after 102 background windows in a row were rejected by the stages trained so far; more "
+                       "varied backgrounds let the training go on.")));
+    EXPECT_GE(context.GetProgress(), info.progress.back());
+}
+
+// A stop while a stage is being trained ends the training at its next step:
+// here before its first tree is done.
+TEST_F(CascadeTrainingTest, AStopEndsTheStageInTrainingAtItsNextStep)
+{
+    CRunContext context;
+    NamedValues inputs, results, parameters = Parameters(Out());
+    ActingRecorder info;
+    info.text = QStringLiteral("NEG count");
+    info.act = [&] { context.RequestStop(); };
+    EXPECT_EQ(Function(TrainName).RunBody(context, inputs, parameters, results), -1);
+    EXPECT_EQ(context.GetErrorText(), StoppedRunText);
+    const QString text = info.AllContents();
+    EXPECT_TRUE(text.contains(QStringLiteral("NEG count")));
+    EXPECT_FALSE(text.contains(QStringLiteral("|   1|"))) << text.toStdString();
+    EXPECT_FALSE(QFile::exists(Out("params.xml")));
+}
+
+// Two trainings overlap, with 4 and 3 threads, while the program runs the
+// library on 1; whichever is stopped first, the program's count is the
+// same while they run and after both have ended.
+TEST_F(CascadeTrainingTest, OverlappingTrainingsLeaveTheProgramsThreadCountWhicheverEndsFirst)
+{
+    cv::setNumThreads(1);
+    RunningInfoRecorder info;
+    const auto started = [&info] {
+        return std::count_if(info.records.begin(), info.records.end(), [](const CRunningInfoRecord& r) {
+            return r.m_strContent == QStringLiteral("===== TRAINING 0-stage =====");
+        });
+    };
+    struct STraining
+    {
+        CRunContext context;
+        NamedValues inputs, parameters, results;
+        std::atomic<bool> ended{false};
+        int result = 0;
+        std::thread thread;
+    };
+    for (const bool firstEndsFirst : {true, false}) {
+        SCOPED_TRACE(firstEndsFirst ? "the one of 4 threads is stopped first" : "the one of 3 is stopped first");
+        info.records.clear();
+        STraining trainings[2];
+        for (int i = 0; i < 2; ++i) {
+            const QString folder = QStringLiteral("overlap%1%2").arg(firstEndsFirst).arg(i);
+            EXPECT_TRUE(QDir(dir.path()).mkpath(folder));
+            STraining& t = trainings[i];
+            t.parameters = Parameters(dir.filePath(folder + QStringLiteral("/cascade.xml")), 20, i == 0 ? 4 : 3);
+            t.thread = std::thread([this, &t] {
+                t.result = Function(TrainName).RunBody(t.context, t.inputs, t.parameters, t.results);
+                t.ended = true;
+            });
+            // The second starts once the first trains.
+            EXPECT_TRUE(PumpUntil([&] { return started() > i || t.ended; }));
+        }
+        EXPECT_EQ(cv::getNumThreads(), 1);
+        STraining& first = trainings[firstEndsFirst ? 0 : 1];
+        STraining& second = trainings[firstEndsFirst ? 1 : 0];
+        first.context.RequestStop();
+        EXPECT_TRUE(PumpUntil([&] { return first.ended.load(); }));
+        first.thread.join();
+        EXPECT_EQ(cv::getNumThreads(), 1);
+        second.context.RequestStop();
+        EXPECT_TRUE(PumpUntil([&] { return second.ended.load(); }));
+        second.thread.join();
+        EXPECT_EQ(first.result, -1);
+        EXPECT_EQ(first.context.GetErrorText(), StoppedRunText);
+        EXPECT_EQ(cv::getNumThreads(), 1);
+    }
 }
 
 TEST_F(CascadeTrainingTest, RefusesWhatNoTrainingCanStartWith)
