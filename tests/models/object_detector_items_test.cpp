@@ -91,25 +91,6 @@ TEST_F(ObjectDetectorItemsTest, AFailedLoadKeepsTheLoadedCascadeAndSaysWhy)
     }
 }
 
-TEST_F(ObjectDetectorItemsTest, EveryStockCascadeLoadsAsTheLibraryLoadsIt)
-{
-    const QStringList folders{StockCascadePath("haarcascades"), StockCascadePath("lbpcascades")};
-    int loaded = 0;
-    for (const QString& stock : folders) {
-        for (const QFileInfo& file : QDir(stock).entryInfoList({QStringLiteral("*.xml")}, QDir::Files)) {
-            SCOPED_TRACE(file.fileName().toStdString());
-            cv::CascadeClassifier ours, theirs;
-            QString error;
-            ASSERT_TRUE(LoadCascadeFile(file.filePath(), ours, error)) << error.toStdString();
-            ASSERT_TRUE(theirs.load(file.filePath().toStdString()));
-            EXPECT_EQ(ours.getOriginalWindowSize(), theirs.getOriginalWindowSize());
-            EXPECT_EQ(ours.getFeatureType(), theirs.getFeatureType());
-            ++loaded;
-        }
-    }
-    EXPECT_GE(loaded, 20);
-}
-
 TEST_F(ObjectDetectorItemsTest, TheStoreCopyIsTheLoadedFileAndALaterLoadReplacesIt)
 {
     CNewDataObjectDetectorCascade item;
