@@ -296,6 +296,36 @@ TEST_F(ObjectDetectorItemsTest, DpmModelsTheLibraryWouldMisreadAreRefused)
     EXPECT_TRUE(VetDpmModelFile(File(QStringLiteral("larger.xml")).toStdString(), error)) << error;
 }
 
+// OpenCV's own DPM model (opencv-doc's inriaperson.xml) writes two values an
+// anchor, all the library reads: such a model is taken and detects as the
+// library's own reading of it does.
+TEST_F(ObjectDetectorItemsTest, DpmModelsWithTwoValueAnchorsAreUsed)
+{
+    STestDpmModel model;
+    model.components = 2;
+    model.partsPerComponent = 3;
+    model.anchorLength = 2;
+    const QString path = File(QStringLiteral("two-value-anchors.xml"));
+    ASSERT_TRUE(WriteTestDpmModel(path, model));
+    std::string reason;
+    EXPECT_TRUE(VetDpmModelFile(path.toStdString(), reason)) << reason;
+    cv::Ptr<cv::dpm::DPMDetector> detector;
+    QString error;
+    ASSERT_TRUE(CreateDpmDetector(path, QString(), detector, error)) << error.toStdString();
+
+    cv::Mat image;
+    cv::resize(DrawnFacesImage(), image, cv::Size(), 0.25, 0.25, cv::INTER_AREA);
+    std::vector<cv::dpm::DPMDetector::ObjectDetection> ours, theirs;
+    detector->detect(image, ours);
+    cv::dpm::DPMDetector::create({path.toStdString()})->detect(image, theirs);
+    ASSERT_EQ(ours.size(), theirs.size());
+    EXPECT_FALSE(ours.empty());
+    for (size_t i = 0; i < ours.size(); ++i) {
+        EXPECT_EQ(ours[i].rect, theirs[i].rect);
+        EXPECT_EQ(ours[i].score, theirs[i].score);
+    }
+}
+
 TEST_F(ObjectDetectorItemsTest, DpmTextsAndCopiesCarryTheModelFiles)
 {
     CNewDataObjectDetectorDPM item;
