@@ -125,7 +125,7 @@ bool CheckCascadeNumberText(const std::string& text, ECascadeLayout layout, std:
         const bool declaration = text.compare(tag, 2, "<?") == 0;
         if (comment || declaration) {
             const char* close = comment ? "-->" : "?>";
-            const size_t end = text.find(close, tag);
+            const size_t end = text.find(close, tag + (comment ? 4 : 2));
             if (end == std::string::npos)
                 break;
             at = end + std::char_traits<char>::length(close);
