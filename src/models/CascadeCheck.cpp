@@ -90,8 +90,10 @@ bool IsCascadeNumberElement(ECascadeLayout layout, std::string_view name)
 }
 
 // Checks the number tokens of the cascade's element (the first one inside the
-// root) in the normal text, where the library's reading would hide what was
-// written. Comments separate tokens, as for the library.
+// root) in the file's text, where the library's reading would hide what was
+// written. The text has passed the guarded parser's checks, so its markup is
+// whole and plain (no CDATA, processing instruction or DOCTYPE); its line ends
+// may still be carriage returns. Comments separate tokens, as for the library.
 bool CheckCascadeNumberText(const std::string& text, ECascadeLayout layout, std::string& why)
 {
     struct SElement
@@ -107,16 +109,16 @@ bool CheckCascadeNumberText(const std::string& text, ECascadeLayout layout, std:
         const size_t contentEnd = tag == std::string::npos ? text.size() : tag;
         if (cascadeDepth > 0 && open.back().numbers) {
             const std::string_view content(text.data() + at, contentEnd - at);
-            size_t from = content.find_first_not_of(" \t\n");
+            size_t from = content.find_first_not_of(" \t\n\r");
             while (from != std::string_view::npos) {
-                const size_t to = std::min(content.find_first_of(" \t\n", from), content.size());
+                const size_t to = std::min(content.find_first_of(" \t\n\r", from), content.size());
                 const std::string_view token = content.substr(from, to - from);
                 const std::string reason = WhyNotPlainNumber(token);
                 if (!reason.empty()) {
                     why = "has " + QuotedCascadeText(token) + " in \"" + open.back().field + "\", which " + reason + ".";
                     return false;
                 }
-                from = content.find_first_not_of(" \t\n", to);
+                from = content.find_first_not_of(" \t\n\r", to);
             }
         }
         if (tag == std::string::npos)
@@ -150,7 +152,7 @@ bool CheckCascadeNumberText(const std::string& text, ECascadeLayout layout, std:
             if (cascadeDepth > 0 && open.size() < cascadeDepth)
                 return true;  // the rest of the file is not the library's to read
         } else {
-            const size_t nameEnd = text.find_first_of(" \t/>", tag + 1);
+            const size_t nameEnd = text.find_first_of(" \t\n\r/>", tag + 1);
             const std::string name = text.substr(tag + 1, nameEnd - tag - 1);
             SElement element{name, false};
             if (cascadeDepth > 0) {
@@ -501,7 +503,7 @@ bool CCascadeChecker::CheckOldHaar(const cv::FileNode& cascade)
 
 }  // namespace
 
-bool OpenCheckedCascadeFile(const std::string& path, cv::FileStorage& storage, std::string& normalText,
+bool OpenCheckedCascadeFile(const std::string& path, cv::FileStorage& storage, std::string& oldLayoutText,
                             ECascadeLayout& layout, std::string& error)
 {
     const SFileStorageLimits limits;
@@ -514,13 +516,9 @@ bool OpenCheckedCascadeFile(const std::string& path, cv::FileStorage& storage, s
         return false;
     }
     const std::string text = bytes.toStdString();
-    std::string why;
     if (!OpenFileStorageText(text, path, storage, error, limits))
         return false;
-    if (!NormaliseFileStorageXml(text, normalText, why, limits.maxDepth)) {
-        error = "The file \"" + path + "\" cannot be read: " + why;
-        return false;
-    }
+    std::string why;
     bool checked = false;
     const bool read = GuardFileStorageRead(
         [&] {
@@ -546,7 +544,7 @@ bool OpenCheckedCascadeFile(const std::string& path, cv::FileStorage& storage, s
                 why = "The file \"" + path + "\" holds no cascade classifier.";
                 return;
             }
-            if (!CheckCascadeNumberText(normalText, layout, why)) {
+            if (!CheckCascadeNumberText(text, layout, why)) {
                 why = "The cascade file \"" + path + "\" " + why;
                 return;
             }
@@ -556,6 +554,11 @@ bool OpenCheckedCascadeFile(const std::string& path, cv::FileStorage& storage, s
                 why = checker.Error();
         },
         path, error);
+    if (read && checked && layout == ECascadeLayout::OldHaar &&
+        !NormaliseFileStorageXml(text, oldLayoutText, why, limits.maxDepth)) {
+        checked = false;
+        why = "The file \"" + path + "\" cannot be read: " + why;
+    }
     if (!read)
         return false;
     if (!checked) {

@@ -32,7 +32,9 @@ enum class ECascadeLayout
 // feature's 3 x 3 blocks) inside the window, tilted ones as the library lays
 // them; thresholds, leaf values and weights finite as floats; an LBP cascade
 // with 256 categories, a Haar one with none. True with the opened storage,
-// the normal XML text the library is to read (GuardedFileStorage's form) and
-// the layout; otherwise false with the reason, naming the file.
-bool OpenCheckedCascadeFile(const std::string& path, cv::FileStorage& storage, std::string& normalText,
+// whose first top-level node the library is to read, and the layout; for the
+// old layout, which the library reads only from a file, also the normal XML
+// text of the file (GuardedFileStorage's form) to give it. Otherwise false
+// with the reason, naming the file.
+bool OpenCheckedCascadeFile(const std::string& path, cv::FileStorage& storage, std::string& oldLayoutText,
                             ECascadeLayout& layout, std::string& error);

@@ -48,7 +48,8 @@ QString Unquoted(const QString& name)
 
 // Loads an old Haar cascade from the checked text: the library converts that
 // layout only in load(path), so it gets a private copy of the text that was
-// checked, not the file again, which may have changed since.
+// checked, in the parser's normal form, not the file again, which may have
+// changed since.
 bool LoadOldHaarCascade(cv::CascadeClassifier& classifier, const std::string& text, std::string& error)
 {
     QTemporaryFile copy(QDir::tempPath() + QStringLiteral("/imagiscopia-cascade-XXXXXX.xml"));
@@ -152,9 +153,9 @@ bool LoadCascadeFile(const QString& path, cv::CascadeClassifier& classifier, QSt
     const std::string file = ToLocalPath(path);
     std::string reason;
     cv::FileStorage storage;
-    std::string text;
+    std::string oldLayoutText;
     ECascadeLayout layout = ECascadeLayout::Current;
-    if (!OpenCheckedCascadeFile(file, storage, text, layout, reason)) {
+    if (!OpenCheckedCascadeFile(file, storage, oldLayoutText, layout, reason)) {
         error = FromLocal(reason);
         return false;
     }
@@ -166,7 +167,7 @@ bool LoadCascadeFile(const QString& path, cv::CascadeClassifier& classifier, QSt
     const bool read = GuardFileStorageRead(
         [&] {
             loaded = layout == ECascadeLayout::Current ? fresh.read(storage.getFirstTopLevelNode())
-                                                       : LoadOldHaarCascade(fresh, text, copyError);
+                                                       : LoadOldHaarCascade(fresh, oldLayoutText, copyError);
         },
         file, reason);
     if (read && loaded && !fresh.empty()) {

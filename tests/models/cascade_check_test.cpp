@@ -200,6 +200,13 @@ TEST_F(CascadeCheckTest, SoundCascadesOfBothLayoutsLoadAndDetectAsTheLibraryDoes
     EXPECT_GT(ExpectLoadedAsTheLibraryLoadsIt(Write(QStringLiteral("haar.xml"), HaarCascade), image), 0u);
     EXPECT_GT(ExpectLoadedAsTheLibraryLoadsIt(Write(QStringLiteral("lbp.xml"), LbpCascade), image), 0u);
     EXPECT_GT(ExpectLoadedAsTheLibraryLoadsIt(Write(QStringLiteral("old.xml"), OldHaarCascade), image), 0u);
+    // Line ends of carriage return and line feed separate numbers as well.
+    EXPECT_GT(ExpectLoadedAsTheLibraryLoadsIt(
+                  Write(QStringLiteral("haar-crlf.xml"), QByteArray(HaarCascade).replace("\n", "\r\n")), image),
+              0u);
+    EXPECT_GT(ExpectLoadedAsTheLibraryLoadsIt(
+                  Write(QStringLiteral("old-crlf.xml"), QByteArray(OldHaarCascade).replace("\n", "\r\n")), image),
+              0u);
 }
 
 // A scene in which most stock cascades find windows: two drawn faces and a
