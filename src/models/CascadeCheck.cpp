@@ -253,9 +253,9 @@ private:
 };
 
 // One to three weighted rectangles (the library keeps three a feature and
-// writes past them for a fourth), each inside the window: a tilted one is the
-// square turned by 45 degrees from its top corner (x, y), w to the lower right
-// and h to the lower left.
+// writes past them for a fourth), each inside the window: a tilted one is
+// turned by 45 degrees about its top corner (x, y), its width running to the
+// lower right and its height to the lower left.
 bool CCascadeChecker::HaarFeature(const cv::FileNode& rects, bool tilted)
 {
     std::vector<cv::FileNode> entries;
@@ -324,7 +324,8 @@ bool CCascadeChecker::Tree(const std::vector<SChildren>& children, size_t leaves
                             std::to_string(child) + "; the tree has " + std::to_string(nodes) + " node(s).");
             if (child > 0 && ++parents[child] > 1)
                 return Fail("has a tree" + In() + " whose node " + std::to_string(child) +
-                            " is reached from two places; the library would go round it for ever.");
+                            " is reached from two places; in a tree each node has one parent, else the "
+                            "library's walk of it may never end.");
             if (child <= 0 && -child >= nodes + 1)
                 return Fail("has a tree" + In() + " whose node " + std::to_string(node) + " leads to leaf " +
                             std::to_string(-child) + "; the tree has " + std::to_string(nodes + 1) + " leaves.");
