@@ -191,7 +191,9 @@ bool CDpmModelChecker::Check(const cv::FileStorage& storage, std::string& error)
                 return false;
             if (pcaHeight != height || pcaCells != cells)
                 return Fail("has a part PCA filter of another size than its part filter.");
-            if (!Numbers(anchors[p], "Anchor", 3) || !Numbers(deformations[p], "Deformation", 4))
+            // The library reads an anchor's x and y only; the model OpenCV
+            // ships (inriaperson.xml) writes just those two.
+            if (!Numbers(anchors[p], "Anchor", 2) || !Numbers(deformations[p], "Deformation", 4))
                 return false;
         }
         return true;

@@ -6,10 +6,13 @@
 #include "data/MatrixStore.h"
 #include "data/NewDataRegistry.h"
 #include "data/SharedNames.h"
+#include "models/CascadeCheck.h"
 #include "models/DpmModelCheck.h"
 #include "platform/TextFile.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QTemporaryFile>
 
 #include <set>
 
@@ -43,22 +46,19 @@ QString Unquoted(const QString& name)
     return name;
 }
 
-// Whether the first node of the file declares HOG features.
-bool DeclaresHogFeatures(const std::string& path)
+// Loads an old Haar cascade from the checked text: the library converts that
+// layout only in load(path), so it gets a private copy of the text that was
+// checked, in the parser's normal form, not the file again, which may have
+// changed since.
+bool LoadOldHaarCascade(cv::CascadeClassifier& classifier, const std::string& text, std::string& error)
 {
-    cv::FileStorage storage;
-    std::string error;
-    if (!OpenFileStorageRead(path, storage, error))
+    QTemporaryFile copy(QDir::tempPath() + QStringLiteral("/imagiscopia-cascade-XXXXXX.xml"));
+    if (!copy.open() || copy.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()) ||
+        !copy.flush()) {
+        error = "a temporary copy of it cannot be written: " + copy.errorString().toStdString();
         return false;
-    bool hog = false;
-    GuardFileStorageRead(
-        [&] {
-            const cv::FileNode cascade = storage.getFirstTopLevelNode();
-            if (cascade.isMap() && cascade["featureType"].isString())
-                hog = cascade["featureType"].string() == "HOG";
-        },
-        path, error);
-    return hog;
+    }
+    return classifier.load(copy.fileName().toStdString());
 }
 
 }  // namespace
@@ -152,19 +152,32 @@ bool LoadCascadeFile(const QString& path, cv::CascadeClassifier& classifier, QSt
 {
     const std::string file = ToLocalPath(path);
     std::string reason;
-    bool loaded = false;
-    // A failed load empties the classifier it loads into: load into a new one.
-    cv::CascadeClassifier fresh;
-    if (VetFileStorageFile(file, reason) && GuardFileStorageRead([&] { loaded = fresh.load(file); }, file, reason)) {
-        if (loaded && !fresh.empty()) {
-            classifier = fresh;
-            return true;
-        }
-        reason = "The file \"" + file + "\" holds no cascade classifier.";
+    cv::FileStorage storage;
+    std::string oldLayoutText;
+    ECascadeLayout layout = ECascadeLayout::Current;
+    if (!OpenCheckedCascadeFile(file, storage, oldLayoutText, layout, reason)) {
+        error = FromLocal(reason);
+        return false;
     }
-    if (DeclaresHogFeatures(file))
-        reason = "The file \"" + file + "\" holds a HOG cascade, which OpenCV's CascadeClassifier cannot load: it "
-                                        "reads Haar and LBP cascades only.";
+    // What the library reads is what was checked. A failed load empties the
+    // classifier it loads into: load into a new one.
+    cv::CascadeClassifier fresh;
+    bool loaded = false;
+    std::string copyError;
+    const bool read = GuardFileStorageRead(
+        [&] {
+            loaded = layout == ECascadeLayout::Current ? fresh.read(storage.getFirstTopLevelNode())
+                                                       : LoadOldHaarCascade(fresh, oldLayoutText, copyError);
+        },
+        file, reason);
+    if (read && loaded && !fresh.empty()) {
+        classifier = fresh;
+        return true;
+    }
+    if (!copyError.empty())
+        reason = "The cascade file \"" + file + "\" cannot be loaded: " + copyError;
+    else if (read)
+        reason = "The file \"" + file + "\" holds no cascade classifier.";
     error = FromLocal(reason);
     return false;
 }

@@ -102,9 +102,11 @@ int SplitTextByComma(std::vector<std::string>& list, const QString& text);
 int JoinStringsWithComma(const std::vector<std::string>& list, QString& text);
 
 // Loads a cascade file into a new classifier: the file is vetted for what
-// OpenCV's parser crashes on first, and every library error becomes `error`.
-// A HOG cascade, which OpenCV 4 cannot read, is named as such. True with the
-// classifier when it holds a cascade.
+// OpenCV's parser crashes on and its cascade checked for what detection would
+// crash on (OpenCheckedCascadeFile) first, the library reads the checked text,
+// and every library error becomes `error`. A HOG cascade, which OpenCV 4
+// cannot read, is named as such. True with the classifier when it holds a
+// cascade; otherwise `classifier` is left as it was.
 bool LoadCascadeFile(const QString& path, cv::CascadeClassifier& classifier, QString& error);
 
 // Copies the cascade file into the item's store copy (GetCascadeStorePath of

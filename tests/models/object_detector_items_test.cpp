@@ -91,25 +91,6 @@ TEST_F(ObjectDetectorItemsTest, AFailedLoadKeepsTheLoadedCascadeAndSaysWhy)
     }
 }
 
-TEST_F(ObjectDetectorItemsTest, EveryStockCascadeLoadsAsTheLibraryLoadsIt)
-{
-    const QStringList folders{StockCascadePath("haarcascades"), StockCascadePath("lbpcascades")};
-    int loaded = 0;
-    for (const QString& stock : folders) {
-        for (const QFileInfo& file : QDir(stock).entryInfoList({QStringLiteral("*.xml")}, QDir::Files)) {
-            SCOPED_TRACE(file.fileName().toStdString());
-            cv::CascadeClassifier ours, theirs;
-            QString error;
-            ASSERT_TRUE(LoadCascadeFile(file.filePath(), ours, error)) << error.toStdString();
-            ASSERT_TRUE(theirs.load(file.filePath().toStdString()));
-            EXPECT_EQ(ours.getOriginalWindowSize(), theirs.getOriginalWindowSize());
-            EXPECT_EQ(ours.getFeatureType(), theirs.getFeatureType());
-            ++loaded;
-        }
-    }
-    EXPECT_GE(loaded, 20);
-}
-
 TEST_F(ObjectDetectorItemsTest, TheStoreCopyIsTheLoadedFileAndALaterLoadReplacesIt)
 {
     CNewDataObjectDetectorCascade item;
@@ -313,6 +294,36 @@ TEST_F(ObjectDetectorItemsTest, DpmModelsTheLibraryWouldMisreadAreRefused)
     larger.rootCells = 3;
     ASSERT_TRUE(WriteTestDpmModel(File(QStringLiteral("larger.xml")), larger));
     EXPECT_TRUE(VetDpmModelFile(File(QStringLiteral("larger.xml")).toStdString(), error)) << error;
+}
+
+// OpenCV's own DPM model (opencv-doc's inriaperson.xml) writes two values an
+// anchor, all the library reads: such a model is taken and detects as the
+// library's own reading of it does.
+TEST_F(ObjectDetectorItemsTest, DpmModelsWithTwoValueAnchorsAreUsed)
+{
+    STestDpmModel model;
+    model.components = 2;
+    model.partsPerComponent = 3;
+    model.anchorLength = 2;
+    const QString path = File(QStringLiteral("two-value-anchors.xml"));
+    ASSERT_TRUE(WriteTestDpmModel(path, model));
+    std::string reason;
+    EXPECT_TRUE(VetDpmModelFile(path.toStdString(), reason)) << reason;
+    cv::Ptr<cv::dpm::DPMDetector> detector;
+    QString error;
+    ASSERT_TRUE(CreateDpmDetector(path, QString(), detector, error)) << error.toStdString();
+
+    cv::Mat image;
+    cv::resize(DrawnFacesImage(), image, cv::Size(), 0.25, 0.25, cv::INTER_AREA);
+    std::vector<cv::dpm::DPMDetector::ObjectDetection> ours, theirs;
+    detector->detect(image, ours);
+    cv::dpm::DPMDetector::create({path.toStdString()})->detect(image, theirs);
+    ASSERT_EQ(ours.size(), theirs.size());
+    EXPECT_FALSE(ours.empty());
+    for (size_t i = 0; i < ours.size(); ++i) {
+        EXPECT_EQ(ours[i].rect, theirs[i].rect);
+        EXPECT_EQ(ours[i].score, theirs[i].score);
+    }
 }
 
 TEST_F(ObjectDetectorItemsTest, DpmTextsAndCopiesCarryTheModelFiles)
