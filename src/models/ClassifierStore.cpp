@@ -95,8 +95,9 @@ QString CNewDataClassifierHelper::GetValueFileExtension() const
     return ClassifierModelFileExtension;
 }
 
-QString MakeClassifierRecordText(const INewData& item, const cv::ml::StatModel* model,
-                                 const CClassifierModelFile& file)
+namespace {
+
+QString ModelRecordText(const INewData& item, const cv::ml::StatModel* model, const CClassifierModelFile& file)
 {
     const QString& name = item.GetName();
     CreateDirectoryTree(GetStoreFolder(ClassifierStoreFolderName));
@@ -145,6 +146,60 @@ QString MakeClassifierRecordText(const INewData& item, const cv::ml::StatModel* 
     return Record(name, path);
 }
 
+// The file of the pending parameters the record names, written during a
+// family save as the model file is; empty when the record names none.
+QString ParametersFileOf(const INewData& item, const cv::ml::StatModel& pending, const CClassifierModelFile& file)
+{
+    const QString& name = item.GetName();
+    const QString current = file.GetParametersFile();
+    const bool keepsCurrent = IsUsableModelFile(current);
+    if (!IsBuildingNewDataRecord())
+        return keepsCurrent ? current : QString();
+    if (item.GetDirtyFlag() == 0 && keepsCurrent && ClaimNewDataValueFile(current))
+        return current;
+
+    const int subKind = IsStoreSubKind(item.GetSubKind()) ? item.GetSubKind() : ClassifierSubKindSvm;
+    const SStoreTexts& texts = StoreTexts[subKind];
+    QString error;
+    std::string text;
+    QString path;
+    if (!CanNameValueFile(name))
+        error = ValueFileNameText(name);
+    else if (WriteClassifierParametersText(subKind, pending, text, error) && !MakeNewDataValueFilePath(name, path))
+        error = QStringLiteral("No file of the save can be named for \"%1\".").arg(name);
+    if (!error.isEmpty()) {
+        // Without them the item comes back with its trained model only; they wait for the next save.
+        Report(texts.save, path.isEmpty() ? GetClassifierModelPath(name) : path, texts.saveSource, error);
+        KeepNewDataRecordDirty();
+        return keepsCurrent && ClaimNewDataValueFile(current) ? current : QString();
+    }
+    CFreshFileWriter* writer = OpenNewDataValueFile(path, &error);
+    if (!writer || !writer->write(text.data(), static_cast<qint64>(text.size()))) {
+        if (writer)
+            error = writer->errorString();
+        Report(texts.save, path, texts.saveSource, error);
+        FailNewDataSave(error);
+        return path;
+    }
+    OnNewDataValueFileCommitted([&file, path] { file.NoteParametersFile(path); });
+    return path;
+}
+
+} // namespace
+
+QString MakeClassifierRecordText(const INewData& item, const cv::ml::StatModel* model,
+                                 const cv::ml::StatModel* pending, const CClassifierModelFile& file)
+{
+    QString record = ModelRecordText(item, model, file);
+    // A field older records lack: read as none.
+    if (pending && model && model->isTrained()) {
+        const QString parameters = ParametersFileOf(item, *pending, file);
+        if (!parameters.isEmpty())
+            record += DataFieldSeparator + parameters;
+    }
+    return record;
+}
+
 INewData* RestoreClassifierItem(int subKind, const QStringList& fields, bool& restored)
 {
     restored = false;
@@ -158,6 +213,8 @@ INewData* RestoreClassifierItem(int subKind, const QStringList& fields, bool& re
     const QString path =
         ResolveValueFilePath(fields.size() > 2 ? fields[2] : QString(), GetStoreFolder(ClassifierStoreFolderName));
     NoteNewDataValueFileRead(path);
+    const QString parametersPath = ResolveValueFilePath(fields.value(3), GetStoreFolder(ClassifierStoreFolderName));
+    NoteNewDataValueFileRead(parametersPath);
 
     cv::Ptr<cv::ml::StatModel> model;
     QString error;
@@ -175,6 +232,19 @@ INewData* RestoreClassifierItem(int subKind, const QStringList& fields, bool& re
     if (QFileInfo(path).isFile())
         file->NoteModelFile(path);
 
-    SetStatModelOfNewData(item, model);
+    // Parameters edited since the model was trained; an untrained model takes them as its own.
+    cv::Ptr<cv::ml::StatModel> pending;
+    if (!parametersPath.isEmpty()) {
+        if (ReadClassifierParametersFile(subKind, parametersPath, pending, error)) {
+            file->NoteParametersFile(parametersPath);
+        } else {
+            const SStoreTexts& texts = StoreTexts[subKind];
+            Report(texts.restore, parametersPath, texts.restoreSource, error);
+            item->SetDirtyFlag(1);
+        }
+    }
+    SetStatModelOfNewData(item, pending && !model->isTrained() ? pending : model);
+    if (pending && model->isTrained())
+        SetPendingParametersOfNewData(item, pending);
     return item;
 }

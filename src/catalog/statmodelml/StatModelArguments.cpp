@@ -106,7 +106,7 @@ SModel<cv::ml::StatModel> ReadStatModel(CRunArguments& in, const CRunResults& ou
         Refuse(out, name, QStringLiteral("holds \"%1\", an untrained %2 model: train it first.")
                               .arg(item->GetName(), ModelClassName(*model)),
                true);
-    return {item, model};
+    return {item, model, GetTrainingParametersOfNewData(item)};
 }
 
 namespace {
@@ -240,8 +240,12 @@ cv::Ptr<cv::ml::StatModel> TrainingCopy(const CRunResults& out, const SModel<cv:
 {
     QString error;
     const int subKind = model.item->GetSubKind();
+    const cv::ml::StatModel& parameters = model.parameters ? *model.parameters : *model.model;
     cv::Ptr<cv::ml::StatModel> copy = update ? CloneClassifierModel(subKind, *model.model, &error)
-                                             : CopyClassifierParameters(subKind, *model.model, &error);
+                                             : CopyClassifierParameters(subKind, parameters, &error);
+    if (copy && update && &parameters != model.model.get() &&
+        !CopyClassifierParametersInto(subKind, parameters, *copy, &error))
+        copy = nullptr;
     if (!copy)
         Refuse(out, QStringLiteral("classifier"),
                QStringLiteral("holds \"%1\", whose model cannot be copied to train: %2")
