@@ -254,12 +254,21 @@ cv::Ptr<cv::ml::StatModel> TrainingCopy(const CRunResults& out, const SModel<cv:
     return copy;
 }
 
-bool KeepTrainedModel(CRunArguments& in, CRunResults& out, INewData* item, cv::Ptr<cv::ml::StatModel> trained)
+bool KeepTrainedModel(CRunArguments& in, CRunResults& out, const SModel<cv::ml::StatModel>& model,
+                      cv::Ptr<cv::ml::StatModel> trained)
 {
     // The library gives no steps while it trains: the run is done then.
     if (!in.GoOn(1, 1))
         return false;
-    out.ChangeAfterRun(item, [item, trained] { SetStatModelOfNewData(item, trained); });
+    INewData* item = model.item;
+    // An edit sets new pending parameters: one made while the run trained is newer than the training.
+    const cv::Ptr<cv::ml::StatModel> startedFrom = model.parameters;
+    out.ChangeAfterRun(item, [item, trained, startedFrom] {
+        const cv::Ptr<cv::ml::StatModel> pending = GetPendingParametersOfNewData(item);
+        SetStatModelOfNewData(item, trained);
+        if (pending && pending != startedFrom)
+            SetPendingParametersOfNewData(item, pending);
+    });
     return true;
 }
 

@@ -135,8 +135,17 @@ cv::Ptr<Model> TrainingCopy(const CRunResults& out, const SModel<Model>& model)
 
 // After the library's training call: false when the run was stopped meanwhile
 // (the body then returns out.Stopped()); else the item takes the trained
-// model once the run has succeeded.
-bool KeepTrainedModel(CRunArguments& in, CRunResults& out, INewData* item, cv::Ptr<cv::ml::StatModel> trained);
+// model once the run has succeeded. Its pending parameters end then, unless
+// they were edited while the run trained (not those `model` started from).
+bool KeepTrainedModel(CRunArguments& in, CRunResults& out, const SModel<cv::ml::StatModel>& model,
+                      cv::Ptr<cv::ml::StatModel> trained);
+template <class Model>
+bool KeepTrainedModel(CRunArguments& in, CRunResults& out, const SModel<Model>& model,
+                      cv::Ptr<cv::ml::StatModel> trained)
+{
+    return KeepTrainedModel(in, out, SModel<cv::ml::StatModel>{model.item, model.model, model.parameters},
+                            std::move(trained));
+}
 
 // ------------------------------------------------------------ SVM grids
 

@@ -26,7 +26,7 @@ int SearchAndTrain(CRunArguments& in, CRunResults& out, const statmodel::SModel<
     const auto copy = statmodel::TrainingCopy(out, svm);
     const bool trained =
         copy->trainAuto(data, folds, grids[0], grids[1], grids[2], grids[3], grids[4], grids[5], balanced);
-    if (!statmodel::KeepTrainedModel(in, out, svm.item, copy))
+    if (!statmodel::KeepTrainedModel(in, out, svm, copy))
         return out.Stopped();
     return out.Int(trained ? 1 : 0);
 }

@@ -22,7 +22,7 @@ int CStatModelMachineLearningTrain1::Run(CRunArguments& in, CRunResults& out)
     statmodel::CheckTrainingData(out, *model.parameters, *data);
     const auto copy = statmodel::TrainingCopy(out, model, (flags & cv::ml::StatModel::UPDATE_MODEL) != 0);
     const bool trained = copy->train(data, flags);
-    if (!statmodel::KeepTrainedModel(in, out, model.item, copy))
+    if (!statmodel::KeepTrainedModel(in, out, model, copy))
         return out.Stopped();
     return out.Int(trained ? 1 : 0);
 }
@@ -35,7 +35,7 @@ int CStatModelMachineLearningTrain2::Run(CRunArguments& in, CRunResults& out)
     statmodel::CheckTrainingData(out, *model.parameters, *data);
     const auto copy = statmodel::TrainingCopy(out, model);
     const bool trained = copy->train(data);
-    if (!statmodel::KeepTrainedModel(in, out, model.item, copy))
+    if (!statmodel::KeepTrainedModel(in, out, model, copy))
         return out.Stopped();
     return out.Int(trained ? 1 : 0);
 }

@@ -267,6 +267,45 @@ TEST_F(StatModelTest, EditedParametersWaitForTheNextTraining)
     }
 }
 
+// The item takes the trained model when the run has ended: parameters edited
+// while it trained are newer than the training and stay pending.
+TEST_F(StatModelTest, AnEditWhileATrainingRunsStaysPending)
+{
+    const SDataSet letters = LetterData(3, 10);
+    INewData* item = Classifier(ClassifierSubKindSvm);
+    NamedValues inputs, parameters, results;
+    CVariantValue carried;
+    carried.SetObjectPointer(item);
+    inputs.emplace_back(QStringLiteral("classifier"), carried);
+    CNewDataMatrixData samples, responses;
+    samples.SetValue(letters.samples);
+    responses.SetValue(letters.responses);
+    CVariantValue value;
+    value.SetObjectPointer(&samples);
+    parameters.emplace_back(QString(), value);
+    parameters.emplace_back(QString(), CVariantValue(0));  // samples_layout
+    value.SetObjectPointer(&responses);
+    parameters.emplace_back(QString(), value);
+    for (bool edited : {false, true}) {
+        SCOPED_TRACE(edited);
+        const cv::Ptr<cv::ml::StatModel> trained = ModelOf(item);
+        CRunContext context;
+        ASSERT_EQ(Function("train2").RunBody(context, inputs, parameters, results), 0) << context.GetErrorText().toStdString();
+        results.clear();
+        // Made while the body ran: the model it started from is untrained, then trained.
+        cv::Ptr<cv::ml::StatModel> newer;
+        if (edited) {
+            newer = CopyClassifierParameters(ClassifierSubKindSvm, *trained);
+            newer.dynamicCast<cv::ml::SVM>()->setC(4);
+            ASSERT_TRUE(SetPendingParametersOfNewData(item, newer));
+        }
+        context.AnnounceChanges({item}, true);
+        EXPECT_NE(ModelOf(item), trained);
+        EXPECT_TRUE(ModelOf(item)->isTrained());
+        EXPECT_EQ(GetPendingParametersOfNewData(item), newer);
+    }
+}
+
 // --------------------------------------------------------- data and grids
 
 TEST_F(StatModelTest, CreateTrainSamplesSplitsByTheRatio)
