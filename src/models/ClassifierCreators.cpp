@@ -601,6 +601,29 @@ std::vector<CNamedValue> EntryValues(INewDataCreateClassifier& creator, const cv
     return values;
 }
 
+// Far more weights than a network of this program learns (512 MB of doubles).
+constexpr double MaximumNetworkWeights = double(1 << 26);
+
+// Layer sizes a network can be given from a file: whole numbers from 1, whose
+// weights (each layer's inputs and bias times its outputs), which the network
+// allocates as it takes them, stay within reach. None at all is a network
+// without layers.
+bool NetworkLayersFit(const cv::Mat& sizes)
+{
+    cv::Mat values;
+    if (!sizes.empty())
+        sizes.clone().reshape(1, 1).convertTo(values, CV_64F);
+    double weights = 0.0;
+    for (int i = 0; i < values.cols; ++i) {
+        const double size = values.at<double>(0, i);
+        if (!(size >= 1.0 && size <= MaximumNetworkWeights && size == std::floor(size)))
+            return false;
+        if (i > 0)
+            weights += (values.at<double>(0, i - 1) + 1.0) * size;
+    }
+    return weights <= MaximumNetworkWeights;
+}
+
 // Where a file of parameters keeps them, and the form it has.
 const char* const ParametersNodeName = "classifier_parameters";
 constexpr int ParametersFormat = 1;
@@ -741,6 +764,8 @@ bool ReadClassifierParametersFile(int subKind, const QString& path, cv::Ptr<cv::
     const auto finite = [](const cv::FileNode& node) {
         return (node.isReal() || node.isInt()) && std::isfinite(static_cast<double>(node));
     };
+    // A network's one matrix is its layer sizes.
+    const bool layers = subKind == ClassifierSubKindAnnMlp;
     int at = 0;
     for (size_t i = 1; i < values.size(); ++i) {
         CVariantValue& value = values[i].GetValue();
@@ -762,12 +787,14 @@ bool ReadClassifierParametersFile(int subKind, const QString& path, cv::Ptr<cv::
             auto matrix = std::make_unique<CNewDataMatrixData>();
             if (!node.isMap() || !GuardFileStorageRead([&] { cv::read(node, matrix->GetValue()); }, name, failure))
                 return refuse(what + QStringLiteral("a matrix."));
+            if (layers && !NetworkLayersFit(matrix->GetValue()))
+                return refuse(what + QStringLiteral("a list of layer sizes a network can be given."));
             value.SetObjectPointer(matrix.get());
             temporaries.push_back(std::move(matrix));
         }
     }
-    SAnnActivation activation;
     const bool network = subKind == ClassifierSubKindAnnMlp;
+    SAnnActivation activation;
     if (network) {
         const cv::FileNode node = root["activation"];
         if (!node.isSeq() || node.size() != 3 || !node[0].isInt() || !finite(node[1]) || !finite(node[2]))

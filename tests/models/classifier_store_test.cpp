@@ -441,6 +441,22 @@ TEST_F(ClassifierStore, DamagedParametersFilesLeaveTheTrainedModelAlone)
         {"format", edited("<format>1</format>", "<format>2</format>"), "holds no parameters of a statistical model."},
     };
     QString index;
+    // A network's layers that would have it allocate terabytes.
+    auto network = cv::ml::ANN_MLP::create();
+    network->setLayerSizes(std::vector<int>{2, 3, 1});
+    std::string layers;
+    ASSERT_TRUE(WriteClassifierParametersText(ClassifierSubKindAnnMlp, *network, layers, error));
+    const size_t at = layers.find("<rows>3</rows>");
+    ASSERT_NE(at, std::string::npos) << layers;
+    layers.replace(at, 14, "<rows>4</rows>");
+    const size_t data = layers.find("2 3 1", at);
+    ASSERT_NE(data, std::string::npos) << layers;
+    layers.replace(data, 5, "2 9999999 9999999 1");
+    ASSERT_TRUE(WriteBytes(storeFolder + QStringLiteral("layers.9.xml"), QByteArray::fromStdString(layers)));
+    auto trained = cv::ml::ANN_MLP::create();
+    ASSERT_TRUE(TrainClassifier(*trained));
+    trained->save((storeFolder + QStringLiteral("net.xml")).toStdString());
+    index += QStringLiteral("6\tlayers\t%1net.xml\t%1layers.9.xml\r\n").arg(storeFolder);
     for (const auto& row : rows) {
         const QString path = storeFolder + QString::fromLatin1(row.name) + QStringLiteral(".9.xml");
         std::string text = row.text;
@@ -455,8 +471,14 @@ TEST_F(ClassifierStore, DamagedParametersFilesLeaveTheTrainedModelAlone)
     ASSERT_TRUE(WriteBytes(dataFolder + ClassifierIndexFileName, Utf16Le(index)));
     FakeWorkspaceHost loaded;
     Restart(loaded);
-    ASSERT_EQ(dialogs.messages().size(), std::size(rows));
-    ASSERT_EQ(info.ErrorCount(), static_cast<int>(std::size(rows)));
+    ASSERT_EQ(dialogs.messages().size(), std::size(rows) + 1);
+    ASSERT_EQ(info.ErrorCount(), static_cast<int>(std::size(rows)) + 1);
+    INewData* net = loaded.FindNewDataByName(QStringLiteral("layers"));
+    ASSERT_NE(net, nullptr);
+    EXPECT_TRUE(GetStatModelOfNewData(net)->isTrained());
+    EXPECT_EQ(GetPendingParametersOfNewData(net), nullptr);
+    EXPECT_TRUE(info.records[0].m_strContent.contains(QStringLiteral("a list of layer sizes a network can be given")))
+        << info.records[0].m_strContent.toStdString();
     for (size_t i = 0; i < std::size(rows); ++i) {
         SCOPED_TRACE(rows[i].name);
         INewData* item = loaded.FindNewDataByName(QString::fromLatin1(rows[i].name));
@@ -465,10 +487,10 @@ TEST_F(ClassifierStore, DamagedParametersFilesLeaveTheTrainedModelAlone)
         EXPECT_EQ(GetPendingParametersOfNewData(item), nullptr);
         EXPECT_EQ(item->GetDirtyFlag(), 1);
         const QString path = storeFolder + QString::fromLatin1(rows[i].name) + QStringLiteral(".9.xml");
-        EXPECT_EQ(dialogs.messageTexts()[static_cast<int>(i)],
+        EXPECT_EQ(dialogs.messageTexts()[static_cast<int>(i) + 1],
                   QStringLiteral("Restore svm classfifier file:\n\t%1 \tfailed!").arg(path));
-        EXPECT_TRUE(info.records[i].m_strContent.contains(QString::fromLatin1(rows[i].reason)))
-            << info.records[i].m_strContent.toStdString();
+        EXPECT_TRUE(info.records[i + 1].m_strContent.contains(QString::fromLatin1(rows[i].reason)))
+            << info.records[i + 1].m_strContent.toStdString();
     }
 }
 
