@@ -2,14 +2,13 @@
 
 #include "calls/CatalogueDeclarations.h"
 #include "calls/CatalogueOptions.h"
+#include "cvfile/GuardedFileStorage.h"
 #include "data/CtrlGroupCodes.h"
 #include "data/MatrixData.h"
 #include "data/SharedNames.h"
 #include "models/ClassifierStore.h"
 #include "platform/DialogService.h"
 #include "platform/RunningInfo.h"
-
-#include "cvfile/GuardedFileStorage.h"
 
 #include <QFile>
 
@@ -98,7 +97,8 @@ QString Text16(const char16_t* text)
 // A value the entry does not take (one that did not come from its dialog).
 [[noreturn]] void RefuseEntryValue(const char16_t* title, int value)
 {
-    throw std::out_of_range(QStringLiteral("%1 %2 is not a value of this entry.").arg(Text16(title)).arg(value).toStdString());
+    throw std::out_of_range(
+        QStringLiteral("%1 %2 is not a value of this entry.").arg(Text16(title)).arg(value).toStdString());
 }
 
 // Reads the collected values back in entry order, from value 1 (after the
@@ -764,8 +764,7 @@ bool ReadClassifierParametersFile(int subKind, const QString& path, cv::Ptr<cv::
     const auto finite = [](const cv::FileNode& node) {
         return (node.isReal() || node.isInt()) && std::isfinite(static_cast<double>(node));
     };
-    // A network's one matrix is its layer sizes.
-    const bool layers = subKind == ClassifierSubKindAnnMlp;
+    const bool network = subKind == ClassifierSubKindAnnMlp;
     int at = 0;
     for (size_t i = 1; i < values.size(); ++i) {
         CVariantValue& value = values[i].GetValue();
@@ -779,21 +778,21 @@ bool ReadClassifierParametersFile(int subKind, const QString& path, cv::Ptr<cv::
                 return refuse(what + QStringLiteral("an integer."));
             value = CVariantValue(static_cast<int>(node));
         } else if (type == VARIANT_TYPE_FLOAT || type == VARIANT_TYPE_DOUBLE) {
-            if (!finite(node))
+            const double number = static_cast<double>(node);
+            if (!finite(node) || (type == VARIANT_TYPE_FLOAT && !std::isfinite(static_cast<float>(number))))
                 return refuse(what + QStringLiteral("a finite number."));
-            value = type == VARIANT_TYPE_FLOAT ? CVariantValue(static_cast<float>(node))
-                                               : CVariantValue(static_cast<double>(node));
+            value = type == VARIANT_TYPE_FLOAT ? CVariantValue(static_cast<float>(number)) : CVariantValue(number);
         } else {
             auto matrix = std::make_unique<CNewDataMatrixData>();
             if (!node.isMap() || !GuardFileStorageRead([&] { cv::read(node, matrix->GetValue()); }, name, failure))
                 return refuse(what + QStringLiteral("a matrix."));
-            if (layers && !NetworkLayersFit(matrix->GetValue()))
+            // A network's one matrix is its layer sizes.
+            if (network && !NetworkLayersFit(matrix->GetValue()))
                 return refuse(what + QStringLiteral("a list of layer sizes a network can be given."));
             value.SetObjectPointer(matrix.get());
             temporaries.push_back(std::move(matrix));
         }
     }
-    const bool network = subKind == ClassifierSubKindAnnMlp;
     SAnnActivation activation;
     if (network) {
         const cv::FileNode node = root["activation"];
