@@ -18,8 +18,9 @@
 // predict with the new kernel and the old support vectors, for one), but
 // becomes the item's pending parameters, an untrained model of its class that
 // the next training starts from (GetTrainingParametersOfNewData). Copies and
-// clones take them with the model; a new model (SetStatModelOfNewData) ends
-// them. The item's texts say that its parameters changed since it was trained.
+// clones take them with the model (a copy made before an edit keeps those it
+// had); a new model (SetStatModelOfNewData) ends them. The item's texts say
+// that its parameters changed since it was trained.
 //
 // Items live on the user-interface thread and carry no lock.
 
