@@ -2,6 +2,7 @@
 
 #include "calls/CatalogueDeclarations.h"
 #include "calls/CatalogueOptions.h"
+#include "cvfile/GuardedFileStorage.h"
 #include "data/CtrlGroupCodes.h"
 #include "data/MatrixData.h"
 #include "data/SharedNames.h"
@@ -9,7 +10,12 @@
 #include "platform/DialogService.h"
 #include "platform/RunningInfo.h"
 
+#include <QFile>
+
+#include <algorithm>
+#include <cmath>
 #include <exception>
+#include <stdexcept>
 
 namespace {
 
@@ -83,8 +89,21 @@ bool SameLayerSizes(const cv::Mat& current, const cv::Mat& given)
     return cv::norm(a, b, cv::NORM_INF) == 0;
 }
 
+QString Text16(const char16_t* text)
+{
+    return QString::fromUtf16(text);
+}
+
+// A value the entry does not take (one that did not come from its dialog).
+[[noreturn]] void RefuseEntryValue(const char16_t* title, int value)
+{
+    throw std::out_of_range(
+        QStringLiteral("%1 %2 is not a value of this entry.").arg(Text16(title)).arg(value).toStdString());
+}
+
 // Reads the collected values back in entry order, from value 1 (after the
-// name), each converted as its entry's value type says.
+// name), each converted as its entry's value type says. A value outside an
+// entry's list or bounds is refused (std::out_of_range).
 class CEntryApplier
 {
 public:
@@ -96,9 +115,12 @@ public:
         set(Next().ToInt());
     }
     template <class Get, class Set>
-    void BoundedInt(const char16_t*, int, int, Get, Set set)
+    void BoundedInt(const char16_t* title, int minimum, int maximum, Get, Set set)
     {
-        set(Next().ToInt());
+        const int value = Next().ToInt();
+        if (value < minimum || value > maximum)
+            RefuseEntryValue(title, value);
+        set(value);
     }
     template <class Get, class Set>
     void Double(const char16_t*, Get, Set set)
@@ -116,9 +138,12 @@ public:
         set(Next().ToInt() != 0);
     }
     template <class Get, class Set>
-    void Option(const char16_t*, OptionTable, Get, Set set)
+    void Option(const char16_t* title, OptionTable rows, Get, Set set)
     {
-        set(Next().ToInt());
+        const int value = Next().ToInt();
+        if (std::none_of(rows.begin(), rows.end(), [value](const SOptionRow& row) { return row.value == value; }))
+            RefuseEntryValue(title, value);
+        set(value);
     }
     template <class Get, class Set>
     void Matrix(const char16_t*, const char16_t*, Get, Set set)
@@ -223,8 +248,12 @@ void Describe(V& v, cv::ml::KNearest& m)
     v.Int(u"default K:", [&] { return m.getDefaultK(); }, [&](int x) { m.setDefaultK(x); });
     v.Check(u"get is classfier", false, [&] { return m.getIsClassifier(); }, [&](bool x) { m.setIsClassifier(x); });
     v.Int(u"E max:", [&] { return m.getEmax(); }, [&](int x) { m.setEmax(x); });
+    // Setting the algorithm makes a new, empty model, even with the algorithm it has.
     v.Option(u"algorithm type:", KNearestAlgorithmRows, [&] { return m.getAlgorithmType(); },
-             [&](int x) { m.setAlgorithmType(x); });
+             [&](int x) {
+                 if (x != m.getAlgorithmType())
+                     m.setAlgorithmType(x);
+             });
 }
 
 template <class V>
@@ -233,17 +262,21 @@ void Describe(V& v, cv::ml::ANN_MLP& m)
     // Both methods take their extra parameters as 0; the scale and step setters below follow them.
     v.Option(u"train method:", AnnTrainMethodRows, [&] { return m.getTrainMethod(); },
              [&](int x) { m.setTrainMethod(x, 0.0, 0.0); });
+    // The entry shows the function only: the one the network has keeps its parameters.
     v.Option(u"activation func:", AnnActivationRows, [&] { return GetAnnActivationFunction(m); },
-             [&](int x) { m.setActivationFunction(x, 0.0, 0.0); });
+             [&](int x) {
+                 if (x != GetAnnActivationFunction(m))
+                     m.setActivationFunction(x, 0.0, 0.0);
+             });
     v.Matrix(u"layer sizes matrix:", u"layer sizes", [&] { return m.getLayerSizes(); },
              [&](const cv::Mat& x) {
                  if (SameLayerSizes(m.getLayerSizes(), x))
                      return;
                  // New layers clear the output range the activation function set: a
-                 // network trained so learns NaN. The function sets it again.
-                 const int activation = GetAnnActivationFunction(m);
+                 // network trained so learns NaN. The function sets it again, as it was.
+                 const SAnnActivation activation = GetAnnActivation(m);
                  m.setLayerSizes(x);
-                 m.setActivationFunction(activation, 0.0, 0.0);
+                 SetAnnActivation(m, activation);
              });
     DescribeCriteria(v, m);
     v.Double(u"backprop wgt scale:", [&] { return m.getBackpropWeightScale(); },
@@ -277,11 +310,6 @@ void Describe(V& v, cv::ml::SVM& m)
     DescribeCriteria(v, m);
     // The kernel last, after every number it depends on.
     v.Option(u"kernel type:", SvmKernelRows, [&] { return m.getKernelType(); }, [&](int x) { m.setKernel(x); });
-}
-
-QString Text16(const char16_t* text)
-{
-    return QString::fromUtf16(text);
 }
 
 } // namespace
@@ -412,29 +440,32 @@ int INewDataCreateClassifier::CreateNewData(INewDataConfigManage* host, int modi
     // The last dialog has let go of its matrix items by now.
     m_temporaries.clear();
 
-    cv::Ptr<cv::ml::StatModel> model;
-    if (m_nModify) {
-        model = GetStatModelOfNewData(m_pItem);
-    } else {
+    if (!m_nModify) {
         // A result saved as a new item keeps its model: the new item holds a copy.
+        cv::Ptr<cv::ml::StatModel> model;
         const cv::Ptr<cv::ml::StatModel> source = GetStatModelOfNewData(item);
-        if (source && item->GetSubKind() == m_nSubKind && !(flags & NewDataCreateReferName))
+        const bool copied = source && item->GetSubKind() == m_nSubKind && !(flags & NewDataCreateReferName);
+        if (copied)
             model = CloneClassifierModel(m_nSubKind, *source);
         if (!model)
             model = CreateClassifierModel(m_nSubKind);
         INewData* created = MakeClassifierItem(m_nSubKind);
         SetStatModelOfNewData(created, model);
+        if (copied && model->isTrained())
+            SetPendingParametersOfNewData(created, GetPendingParametersOfNewData(item));
         created->SetNewItemFlag(1);
         m_pItem = created;
     }
-    if (!model) {
+    // What the item's next training starts from: an edit shows its pending parameters.
+    const cv::Ptr<cv::ml::StatModel> parameters = GetTrainingParametersOfNewData(m_pItem);
+    if (!parameters) {
         EndCreateNewData(0, {});
         return -1;
     }
 
     std::vector<CParameterValue> records;
     records.push_back(MakeNameRecord(item, flags));
-    AppendEntries(records, *model, m_temporaries);
+    AppendEntries(records, *parameters, m_temporaries);
     return ShowParameters(GetDescription(), records);
 }
 
@@ -450,6 +481,26 @@ bool INewDataCreateClassifier::ApplyValues(cv::ml::StatModel& model, const std::
         error);
 }
 
+bool INewDataCreateClassifier::ApplyPendingValues(const cv::ml::StatModel& model, const std::vector<CNamedValue>& values,
+                                                  QString& error)
+{
+    // Given to the trained model, the values would mix with what it learnt
+    // under the parameters it had: they wait for the next training, which
+    // starts from the parameters shown.
+    const cv::Ptr<cv::ml::StatModel> pending =
+        CopyClassifierParameters(m_nSubKind, *GetTrainingParametersOfNewData(m_pItem), &error);
+    if (!pending || !ApplyValues(*pending, values, error))
+        return false;
+    // The parameters it was trained with, given again, are no change.
+    std::string given;
+    std::string trained;
+    QString ignored;
+    const bool same = WriteClassifierParametersText(m_nSubKind, *pending, given, ignored) &&
+                      WriteClassifierParametersText(m_nSubKind, model, trained, ignored) && given == trained;
+    SetPendingParametersOfNewData(m_pItem, same ? nullptr : pending);
+    return true;
+}
+
 int INewDataCreateClassifier::OnParametersCollectNotify(int ok, const std::vector<CNamedValue>& values)
 {
     if (!IsCreating())
@@ -460,7 +511,7 @@ int INewDataCreateClassifier::OnParametersCollectNotify(int ok, const std::vecto
     if (AcceptCollectedValues(ok, values) && m_pItem && model) {
         m_pItem->SetName(values[0].ToText());
         QString error;
-        if (ApplyValues(*model, values, error)) {
+        if (model->isTrained() ? ApplyPendingValues(*model, values, error) : ApplyValues(*model, values, error)) {
             m_pItem->SetDirtyFlag(1);
             m_pItem->SetNewItemFlag(0);
             delivered = DeliverNewData(NewDataKindStatModel, m_pItem) >= 0 ? 1 : 0;
@@ -522,31 +573,102 @@ INewDataCreateClassifier* MakeClassifierCreator(int subKind)
                                   });
 }
 
-cv::Ptr<cv::ml::StatModel> CopyClassifierParameters(int subKind, const cv::ml::StatModel& model, QString* error)
+namespace {
+
+QString NoSubKindText(int subKind)
+{
+    return QStringLiteral("No statistical model has the sub-kind %1.").arg(subKind);
+}
+
+bool IsModelOfSubKind(int subKind, const cv::ml::StatModel& model)
+{
+    return WithClassifierItemType(subKind, false, [&model](auto type) {
+        return dynamic_cast<const typename decltype(type)::type::ModelType*>(&model) != nullptr;
+    });
+}
+
+// The values of the model's dialog entries, as the dialog collects them
+// (value 0, the name, left empty); matrix values hold items of `temporaries`.
+std::vector<CNamedValue> EntryValues(INewDataCreateClassifier& creator, const cv::ml::StatModel& model,
+                                     std::vector<std::unique_ptr<INewData>>& temporaries)
+{
+    std::vector<CParameterValue> records(1);
+    // The getters only read; a network without layers is given some for a moment (GetAnnActivation).
+    creator.AppendEntries(records, const_cast<cv::ml::StatModel&>(model), temporaries);
+    std::vector<CNamedValue> values;
+    for (const CParameterValue& record : records)
+        values.emplace_back(QString(), record.m_value);
+    return values;
+}
+
+// Far more weights than a network of this program learns (512 MB of doubles).
+constexpr double MaximumNetworkWeights = double(1 << 26);
+
+// Layer sizes a network can be given from a file: whole numbers from 1, whose
+// weights (each layer's inputs and bias times its outputs), which the network
+// allocates as it takes them, stay within reach. None at all is a network
+// without layers.
+bool NetworkLayersFit(const cv::Mat& sizes)
+{
+    cv::Mat values;
+    if (!sizes.empty())
+        sizes.clone().reshape(1, 1).convertTo(values, CV_64F);
+    double weights = 0.0;
+    for (int i = 0; i < values.cols; ++i) {
+        const double size = values.at<double>(0, i);
+        if (!(size >= 1.0 && size <= MaximumNetworkWeights && size == std::floor(size)))
+            return false;
+        if (i > 0)
+            weights += (values.at<double>(0, i - 1) + 1.0) * size;
+    }
+    return weights <= MaximumNetworkWeights;
+}
+
+// Where a file of parameters keeps them, and the form it has.
+const char* const ParametersNodeName = "classifier_parameters";
+constexpr int ParametersFormat = 1;
+
+} // namespace
+
+bool CopyClassifierParametersInto(int subKind, const cv::ml::StatModel& source, cv::ml::StatModel& target,
+                                  QString* error)
 {
     QString failure;
-    cv::Ptr<cv::ml::StatModel> copy;
-    if (const std::unique_ptr<INewDataCreateClassifier> creator(MakeClassifierCreator(subKind)); creator) {
-        // No file holds an untrained model: the parameters go through the dialog's entries.
-        try {
-            std::vector<CParameterValue> records(1);
-            std::vector<std::unique_ptr<INewData>> temporaries;
-            creator->AppendEntries(records, const_cast<cv::ml::StatModel&>(model), temporaries);
-            std::vector<CNamedValue> values;
-            for (const CParameterValue& record : records)
-                values.emplace_back(QString(), record.m_value);
-            cv::Ptr<cv::ml::StatModel> fresh = CreateClassifierModel(subKind);
-            creator->ApplyEntries(*fresh, values);
-            copy = fresh;
-        } catch (const cv::Exception& e) {
-            failure = QString::fromStdString(e.err);
-        }
+    const std::unique_ptr<INewDataCreateClassifier> creator(MakeClassifierCreator(subKind));
+    if (!creator) {
+        failure = NoSubKindText(subKind);
+    } else if (!IsModelOfSubKind(subKind, source) || !IsModelOfSubKind(subKind, target)) {
+        failure = QStringLiteral("The parameters of a %1 model are copied only between models of that class.")
+                      .arg(ClassifierTypeNames[subKind]);
     } else {
-        failure = QStringLiteral("No statistical model has the sub-kind %1.").arg(subKind);
+        // No file holds an untrained model, and a trained one's leaves some
+        // parameters out: they go through the dialog's entries.
+        const bool copied = RunModelCall(
+            [&] {
+                std::vector<std::unique_ptr<INewData>> temporaries;
+                creator->ApplyEntries(target, EntryValues(*creator, source, temporaries));
+                // The dialog shows a network's activation function without its parameters.
+                if (auto* network = dynamic_cast<cv::ml::ANN_MLP*>(&const_cast<cv::ml::StatModel&>(source)))
+                    SetAnnActivation(dynamic_cast<cv::ml::ANN_MLP&>(target), GetAnnActivation(*network));
+            },
+            failure);
+        if (copied)
+            return true;
     }
-    if (!copy && error)
+    if (error)
         *error = failure;
-    return copy;
+    return false;
+}
+
+cv::Ptr<cv::ml::StatModel> CopyClassifierParameters(int subKind, const cv::ml::StatModel& model, QString* error)
+{
+    const cv::Ptr<cv::ml::StatModel> fresh = CreateClassifierModel(subKind);
+    if (!fresh) {
+        if (error)
+            *error = NoSubKindText(subKind);
+        return nullptr;
+    }
+    return CopyClassifierParametersInto(subKind, model, *fresh, error) ? fresh : nullptr;
 }
 
 cv::Ptr<cv::ml::StatModel> CloneClassifierModel(int subKind, const cv::ml::StatModel& model, QString* error)
@@ -556,9 +678,139 @@ cv::Ptr<cv::ml::StatModel> CloneClassifierModel(int subKind, const cv::ml::StatM
     QString failure;
     cv::Ptr<cv::ml::StatModel> copy;
     std::string text;
-    if (WriteClassifierModelText(model, text, failure))
-        ReadClassifierModelText(subKind, text, QStringLiteral("the copied model"), copy, failure);
+    if (WriteClassifierModelText(model, text, failure) &&
+        ReadClassifierModelText(subKind, text, QStringLiteral("the copied model"), copy, failure) &&
+        !CopyClassifierParametersInto(subKind, model, *copy, &failure))
+        copy = nullptr;
     if (!copy && error)
         *error = failure;
     return copy;
+}
+
+bool WriteClassifierParametersText(int subKind, const cv::ml::StatModel& model, std::string& text, QString& error)
+{
+    const std::unique_ptr<INewDataCreateClassifier> creator(MakeClassifierCreator(subKind));
+    if (!creator || !IsModelOfSubKind(subKind, model)) {
+        error = creator ? QStringLiteral("The model is not a %1 model.").arg(ClassifierTypeNames[subKind])
+                        : NoSubKindText(subKind);
+        return false;
+    }
+    return RunModelCall(
+        [&] {
+            std::vector<std::unique_ptr<INewData>> temporaries;
+            const std::vector<CNamedValue> values = EntryValues(*creator, model, temporaries);
+            cv::FileStorage storage(".xml",
+                                    cv::FileStorage::WRITE | cv::FileStorage::MEMORY | cv::FileStorage::FORMAT_XML);
+            storage << ParametersNodeName << "{" << "format" << ParametersFormat << "sub_kind" << subKind;
+            // Entry order; a separator has no value.
+            storage << "values" << "[";
+            for (size_t i = 1; i < values.size(); ++i) {
+                const CVariantValue& value = values[i].GetValue();
+                switch (value.GetType()) {
+                case VARIANT_TYPE_INT: storage << value.ToInt(); break;
+                case VARIANT_TYPE_FLOAT: storage << value.ToFloat(); break;
+                case VARIANT_TYPE_DOUBLE: storage << value.ToDouble(); break;
+                case VARIANT_TYPE_OBJECT: storage << MatrixOfValue(value); break;
+                default: break;
+                }
+            }
+            storage << "]";
+            if (auto* network = dynamic_cast<cv::ml::ANN_MLP*>(&const_cast<cv::ml::StatModel&>(model))) {
+                const SAnnActivation activation = GetAnnActivation(*network);
+                storage << "activation" << "[" << activation.function << activation.param1 << activation.param2
+                        << "]";
+            }
+            storage << "}";
+            text = storage.releaseAndGetString();
+        },
+        error);
+}
+
+bool ReadClassifierParametersFile(int subKind, const QString& path, cv::Ptr<cv::ml::StatModel>& model,
+                                  QString& error)
+{
+    const std::unique_ptr<INewDataCreateClassifier> creator(MakeClassifierCreator(subKind));
+    if (!creator) {
+        error = NoSubKindText(subKind);
+        return false;
+    }
+    const std::string name = QFile::encodeName(path).toStdString();
+    cv::FileStorage storage;
+    std::string failure;
+    if (!OpenFileStorageRead(name, storage, failure)) {
+        error = QString::fromStdString(failure);
+        return false;
+    }
+    const QString typeName = ClassifierTypeNames[subKind];
+    const auto refuse = [&](const QString& what) {
+        error = QStringLiteral("The file \"%1\" %2").arg(path, what);
+        return false;
+    };
+    const cv::FileNode root = storage[ParametersNodeName];
+    if (!root.isMap() || !root["format"].isInt() || static_cast<int>(root["format"]) != ParametersFormat)
+        return refuse(QStringLiteral("holds no parameters of a statistical model."));
+    if (!root["sub_kind"].isInt() || static_cast<int>(root["sub_kind"]) != subKind)
+        return refuse(QStringLiteral("holds no parameters of a %1 model.").arg(typeName));
+
+    // The entries of a new model say what each value is.
+    std::vector<std::unique_ptr<INewData>> temporaries;
+    std::vector<CNamedValue> values = EntryValues(*creator, *CreateClassifierModel(subKind), temporaries);
+    const cv::FileNode given = root["values"];
+    size_t count = 0;
+    for (size_t i = 1; i < values.size(); ++i)
+        count += values[i].GetValue().GetType() != VARIANT_TYPE_NULL ? 1 : 0;
+    if (!given.isSeq() || given.size() != count)
+        return refuse(QStringLiteral("does not hold the %1 values of a %2 model's parameters.").arg(count).arg(typeName));
+    const auto finite = [](const cv::FileNode& node) {
+        return (node.isReal() || node.isInt()) && std::isfinite(static_cast<double>(node));
+    };
+    const bool network = subKind == ClassifierSubKindAnnMlp;
+    int at = 0;
+    for (size_t i = 1; i < values.size(); ++i) {
+        CVariantValue& value = values[i].GetValue();
+        const int type = value.GetType();
+        if (type == VARIANT_TYPE_NULL)
+            continue;
+        const cv::FileNode node = given[at++];
+        const QString what = QStringLiteral("holds a value %1 that is not ").arg(at);
+        if (type == VARIANT_TYPE_INT) {
+            if (!node.isInt())
+                return refuse(what + QStringLiteral("an integer."));
+            value = CVariantValue(static_cast<int>(node));
+        } else if (type == VARIANT_TYPE_FLOAT || type == VARIANT_TYPE_DOUBLE) {
+            const double number = static_cast<double>(node);
+            if (!finite(node) || (type == VARIANT_TYPE_FLOAT && !std::isfinite(static_cast<float>(number))))
+                return refuse(what + QStringLiteral("a finite number."));
+            value = type == VARIANT_TYPE_FLOAT ? CVariantValue(static_cast<float>(number)) : CVariantValue(number);
+        } else {
+            auto matrix = std::make_unique<CNewDataMatrixData>();
+            if (!node.isMap() || !GuardFileStorageRead([&] { cv::read(node, matrix->GetValue()); }, name, failure))
+                return refuse(what + QStringLiteral("a matrix."));
+            // A network's one matrix is its layer sizes.
+            if (network && !NetworkLayersFit(matrix->GetValue()))
+                return refuse(what + QStringLiteral("a list of layer sizes a network can be given."));
+            value.SetObjectPointer(matrix.get());
+            temporaries.push_back(std::move(matrix));
+        }
+    }
+    SAnnActivation activation;
+    if (network) {
+        const cv::FileNode node = root["activation"];
+        if (!node.isSeq() || node.size() != 3 || !node[0].isInt() || !finite(node[1]) || !finite(node[2]))
+            return refuse(QStringLiteral("holds no activation function of a network with its two parameters."));
+        activation = {static_cast<int>(node[0]), static_cast<double>(node[1]), static_cast<double>(node[2])};
+    }
+    // The values go to the setters as the dialog's do.
+    const cv::Ptr<cv::ml::StatModel> read = CreateClassifierModel(subKind);
+    QString refused;
+    if (!RunModelCall(
+            [&] {
+                creator->ApplyEntries(*read, values);
+                if (network)
+                    SetAnnActivation(dynamic_cast<cv::ml::ANN_MLP&>(*read), activation);
+            },
+            refused))
+        return refuse(QStringLiteral("holds a parameter the library refuses: %1").arg(refused));
+    model = read;
+    return true;
 }

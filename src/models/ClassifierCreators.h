@@ -9,7 +9,9 @@
 //
 // Ok changes a model only when every setter takes its value: the values are
 // first tried on a new model of the class, so that a value the library
-// refuses leaves an edited model as it was (and makes no new item).
+// refuses leaves an edited model as it was (and makes no new item). Ok on a
+// trained model leaves it as it is and gives the item the values as its
+// pending parameters (ClassifierItems.h), which the dialog shows next time.
 //
 // Everything here runs on the user-interface thread.
 
@@ -66,6 +68,11 @@ private:
     // Tries the values on a new model, then applies them to the model. False,
     // with the library's error description, when a setter refused a value.
     bool ApplyValues(cv::ml::StatModel& model, const std::vector<CNamedValue>& values, QString& error);
+    // The values for the trained model of the item: its pending parameters
+    // become the parameters it has for training with the values applied, or
+    // none when they are those it was trained with. False, with the reason,
+    // when a setter refused a value (the pending parameters stay as they were).
+    bool ApplyPendingValues(const cv::ml::StatModel& model, const std::vector<CNamedValue>& values, QString& error);
 
     int m_nSubKind;
     // The matrix items of the last dialog: held until the next dialog starts,

@@ -30,6 +30,13 @@ bool IsClassifierSubKind(int subKind)
     return subKind >= 1 && subKind <= ClassifierSubKindCount;
 }
 
+// Whether a first node of this name holds a model of the sub-kind: a
+// nearest-neighbour model with the KD-tree algorithm writes its own name.
+bool IsModelNodeOf(int subKind, const std::string& name)
+{
+    return name == ModelNodeNames[subKind] || (subKind == ClassifierSubKindKNearest && name == "opencv_ml_knn_kd");
+}
+
 const char* TrueFalse(bool value)
 {
     return value ? "true" : "false";
@@ -131,10 +138,10 @@ bool ReadModelNode(int subKind, const cv::FileStorage& storage, const std::strin
     const QString source = Utf8Name(name);
     const cv::FileNode node = storage.getFirstTopLevelNode();
     const std::string nodeName = node.empty() ? std::string() : node.name();
-    if (nodeName != ModelNodeNames[subKind]) {
+    if (!IsModelNodeOf(subKind, nodeName)) {
         // Reading another model's node into this class crashes or misreads: name what the file holds.
         for (int other = 1; other <= ClassifierSubKindCount; ++other) {
-            if (nodeName == ModelNodeNames[other]) {
+            if (IsModelNodeOf(other, nodeName)) {
                 error = QStringLiteral("The file \"%1\" holds a %2 model, not a %3 model.")
                             .arg(source, ClassifierTypeNames[other], ClassifierTypeNames[subKind]);
                 return false;
@@ -187,19 +194,24 @@ const char* const ActivationNames[] = {"IDENTITY", "SIGMOID_SYM", "GAUSSIAN", "R
 
 } // namespace
 
-QString FormatClassifierText(const INewData& item, const cv::ml::StatModel* model, const CClassifierModelFile& file,
-                             int type)
+QString FormatClassifierText(const INewData& item, const cv::ml::StatModel* model, const cv::ml::StatModel* pending,
+                             const CClassifierModelFile& file, int type)
 {
     const int subKind = item.GetSubKind();
     const QString typeName = IsClassifierSubKind(subKind) ? ClassifierTypeNames[subKind] : QString();
     const bool trained = model && model->isTrained();
+    // Only a trained model has pending parameters; the edit of another changes it.
+    const cv::ml::StatModel* changed = trained ? pending : nullptr;
     switch (type) {
     case NewDataTextDisplay:
+        if (changed)
+            return FormatNewDataText("%s(%s parameters changed since trained!)", qUtf8Printable(item.GetName()),
+                                     qUtf8Printable(typeName));
         return trained ? FormatNewDataText("%s(%s)", qUtf8Printable(item.GetName()), qUtf8Printable(typeName))
                        : FormatNewDataText("%s(%s not trained!)", qUtf8Printable(item.GetName()),
                                            qUtf8Printable(typeName));
     case NewDataTextRecord:
-        return MakeClassifierRecordText(item, model, file);
+        return MakeClassifierRecordText(item, model, changed, file);
     case NewDataTextInformation: {
         QString text = FormatNewDataText("%s:%s\n\tisClassifier:%s\n\tisTrained:%s\n\tvariant count:%d",
                                          qUtf8Printable(item.GetName()), qUtf8Printable(typeName),
@@ -208,6 +220,9 @@ QString FormatClassifierText(const INewData& item, const cv::ml::StatModel* mode
                                          trained ? model->getVarCount() : 0);
         if (model)
             text += InformationTail(subKind, *model);
+        if (changed)
+            text += QStringLiteral("\n\tparameters changed since trained, used by the next training:") +
+                    InformationTail(subKind, *changed);
         return CutNewDataText(std::move(text));
     }
     default:
@@ -230,10 +245,37 @@ bool SetStatModelOfNewData(INewData* item, const cv::Ptr<cv::ml::StatModel>& mod
         cv::Ptr<Model> typed = model.dynamicCast<Model>();
         if (typed || !model) {
             classifier.GetValue() = typed;
+            classifier.SetPendingParameters(nullptr);
             set = true;
         }
     });
     return set;
+}
+
+cv::Ptr<cv::ml::StatModel> GetPendingParametersOfNewData(const INewData* item)
+{
+    cv::Ptr<cv::ml::StatModel> parameters;
+    VisitClassifierItem(item, [&parameters](auto& classifier) { parameters = classifier.GetPendingParameters(); });
+    return parameters;
+}
+
+bool SetPendingParametersOfNewData(INewData* item, const cv::Ptr<cv::ml::StatModel>& parameters)
+{
+    bool set = false;
+    VisitClassifierItem(item, [&](auto& classifier) {
+        using Model = typename std::decay_t<decltype(classifier)>::ModelType;
+        if (!parameters || (parameters.dynamicCast<Model>() && !parameters->isTrained())) {
+            classifier.SetPendingParameters(parameters);
+            set = true;
+        }
+    });
+    return set;
+}
+
+cv::Ptr<cv::ml::StatModel> GetTrainingParametersOfNewData(const INewData* item)
+{
+    const cv::Ptr<cv::ml::StatModel> pending = GetPendingParametersOfNewData(item);
+    return pending ? pending : GetStatModelOfNewData(item);
 }
 
 bool ClassifierHoldsTreeModel(const INewData& item)
@@ -304,12 +346,11 @@ bool ReadClassifierModelText(int subKind, const std::string& text, const QString
     return ReadModelNode(subKind, storage, source, model, error);
 }
 
-int GetAnnActivationFunction(cv::ml::ANN_MLP& network)
+SAnnActivation GetAnnActivation(cv::ml::ANN_MLP& network)
 {
-    // The network writes its activation only when it has layers. One without
-    // layers is untrained and has no weights: it is given the smallest layers
-    // for the time it takes to write them, and then none again, which leaves
-    // it as it was (setting layers keeps the activation function).
+    // One without layers is untrained and has no weights: it is given layers
+    // and then none again, which leaves it as it was (setting layers keeps
+    // the activation function and its parameters).
     const bool borrowLayers = network.getLayerSizes().empty();
     std::string text;
     QString error;
@@ -329,13 +370,29 @@ int GetAnnActivationFunction(cv::ml::ANN_MLP& network)
         // The program's own text, just written: no outside input reaches the parser here.
         try {
             cv::FileStorage storage(text, cv::FileStorage::READ | cv::FileStorage::MEMORY | cv::FileStorage::FORMAT_XML);
-            const std::string name = storage.getFirstTopLevelNode()["activation_function"].string();
-            for (int value = 0; value < static_cast<int>(std::size(ActivationNames)); ++value)
-                if (name == ActivationNames[value])
-                    return value;
+            const cv::FileNode node = storage.getFirstTopLevelNode();
+            const std::string name = node["activation_function"].string();
+            for (int value = 0; value < static_cast<int>(std::size(ActivationNames)); ++value) {
+                if (name == ActivationNames[value]) {
+                    // The identity writes no parameters: it has 1 and 0.
+                    const bool written = value != cv::ml::ANN_MLP::IDENTITY;
+                    return {value, written ? static_cast<double>(node["f_param1"]) : 1.0,
+                            written ? static_cast<double>(node["f_param2"]) : 0.0};
+                }
+            }
         } catch (const cv::Exception&) {
         }
     }
     // What a new network has.
-    return cv::ml::ANN_MLP::SIGMOID_SYM;
+    return {cv::ml::ANN_MLP::SIGMOID_SYM, 2.0 / 3.0, 1.7159};
+}
+
+int GetAnnActivationFunction(cv::ml::ANN_MLP& network)
+{
+    return GetAnnActivation(network).function;
+}
+
+void SetAnnActivation(cv::ml::ANN_MLP& network, const SAnnActivation& activation)
+{
+    network.setActivationFunction(activation.function, activation.param1, activation.param2);
 }

@@ -13,6 +13,15 @@
 // that another run is reading is thus never changed under it; copies of the
 // item made before keep the model they had.
 //
+// A trained model goes on predicting as it was trained: an edit of its
+// parameters (the creator's dialog) does not reach it (the library would
+// predict with the new kernel and the old support vectors, for one), but
+// becomes the item's pending parameters, an untrained model of its class that
+// the next training starts from (GetTrainingParametersOfNewData). Copies and
+// clones take them with the model (a copy made before an edit keeps those it
+// had); a new model (SetStatModelOfNewData) ends them. The item's texts say
+// that its parameters changed since it was trained.
+//
 // Items live on the user-interface thread and carry no lock.
 
 #include "data/NewData.h"
@@ -45,23 +54,45 @@ class CClassifierModelFile
 public:
     const QString& GetModelFile() const { return m_strModelFile; }
     void NoteModelFile(const QString& path) const { m_strModelFile = path; }
+    // The same for the file of the pending parameters.
+    const QString& GetParametersFile() const { return m_strParametersFile; }
+    void NoteParametersFile(const QString& path) const { m_strParametersFile = path; }
 
 private:
     mutable QString m_strModelFile;
+    mutable QString m_strParametersFile;
+};
+
+// The pending parameters of a classifier item: null when none. A pending
+// model is never changed once set (an edit sets a new one), so the items that
+// copied it may share it.
+class CClassifierPendingParameters
+{
+public:
+    const cv::Ptr<cv::ml::StatModel>& GetPendingParameters() const { return m_pendingParameters; }
+    void SetPendingParameters(const cv::Ptr<cv::ml::StatModel>& parameters) { m_pendingParameters = parameters; }
+
+private:
+    cv::Ptr<cv::ml::StatModel> m_pendingParameters;
 };
 
 // The texts of a classifier item:
-//   1 display      "name(type name)", or "name(type name not trained!)"
-//   2 record       "name\t<model file>"; during a family save it writes the
-//                  model file of a dirty, trained item (ClassifierStore.h)
-//   3 information  the model's kind, trained state and parameters
+//   1 display      "name(type name)", or "name(type name not trained!)";
+//                  "name(type name parameters changed since trained!)" while
+//                  a trained model has pending parameters
+//   2 record       "name\t<model file>", then "\t<parameters file>" while a
+//                  trained model has pending parameters; during a family save
+//                  it writes the files of a dirty, trained item (ClassifierStore.h)
+//   3 information  the model's kind, trained state and parameters, then the
+//                  pending parameters, if any
 // Any other type gives an empty text.
-QString FormatClassifierText(const INewData& item, const cv::ml::StatModel* model, const CClassifierModelFile& file,
-                             int type);
+QString FormatClassifierText(const INewData& item, const cv::ml::StatModel* model, const cv::ml::StatModel* pending,
+                             const CClassifierModelFile& file, int type);
 
 template <class Model, int SubKind>
 class TNewDataClassifier : public COpenCVData<cv::Ptr<Model>, NewDataKindStatModel, SubKind>,
-                           public CClassifierModelFile
+                           public CClassifierModelFile,
+                           public CClassifierPendingParameters
 {
 public:
     using ModelType = Model;
@@ -69,8 +100,15 @@ public:
 
     QString GetNewDataText(QString& out, int type) const override
     {
-        out = FormatClassifierText(*this, this->m_value.get(), *this, type);
+        out = FormatClassifierText(*this, this->m_value.get(), GetPendingParameters().get(), *this, type);
         return out;
+    }
+    // The model and its pending parameters.
+    void CopyNewDataTo(INewData* target) const override
+    {
+        COpenCVData<cv::Ptr<Model>, NewDataKindStatModel, SubKind>::CopyNewDataTo(target);
+        if (auto* item = dynamic_cast<TNewDataClassifier*>(target); item && item != this)
+            item->SetPendingParameters(GetPendingParameters());
     }
     // Shares the model; the clone has no model file of its own yet.
     INewData* CloneNewData() const override
@@ -128,9 +166,19 @@ R WithClassifierItemType(int subKind, R otherwise, F&& f)
 // The model of a classifier item (kind 64, sub-kind 1 to 8) as its base
 // class; null for a null item, another kind or another sub-kind. Trained or not.
 cv::Ptr<cv::ml::StatModel> GetStatModelOfNewData(const INewData* item);
-// Gives a classifier item the model (null empties it); false, and the item
-// unchanged, when the item is none or the model is not of its class.
+// Gives a classifier item the model (null empties it) and ends its pending
+// parameters; false, and the item unchanged, when the item is none or the
+// model is not of its class.
 bool SetStatModelOfNewData(INewData* item, const cv::Ptr<cv::ml::StatModel>& model);
+// The pending parameters of a classifier item; null when it has none.
+cv::Ptr<cv::ml::StatModel> GetPendingParametersOfNewData(const INewData* item);
+// Gives a classifier item pending parameters (null ends them): an untrained
+// model of its class. False, and the item unchanged, when the item is none or
+// the model is not of its class or is trained.
+bool SetPendingParametersOfNewData(INewData* item, const cv::Ptr<cv::ml::StatModel>& parameters);
+// The parameters the item's next training starts from: its pending
+// parameters, else its model; null when it has no model.
+cv::Ptr<cv::ml::StatModel> GetTrainingParametersOfNewData(const INewData* item);
 
 // Whether the item holds a decision-tree model (cv::ml::DTrees or a model
 // derived from it), which a decision-tree input also takes: the classifier
@@ -149,16 +197,39 @@ INewData* MakeClassifierItem(int subKind);
 cv::Ptr<cv::ml::StatModel> CreateClassifierModel(int subKind);
 
 // A model of the sub-kind that trains on its own: a trained model is copied
-// whole (through the text its file would hold), an untrained one is a new
-// model with the same parameters. Null, with the reason, when the model cannot
-// be copied (it is not of the sub-kind, or the library cannot write it).
+// whole (through the text its file would hold, then the parameters that text
+// leaves out), an untrained one is a new model with the same parameters.
+// Null, with the reason, when the model cannot be copied (it is not of the
+// sub-kind, or the library cannot write it).
 cv::Ptr<cv::ml::StatModel> CloneClassifierModel(int subKind, const cv::ml::StatModel& model, QString* error = nullptr);
-// A new, untrained model of the sub-kind with the model's parameters (the
-// entries of its dialog), trained or not: what a training that starts anew
+// A new, untrained model of the sub-kind with every parameter of the model
+// (the entries of its dialog, and a network's activation parameters, which
+// the dialog does not show), trained or not: what a training that starts anew
 // works on. Null, with the reason, when a parameter cannot be copied.
 // Reads the model only, so it may run on a worker thread.
 cv::Ptr<cv::ml::StatModel> CopyClassifierParameters(int subKind, const cv::ml::StatModel& model,
                                                     QString* error = nullptr);
+// Gives `target` every parameter of `source` (both of the sub-kind), as
+// CopyClassifierParameters does. A trained target keeps what it learnt where
+// the parameters leave it (a network's layers, a nearest-neighbour model's
+// algorithm: setting the same again would clear it). False, with the reason,
+// when the library refuses a parameter; `target` may then have some of them.
+bool CopyClassifierParametersInto(int subKind, const cv::ml::StatModel& source, cv::ml::StatModel& target,
+                                  QString* error = nullptr);
+
+// The parameters of a model of the sub-kind as the text of a file of this
+// program (not a library model file: an untrained model is not written by
+// the library): the values of its dialog's entries in entry order, and a
+// network's activation parameters. Models with the same parameters give the
+// same text. False with the reason when a parameter cannot be read.
+bool WriteClassifierParametersText(int subKind, const cv::ml::StatModel& model, std::string& text, QString& error);
+// Reads such a file, through the guarded file-storage entry, into a new,
+// untrained model of the sub-kind: each value is handed to its setter as the
+// dialog hands it. False, with a text naming the file and what is wrong, for
+// a file of another form or kind, or a value the library refuses; `model` is
+// left as it was then.
+bool ReadClassifierParametersFile(int subKind, const QString& path, cv::Ptr<cv::ml::StatModel>& model,
+                                  QString& error);
 
 // The text of the model's file, as cv::Algorithm::save writes it (XML).
 // False with the library's error description when the library cannot write
@@ -174,7 +245,19 @@ bool ReadClassifierModelFile(int subKind, const QString& path, cv::Ptr<cv::ml::S
 bool ReadClassifierModelText(int subKind, const std::string& text, const QString& name,
                              cv::Ptr<cv::ml::StatModel>& model, QString& error);
 
-// The real activation function of the network (an ANN_MLP::ActivationFunctions
-// value): the library has no getter for it, so it is read from what the
-// network writes.
+// The activation function of a network (an ANN_MLP::ActivationFunctions
+// value) with its two parameters, as setActivationFunction keeps them.
+struct SAnnActivation
+{
+    int function = cv::ml::ANN_MLP::SIGMOID_SYM;
+    double param1 = 0.0;
+    double param2 = 0.0;
+    bool operator==(const SAnnActivation&) const = default;
+};
+// The network's real activation: the library has no getter for it, so it is
+// read from what the network writes. A network without layers writes none:
+// it is given the smallest layers for the time it takes to write them.
+SAnnActivation GetAnnActivation(cv::ml::ANN_MLP& network);
 int GetAnnActivationFunction(cv::ml::ANN_MLP& network);
+// Sets the activation with its parameters (setActivationFunction).
+void SetAnnActivation(cv::ml::ANN_MLP& network, const SAnnActivation& activation);

@@ -10,6 +10,7 @@
 
 #include <QFileInfo>
 
+#include <functional>
 #include <string>
 
 namespace {
@@ -73,6 +74,41 @@ bool IsUsableModelFile(const QString& path)
     return !path.isEmpty() && QFileInfo(path).isFile() && IsNewDataStoreValueFile(path);
 }
 
+// Writes the text `make` gives into a new file of the family save for the
+// item and returns its path, which `note` gives the item once the index is
+// committed. A text or a file name that cannot be made is reported and keeps
+// the record dirty: the path is empty then. A file that cannot be written is
+// the disk's fault, not the model's: reported, it fails the whole save.
+QString WriteFileOfSave(const INewData& item, const std::function<bool(std::string&, QString&)>& make,
+                        const std::function<void(const QString&)>& note)
+{
+    const QString& name = item.GetName();
+    const int subKind = IsStoreSubKind(item.GetSubKind()) ? item.GetSubKind() : ClassifierSubKindSvm;
+    const SStoreTexts& texts = StoreTexts[subKind];
+    QString error;
+    std::string text;
+    QString path;
+    if (!CanNameValueFile(name))
+        error = ValueFileNameText(name);
+    else if (make(text, error) && !MakeNewDataValueFilePath(name, path))
+        error = QStringLiteral("No file of the save can be named for \"%1\".").arg(name);
+    if (!error.isEmpty()) {
+        Report(texts.save, path.isEmpty() ? GetClassifierModelPath(name) : path, texts.saveSource, error);
+        KeepNewDataRecordDirty();
+        return QString();
+    }
+    CFreshFileWriter* writer = OpenNewDataValueFile(path, &error);
+    if (!writer || !writer->write(text.data(), static_cast<qint64>(text.size()))) {
+        if (writer)
+            error = writer->errorString();
+        Report(texts.save, path, texts.saveSource, error);
+        FailNewDataSave(error);
+        return path;
+    }
+    OnNewDataValueFileCommitted([note, path] { note(path); });
+    return path;
+}
+
 } // namespace
 
 QString GetClassifierModelPath(const QString& name)
@@ -95,8 +131,9 @@ QString CNewDataClassifierHelper::GetValueFileExtension() const
     return ClassifierModelFileExtension;
 }
 
-QString MakeClassifierRecordText(const INewData& item, const cv::ml::StatModel* model,
-                                 const CClassifierModelFile& file)
+namespace {
+
+QString ModelRecordText(const INewData& item, const cv::ml::StatModel* model, const CClassifierModelFile& file)
 {
     const QString& name = item.GetName();
     CreateDirectoryTree(GetStoreFolder(ClassifierStoreFolderName));
@@ -117,32 +154,47 @@ QString MakeClassifierRecordText(const INewData& item, const cv::ml::StatModel* 
     if (!dirty && keepsCurrent && ClaimNewDataValueFile(current))
         return Record(name, current);
 
-    const int subKind = IsStoreSubKind(item.GetSubKind()) ? item.GetSubKind() : ClassifierSubKindSvm;
-    const SStoreTexts& texts = StoreTexts[subKind];
-    QString error;
-    std::string text;
-    QString path;
-    if (!CanNameValueFile(name))
-        error = ValueFileNameText(name);
-    else if (WriteClassifierModelText(*model, text, error) && !MakeNewDataValueFilePath(name, path))
-        error = QStringLiteral("No file of the save can be named for \"%1\".").arg(name);
-    if (!error.isEmpty()) {
-        // The record keeps the file of the last write; the model waits for the next save.
-        Report(texts.save, path.isEmpty() ? GetClassifierModelPath(name) : path, texts.saveSource, error);
-        KeepNewDataRecordDirty();
-        return Record(name, kept());
+    // The record keeps the file of the last write when none is written; the model waits for the next save.
+    const QString path = WriteFileOfSave(
+        item, [&](std::string& text, QString& error) { return WriteClassifierModelText(*model, text, error); },
+        [&file](const QString& written) { file.NoteModelFile(written); });
+    return Record(name, path.isEmpty() ? kept() : path);
+}
+
+// The file of the pending parameters the record names, written during a
+// family save as the model file is; empty when the record names none.
+QString ParametersFileOf(const INewData& item, const cv::ml::StatModel& pending, const CClassifierModelFile& file)
+{
+    const QString current = file.GetParametersFile();
+    const bool keepsCurrent = IsUsableModelFile(current);
+    if (!IsBuildingNewDataRecord())
+        return keepsCurrent ? current : QString();
+    if (item.GetDirtyFlag() == 0 && keepsCurrent && ClaimNewDataValueFile(current))
+        return current;
+    const int subKind = item.GetSubKind();
+    const QString path = WriteFileOfSave(
+        item,
+        [&](std::string& text, QString& error) { return WriteClassifierParametersText(subKind, pending, text, error); },
+        [&file](const QString& written) { file.NoteParametersFile(written); });
+    // None written: the file of the last write, else none (the item comes back with its trained model only).
+    if (path.isEmpty() && keepsCurrent && ClaimNewDataValueFile(current))
+        return current;
+    return path;
+}
+
+} // namespace
+
+QString MakeClassifierRecordText(const INewData& item, const cv::ml::StatModel* model,
+                                 const cv::ml::StatModel* pending, const CClassifierModelFile& file)
+{
+    QString record = ModelRecordText(item, model, file);
+    // A field older records lack: read as none.
+    if (pending && model && model->isTrained()) {
+        const QString parameters = ParametersFileOf(item, *pending, file);
+        if (!parameters.isEmpty())
+            record += DataFieldSeparator + parameters;
     }
-    CFreshFileWriter* writer = OpenNewDataValueFile(path, &error);
-    if (!writer || !writer->write(text.data(), static_cast<qint64>(text.size()))) {
-        if (writer)
-            error = writer->errorString();
-        // A file that cannot be written is the disk's fault, not the model's: the whole save fails.
-        Report(texts.save, path, texts.saveSource, error);
-        FailNewDataSave(error);
-        return Record(name, path);
-    }
-    OnNewDataValueFileCommitted([&file, path] { file.NoteModelFile(path); });
-    return Record(name, path);
+    return record;
 }
 
 INewData* RestoreClassifierItem(int subKind, const QStringList& fields, bool& restored)
@@ -158,6 +210,8 @@ INewData* RestoreClassifierItem(int subKind, const QStringList& fields, bool& re
     const QString path =
         ResolveValueFilePath(fields.size() > 2 ? fields[2] : QString(), GetStoreFolder(ClassifierStoreFolderName));
     NoteNewDataValueFileRead(path);
+    const QString parametersPath = ResolveValueFilePath(fields.value(3), GetStoreFolder(ClassifierStoreFolderName));
+    NoteNewDataValueFileRead(parametersPath);
 
     cv::Ptr<cv::ml::StatModel> model;
     QString error;
@@ -175,6 +229,19 @@ INewData* RestoreClassifierItem(int subKind, const QStringList& fields, bool& re
     if (QFileInfo(path).isFile())
         file->NoteModelFile(path);
 
-    SetStatModelOfNewData(item, model);
+    // Parameters edited since the model was trained; an untrained model takes them as its own.
+    cv::Ptr<cv::ml::StatModel> pending;
+    if (!parametersPath.isEmpty()) {
+        if (ReadClassifierParametersFile(subKind, parametersPath, pending, error)) {
+            file->NoteParametersFile(parametersPath);
+        } else {
+            const SStoreTexts& texts = StoreTexts[subKind];
+            Report(texts.restore, parametersPath, texts.restoreSource, error);
+            item->SetDirtyFlag(1);
+        }
+    }
+    SetStatModelOfNewData(item, pending && !model->isTrained() ? pending : model);
+    if (pending && model->isTrained())
+        SetPendingParametersOfNewData(item, pending);
     return item;
 }

@@ -3,8 +3,12 @@
 // data folder and the model files in "<program folder>ClassifierStore/".
 //
 // A record is the creator index, the item's name and the path of its model
-// file. A family save writes the model of a dirty, trained item into a new
+// file, then, while a trained model has pending parameters (ClassifierItems.h),
+// the path of the file that holds them (records without it have none). A
+// family save writes the model of a dirty, trained item into a new
 // file of that save ("<name>.<n>.xml", what cv::Algorithm::save writes),
+// and its pending parameters into another ("<name>.<m>.xml", the program's
+// own form: WriteClassifierParametersText),
 // completely, before the index that names it commits; a clean item keeps the
 // file it has; an untrained model is never written (the library cannot write
 // every untrained model), so its record names the file it had, or
@@ -42,21 +46,27 @@ public:
     QString GetValueFileExtension() const override;
 };
 
-// The record text of a classifier item: "name\t<model file>". Creates the
-// store folder. During a family save it writes the model file of a dirty,
-// trained item (or of a trained one whose file is gone). A model the library
-// cannot write, or a name that cannot name a file, is reported (the sub-kind's
-// "Save ... classfifier file" message and an Error record); the record then
-// names the file the item had and the item stays dirty. A file that cannot be
-// made or written fails the family save.
+// The record text of a classifier item: "name\t<model file>", and
+// "\t<parameters file>" for a trained model with `pending` parameters.
+// Creates the store folder. During a family save it writes the model file of
+// a dirty, trained item (or of a trained one whose file is gone), and the
+// parameters file likewise. A model the library cannot write, or a name that
+// cannot name a file, is reported (the sub-kind's "Save ... classfifier file"
+// message and an Error record); the record then names the file the item had
+// and the item stays dirty. A file that cannot be made or written fails the
+// family save.
 QString MakeClassifierRecordText(const INewData& item, const cv::ml::StatModel* model,
-                                 const CClassifierModelFile& file);
+                                 const cv::ml::StatModel* pending, const CClassifierModelFile& file);
 
 // The item of an index record (field 1 the name, field 2 the model file path,
-// read as written, else from the store folder when the program folder moved).
+// read as written, else from the store folder when the program folder moved;
+// field 3, when there, the file of the pending parameters, read the same way).
 // When the file cannot be read as a trained model of the sub-kind, the
 // sub-kind's "Restore ... classfifier file" message and an Error record report
 // it and the item gets a new model and is marked dirty; `restored` is false
-// then. A file that is there stays the item's, so that nothing is lost. Null
+// then. A file that is there stays the item's, so that nothing is lost. A
+// parameters file that cannot be read is reported the same way and the item,
+// marked dirty, has no pending parameters; one that is read gives a trained
+// model its pending parameters, and an untrained one its parameters. Null
 // for another sub-kind.
 INewData* RestoreClassifierItem(int subKind, const QStringList& fields, bool& restored);

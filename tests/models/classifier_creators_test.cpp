@@ -4,6 +4,7 @@
 // edits, copies of results and cancels, and what a refused value leaves.
 
 #include "ClassifierFixture.h"
+#include "ClassifierParameterReadings.h"
 
 #include "data/MatrixData.h"
 
@@ -218,6 +219,18 @@ protected:
             values.at(at) = CNamedValue(QString(), value);
         return host.Collect(1, values);
     }
+    // The values the dialog shows for the model, as Ok collects them.
+    std::vector<CNamedValue> EntryValuesOf(int subKind, cv::ml::StatModel& model)
+    {
+        std::vector<CParameterValue> records(1);
+        Creator(subKind)->AppendEntries(records, model, entryItems);
+        std::vector<CNamedValue> values;
+        for (const CParameterValue& record : records)
+            values.emplace_back(QString(), record.m_value);
+        return values;
+    }
+    std::vector<std::unique_ptr<INewData>> entryItems;
+
     template <class Model>
     cv::Ptr<Model> ModelOf(const QString& name)
     {
@@ -325,32 +338,112 @@ TEST_F(ClassifierCreators, CriteriaReachTheModelInOneCallAndTheKernelLast)
     EXPECT_EQ(svm->getGamma(), 3.5);
 }
 
-TEST_F(ClassifierCreators, TheEditOfANetworkShowsItsActivationAndKeepsItTrainedWhenTheLayersStay)
+TEST_F(ClassifierCreators, TheEditOfATrainedNetworkShowsItsActivationAndWaitsForTheNextTraining)
 {
     INewData* item = AddItem(ClassifierSubKindAnnMlp, QStringLiteral("net"), false);
     auto network = GetStatModelOfNewData(item).dynamicCast<cv::ml::ANN_MLP>();
     ASSERT_TRUE(TrainClassifier(*network));
-    network->setActivationFunction(cv::ml::ANN_MLP::GAUSSIAN);
+    network->setActivationFunction(cv::ml::ANN_MLP::GAUSSIAN, 0.5, 2);
 
     const FakeConfigManage::Shown& edit = StartEdit(item);
     EXPECT_EQ(edit.records[2].m_value.ToInt(), cv::ml::ANN_MLP::GAUSSIAN);
     EXPECT_EQ(ValuesOf(MatrixOf(edit.records[3].m_value)), (std::vector<double>{2, 3, 1}));
-    // Ok with another training method and activation, the layers as they were.
-    ASSERT_EQ(Ok({{1, CVariantValue(0)}, {2, CVariantValue(cv::ml::ANN_MLP::RELU)}}), 0);
-    EXPECT_TRUE(network->isTrained());
-    EXPECT_EQ(network->getTrainMethod(), 0);
-    EXPECT_EQ(GetAnnActivationFunction(*network), cv::ml::ANN_MLP::RELU);
-    EXPECT_EQ(item->GetDirtyFlag(), 1);
-
-    // Other layers make a new, untrained network.
+    // Ok with the activation function it has: its parameters stay.
+    ASSERT_EQ(Ok({{1, CVariantValue(0)}}), 0);
+    auto pending = GetPendingParametersOfNewData(item).dynamicCast<cv::ml::ANN_MLP>();
+    ASSERT_NE(pending, nullptr);
+    EXPECT_EQ(GetAnnActivation(*pending), (SAnnActivation{cv::ml::ANN_MLP::GAUSSIAN, 0.5, 2}));
+    EXPECT_EQ(pending->getTrainMethod(), 0);
+    // Another function and other layers: the network is still the one trained.
     CNewDataMatrixData layers;
     layers.GetValue() = (cv::Mat_<int>(1, 3) << 2, 5, 1);
     CVariantValue value;
     value.SetObjectPointer(&layers);
-    StartEdit(item);
-    ASSERT_EQ(Ok({{3, value}}), 0);
-    EXPECT_FALSE(network->isTrained());
-    EXPECT_EQ(ValuesOf(network->getLayerSizes()), (std::vector<double>{2, 5, 1}));
+    EXPECT_EQ(StartEdit(item).records[1].m_value.ToInt(), 0);  // the pending training method
+    ASSERT_EQ(Ok({{2, CVariantValue(cv::ml::ANN_MLP::RELU)}, {3, value}}), 0);
+    EXPECT_EQ(GetStatModelOfNewData(item), network);
+    EXPECT_TRUE(network->isTrained());
+    EXPECT_EQ(network->getTrainMethod(), cv::ml::ANN_MLP::RPROP);
+    EXPECT_EQ(GetAnnActivation(*network), (SAnnActivation{cv::ml::ANN_MLP::GAUSSIAN, 0.5, 2}));
+    EXPECT_EQ(ValuesOf(network->getLayerSizes()), (std::vector<double>{2, 3, 1}));
+    pending = GetPendingParametersOfNewData(item).dynamicCast<cv::ml::ANN_MLP>();
+    ASSERT_NE(pending, nullptr);
+    EXPECT_FALSE(pending->isTrained());
+    EXPECT_EQ(pending->getTrainMethod(), 0);
+    EXPECT_EQ(GetAnnActivation(*pending), (SAnnActivation{cv::ml::ANN_MLP::RELU, 1, 0}));
+    EXPECT_EQ(ValuesOf(pending->getLayerSizes()), (std::vector<double>{2, 5, 1}));
+    EXPECT_EQ(item->GetDirtyFlag(), 1);
+}
+
+// Editing a trained model never makes it predict with parameters it was not
+// trained with (4.6 gives an SVM's new kernel the old support vectors): the
+// item predicts as trained, says that its parameters changed, and its next
+// edit and training start from the new ones.
+TEST_F(ClassifierCreators, EditingATrainedModelLeavesItPredictingAsTrained)
+{
+    cv::Mat samples;
+    cv::Mat labels;
+    TwoClasses(samples, labels);
+    const struct
+    {
+        int subKind;
+        std::vector<std::pair<size_t, double>> changes;  // entry, value
+        const char* typeName;
+    } rows[] = {{ClassifierSubKindSvm, {{2, 0.05}, {5, 10}}, "cv::ml::SVM"},  // gamma, C
+                {ClassifierSubKindDTrees, {{2, 1}, {3, 15}}, "cv::ml::DTrees"}};  // max depth, min sample count
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.subKind);
+        INewData* item = AddItem(row.subKind, QStringLiteral("m%1").arg(row.subKind), false);
+        const cv::Ptr<cv::ml::StatModel> model = GetStatModelOfNewData(item);
+        ASSERT_TRUE(TrainClassifier(*model));
+        const QString trained = ParameterReadings(*model).join(u'\n');
+        cv::Mat before;
+        model->predict(samples, before);
+
+        const FakeConfigManage::Shown& shown = StartEdit(item);
+        std::vector<std::pair<size_t, CVariantValue>> changes;
+        for (const auto& [entry, number] : row.changes)
+            changes.emplace_back(entry, shown.records[entry].m_nValueType == Int ? CVariantValue(static_cast<int>(number))
+                                                                                  : CVariantValue(number));
+        ASSERT_EQ(Ok(changes), 0);
+        EXPECT_EQ(GetStatModelOfNewData(item), model);
+        EXPECT_TRUE(model->isTrained());
+        EXPECT_EQ(ParameterReadings(*model).join(u'\n').toStdString(), trained.toStdString());
+        cv::Mat after;
+        model->predict(samples, after);
+        EXPECT_EQ(cv::norm(before, after, cv::NORM_INF), 0);
+        EXPECT_EQ(TextOf(*item, NewDataTextDisplay),
+                  QStringLiteral("m%1(%2 parameters changed since trained!)").arg(row.subKind).arg(row.typeName));
+        EXPECT_TRUE(TextOf(*item, NewDataTextInformation)
+                        .contains(QStringLiteral("\n\tparameters changed since trained, used by the next training:")));
+        EXPECT_EQ(item->GetDirtyFlag(), 1);
+
+        // The next training starts from the values given, and so does the next edit.
+        const cv::Ptr<cv::ml::StatModel> parameters = GetTrainingParametersOfNewData(item);
+        ASSERT_NE(parameters, model);
+        EXPECT_FALSE(parameters->isTrained());
+        const FakeConfigManage::Shown& again = StartEdit(item);
+        for (const auto& [entry, number] : row.changes)
+            EXPECT_EQ(again.records[entry].m_value.ToDouble(), number) << entry;
+        ASSERT_EQ(host.Collect(0), 0);
+        if (auto svm = parameters.dynamicCast<cv::ml::SVM>()) {
+            EXPECT_EQ(svm->getGamma(), 0.05);
+            EXPECT_EQ(svm->getC(), 10);
+        } else {
+            auto trees = parameters.dynamicCast<cv::ml::DTrees>();
+            EXPECT_EQ(trees->getMaxDepth(), 1);
+            EXPECT_EQ(trees->getMinSampleCount(), 15);
+        }
+
+        // The values it was trained with, given back, are no change.
+        StartEdit(item);
+        std::vector<CNamedValue> original = EntryValuesOf(row.subKind, *model);
+        original[0] = CNamedValue(QString(), CVariantValue(item->GetName()));
+        ASSERT_EQ(host.Collect(1, original), 0);
+        EXPECT_EQ(GetPendingParametersOfNewData(item), nullptr);
+        EXPECT_EQ(TextOf(*item, NewDataTextDisplay), QStringLiteral("m%1(%2)").arg(row.subKind).arg(row.typeName));
+    }
+    EXPECT_TRUE(dialogs.messages().empty()) << dialogs.messageTexts().join(u'|').toStdString();
 }
 
 TEST_F(ClassifierCreators, ARefusedValueMakesNoItemAndLeavesAnEditedModelAsItWas)

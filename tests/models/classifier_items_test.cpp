@@ -3,6 +3,7 @@
 // functions and the classifier chip use.
 
 #include "ClassifierFixture.h"
+#include "ClassifierParameterReadings.h"
 
 #include "data/MatrixData.h"
 #include "datacontrols/CtrlGroupNewDataObjects.h"
@@ -224,6 +225,36 @@ TEST(ClassifierItems, ACopyOfAModelTrainsOnItsOwn)
               nullptr);
     EXPECT_TRUE(error.contains(QStringLiteral("holds a cv::ml::SVM model, not a cv::ml::DTrees model")))
         << error.toStdString();
+}
+
+// A copy that trains on its own has every parameter of its model, the
+// network's activation parameters included, trained or not; the file a
+// trained model writes leaves some of them out.
+TEST(ClassifierItems, ACopyKeepsEveryParameterOfEveryKind)
+{
+    for (int subKind = 1; subKind <= 8; ++subKind) {
+        SCOPED_TRACE(subKind);
+        const cv::Ptr<cv::ml::StatModel> model = CreateClassifierModel(subKind);
+        SetEveryParameter(*model, 2);
+        const QString untrained = ParameterReadings(*model).join(u'\n');
+        const cv::Ptr<cv::ml::StatModel> copies[] = {CopyClassifierParameters(subKind, *model),
+                                                     CloneClassifierModel(subKind, *model)};
+        for (const cv::Ptr<cv::ml::StatModel>& copy : copies) {
+            ASSERT_NE(copy, nullptr);
+            EXPECT_FALSE(copy->isTrained());
+            EXPECT_EQ(ParameterReadings(*copy).join(u'\n').toStdString(), untrained.toStdString());
+        }
+        ASSERT_TRUE(TrainClassifier(*model));
+        const QString trained = ParameterReadings(*model).join(u'\n');
+        const cv::Ptr<cv::ml::StatModel> parameters = CopyClassifierParameters(subKind, *model);
+        const cv::Ptr<cv::ml::StatModel> clone = CloneClassifierModel(subKind, *model);
+        ASSERT_NE(parameters, nullptr);
+        ASSERT_NE(clone, nullptr);
+        EXPECT_FALSE(parameters->isTrained());
+        EXPECT_TRUE(clone->isTrained());
+        EXPECT_EQ(ParameterReadings(*parameters).join(u'\n').toStdString(), trained.toStdString());
+        EXPECT_EQ(ParameterReadings(*clone).join(u'\n').toStdString(), trained.toStdString());
+    }
 }
 
 // 4.6 clears a network's output range when it is given layers, which only

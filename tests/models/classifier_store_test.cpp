@@ -5,6 +5,7 @@
 // loses nothing.
 
 #include "ClassifierFixture.h"
+#include "ClassifierParameterReadings.h"
 
 #include "common/TextHelpers.h"
 #include "data/SharedNames.h"
@@ -15,6 +16,7 @@
 #include <QDirIterator>
 #include <QTemporaryDir>
 
+#include <map>
 #include <memory>
 
 namespace {
@@ -319,6 +321,177 @@ TEST_F(ClassifierStore, AModelFileOfADeletedItemNeverComesBackUnderTheSameName)
     INewData* again = loaded.FindNewDataByName(QStringLiteral("x"));
     ASSERT_NE(again, nullptr);
     EXPECT_FALSE(GetStatModelOfNewData(again)->isTrained());
+}
+
+// The parameters edited since a model was trained are saved beside its model
+// file, in a field older records lack, and come back as they were; the model
+// comes back as it was trained and predicts so.
+TEST_F(ClassifierStore, PendingParametersComeBackAfterARestartBesideTheTrainedModel)
+{
+    const int kinds[] = {ClassifierSubKindSvm, ClassifierSubKindDTrees, ClassifierSubKindAnnMlp};
+    std::map<int, cv::Mat> answers;
+    std::map<int, QString> pending;
+    for (int subKind : kinds) {
+        INewData* item = AddItem(subKind, QStringLiteral("m%1").arg(subKind));
+        const cv::Ptr<cv::ml::StatModel> model = GetStatModelOfNewData(item);
+        ASSERT_TRUE(TrainClassifier(*model));
+        answers[subKind] = Answers(*model);
+        const cv::Ptr<cv::ml::StatModel> parameters = CopyClassifierParameters(subKind, *model);
+        if (auto svm = parameters.dynamicCast<cv::ml::SVM>()) {
+            svm->setGamma(0.05);
+            svm->setC(10);
+        } else if (auto network = parameters.dynamicCast<cv::ml::ANN_MLP>()) {
+            network->setLayerSizes(cv::Mat((cv::Mat_<int>(1, 3) << 2, 5, 1)));
+            network->setActivationFunction(cv::ml::ANN_MLP::GAUSSIAN, 0.5, 2);
+        } else {
+            auto trees = parameters.dynamicCast<cv::ml::DTrees>();
+            trees->setMaxDepth(1);
+            trees->setPriors(cv::Mat((cv::Mat_<float>(1, 2) << 2, 1)));
+        }
+        ASSERT_TRUE(SetPendingParametersOfNewData(item, parameters));
+        pending[subKind] = ParameterReadings(*parameters).join(u'\n');
+    }
+    ASSERT_EQ(Save(), 0);
+    EXPECT_TRUE(dialogs.messages().empty()) << dialogs.messageTexts().join(u'|').toStdString();
+    const QStringList records = IndexRecords(dataFolder);
+    ASSERT_EQ(records.size(), 3);
+    for (const QString& record : records) {
+        const QStringList fields = record.split(u'\t');
+        ASSERT_EQ(fields.size(), 4) << record.toStdString();
+        EXPECT_NE(fields[2], fields[3]);
+        EXPECT_TRUE(fields[3].startsWith(storeFolder + fields[1] + u'.')) << fields[3].toStdString();
+        EXPECT_TRUE(QFileInfo(fields[3]).isFile());
+    }
+    const QStringList files = StoreFiles();
+    EXPECT_EQ(files.size(), 6);
+
+    FakeWorkspaceHost loaded;
+    Restart(loaded);
+    EXPECT_TRUE(dialogs.messages().empty()) << dialogs.messageTexts().join(u'|').toStdString();
+    for (int subKind : kinds) {
+        SCOPED_TRACE(subKind);
+        INewData* item = loaded.FindNewDataByName(QStringLiteral("m%1").arg(subKind));
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->GetDirtyFlag(), 0);
+        const cv::Ptr<cv::ml::StatModel> model = GetStatModelOfNewData(item);
+        ASSERT_TRUE(model->isTrained());
+        EXPECT_EQ(cv::norm(Answers(*model), answers[subKind], cv::NORM_INF), 0);
+        const cv::Ptr<cv::ml::StatModel> parameters = GetPendingParametersOfNewData(item);
+        ASSERT_NE(parameters, nullptr);
+        EXPECT_EQ(ParameterReadings(*parameters).join(u'\n').toStdString(), pending[subKind].toStdString());
+        EXPECT_TRUE(TextOf(*item, NewDataTextDisplay).endsWith(QStringLiteral(" parameters changed since trained!)")));
+    }
+    // Clean: the next save keeps both files.
+    ASSERT_EQ(loaded.SaveFamily(NewDataKindStatModel, dataFolder), 0);
+    EXPECT_EQ(StoreFiles(), files);
+
+    // Trained again: the record names the model file only, and the parameters file goes.
+    INewData* svm = loaded.FindNewDataByName(QStringLiteral("m%1").arg(ClassifierSubKindSvm));
+    const cv::Ptr<cv::ml::StatModel> retrained = CopyClassifierParameters(ClassifierSubKindSvm,
+                                                                          *GetTrainingParametersOfNewData(svm));
+    ASSERT_TRUE(TrainClassifier(*retrained));
+    SetStatModelOfNewData(svm, retrained);
+    svm->SetDirtyFlag(1);
+    EXPECT_EQ(TextOf(*svm, NewDataTextDisplay), QStringLiteral("m8(cv::ml::SVM)"));
+    ASSERT_EQ(loaded.SaveFamily(NewDataKindStatModel, dataFolder), 0);
+    EXPECT_EQ(StoreFiles().size(), 5);
+    FakeWorkspaceHost again;
+    Restart(again);
+    svm = again.FindNewDataByName(QStringLiteral("m%1").arg(ClassifierSubKindSvm));
+    EXPECT_EQ(GetPendingParametersOfNewData(svm), nullptr);
+    EXPECT_EQ(GetStatModelOfNewData(svm).dynamicCast<cv::ml::SVM>()->getGamma(), 0.05);
+    EXPECT_NE(GetPendingParametersOfNewData(again.FindNewDataByName(QStringLiteral("m%1").arg(ClassifierSubKindDTrees))),
+              nullptr);
+}
+
+// A parameters file that is not what the program writes is refused with a
+// text, and the item comes back with its trained model only, marked modified.
+TEST_F(ClassifierStore, DamagedParametersFilesLeaveTheTrainedModelAlone)
+{
+    auto svm = cv::ml::SVM::create();
+    ASSERT_TRUE(TrainClassifier(*svm));
+    svm->save((storeFolder + QStringLiteral("svm.xml")).toStdString());
+    std::string good;
+    QString error;
+    ASSERT_TRUE(WriteClassifierParametersText(ClassifierSubKindSvm, *svm, good, error));
+    std::string trees;
+    ASSERT_TRUE(WriteClassifierParametersText(ClassifierSubKindDTrees, *CreateClassifierModel(ClassifierSubKindDTrees),
+                                              trees, error));
+    const auto edited = [&](const std::string& from, const std::string& to) {
+        std::string text = good;
+        const size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return at == std::string::npos ? text : text.replace(at, from.size(), to);
+    };
+    // The kernel, the last of the values, is RBF (2).
+    ASSERT_NE(good.find("2</values>"), std::string::npos) << good;
+    const struct
+    {
+        const char* name;
+        std::string text;
+        const char* reason;
+    } rows[] = {
+        {"cut", good.substr(0, good.size() / 2), "cut"},
+        {"trees", trees, "holds no parameters of a cv::ml::SVM model."},
+        {"model", std::string(), "holds no parameters of a statistical model."},
+        {"short", edited("2</values>", "</values>"), "does not hold the 12 values"},
+        {"word", edited("2</values>", "kernel</values>"), "holds a value 12 that is not an integer."},
+        {"kernel", edited("2</values>", "9</values>"), "holds a parameter the library refuses: kernel type: 9"},
+        {"nan", edited("<values>\n    100 1. ", "<values>\n    100 .Nan "), "holds a value 2 that is not a finite number."},
+        {"format", edited("<format>1</format>", "<format>2</format>"), "holds no parameters of a statistical model."},
+    };
+    QString index;
+    // A network's layers that would have it allocate terabytes.
+    auto network = cv::ml::ANN_MLP::create();
+    network->setLayerSizes(std::vector<int>{2, 3, 1});
+    std::string layers;
+    ASSERT_TRUE(WriteClassifierParametersText(ClassifierSubKindAnnMlp, *network, layers, error));
+    const size_t at = layers.find("<rows>3</rows>");
+    ASSERT_NE(at, std::string::npos) << layers;
+    layers.replace(at, 14, "<rows>4</rows>");
+    const size_t data = layers.find("2 3 1", at);
+    ASSERT_NE(data, std::string::npos) << layers;
+    layers.replace(data, 5, "2 9999999 9999999 1");
+    ASSERT_TRUE(WriteBytes(storeFolder + QStringLiteral("layers.9.xml"), QByteArray::fromStdString(layers)));
+    auto trained = cv::ml::ANN_MLP::create();
+    ASSERT_TRUE(TrainClassifier(*trained));
+    trained->save((storeFolder + QStringLiteral("net.xml")).toStdString());
+    index += QStringLiteral("6\tlayers\t%1net.xml\t%1layers.9.xml\r\n").arg(storeFolder);
+    for (const auto& row : rows) {
+        const QString path = storeFolder + QString::fromLatin1(row.name) + QStringLiteral(".9.xml");
+        std::string text = row.text;
+        if (text.empty()) {
+            std::string model;
+            ASSERT_TRUE(WriteClassifierModelText(*svm, model, error));
+            text = model;
+        }
+        ASSERT_TRUE(WriteBytes(path, QByteArray::fromStdString(text)));
+        index += QStringLiteral("7\t%1\t%2svm.xml\t%3\r\n").arg(QString::fromLatin1(row.name), storeFolder, path);
+    }
+    ASSERT_TRUE(WriteBytes(dataFolder + ClassifierIndexFileName, Utf16Le(index)));
+    FakeWorkspaceHost loaded;
+    Restart(loaded);
+    ASSERT_EQ(dialogs.messages().size(), std::size(rows) + 1);
+    ASSERT_EQ(info.ErrorCount(), static_cast<int>(std::size(rows)) + 1);
+    INewData* net = loaded.FindNewDataByName(QStringLiteral("layers"));
+    ASSERT_NE(net, nullptr);
+    EXPECT_TRUE(GetStatModelOfNewData(net)->isTrained());
+    EXPECT_EQ(GetPendingParametersOfNewData(net), nullptr);
+    EXPECT_TRUE(info.records[0].m_strContent.contains(QStringLiteral("a list of layer sizes a network can be given")))
+        << info.records[0].m_strContent.toStdString();
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(rows[i].name);
+        INewData* item = loaded.FindNewDataByName(QString::fromLatin1(rows[i].name));
+        ASSERT_NE(item, nullptr);
+        EXPECT_TRUE(GetStatModelOfNewData(item)->isTrained());
+        EXPECT_EQ(GetPendingParametersOfNewData(item), nullptr);
+        EXPECT_EQ(item->GetDirtyFlag(), 1);
+        const QString path = storeFolder + QString::fromLatin1(rows[i].name) + QStringLiteral(".9.xml");
+        EXPECT_EQ(dialogs.messageTexts()[static_cast<int>(i) + 1],
+                  QStringLiteral("Restore svm classfifier file:\n\t%1 \tfailed!").arg(path));
+        EXPECT_TRUE(info.records[i + 1].m_strContent.contains(QString::fromLatin1(rows[i].reason)))
+            << info.records[i + 1].m_strContent.toStdString();
+    }
 }
 
 // ------------------------------------------------------------ kill safety

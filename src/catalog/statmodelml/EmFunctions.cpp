@@ -3,10 +3,11 @@
 namespace {
 
 // The trained flag and what the training computed, once the item has the mixture.
-int EndMixtureTraining(CRunArguments& in, CRunResults& out, INewData* item, const cv::Ptr<cv::ml::EM>& mixture,
-                       bool trained, const cv::Mat& logLikelihoods, const cv::Mat& labels, const cv::Mat& probabilities)
+int EndMixtureTraining(CRunArguments& in, CRunResults& out, const statmodel::SModel<cv::ml::EM>& read,
+                       const cv::Ptr<cv::ml::EM>& mixture, bool trained, const cv::Mat& logLikelihoods,
+                       const cv::Mat& labels, const cv::Mat& probabilities)
 {
-    if (!statmodel::KeepTrainedModel(in, out, item, mixture))
+    if (!statmodel::KeepTrainedModel(in, out, read, mixture))
         return out.Stopped();
     out.Int(trained ? 1 : 0);
     out.Matrix(logLikelihoods);
@@ -52,7 +53,7 @@ int CStatModelMachineLearningEMTrainEM::Run(CRunArguments& in, CRunResults& out)
     const auto copy = statmodel::TrainingCopy(out, mixture);
     cv::Mat logLikelihoods, labels, probabilities;
     const bool trained = copy->trainEM(samples, logLikelihoods, labels, probabilities);
-    return EndMixtureTraining(in, out, mixture.item, copy, trained, logLikelihoods, labels, probabilities);
+    return EndMixtureTraining(in, out, mixture, copy, trained, logLikelihoods, labels, probabilities);
 }
 
 int CStatModelMachineLearningEMTrainE::Run(CRunArguments& in, CRunResults& out)
@@ -66,7 +67,7 @@ int CStatModelMachineLearningEMTrainE::Run(CRunArguments& in, CRunResults& out)
     const auto copy = statmodel::TrainingCopy(out, mixture);
     cv::Mat logLikelihoods, labels, probabilities;
     const bool trained = copy->trainE(samples, means, covariances, weights, logLikelihoods, labels, probabilities);
-    return EndMixtureTraining(in, out, mixture.item, copy, trained, logLikelihoods, labels, probabilities);
+    return EndMixtureTraining(in, out, mixture, copy, trained, logLikelihoods, labels, probabilities);
 }
 
 int CStatModelMachineLearningEMTrainM::Run(CRunArguments& in, CRunResults& out)
@@ -77,5 +78,5 @@ int CStatModelMachineLearningEMTrainM::Run(CRunArguments& in, CRunResults& out)
     const auto copy = statmodel::TrainingCopy(out, mixture);
     cv::Mat logLikelihoods, labels, probabilities;
     const bool trained = copy->trainM(samples, probabilities0, logLikelihoods, labels, probabilities);
-    return EndMixtureTraining(in, out, mixture.item, copy, trained, logLikelihoods, labels, probabilities);
+    return EndMixtureTraining(in, out, mixture, copy, trained, logLikelihoods, labels, probabilities);
 }

@@ -106,7 +106,7 @@ SModel<cv::ml::StatModel> ReadStatModel(CRunArguments& in, const CRunResults& ou
         Refuse(out, name, QStringLiteral("holds \"%1\", an untrained %2 model: train it first.")
                               .arg(item->GetName(), ModelClassName(*model)),
                true);
-    return {item, model};
+    return {item, model, GetTrainingParametersOfNewData(item)};
 }
 
 namespace {
@@ -240,8 +240,12 @@ cv::Ptr<cv::ml::StatModel> TrainingCopy(const CRunResults& out, const SModel<cv:
 {
     QString error;
     const int subKind = model.item->GetSubKind();
+    const cv::ml::StatModel& parameters = model.parameters ? *model.parameters : *model.model;
     cv::Ptr<cv::ml::StatModel> copy = update ? CloneClassifierModel(subKind, *model.model, &error)
-                                             : CopyClassifierParameters(subKind, *model.model, &error);
+                                             : CopyClassifierParameters(subKind, parameters, &error);
+    if (copy && update && &parameters != model.model.get() &&
+        !CopyClassifierParametersInto(subKind, parameters, *copy, &error))
+        copy = nullptr;
     if (!copy)
         Refuse(out, QStringLiteral("classifier"),
                QStringLiteral("holds \"%1\", whose model cannot be copied to train: %2")
@@ -250,12 +254,21 @@ cv::Ptr<cv::ml::StatModel> TrainingCopy(const CRunResults& out, const SModel<cv:
     return copy;
 }
 
-bool KeepTrainedModel(CRunArguments& in, CRunResults& out, INewData* item, cv::Ptr<cv::ml::StatModel> trained)
+bool KeepTrainedModel(CRunArguments& in, CRunResults& out, const SModel<cv::ml::StatModel>& model,
+                      cv::Ptr<cv::ml::StatModel> trained)
 {
     // The library gives no steps while it trains: the run is done then.
     if (!in.GoOn(1, 1))
         return false;
-    out.ChangeAfterRun(item, [item, trained] { SetStatModelOfNewData(item, trained); });
+    INewData* item = model.item;
+    // An edit sets new pending parameters: one made while the run trained is newer than the training.
+    const cv::Ptr<cv::ml::StatModel> startedFrom = model.parameters;
+    out.ChangeAfterRun(item, [item, trained, startedFrom] {
+        const cv::Ptr<cv::ml::StatModel> pending = GetPendingParametersOfNewData(item);
+        SetStatModelOfNewData(item, trained);
+        if (pending && pending != startedFrom)
+            SetPendingParametersOfNewData(item, pending);
+    });
     return true;
 }
 

@@ -7,7 +7,9 @@
 //
 // A training never changes the item's model while it runs: it trains a copy,
 // which the item takes once the run has succeeded (a run that fails or is
-// stopped leaves the model as it was).
+// stopped leaves the model as it was). It starts from the parameters edited
+// since the model was trained, if any (the item's pending parameters), which
+// end with it.
 
 #include "calls/CatalogueFunction.h"
 #include "models/ClassifierItems.h"
@@ -73,6 +75,8 @@ struct SModel
 {
     INewData* item = nullptr;
     cv::Ptr<Model> model;
+    // What a training of the item starts from: its pending parameters, else the model.
+    cv::Ptr<Model> parameters;
     Model* operator->() const { return model.get(); }
     Model& operator*() const { return *model; }
 };
@@ -88,7 +92,7 @@ SModel<Model> ReadModel(CRunArguments& in, const CRunResults& out, EModel state)
 {
     const SModel<cv::ml::StatModel> read = ReadStatModel(
         in, out, state, [](const cv::ml::StatModel& model) { return dynamic_cast<const Model*>(&model) != nullptr; });
-    return {read.item, read.model.template dynamicCast<Model>()};
+    return {read.item, read.model.template dynamicCast<Model>(), read.parameters.template dynamicCast<Model>()};
 }
 
 // The library's name of the model's class ("cv::ml::SVM").
@@ -105,7 +109,8 @@ cv::Ptr<cv::ml::TrainData> ReadTrainingData(CRunArguments& in, const CRunResults
 cv::Ptr<cv::ml::TrainData> ReadSamplesAndResponses(CRunArguments& in, const CRunResults& out);
 
 // What the model needs of data it trains on: responses for every model but
-// EM, class labels for the classifying ones.
+// EM, class labels for the classifying ones. Given the parameters a training
+// starts from (SModel::parameters).
 void CheckTrainingData(const CRunResults& out, const cv::ml::StatModel& model, const cv::ml::TrainData& data);
 // What computing the model's error on the data needs: responses, and samples
 // as wide as a tree model's variables.
@@ -116,26 +121,38 @@ void CheckTreeSamples(const CRunResults& out, const cv::ml::StatModel& model, co
 
 // ------------------------------------------------------------ training
 
-// The model a training works on: a new one with the item's parameters, or a
-// copy of the whole model when the training updates it.
+// The model a training works on: a new one with the parameters it starts
+// from, or, when the training updates the model, a copy of the whole model
+// given those parameters.
 cv::Ptr<cv::ml::StatModel> TrainingCopy(const CRunResults& out, const SModel<cv::ml::StatModel>& model,
                                         bool update = false);
 template <class Model>
 cv::Ptr<Model> TrainingCopy(const CRunResults& out, const SModel<Model>& model)
 {
-    return TrainingCopy(out, SModel<cv::ml::StatModel>{model.item, model.model}).template dynamicCast<Model>();
+    return TrainingCopy(out, SModel<cv::ml::StatModel>{model.item, model.model, model.parameters})
+        .template dynamicCast<Model>();
 }
 
 // After the library's training call: false when the run was stopped meanwhile
 // (the body then returns out.Stopped()); else the item takes the trained
-// model once the run has succeeded.
-bool KeepTrainedModel(CRunArguments& in, CRunResults& out, INewData* item, cv::Ptr<cv::ml::StatModel> trained);
+// model once the run has succeeded. Its pending parameters end then, unless
+// they were edited while the run trained (not those `model` started from).
+bool KeepTrainedModel(CRunArguments& in, CRunResults& out, const SModel<cv::ml::StatModel>& model,
+                      cv::Ptr<cv::ml::StatModel> trained);
+template <class Model>
+bool KeepTrainedModel(CRunArguments& in, CRunResults& out, const SModel<Model>& model,
+                      cv::Ptr<cv::ml::StatModel> trained)
+{
+    return KeepTrainedModel(in, out, SModel<cv::ml::StatModel>{model.item, model.model, model.parameters},
+                            std::move(trained));
+}
 
 // ------------------------------------------------------------ SVM grids
 
 // The six grids of the search, in the library's order (C, gamma, p, nu,
 // coef0, degree): each grid parameter that converts (a CV_64F matrix of at
-// least one row and three columns), else the library's default. `made` reads
+// least one row and three columns), else the library's default; `svm` gives
+// the type and kernel the search trains (its parameters). `made` reads
 // them as ParamGrid::create does (bounds in order, the step at least 1).
 // Refuses grids with numbers that are not finite, and a search so large that
 // it would not end in practice.

@@ -20,13 +20,13 @@ int SearchAndTrain(CRunArguments& in, CRunResults& out, const statmodel::SModel<
                    const cv::Ptr<cv::ml::TrainData>& data, bool madeGrids)
 {
     const int folds = in.Int();
-    const std::array<cv::ml::ParamGrid, 6> grids = statmodel::ReadGrids(in, out, *svm, folds, madeGrids);
+    const std::array<cv::ml::ParamGrid, 6> grids = statmodel::ReadGrids(in, out, *svm.parameters, folds, madeGrids);
     const bool balanced = in.Int() != 0;
-    statmodel::CheckTrainingData(out, *svm, *data);
+    statmodel::CheckTrainingData(out, *svm.parameters, *data);
     const auto copy = statmodel::TrainingCopy(out, svm);
     const bool trained =
         copy->trainAuto(data, folds, grids[0], grids[1], grids[2], grids[3], grids[4], grids[5], balanced);
-    if (!statmodel::KeepTrainedModel(in, out, svm.item, copy))
+    if (!statmodel::KeepTrainedModel(in, out, svm, copy))
         return out.Stopped();
     return out.Int(trained ? 1 : 0);
 }

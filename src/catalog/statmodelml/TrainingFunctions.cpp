@@ -19,10 +19,10 @@ int CStatModelMachineLearningTrain1::Run(CRunArguments& in, CRunResults& out)
     in.Skip();
     // The box is the library's flag word: checked, it updates the model.
     const int flags = in.Int();
-    statmodel::CheckTrainingData(out, *model, *data);
+    statmodel::CheckTrainingData(out, *model.parameters, *data);
     const auto copy = statmodel::TrainingCopy(out, model, (flags & cv::ml::StatModel::UPDATE_MODEL) != 0);
     const bool trained = copy->train(data, flags);
-    if (!statmodel::KeepTrainedModel(in, out, model.item, copy))
+    if (!statmodel::KeepTrainedModel(in, out, model, copy))
         return out.Stopped();
     return out.Int(trained ? 1 : 0);
 }
@@ -32,10 +32,10 @@ int CStatModelMachineLearningTrain2::Run(CRunArguments& in, CRunResults& out)
     const auto model = statmodel::ReadStatModel(in, out, statmodel::EModel::Any);
     // What the library's train(samples, layout, responses) trains on.
     const cv::Ptr<cv::ml::TrainData> data = statmodel::ReadSamplesAndResponses(in, out);
-    statmodel::CheckTrainingData(out, *model, *data);
+    statmodel::CheckTrainingData(out, *model.parameters, *data);
     const auto copy = statmodel::TrainingCopy(out, model);
     const bool trained = copy->train(data);
-    if (!statmodel::KeepTrainedModel(in, out, model.item, copy))
+    if (!statmodel::KeepTrainedModel(in, out, model, copy))
         return out.Stopped();
     return out.Int(trained ? 1 : 0);
 }

@@ -5,6 +5,8 @@
 
 #include "StatModelTestSupport.h"
 
+#include "../../models/ClassifierParameterReadings.h"
+
 #include "catalog/statmodelml/ModelRecordConversions.h"
 #include "support/ChangeCounter.h"
 #include "support/WaitFor.h"
@@ -149,6 +151,159 @@ TEST_F(StatModelTest, TrainingWithNewDataUpdatesACopyOfTheWholeModel)
     EXPECT_TRUE(SameMatrix(nearest(*ModelOf(item)), nearest(*direct)));
     // The model the item held learnt nothing new.
     EXPECT_TRUE(SameMatrix(nearest(*held), nearest(*Trained(ClassifierSubKindKNearest, first))));
+}
+
+// A training starts from every parameter of the item's model, whether it
+// trains anew (a new model with the parameters) or updates a copy of the
+// whole model: each getter reads what it reads of the same model trained
+// directly, and after a retraining what it read before.
+TEST_F(StatModelTest, ARetrainingKeepsEveryParameterOfTheItemsModel)
+{
+    const SDataSet letters = LetterData(2, 15);
+    SDataSet numbers = letters;
+    numbers.responses.convertTo(numbers.responses, CV_32F, 1, -'A');
+    for (int subKind = 1; subKind <= 8; ++subKind) {
+        SCOPED_TRACE(subKind);
+        const SDataSet& data = subKind == ClassifierSubKindAnnMlp ? numbers : letters;
+        const cv::Ptr<cv::ml::StatModel> model = CreateClassifierModel(subKind);
+        SetEveryParameter(*model, data.samples.cols);
+        INewData* item = Classifier(subKind, model);
+        const SCatalogueRun first =
+            Runner("train2").Item("classifier", item).Matrix("samples", data.samples).Matrix("responses", data.responses).Run();
+        ASSERT_EQ(first.result, 0) << first.error.toStdString();
+        ASSERT_TRUE(ModelOf(item)->isTrained());
+        // The library's training sets some parameters itself (an SVM's unused ones to 0).
+        const cv::Ptr<cv::ml::StatModel> direct = CreateClassifierModel(subKind);
+        SetEveryParameter(*direct, data.samples.cols);
+        ASSERT_TRUE(direct->train(cv::ml::TrainData::create(data.samples, cv::ml::ROW_SAMPLE, data.responses)));
+        const std::string readings = ParameterReadings(*direct).join(u'\n').toStdString();
+        EXPECT_EQ(ParameterReadings(*ModelOf(item)).join(u'\n').toStdString(), readings);
+        for (int update : {0, 1}) {
+            SCOPED_TRACE(update);
+            const cv::Ptr<cv::ml::StatModel> before = ModelOf(item);
+            const SCatalogueRun again = Runner("train1")
+                                            .Item("classifier", item)
+                                            .Matrix("samples", data.samples)
+                                            .Matrix("responses", data.responses)
+                                            .Int("be_new_data", update)
+                                            .Run();
+            ASSERT_EQ(again.result, 0) << again.error.toStdString();
+            EXPECT_NE(ModelOf(item), before);
+            EXPECT_TRUE(ModelOf(item)->isTrained());
+            EXPECT_EQ(ParameterReadings(*ModelOf(item)).join(u'\n').toStdString(), readings);
+        }
+    }
+}
+
+// Parameters edited since a model was trained (the item's pending ones) never
+// reach the trained model: the item predicts and computes its error as
+// trained (a kernel of new parameters over the old support vectors would give
+// another error), and its next training, anew or as an update, uses them.
+TEST_F(StatModelTest, EditedParametersWaitForTheNextTraining)
+{
+    const SDataSet letters = LetterData(4, 25);
+    const struct
+    {
+        int subKind;
+        int update;
+        std::function<void(cv::ml::StatModel&)> edit;
+    } rows[] = {{ClassifierSubKindSvm, 0,
+                 [](cv::ml::StatModel& m) {
+                     auto& svm = dynamic_cast<cv::ml::SVM&>(m);
+                     svm.setGamma(0.05);
+                     svm.setC(10);
+                 }},
+                {ClassifierSubKindDTrees, 1,
+                 [](cv::ml::StatModel& m) { dynamic_cast<cv::ml::DTrees&>(m).setMaxDepth(1); }}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.subKind);
+        INewData* item = Classifier(row.subKind);
+        ASSERT_EQ(Runner("train2").Item("classifier", item).Matrix("samples", letters.samples).Matrix("responses", letters.responses).Run().result, 0);
+        const cv::Ptr<cv::ml::StatModel> trained = ModelOf(item);
+        const cv::Ptr<cv::ml::StatModel> edited = CopyClassifierParameters(row.subKind, *trained);
+        row.edit(*edited);
+        ASSERT_TRUE(SetPendingParametersOfNewData(item, edited));
+
+        // As trained, through the functions.
+        const cv::Ptr<cv::ml::TrainData> split =
+            cv::ml::TrainData::create(letters.samples, cv::ml::ROW_SAMPLE, letters.responses);
+        split->setTrainTestSplitRatio(0.8, false);
+        cv::Mat expected;
+        const float error = trained->calcError(split, true, expected);
+        const SCatalogueRun calc = Runner("calcerror")
+                                       .Item("classifier", item)
+                                       .Matrix("samples", letters.samples)
+                                       .Matrix("responses", letters.responses)
+                                       .Double("train_ratio", 0.8)
+                                       .Int("be_test", 1)
+                                       .Run();
+        ASSERT_EQ(calc.result, 0) << calc.error.toStdString();
+        EXPECT_EQ(calc.NumberAt(0), error);
+        EXPECT_TRUE(SameMatrix(calc.MatrixAt(1), expected));
+        EXPECT_EQ(ModelOf(item), trained);
+
+        // Trained again: with the edited parameters, which are no longer pending.
+        const SCatalogueRun again = Runner("train1")
+                                        .Item("classifier", item)
+                                        .Matrix("samples", letters.samples)
+                                        .Matrix("responses", letters.responses)
+                                        .Int("be_new_data", row.update)
+                                        .Run();
+        ASSERT_EQ(again.result, 0) << again.error.toStdString();
+        EXPECT_EQ(GetPendingParametersOfNewData(item), nullptr);
+        const cv::Ptr<cv::ml::StatModel> direct = CreateClassifierModel(row.subKind);
+        row.edit(*direct);
+        const cv::Ptr<cv::ml::TrainData> data =
+            cv::ml::TrainData::create(letters.samples, cv::ml::ROW_SAMPLE, letters.responses);
+        data->setTrainTestSplitRatio(0.9, false);
+        ASSERT_TRUE(direct->train(data));
+        cv::Mat got;
+        cv::Mat want;
+        ModelOf(item)->predict(letters.samples, got);
+        direct->predict(letters.samples, want);
+        EXPECT_TRUE(SameMatrix(got, want));
+        EXPECT_EQ(ParameterReadings(*ModelOf(item)).join(u'\n').toStdString(),
+                  ParameterReadings(*direct).join(u'\n').toStdString());
+    }
+}
+
+// The item takes the trained model when the run has ended: parameters edited
+// while it trained are newer than the training and stay pending.
+TEST_F(StatModelTest, AnEditWhileATrainingRunsStaysPending)
+{
+    const SDataSet letters = LetterData(3, 10);
+    INewData* item = Classifier(ClassifierSubKindSvm);
+    NamedValues inputs, parameters, results;
+    CVariantValue carried;
+    carried.SetObjectPointer(item);
+    inputs.emplace_back(QStringLiteral("classifier"), carried);
+    CNewDataMatrixData samples, responses;
+    samples.SetValue(letters.samples);
+    responses.SetValue(letters.responses);
+    CVariantValue value;
+    value.SetObjectPointer(&samples);
+    parameters.emplace_back(QString(), value);
+    parameters.emplace_back(QString(), CVariantValue(0));  // samples_layout
+    value.SetObjectPointer(&responses);
+    parameters.emplace_back(QString(), value);
+    for (bool edited : {false, true}) {
+        SCOPED_TRACE(edited);
+        const cv::Ptr<cv::ml::StatModel> trained = ModelOf(item);
+        CRunContext context;
+        ASSERT_EQ(Function("train2").RunBody(context, inputs, parameters, results), 0) << context.GetErrorText().toStdString();
+        results.clear();
+        // Made while the body ran: the model it started from is untrained, then trained.
+        cv::Ptr<cv::ml::StatModel> newer;
+        if (edited) {
+            newer = CopyClassifierParameters(ClassifierSubKindSvm, *trained);
+            newer.dynamicCast<cv::ml::SVM>()->setC(4);
+            ASSERT_TRUE(SetPendingParametersOfNewData(item, newer));
+        }
+        context.AnnounceChanges({item}, true);
+        EXPECT_NE(ModelOf(item), trained);
+        EXPECT_TRUE(ModelOf(item)->isTrained());
+        EXPECT_EQ(GetPendingParametersOfNewData(item), newer);
+    }
 }
 
 // --------------------------------------------------------- data and grids
