@@ -155,19 +155,20 @@ INewData* RestoreClassifierItem(int subKind, const QStringList& fields, bool& re
         return nullptr;
     }
     item->SetName(fields.value(1));
-    const QString path =
-        ResolveValueFilePath(fields.size() > 2 ? fields[2] : QString(), GetStoreFolder(ClassifierStoreFolderName));
-    NoteNewDataValueFileRead(path);
-
+    const QString recorded = fields.value(2);
     cv::Ptr<cv::ml::StatModel> model;
     QString error;
+    const QString path = recorded.isEmpty()
+                             ? QString()
+                             : ResolveValueFilePath(recorded, GetStoreFolder(ClassifierStoreFolderName), &error);
+    NoteNewDataValueFileRead(path);
     if (!path.isEmpty())
         restored = ReadClassifierModelFile(subKind, path, model, error);
-    else
+    else if (recorded.isEmpty())
         error = QStringLiteral("The record of \"%1\" names no model file.").arg(item->GetName());
     if (!restored) {
         const SStoreTexts& texts = StoreTexts[subKind];
-        Report(texts.restore, path, texts.restoreSource, error);
+        Report(texts.restore, path.isEmpty() ? recorded : path, texts.restoreSource, error);
         model = CreateClassifierModel(subKind);
         item->SetDirtyFlag(1);
     }

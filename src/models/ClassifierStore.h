@@ -53,7 +53,8 @@ QString MakeClassifierRecordText(const INewData& item, const cv::ml::StatModel* 
                                  const CClassifierModelFile& file);
 
 // The item of an index record (field 1 the name, field 2 the model file path,
-// read as written, else from the store folder when the program folder moved).
+// a file of the store folder as ResolveValueFilePath takes it; a path it
+// refuses is a file that cannot be read).
 // When the file cannot be read as a trained model of the sub-kind, the
 // sub-kind's "Restore ... classfifier file" message and an Error record report
 // it and the item gets a new model and is marked dirty; `restored` is false

@@ -11,6 +11,7 @@
 #include "platform/TextFile.h"
 #include "support/FileBytes.h"
 #include "support/FileSizeLimit.h"
+#include "support/StoreRecordPaths.h"
 
 #include <QDirIterator>
 #include <QTemporaryDir>
@@ -319,6 +320,36 @@ TEST_F(ClassifierStore, AModelFileOfADeletedItemNeverComesBackUnderTheSameName)
     INewData* again = loaded.FindNewDataByName(QStringLiteral("x"));
     ASSERT_NE(again, nullptr);
     EXPECT_FALSE(GetStatModelOfNewData(again)->isTrained());
+}
+
+// A model file is a file of the store folder: a record naming a folder, a
+// place outside the store or a path that climbs out of it is refused as a
+// model file that cannot be read (untrained, reported), and nothing is read
+// or made outside the store.
+TEST_F(ClassifierStore, ARecordNamingNoFileOfTheStoreIsRefusedAndMakesNothing)
+{
+    QTemporaryDir outside;
+    ASSERT_TRUE(outside.isValid());
+    auto svm = cv::ml::SVM::create();
+    ASSERT_TRUE(TrainClassifier(*svm));
+    svm->save(outside.filePath(QStringLiteral("svm.xml")).toStdString());
+    svm->save(folder.filePath(QStringLiteral("svm.xml")).toStdString());
+    const QStringList around = PlacesAroundTheStores(folder.path(), outside.path());
+    std::vector<SBadStorePath> cases = BadStorePaths(storeFolder, outside.path() + u'/', QStringLiteral("svm.xml"));
+    cases.push_back({"an empty path", QString()});
+    for (const SBadStorePath& bad : cases) {
+        SCOPED_TRACE(bad.what);
+        ASSERT_TRUE(WriteBytes(dataFolder + ClassifierIndexFileName, Utf16Le("7\tbad\t" + bad.recorded + "\r\n")));
+        FakeWorkspaceHost loaded;
+        Restart(loaded);
+        INewData* item = loaded.FindNewDataByName(QStringLiteral("bad"));
+        ASSERT_NE(item, nullptr);
+        EXPECT_FALSE(GetStatModelOfNewData(item)->isTrained());
+        EXPECT_EQ(dynamic_cast<CClassifierModelFile*>(item)->GetModelFile(), QString());
+        EXPECT_EQ(info.ErrorCount(), 1);
+        ASSERT_EQ(loaded.SaveFamily(NewDataKindStatModel, dataFolder), 0);
+        EXPECT_EQ(PlacesAroundTheStores(folder.path(), outside.path()), around);
+    }
 }
 
 // ------------------------------------------------------------ kill safety

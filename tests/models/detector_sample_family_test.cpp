@@ -8,14 +8,17 @@
 
 #include "controls/CtrlGroupSampleDataArray.h"
 #include "data/DetectorSampleData.h"
+#include "data/MatrixStore.h"
 #include "dialogs/DlgSelectSampleFolder.h"
 #include "models/DetectorSampleFamily.h"
 #include "models/ModelFamilies.h"
 #include "support/FileBytes.h"
 #include "support/RunningInfoRecorder.h"
+#include "support/StoreRecordPaths.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <opencv2/imgcodecs.hpp>
 
 #include <memory>
@@ -232,6 +235,39 @@ TEST_F(DetectorSampleFamily, DamagedOrMissingStoreFilesAreReportedAndTheRestIsKe
     EXPECT_TRUE(output.contains("holds 2 entries; the record of good announces 3")) << output.toStdString();
     EXPECT_TRUE(output.contains("Load sample data file:\n\t" + store + "gone.dat \tfailed!")) << output.toStdString();
     EXPECT_EQ(info.ErrorCount(), 3);
+}
+
+// A sample data file is a file of the store folder: a record naming a folder,
+// a place outside the store or a path that climbs out of it is refused (an
+// item without entries), and nothing is read or made outside the store.
+TEST_F(DetectorSampleFamily, ARecordNamingNoFileOfTheStoreIsRefusedAndMakesNothing)
+{
+    QTemporaryDir outside;
+    ASSERT_TRUE(outside.isValid());
+    const QByteArray entries = (images + "/a.png 1 0 0 5 5\r\n").toUtf8();
+    ASSERT_TRUE(WriteBytes(outside.filePath("s.dat"), entries));
+    ASSERT_TRUE(WriteBytes(folder.filePath("s.dat"), entries));
+    const QString store = GetStoreFolder(DetectorSampleStoreFolderName);
+    ASSERT_TRUE(QDir().mkpath(store));
+    const QString index = dataFolder + "detector_sample_data.dat";
+    const QStringList around = PlacesAroundTheStores(folder.path(), outside.path());
+    std::vector<SBadStorePath> cases = BadStorePaths(store, outside.path() + u'/', QStringLiteral("s.dat"));
+    cases.push_back({"an empty path", QString()});
+    for (const SBadStorePath& bad : cases) {
+        SCOPED_TRACE(bad.what);
+        ASSERT_TRUE(WriteBytes(index, Utf16Le("0\tbad\t1\t" + bad.recorded + "\r\n")));
+        ReleaseDataTypes();
+        RegisterDataTypes(GetModelFamilyRegistrations());
+        RunningInfoRecorder info;
+        FakeWorkspaceHost loaded;
+        ASSERT_EQ(loaded.LoadFamily(NewDataKindDetectorSample, dataFolder), 0);
+        ASSERT_NE(Item(loaded, 0), nullptr);
+        EXPECT_EQ(Item(loaded, 0)->GetMatrixCount(), 0);
+        EXPECT_EQ(Item(loaded, 0)->GetValueFile(), QString());
+        EXPECT_EQ(info.ErrorCount(), 1);
+        ASSERT_EQ(loaded.SaveFamily(NewDataKindDetectorSample, dataFolder), 0);
+        EXPECT_EQ(PlacesAroundTheStores(folder.path(), outside.path()), around);
+    }
 }
 
 } // namespace
