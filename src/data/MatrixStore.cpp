@@ -154,8 +154,10 @@ QString ResolveValueFilePath(const QString& recordedPath, const QString& storeFo
             // The form the stores write.
         } else if (!absolute.match(recordedPath).hasMatch()) {
             return refuse(QStringLiteral("it is a relative path with folders."));
+        } else if (QFileInfo::exists(recordedPath)) {
+            return refuse(QStringLiteral("it lies outside the store."));
         } else if (!QFileInfo(inStore).isFile()) {
-            // Another program folder's file, and this store has none of its name.
+            // Where the program folder was, and this store has no file of its name.
             return refuse(QStringLiteral("it lies outside, and the store holds no file of its name."));
         }
     }

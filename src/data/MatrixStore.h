@@ -36,13 +36,13 @@ QString GetMatrixValueFilePath(const QString& name);
 // store's index file names; every store reads its records' paths through this.
 // A record names a file directly inside the store folder: the path written
 // there (whether the file is there or not), or a bare file name. An absolute
-// path of another folder, written where the program folder was before it moved
-// or was copied ('/' or '\\' separators, a drive letter), gives the file of
-// the same name in this store folder when that file is there. Anything else is
-// refused, so that no record makes a store read or write outside its folder:
-// an empty path, one that ends in a separator or names a folder, climbs with
-// "..", is relative with folders, or names elsewhere a file that this store
-// does not hold. A refused path gives an empty text and the reason, naming the
+// path of another folder that no longer exists, written where the program
+// folder was before it moved ('/' or '\\' separators, a drive letter), gives
+// the file of the same name in this store folder when that file is there.
+// Anything else is refused, so that no record makes a store read or write
+// outside its folder: an empty path, one that ends in a separator or names a
+// folder, climbs with "..", is relative with folders, names something that is
+// there outside the store, or a file gone that this store does not hold. A refused path gives an empty text and the reason, naming the
 // recorded path, in `refusal`.
 QString ResolveValueFilePath(const QString& recordedPath, const QString& storeFolder, QString* refusal);
 

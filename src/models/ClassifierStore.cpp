@@ -73,6 +73,21 @@ bool IsUsableModelFile(const QString& path)
     return !path.isEmpty() && QFileInfo(path).isFile() && IsNewDataStoreValueFile(path);
 }
 
+// The file an item's record names when the item has no file of its own and
+// nothing is written: "<name>.xml", unless a file is there or another record
+// of the save names it; then a name of the save that no file holds. A restore
+// reads what the record names, so a model the item never had (a file nobody
+// names, left by a load that found its index damaged, or another item's) is
+// never taken.
+QString UnwrittenModelPath(const QString& name)
+{
+    const QString path = GetClassifierModelPath(name);
+    if (!IsBuildingNewDataRecord() || (!QFileInfo::exists(path) && ClaimNewDataValueFile(path)))
+        return path;
+    QString fresh;
+    return MakeNewDataValueFilePath(name, fresh) ? fresh : path;
+}
+
 } // namespace
 
 QString GetClassifierModelPath(const QString& name)
@@ -105,10 +120,10 @@ QString MakeClassifierRecordText(const INewData& item, const cv::ml::StatModel* 
     const bool trained = model && model->isTrained();
     const bool dirty = item.GetDirtyFlag() != 0;
     // The file the record names when nothing is written. A file another record
-    // of the save names already is not shared: an untrained model names the
-    // file of an item that never had one, a trained one is written anew.
+    // of the save names already is not shared: an untrained model names a
+    // file no model is in, a trained one is written anew.
     const auto kept = [&] {
-        return keepsCurrent && ClaimNewDataValueFile(current) ? current : GetClassifierModelPath(name);
+        return keepsCurrent && ClaimNewDataValueFile(current) ? current : UnwrittenModelPath(name);
     };
     if (!trained)
         return Record(name, kept());

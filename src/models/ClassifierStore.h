@@ -8,7 +8,9 @@
 // completely, before the index that names it commits; a clean item keeps the
 // file it has; an untrained model is never written (the library cannot write
 // every untrained model), so its record names the file it had, or
-// "<name>.xml" when it never had one. The files the committed index no
+// "<name>.xml" when it never had one (a name of the save that no file holds
+// when a file is there or another record names it: a restore never takes a
+// model the item did not have). The files the committed index no
 // longer names are removed after the commit, and at load when the index was
 // read whole: a file left by a deleted item never comes back under a new item.
 //

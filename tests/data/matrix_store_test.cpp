@@ -441,6 +441,7 @@ TEST(MatrixStorePaths, ARecordedPathNamesAFileOfTheStoreFolderOrIsRefused)
     const QString store = folder.filePath(QStringLiteral("Store")) + u'/';
     ASSERT_TRUE(WriteBytes(store + "a.mdat", "a"));
     ASSERT_TRUE(QDir().mkpath(store + "sub"));
+    ASSERT_TRUE(WriteBytes(folder.filePath("a.mdat"), "outside"));
     ASSERT_TRUE(WriteBytes(folder.filePath("b.mdat"), "b"));
     const struct {
         QString recorded;
@@ -451,10 +452,12 @@ TEST(MatrixStorePaths, ARecordedPathNamesAFileOfTheStoreFolderOrIsRefused)
         {store + "gone.mdat", store + "gone.mdat"},
         {store + "./a.mdat", store + "a.mdat"},
         {QStringLiteral("a.mdat"), store + "a.mdat"},
-        // Another program folder's, by either separator: this store's file of that name.
+        // Where the program folder was, by either separator: this store's file of that name.
         {QStringLiteral("C:\\old\\Store\\a.mdat"), store + "a.mdat"},
         {QStringLiteral("/old/Store/a.mdat"), store + "a.mdat"},
         {QStringLiteral("/old/Store/gone.mdat"), QString()},
+        // Files outside the store that are there, whatever the store holds.
+        {folder.filePath("a.mdat"), QString()},
         {folder.filePath("b.mdat"), QString()},
         // Folders, climbing and relative folders.
         {QString(), QString()},
