@@ -42,8 +42,9 @@ QString GetMatrixValueFilePath(const QString& name);
 // Anything else is refused, so that no record makes a store read or write
 // outside its folder: an empty path, one that ends in a separator or names a
 // folder, climbs with "..", is relative with folders, names something that is
-// there outside the store, or a file gone that this store does not hold. A refused path gives an empty text and the reason, naming the
-// recorded path, in `refusal`.
+// there outside the store, or a file gone that this store does not hold. A
+// refused path gives an empty text, and the reason, naming the recorded path,
+// in `refusal`.
 QString ResolveValueFilePath(const QString& recordedPath, const QString& storeFolder, QString* refusal);
 
 // The record text (type 2) of a matrix item. A big matrix names its value

@@ -12,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <memory>
 
 namespace {
@@ -295,29 +294,21 @@ TEST_F(ArrayStoreTest, AnEmptyArrayKeepsItsFile)
 // nothing is read or made outside the store.
 TEST_F(ArrayStoreTest, ARecordNamingNoFileOfTheStoreIsRefusedAndMakesNothing)
 {
-    QTemporaryDir outside;
-    ASSERT_TRUE(outside.isValid());
-    const std::vector<cv::Mat> matrices{MakeTestImage(3, 3, CV_16FC2)};
-    ASSERT_TRUE(WriteArrayValueFile(outside.filePath("A.adat"), matrices));
-    ASSERT_TRUE(WriteArrayValueFile(folder.filePath("A.adat"), matrices));
-    const QString store = GetStoreFolder(ArrayStoreFolderName);
-    ASSERT_TRUE(QDir().mkpath(store));
-    const QStringList around = PlacesAroundTheStores(folder.path(), outside.path());
-    std::vector<SBadStorePath> cases = BadStorePaths(store, outside.path() + u'/', QStringLiteral("A.adat"));
-    cases.push_back({"an empty path", QString()});
-    for (const SBadStorePath& bad : cases) {
-        SCOPED_TRACE(bad.what);
-        info.records.clear();
-        WriteIndex("A\t1\t0\t" + bad.recorded);
-        FakeWorkspaceHost loaded;
-        ASSERT_EQ(loaded.LoadFamily(48, dataFolder), 0);
-        ASSERT_EQ(Arrays(loaded).size(), 1u);
-        EXPECT_EQ(Arrays(loaded)[0]->GetMatrixCount(), 0);
-        EXPECT_EQ(Arrays(loaded)[0]->GetValueFile(), QString());
-        EXPECT_EQ(info.ErrorCount(), 1);
-        ASSERT_EQ(loaded.SaveFamily(48, dataFolder), 0);
-        EXPECT_EQ(PlacesAroundTheStores(folder.path(), outside.path()), around);
-    }
+    const auto writeValues = [](const QString& path) {
+        return WriteArrayValueFile(path, {MakeTestImage(3, 3, CV_16FC2)});
+    };
+    ForEachBadStorePath(folder.path(), GetStoreFolder(ArrayStoreFolderName), "A.adat", true, writeValues,
+                        [&](const QString& recorded) {
+                            info.records.clear();
+                            WriteIndex("A\t1\t0\t" + recorded);
+                            FakeWorkspaceHost loaded;
+                            ASSERT_EQ(loaded.LoadFamily(48, dataFolder), 0);
+                            ASSERT_EQ(Arrays(loaded).size(), 1u);
+                            EXPECT_EQ(Arrays(loaded)[0]->GetMatrixCount(), 0);
+                            EXPECT_EQ(Arrays(loaded)[0]->GetValueFile(), QString());
+                            EXPECT_EQ(info.ErrorCount(), 1);
+                            ASSERT_EQ(loaded.SaveFamily(48, dataFolder), 0);
+                        });
 }
 
 // A value file that cannot be written (a full disk) fails the family as a

@@ -12,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <clocale>
 #include <cstring>
 
@@ -389,29 +388,21 @@ TEST_F(MatrixStoreTest, AMovedProgramFolderFallsBackToItsOwnStore)
 // read, and nothing is read or made outside the store.
 TEST_F(MatrixStoreTest, ARecordNamingNoFileOfTheStoreIsRefusedAndMakesNothing)
 {
-    QTemporaryDir outside;
-    ASSERT_TRUE(outside.isValid());
-    const cv::Mat values(40, 40, CV_8U, cv::Scalar(7));
-    ASSERT_TRUE(WriteMatrixValueFile(outside.filePath("m.mdat"), values, VARIANT_TYPE_BYTE));
-    ASSERT_TRUE(WriteMatrixValueFile(folder.filePath("m.mdat"), values, VARIANT_TYPE_BYTE));
-    const QString store = GetStoreFolder(MatrixStoreFolderName);
-    ASSERT_TRUE(QDir().mkpath(store));
-    const QStringList around = PlacesAroundTheStores(folder.path(), outside.path());
-    std::vector<SBadStorePath> cases = BadStorePaths(store, outside.path() + u'/', QStringLiteral("m.mdat"));
-    cases.push_back({"an empty path", QString()});
-    for (const SBadStorePath& bad : cases) {
-        SCOPED_TRACE(bad.what);
-        info.records.clear();
-        WriteIndex({"bad\t40\t40\t8\t1\t1\t" + bad.recorded, "kept\t1\t1\t8\t1\t0\t5"});
-        FakeWorkspaceHost loaded;
-        ASSERT_EQ(loaded.LoadFamily(21, dataFolder), 0);
-        // As for a value file that cannot be read: the record's item is not restored.
-        ASSERT_EQ(Matrices(loaded).size(), 1u);
-        EXPECT_EQ(Matrices(loaded)[0]->GetName(), "kept");
-        EXPECT_EQ(info.ErrorCount(), 1);
-        ASSERT_EQ(loaded.SaveFamily(21, dataFolder), 0);
-        EXPECT_EQ(PlacesAroundTheStores(folder.path(), outside.path()), around);
-    }
+    const auto writeValues = [](const QString& path) {
+        return WriteMatrixValueFile(path, cv::Mat(40, 40, CV_8U, cv::Scalar(7)), VARIANT_TYPE_BYTE);
+    };
+    ForEachBadStorePath(folder.path(), GetStoreFolder(MatrixStoreFolderName), "m.mdat", true, writeValues,
+                        [&](const QString& recorded) {
+                            info.records.clear();
+                            WriteIndex({"bad\t40\t40\t8\t1\t1\t" + recorded, "kept\t1\t1\t8\t1\t0\t5"});
+                            FakeWorkspaceHost loaded;
+                            ASSERT_EQ(loaded.LoadFamily(21, dataFolder), 0);
+                            // As for a value file that cannot be read: the record's item is not restored.
+                            ASSERT_EQ(Matrices(loaded).size(), 1u);
+                            EXPECT_EQ(Matrices(loaded)[0]->GetName(), "kept");
+                            EXPECT_EQ(info.ErrorCount(), 1);
+                            ASSERT_EQ(loaded.SaveFamily(21, dataFolder), 0);
+                        });
 }
 
 TEST(MatrixStoreSizes, BytesAreCheckedAgainstTheLimitWithoutOverflow)

@@ -328,18 +328,14 @@ TEST_F(ClassifierStore, AModelFileOfADeletedItemNeverComesBackUnderTheSameName)
 // or made outside the store.
 TEST_F(ClassifierStore, ARecordNamingNoFileOfTheStoreIsRefusedAndMakesNothing)
 {
-    QTemporaryDir outside;
-    ASSERT_TRUE(outside.isValid());
     auto svm = cv::ml::SVM::create();
     ASSERT_TRUE(TrainClassifier(*svm));
-    svm->save(outside.filePath(QStringLiteral("svm.xml")).toStdString());
-    svm->save(folder.filePath(QStringLiteral("svm.xml")).toStdString());
-    const QStringList around = PlacesAroundTheStores(folder.path(), outside.path());
-    std::vector<SBadStorePath> cases = BadStorePaths(storeFolder, outside.path() + u'/', QStringLiteral("svm.xml"));
-    cases.push_back({"an empty path", QString()});
-    for (const SBadStorePath& bad : cases) {
-        SCOPED_TRACE(bad.what);
-        ASSERT_TRUE(WriteBytes(dataFolder + ClassifierIndexFileName, Utf16Le("7\tbad\t" + bad.recorded + "\r\n")));
+    const auto writeModel = [&svm](const QString& path) {
+        svm->save(path.toStdString());
+        return QFileInfo(path).isFile();
+    };
+    ForEachBadStorePath(folder.path(), storeFolder, "svm.xml", true, writeModel, [&](const QString& recorded) {
+        ASSERT_TRUE(WriteBytes(dataFolder + ClassifierIndexFileName, Utf16Le("7\tbad\t" + recorded + "\r\n")));
         FakeWorkspaceHost loaded;
         Restart(loaded);
         INewData* item = loaded.FindNewDataByName(QStringLiteral("bad"));
@@ -348,8 +344,7 @@ TEST_F(ClassifierStore, ARecordNamingNoFileOfTheStoreIsRefusedAndMakesNothing)
         EXPECT_EQ(dynamic_cast<CClassifierModelFile*>(item)->GetModelFile(), QString());
         EXPECT_EQ(info.ErrorCount(), 1);
         ASSERT_EQ(loaded.SaveFamily(NewDataKindStatModel, dataFolder), 0);
-        EXPECT_EQ(PlacesAroundTheStores(folder.path(), outside.path()), around);
-    }
+    });
 }
 
 // A restore reads only the file its record names. A network whose file
@@ -380,7 +375,7 @@ TEST_F(ClassifierStore, AnUntrainedItemNeverTakesAFileItsRecordDidNotName)
     };
     for (const auto& file : files) {
         for (const bool named : {false, true}) {
-            SCOPED_TRACE(testing::Message() << file.what << (named ? ", net.xml another item's" : ", net.xml nobody's"));
+            SCOPED_TRACE(testing::Message() << file.what << (named ? ", net.xml another's" : ", net.xml nobody's"));
             QDir(storeFolder).removeRecursively();
             ASSERT_TRUE(WriteBytes(stale, QByteArray::fromStdString(trained)));
             if (file.damagedInStore)

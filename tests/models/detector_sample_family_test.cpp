@@ -18,7 +18,6 @@
 
 #include <QCheckBox>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <opencv2/imgcodecs.hpp>
 
 #include <memory>
@@ -242,32 +241,25 @@ TEST_F(DetectorSampleFamily, DamagedOrMissingStoreFilesAreReportedAndTheRestIsKe
 // item without entries), and nothing is read or made outside the store.
 TEST_F(DetectorSampleFamily, ARecordNamingNoFileOfTheStoreIsRefusedAndMakesNothing)
 {
-    QTemporaryDir outside;
-    ASSERT_TRUE(outside.isValid());
-    const QByteArray entries = (images + "/a.png 1 0 0 5 5\r\n").toUtf8();
-    ASSERT_TRUE(WriteBytes(outside.filePath("s.dat"), entries));
-    ASSERT_TRUE(WriteBytes(folder.filePath("s.dat"), entries));
-    const QString store = GetStoreFolder(DetectorSampleStoreFolderName);
-    ASSERT_TRUE(QDir().mkpath(store));
-    const QString index = dataFolder + "detector_sample_data.dat";
-    const QStringList around = PlacesAroundTheStores(folder.path(), outside.path());
-    std::vector<SBadStorePath> cases = BadStorePaths(store, outside.path() + u'/', QStringLiteral("s.dat"));
-    cases.push_back({"an empty path", QString()});
-    for (const SBadStorePath& bad : cases) {
-        SCOPED_TRACE(bad.what);
-        ASSERT_TRUE(WriteBytes(index, Utf16Le("0\tbad\t1\t" + bad.recorded + "\r\n")));
-        ReleaseDataTypes();
-        RegisterDataTypes(GetModelFamilyRegistrations());
-        RunningInfoRecorder info;
-        FakeWorkspaceHost loaded;
-        ASSERT_EQ(loaded.LoadFamily(NewDataKindDetectorSample, dataFolder), 0);
-        ASSERT_NE(Item(loaded, 0), nullptr);
-        EXPECT_EQ(Item(loaded, 0)->GetMatrixCount(), 0);
-        EXPECT_EQ(Item(loaded, 0)->GetValueFile(), QString());
-        EXPECT_EQ(info.ErrorCount(), 1);
-        ASSERT_EQ(loaded.SaveFamily(NewDataKindDetectorSample, dataFolder), 0);
-        EXPECT_EQ(PlacesAroundTheStores(folder.path(), outside.path()), around);
-    }
+    const auto writeEntries = [this](const QString& path) {
+        return WriteBytes(path, (images + "/a.png 1 0 0 5 5\r\n").toUtf8());
+    };
+    ForEachBadStorePath(
+        folder.path(), GetStoreFolder(DetectorSampleStoreFolderName), "s.dat", true, writeEntries,
+        [&](const QString& recorded) {
+            const QString index = dataFolder + "detector_sample_data.dat";
+            ASSERT_TRUE(WriteBytes(index, Utf16Le("0\tbad\t1\t" + recorded + "\r\n")));
+            ReleaseDataTypes();
+            RegisterDataTypes(GetModelFamilyRegistrations());
+            RunningInfoRecorder info;
+            FakeWorkspaceHost loaded;
+            ASSERT_EQ(loaded.LoadFamily(NewDataKindDetectorSample, dataFolder), 0);
+            ASSERT_NE(Item(loaded, 0), nullptr);
+            EXPECT_EQ(Item(loaded, 0)->GetMatrixCount(), 0);
+            EXPECT_EQ(Item(loaded, 0)->GetValueFile(), QString());
+            EXPECT_EQ(info.ErrorCount(), 1);
+            ASSERT_EQ(loaded.SaveFamily(NewDataKindDetectorSample, dataFolder), 0);
+        });
 }
 
 } // namespace

@@ -7,7 +7,6 @@
 #include "support/StoreRecordPaths.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -144,28 +143,21 @@ TEST_F(ObjectDetectorStoreTest, AMovedProgramFolderFindsItsCopiesInItsOwnStore)
 // item comes back empty), and no save ever makes a folder from it.
 TEST_F(ObjectDetectorStoreTest, ARecordNamingNoFileOfTheStoreIsRefusedAndMakesNothing)
 {
-    QTemporaryDir outside;
-    ASSERT_TRUE(outside.isValid());
-    ASSERT_TRUE(QFile::copy(squareCascade, outside.filePath(QStringLiteral("square.xml"))));
-    ASSERT_TRUE(QFile::copy(squareCascade, folder.filePath(QStringLiteral("square.xml"))));
-    ASSERT_TRUE(QDir().mkpath(GetObjectDetectorStoreFolder()));
-    const QStringList around = PlacesAroundTheStores(folder.path(), outside.path());
-    for (const SBadStorePath& bad :
-         BadStorePaths(GetObjectDetectorStoreFolder(), outside.path() + u'/', QStringLiteral("square.xml"))) {
-        SCOPED_TRACE(bad.what);
-        info.records.clear();
-        WriteIndex("0\tbad\t" + bad.recorded + "\r\n");
-        auto restarted = Restart();
-        auto* item = CascadeNamed(*restarted, QStringLiteral("bad"));
-        ASSERT_NE(item, nullptr);
-        EXPECT_TRUE(item->IsCascadeEmpty());
-        EXPECT_EQ(item->GetStoreFile(), QString());
-        EXPECT_EQ(info.ErrorCount(), 1);
-        EXPECT_TRUE(info.AllContents().contains(bad.recorded)) << info.AllContents().toStdString();
-        ASSERT_EQ(restarted->SaveFamily(NewDataKindObjectDetector, dataFolder), 0);
-        EXPECT_EQ(Index(), "0\tbad\t\r\n");
-        EXPECT_EQ(PlacesAroundTheStores(folder.path(), outside.path()), around);
-    }
+    const auto copyCascade = [this](const QString& path) { return QFile::copy(squareCascade, path); };
+    ForEachBadStorePath(folder.path(), GetObjectDetectorStoreFolder(), "square.xml", false, copyCascade,
+                        [&](const QString& recorded) {
+                            info.records.clear();
+                            WriteIndex("0\tbad\t" + recorded + "\r\n");
+                            auto restarted = Restart();
+                            auto* item = CascadeNamed(*restarted, QStringLiteral("bad"));
+                            ASSERT_NE(item, nullptr);
+                            EXPECT_TRUE(item->IsCascadeEmpty());
+                            EXPECT_EQ(item->GetStoreFile(), QString());
+                            EXPECT_EQ(info.ErrorCount(), 1);
+                            EXPECT_TRUE(info.AllContents().contains(recorded)) << info.AllContents().toStdString();
+                            ASSERT_EQ(restarted->SaveFamily(NewDataKindObjectDetector, dataFolder), 0);
+                            EXPECT_EQ(Index(), "0\tbad\t\r\n");
+                        });
 }
 
 TEST_F(ObjectDetectorStoreTest, DpmDetectorsAreMadeAgainFromTheirFilesAtTheNextStart)

@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
 
 #include <vector>
 
@@ -51,4 +53,28 @@ inline QStringList PlacesAroundTheStores(const QString& programFolder, const QSt
             entries << place + u'/' + entry;
     }
     return entries;
+}
+
+// Runs `run` with each path of BadStorePaths (and an empty path when
+// `emptyIsBad`) after `writeFile` (answering whether it wrote) has put a
+// readable `fileName` outside the program folder and in it, and the store
+// folder is made; after each, nothing around the stores may have changed.
+template <class WriteFile, class Run>
+void ForEachBadStorePath(const QString& programFolder, const QString& store, const QString& fileName, bool emptyIsBad,
+                         WriteFile writeFile, Run run)
+{
+    QTemporaryDir outside;
+    ASSERT_TRUE(outside.isValid());
+    ASSERT_TRUE(writeFile(outside.filePath(fileName)));
+    ASSERT_TRUE(writeFile(programFolder + u'/' + fileName));
+    ASSERT_TRUE(QDir().mkpath(store));
+    const QStringList around = PlacesAroundTheStores(programFolder, outside.path());
+    std::vector<SBadStorePath> cases = BadStorePaths(store, outside.path() + u'/', fileName);
+    if (emptyIsBad)
+        cases.push_back({"an empty path", QString()});
+    for (const SBadStorePath& bad : cases) {
+        SCOPED_TRACE(bad.what);
+        run(bad.recorded);
+        EXPECT_EQ(PlacesAroundTheStores(programFolder, outside.path()), around);
+    }
 }
