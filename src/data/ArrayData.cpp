@@ -352,13 +352,17 @@ int CNewDataCreateArray::RestoreNewData(const QStringList& fields)
         GetArrayStoreReport().Report(RestoreSource,
                                      QStringLiteral("Restore array data file:\n\t%1 \n\tfailed!").arg(what), reason);
     };
+    QString refusal;
+    const QString path =
+        recorded.isEmpty() ? QString() : ResolveValueFilePath(recorded, GetStoreFolder(ArrayStoreFolderName), &refusal);
     if (count < 0) {
         report(item->GetName(), QStringLiteral("The record of the array %1 announces %2 matrices.")
                                     .arg(item->GetName()).arg(count));
     } else if (count > 0 && recorded.isEmpty()) {
         report(item->GetName(), QStringLiteral("The record of the array %1 names no value file.").arg(item->GetName()));
-    } else if (!recorded.isEmpty()) {
-        const QString path = ResolveValueFilePath(recorded, GetStoreFolder(ArrayStoreFolderName));
+    } else if (!refusal.isEmpty()) {
+        report(recorded, refusal);
+    } else if (!path.isEmpty()) {
         // The index names it, whether it reads or not, and an empty array's
         // (empty) file too: never removed as left over, kept while unchanged.
         NoteNewDataValueFileRead(path);

@@ -428,7 +428,12 @@ CNewDataDetectorSampleData* ReadDetectorSampleRecord(const QStringList& fields)
                           QStringLiteral("The record of %1 names no sample data file.").arg(item->GetName()));
         return item;
     }
-    const QString path = ResolveValueFilePath(recorded, GetStoreFolder(DetectorSampleStoreFolderName));
+    QString refusal;
+    const QString path = ResolveValueFilePath(recorded, GetStoreFolder(DetectorSampleStoreFolderName), &refusal);
+    if (path.isEmpty()) {
+        report.Report(SampleRestoreSource, SampleLoadFailedText(recorded), refusal);
+        return item;
+    }
     // The index names it, whether it reads or not: never removed as left over.
     NoteNewDataValueFileRead(path);
     item->NoteValueFile(path);

@@ -133,8 +133,9 @@ QString GetDetectorSampleFilePath(const QString& name);
 // The record text (see above).
 QString MakeDetectorSampleRecordText(const CNewDataDetectorSampleData& item);
 // The item a store record names (fields from the creator index on), with the
-// entries of its file; what cannot be read is reported to the store's report
-// and the item keeps what could be. Owned by the caller.
+// entries of its file; what cannot be read (a path that names no file of the
+// store too) is reported to the store's report and the item keeps what could
+// be. Owned by the caller.
 CNewDataDetectorSampleData* ReadDetectorSampleRecord(const QStringList& fields);
 
 // Index file "detector_sample_data.dat", default names DetectorSample_0, ...;

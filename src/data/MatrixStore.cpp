@@ -7,8 +7,10 @@
 #include "platform/RunningInfo.h"
 #include "platform/TextFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QtGlobal>
 
 #include <charconv>
@@ -127,15 +129,42 @@ QString GetMatrixValueFilePath(const QString& name)
     return GetStoreFolder(MatrixStoreFolderName) + name + MatrixValueFileExtension;
 }
 
-QString ResolveValueFilePath(const QString& recordedPath, const QString& storeFolder)
+QString ResolveValueFilePath(const QString& recordedPath, const QString& storeFolder, QString* refusal)
 {
-    if (recordedPath.isEmpty() || QFileInfo(recordedPath).isFile())
-        return recordedPath;
-    const qsizetype slash = std::max(recordedPath.lastIndexOf(u'/'), recordedPath.lastIndexOf(u'\\'));
-    const QString fileName = recordedPath.mid(slash + 1);
-    if (fileName.isEmpty() || fileName == u"." || fileName == u"..")
-        return recordedPath;
-    return storeFolder + fileName;
+    const auto refuse = [&](const QString& reason) {
+        if (refusal)
+            *refusal = QStringLiteral("The record names \"%1\", which is not a file of the store folder \"%2\": %3")
+                           .arg(recordedPath, storeFolder, reason);
+        return QString();
+    };
+    if (recordedPath.isEmpty())
+        return refuse(QStringLiteral("it names no file."));
+    static const QRegularExpression separators(QStringLiteral("[/\\\\]"));
+    const QStringList parts = recordedPath.split(separators);
+    if (parts.contains(QStringLiteral("..")))
+        return refuse(QStringLiteral("it climbs out with \"..\"."));
+    const QString fileName = parts.last();
+    if (fileName.isEmpty() || fileName == u".")
+        return refuse(QStringLiteral("it names a folder."));
+    const QString inStore = storeFolder + fileName;
+    if (parts.size() > 1) {
+        const QString folder = recordedPath.left(recordedPath.size() - fileName.size());
+        static const QRegularExpression absolute(QStringLiteral("^([/\\\\]|[A-Za-z]:[/\\\\])"));
+        if (QDir::cleanPath(folder) == QDir::cleanPath(storeFolder)) {
+            // The form the stores write.
+        } else if (!absolute.match(recordedPath).hasMatch()) {
+            return refuse(QStringLiteral("it is a relative path with folders."));
+        } else if (QFileInfo::exists(recordedPath)) {
+            return refuse(QStringLiteral("it lies outside the store."));
+        } else if (!QFileInfo(inStore).isFile()) {
+            // Where the program folder was, and this store has no file of its name.
+            return refuse(QStringLiteral("it lies outside, and the store holds no file of its name."));
+        }
+    }
+    const QFileInfo info(inStore);
+    if (info.exists() && !info.isFile())
+        return refuse(QStringLiteral("it names a folder."));
+    return inStore;
 }
 
 QString MakeMatrixRecordText(const INewDataMatrix& item)
@@ -208,8 +237,8 @@ SValueFileChoice ChooseValueFile(const QString& name, const QString& current, bo
         return {fallback};
     }
     // A clean item whose whole file the committed index names keeps it, when
-    // the file is in this program folder's store; one read from elsewhere is
-    // brought into the store.
+    // the file is in this program folder's store; a file anywhere else is
+    // never named again: the values go to a new file of the store.
     if (!dirty && !current.isEmpty() && IsNewDataStoreValueFile(current) && FileBytes(current) == bytes) {
         if (!ClaimNewDataValueFile(current))
             FailNewDataRecord(SharedValueFileText(current));
@@ -424,7 +453,10 @@ bool ReadMatrixRecord(const QStringList& fields, cv::Mat& matrix, QString* value
     } else {
         if (fields.size() < 8 || fields[7].isEmpty())
             return refuse(name, QStringLiteral("The record of the matrix %1 names no value file.").arg(name));
-        const QString path = ResolveValueFilePath(fields[7], GetStoreFolder(MatrixStoreFolderName));
+        QString refusal;
+        const QString path = ResolveValueFilePath(fields[7], GetStoreFolder(MatrixStoreFolderName), &refusal);
+        if (path.isEmpty())
+            return refuse(fields[7], refusal);
         // The index names it, whether it reads or not: never removed as left over.
         NoteNewDataValueFileRead(path);
         if (valueFile)

@@ -32,10 +32,20 @@ QString GetStoreFolder(const QString& folderName);
 // "<program folder>MatrixStore/<name>.mdat".
 QString GetMatrixValueFilePath(const QString& name);
 
-// The value file a record names: the recorded path when that file exists, else
-// the file of the same name in the store folder (the program folder moved).
-// Both '/' and '\\' end a folder in the recorded path.
-QString ResolveValueFilePath(const QString& recordedPath, const QString& storeFolder);
+// The file of the store folder (ending in '/') that a path taken from a
+// store's index file names; every store reads its records' paths through this.
+// A record names a file directly inside the store folder: the path written
+// there (whether the file is there or not), or a bare file name. An absolute
+// path of another folder that no longer exists, written where the program
+// folder was before it moved ('/' or '\\' separators, a drive letter), gives
+// the file of the same name in this store folder when that file is there.
+// Anything else is refused, so that no record makes a store read or write
+// outside its folder: an empty path, one that ends in a separator or names a
+// folder, climbs with "..", is relative with folders, names something that is
+// there outside the store, or a file gone that this store does not hold. A
+// refused path gives an empty text, and the reason, naming the recorded path,
+// in `refusal`.
+QString ResolveValueFilePath(const QString& recordedPath, const QString& storeFolder, QString* refusal);
 
 // The record text (type 2) of a matrix item. A big matrix names its value
 // file: during a family save, a clean item whose file is whole keeps it, any

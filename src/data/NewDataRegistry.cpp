@@ -22,6 +22,10 @@ bool IsValidNewDataName(const QString& name)
 {
     if (name.isEmpty() || name.front().isSpace() || name.back().isSpace())
         return false;
+    // Records and file names take the name as UTF-8, where a lone surrogate
+    // becomes a replacement character: such a name would come back changed.
+    if (!QStringView(name).isValidUtf16())
+        return false;
     for (const QChar ch : name) {
         if (ch == u'/' || ch == u'\\' || ch.category() == QChar::Other_Control)
             return false;

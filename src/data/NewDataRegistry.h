@@ -99,9 +99,11 @@ enum ENewDataCreateFlags : int {
 // The names a person can give an item. Names become index-record fields and,
 // for matrices and arrays, file names: a name is refused when it is empty,
 // starts or ends with a blank (the store reader trims fields, so "a " would
-// come back as "a"), is "." or "..", or holds '/', '\\', a tab, a line end or
-// any other control character. The forms and CheckNewDataName use this; a
-// refused name takes the "Data name is invalid" path.
+// come back as "a"), is "." or "..", or holds '/', '\\', a tab, a line end,
+// any other control character or a lone UTF-16 surrogate (records and file
+// names written as UTF-8 give it back as a replacement character). The forms
+// and CheckNewDataName use this; a refused name takes the "Data name is
+// invalid" path.
 bool IsValidNewDataName(const QString& name);
 // Longer than every store can write: more than 128 characters, or more than
 // 200 bytes in UTF-8 (a value file's name adds its extension and the suffixes

@@ -109,6 +109,21 @@ QString WriteFileOfSave(const INewData& item, const std::function<bool(std::stri
     return path;
 }
 
+// The file an item's record names when the item has no file of its own and
+// nothing is written: "<name>.xml", unless a file is there or another record
+// of the save names it; then a name of the save that no file holds. A restore
+// reads what the record names, so a model the item never had (a file nobody
+// names, left by a load that found its index damaged, or another item's) is
+// never taken.
+QString UnwrittenModelPath(const QString& name)
+{
+    const QString path = GetClassifierModelPath(name);
+    if (!IsBuildingNewDataRecord() || (!QFileInfo::exists(path) && ClaimNewDataValueFile(path)))
+        return path;
+    QString fresh;
+    return MakeNewDataValueFilePath(name, fresh) ? fresh : path;
+}
+
 } // namespace
 
 QString GetClassifierModelPath(const QString& name)
@@ -142,10 +157,10 @@ QString ModelRecordText(const INewData& item, const cv::ml::StatModel* model, co
     const bool trained = model && model->isTrained();
     const bool dirty = item.GetDirtyFlag() != 0;
     // The file the record names when nothing is written. A file another record
-    // of the save names already is not shared: an untrained model names the
-    // file of an item that never had one, a trained one is written anew.
+    // of the save names already is not shared: an untrained model names a
+    // file no model is in, a trained one is written anew.
     const auto kept = [&] {
-        return keepsCurrent && ClaimNewDataValueFile(current) ? current : GetClassifierModelPath(name);
+        return keepsCurrent && ClaimNewDataValueFile(current) ? current : UnwrittenModelPath(name);
     };
     if (!trained)
         return Record(name, kept());
@@ -207,21 +222,20 @@ INewData* RestoreClassifierItem(int subKind, const QStringList& fields, bool& re
         return nullptr;
     }
     item->SetName(fields.value(1));
-    const QString path =
-        ResolveValueFilePath(fields.size() > 2 ? fields[2] : QString(), GetStoreFolder(ClassifierStoreFolderName));
-    NoteNewDataValueFileRead(path);
-    const QString parametersPath = ResolveValueFilePath(fields.value(3), GetStoreFolder(ClassifierStoreFolderName));
-    NoteNewDataValueFileRead(parametersPath);
-
+    const QString recorded = fields.value(2);
     cv::Ptr<cv::ml::StatModel> model;
     QString error;
+    const QString path = recorded.isEmpty()
+                             ? QString()
+                             : ResolveValueFilePath(recorded, GetStoreFolder(ClassifierStoreFolderName), &error);
+    NoteNewDataValueFileRead(path);
     if (!path.isEmpty())
         restored = ReadClassifierModelFile(subKind, path, model, error);
-    else
+    else if (recorded.isEmpty())
         error = QStringLiteral("The record of \"%1\" names no model file.").arg(item->GetName());
     if (!restored) {
         const SStoreTexts& texts = StoreTexts[subKind];
-        Report(texts.restore, path, texts.restoreSource, error);
+        Report(texts.restore, path.isEmpty() ? recorded : path, texts.restoreSource, error);
         model = CreateClassifierModel(subKind);
         item->SetDirtyFlag(1);
     }
@@ -231,12 +245,19 @@ INewData* RestoreClassifierItem(int subKind, const QStringList& fields, bool& re
 
     // Parameters edited since the model was trained; an untrained model takes them as its own.
     cv::Ptr<cv::ml::StatModel> pending;
-    if (!parametersPath.isEmpty()) {
-        if (ReadClassifierParametersFile(subKind, parametersPath, pending, error)) {
+    const QString recordedParameters = fields.value(3);
+    QString parametersPath;
+    if (!recordedParameters.isEmpty()) {
+        error.clear();
+        parametersPath =
+            ResolveValueFilePath(recordedParameters, GetStoreFolder(ClassifierStoreFolderName), &error);
+        NoteNewDataValueFileRead(parametersPath);
+        if (!parametersPath.isEmpty() && ReadClassifierParametersFile(subKind, parametersPath, pending, error)) {
             file->NoteParametersFile(parametersPath);
         } else {
             const SStoreTexts& texts = StoreTexts[subKind];
-            Report(texts.restore, parametersPath, texts.restoreSource, error);
+            Report(texts.restore, parametersPath.isEmpty() ? recordedParameters : parametersPath,
+                   texts.restoreSource, error);
             item->SetDirtyFlag(1);
         }
     }

@@ -12,7 +12,9 @@
 // completely, before the index that names it commits; a clean item keeps the
 // file it has; an untrained model is never written (the library cannot write
 // every untrained model), so its record names the file it had, or
-// "<name>.xml" when it never had one. The files the committed index no
+// "<name>.xml" when it never had one (a name of the save that no file holds
+// when a file is there or another record names it: a restore never takes a
+// model the item did not have). The files the committed index no
 // longer names are removed after the commit, and at load when the index was
 // read whole: a file left by a deleted item never comes back under a new item.
 //
@@ -59,8 +61,9 @@ QString MakeClassifierRecordText(const INewData& item, const cv::ml::StatModel* 
                                  const cv::ml::StatModel* pending, const CClassifierModelFile& file);
 
 // The item of an index record (field 1 the name, field 2 the model file path,
-// read as written, else from the store folder when the program folder moved;
-// field 3, when there, the file of the pending parameters, read the same way).
+// a file of the store folder as ResolveValueFilePath takes it, a path it
+// refuses being a file that cannot be read; field 3, when there, the file of
+// the pending parameters, taken the same way).
 // When the file cannot be read as a trained model of the sub-kind, the
 // sub-kind's "Restore ... classfifier file" message and an Error record report
 // it and the item gets a new model and is marked dirty; `restored` is false

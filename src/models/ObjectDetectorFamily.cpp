@@ -113,9 +113,16 @@ int CNewDataCreateObjectDetectorCascade::RestoreNewData(const QStringList& field
     auto* item = new CNewDataObjectDetectorCascade();
     item->SetName(fields.value(1));
     const QString recorded = fields.value(2);
-    if (!recorded.isEmpty()) {
-        // The program folder may have moved since the record was written.
-        const QString path = ResolveValueFilePath(recorded, GetObjectDetectorStoreFolder());
+    // An empty path is an item that never held a cascade; any other names a
+    // file of the store (the program folder may have moved since).
+    QString refusal;
+    const QString path = recorded.isEmpty() ? QString()
+                                            : ResolveValueFilePath(recorded, GetObjectDetectorStoreFolder(), &refusal);
+    if (!refusal.isEmpty()) {
+        // Not the item's copy: it comes back empty and no save names that path again.
+        GetObjectDetectorStoreReport().Report(QStringLiteral("CNewDataCreateObjectDetectorCascade::RestoreNewData"),
+                                              CascadeRestoreFailedText(recorded), refusal);
+    } else if (!path.isEmpty()) {
         NoteNewDataValueFileRead(path);
         // The item keeps naming its copy even when it cannot be read now, so
         // that a save does not drop it.

@@ -39,7 +39,8 @@ public:
     int CreateNewData(INewDataConfigManage* host, int modify, INewData* item, INewData* templateItem, int flags,
                       int valueType, int rows, int columns, INewDataChangeListener* callback) override;
     // Fields: index, name, store copy. A missing or empty store copy gives an
-    // empty classifier; a copy that cannot be loaded as well, reported.
+    // empty classifier; a copy that cannot be loaded, or a path that names no
+    // file of the store (ResolveValueFilePath), as well, reported.
     int RestoreNewData(const QStringList& fields) override;
     int OnParametersCollectNotify(int ok, const std::vector<CNamedValue>& values) override;
 };

@@ -3,8 +3,10 @@
 
 #include "common/TextHelpers.h"
 #include "data/ArrayData.h"
+#include "data/MatrixStore.h"
 #include "data/SharedNames.h"
 #include "support/FileSizeLimit.h"
+#include "support/StoreRecordPaths.h"
 #include "support/TestData.h"
 
 #include <QDir>
@@ -286,26 +288,27 @@ TEST_F(ArrayStoreTest, AnEmptyArrayKeepsItsFile)
     EXPECT_TRUE(dialogs.messages().empty());
 }
 
-// An unchanged array read from a file outside this program folder's store
-// is brought into the store at its next save; the other file stays.
-TEST_F(ArrayStoreTest, AValueFileOutsideTheStoreIsBroughtIntoIt)
+// A value file is a file of the store folder: a record naming a folder, a
+// place outside the store (another installation's file, still there, too) or
+// a path that climbs out of it is refused (an array without matrices), and
+// nothing is read or made outside the store.
+TEST_F(ArrayStoreTest, ARecordNamingNoFileOfTheStoreIsRefusedAndMakesNothing)
 {
-    CNewDataArray* array = Add(QStringLiteral("A"), {MakeTestImage(3, 3, CV_16FC2)});
-    ASSERT_EQ(workspace.SaveFamily(48, dataFolder), 0);
-    const QString outside = array->GetValueFile();
-    const QByteArray values = ReadBytes(outside);
-
-    TempProgramFolder other;
-    ASSERT_TRUE(WriteBytes(other.filePath("data/array_data.dat"), ReadBytes(IndexFile())));
-    FakeWorkspaceHost loaded;
-    ASSERT_EQ(loaded.LoadFamily(48, other.filePath("data") + u'/'), 0);
-    ASSERT_EQ(Arrays(loaded).size(), 1u);
-    EXPECT_EQ(Arrays(loaded)[0]->GetValueFile(), outside);
-    ASSERT_EQ(loaded.SaveFamily(48, other.filePath("data") + u'/'), 0);
-    const QString inside = Arrays(loaded)[0]->GetValueFile();
-    EXPECT_EQ(QFileInfo(inside).absolutePath(), QFileInfo(other.filePath("ArrayStore/x")).absolutePath());
-    EXPECT_EQ(ReadBytes(inside), values);
-    EXPECT_EQ(ReadBytes(outside), values);
+    const auto writeValues = [](const QString& path) {
+        return WriteArrayValueFile(path, {MakeTestImage(3, 3, CV_16FC2)});
+    };
+    ForEachBadStorePath(folder.path(), GetStoreFolder(ArrayStoreFolderName), "A.adat", true, writeValues,
+                        [&](const QString& recorded) {
+                            info.records.clear();
+                            WriteIndex("A\t1\t0\t" + recorded);
+                            FakeWorkspaceHost loaded;
+                            ASSERT_EQ(loaded.LoadFamily(48, dataFolder), 0);
+                            ASSERT_EQ(Arrays(loaded).size(), 1u);
+                            EXPECT_EQ(Arrays(loaded)[0]->GetMatrixCount(), 0);
+                            EXPECT_EQ(Arrays(loaded)[0]->GetValueFile(), QString());
+                            EXPECT_EQ(info.ErrorCount(), 1);
+                            ASSERT_EQ(loaded.SaveFamily(48, dataFolder), 0);
+                        });
 }
 
 // A value file that cannot be written (a full disk) fails the family as a

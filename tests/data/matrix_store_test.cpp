@@ -6,6 +6,7 @@
 #include "data/MatrixStore.h"
 #include "platform/TextFile.h"
 #include "support/FileSizeLimit.h"
+#include "support/StoreRecordPaths.h"
 #include "support/TestData.h"
 
 #include <QDir>
@@ -381,33 +382,27 @@ TEST_F(MatrixStoreTest, AMovedProgramFolderFallsBackToItsOwnStore)
     EXPECT_TRUE(RecordOf(*Matrices(loaded)[0]).endsWith(moved.filePath("MatrixStore/" + fileName)));
 }
 
-// An unchanged big matrix read from a file outside this program folder's
-// store (another installation's, still there) is brought into the store at
-// its next save; the other file is left as it is.
-TEST_F(MatrixStoreTest, AValueFileOutsideTheStoreIsBroughtIntoIt)
+// A value file is a file of the store folder: a record naming a folder, a
+// place outside the store (another installation's file, still there, too) or
+// a path that climbs out of it is refused as a value file that cannot be
+// read, and nothing is read or made outside the store.
+TEST_F(MatrixStoreTest, ARecordNamingNoFileOfTheStoreIsRefusedAndMakesNothing)
 {
-    CNewDataMatrixData* item = Add(QStringLiteral("far"), MakeTestImage(50, 50, CV_64FC2));
-    ASSERT_EQ(workspace.SaveFamily(21, dataFolder), 0);
-    const QString outside = item->GetValueFile();
-    const QByteArray index = ReadBytes(IndexFile());
-    const QByteArray values = ReadBytes(outside);
-
-    TempProgramFolder other;
-    ASSERT_TRUE(WriteBytes(other.filePath("data/matrix_data.dat"), index));
-    FakeWorkspaceHost loaded;
-    ASSERT_EQ(loaded.LoadFamily(21, other.filePath("data") + u'/'), 0);
-    ASSERT_EQ(Matrices(loaded).size(), 1u);
-    EXPECT_EQ(Matrices(loaded)[0]->GetValueFile(), outside);  // read where the record says
-    ASSERT_EQ(loaded.SaveFamily(21, other.filePath("data") + u'/'), 0);
-    const QString inside = Matrices(loaded)[0]->GetValueFile();
-    EXPECT_EQ(QFileInfo(inside).absolutePath(), QFileInfo(other.filePath("MatrixStore/x")).absolutePath());
-    EXPECT_TRUE(RecordOf(*Matrices(loaded)[0]).endsWith(inside));
-    EXPECT_EQ(ReadBytes(inside), values);
-    EXPECT_EQ(ReadBytes(outside), values);
-
-    // Saved again unchanged, it keeps the file it now has.
-    ASSERT_EQ(loaded.SaveFamily(21, other.filePath("data") + u'/'), 0);
-    EXPECT_EQ(Matrices(loaded)[0]->GetValueFile(), inside);
+    const auto writeValues = [](const QString& path) {
+        return WriteMatrixValueFile(path, cv::Mat(40, 40, CV_8U, cv::Scalar(7)), VARIANT_TYPE_BYTE);
+    };
+    ForEachBadStorePath(folder.path(), GetStoreFolder(MatrixStoreFolderName), "m.mdat", true, writeValues,
+                        [&](const QString& recorded) {
+                            info.records.clear();
+                            WriteIndex({"bad\t40\t40\t8\t1\t1\t" + recorded, "kept\t1\t1\t8\t1\t0\t5"});
+                            FakeWorkspaceHost loaded;
+                            ASSERT_EQ(loaded.LoadFamily(21, dataFolder), 0);
+                            // As for a value file that cannot be read: the record's item is not restored.
+                            ASSERT_EQ(Matrices(loaded).size(), 1u);
+                            EXPECT_EQ(Matrices(loaded)[0]->GetName(), "kept");
+                            EXPECT_EQ(info.ErrorCount(), 1);
+                            ASSERT_EQ(loaded.SaveFamily(21, dataFolder), 0);
+                        });
 }
 
 TEST(MatrixStoreSizes, BytesAreCheckedAgainstTheLimitWithoutOverflow)
@@ -429,12 +424,50 @@ TEST(MatrixStoreSizes, BytesAreCheckedAgainstTheLimitWithoutOverflow)
             << c.rows << " x " << c.columns << " x " << c.elementBytes << " within " << c.limit;
 }
 
-TEST(MatrixStorePaths, FallbackTakesTheFileNameOfEitherSeparator)
+// The one rule of every store for the paths its index names: a file of the
+// store folder, found by its name there when another program folder wrote it.
+TEST(MatrixStorePaths, ARecordedPathNamesAFileOfTheStoreFolderOrIsRefused)
 {
-    EXPECT_EQ(ResolveValueFilePath("C:\\old\\MatrixStore\\a.mdat", "/new/MatrixStore/"), "/new/MatrixStore/a.mdat");
-    EXPECT_EQ(ResolveValueFilePath("/old/MatrixStore/b.mdat", "/new/MatrixStore/"), "/new/MatrixStore/b.mdat");
-    EXPECT_EQ(ResolveValueFilePath("/old/MatrixStore/..", "/new/"), "/old/MatrixStore/..");
-    EXPECT_EQ(ResolveValueFilePath(QString(), "/new/"), QString());
+    TempProgramFolder folder;
+    const QString store = folder.filePath(QStringLiteral("Store")) + u'/';
+    ASSERT_TRUE(WriteBytes(store + "a.mdat", "a"));
+    ASSERT_TRUE(QDir().mkpath(store + "sub"));
+    ASSERT_TRUE(WriteBytes(folder.filePath("a.mdat"), "outside"));
+    ASSERT_TRUE(WriteBytes(folder.filePath("b.mdat"), "b"));
+    const struct {
+        QString recorded;
+        QString resolved;  // empty: refused
+    } cases[] = {
+        // Written by this program folder, whether the file is there or not.
+        {store + "a.mdat", store + "a.mdat"},
+        {store + "gone.mdat", store + "gone.mdat"},
+        {store + "./a.mdat", store + "a.mdat"},
+        {QStringLiteral("a.mdat"), store + "a.mdat"},
+        // Where the program folder was, by either separator: this store's file of that name.
+        {QStringLiteral("C:\\old\\Store\\a.mdat"), store + "a.mdat"},
+        {QStringLiteral("/old/Store/a.mdat"), store + "a.mdat"},
+        {QStringLiteral("/old/Store/gone.mdat"), QString()},
+        // Files outside the store that are there, whatever the store holds.
+        {folder.filePath("a.mdat"), QString()},
+        {folder.filePath("b.mdat"), QString()},
+        // Folders, climbing and relative folders.
+        {QString(), QString()},
+        {store, QString()},
+        {store + "sub", QString()},
+        {store + "sub/", QString()},
+        {store + ".", QString()},
+        {store + "../b.mdat", QString()},
+        {QStringLiteral("/old/Store/.."), QString()},
+        {QStringLiteral("sub/a.mdat"), QString()},
+        {QStringLiteral("..\\a.mdat"), QString()},
+    };
+    for (const auto& c : cases) {
+        QString refusal;
+        EXPECT_EQ(ResolveValueFilePath(c.recorded, store, &refusal), c.resolved) << c.recorded.toStdString();
+        EXPECT_EQ(refusal.isEmpty(), !c.resolved.isEmpty()) << c.recorded.toStdString();
+        if (!refusal.isEmpty())
+            EXPECT_TRUE(refusal.contains(u'"' + c.recorded + u'"')) << refusal.toStdString();
+    }
 }
 
 // ----------------------------------------------------------------- saving

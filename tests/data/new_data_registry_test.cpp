@@ -202,6 +202,7 @@ TEST(NewDataName, ValidNames)
     const QString valid[] = {
         QStringLiteral("p"), QStringLiteral("Point_0"), QStringLiteral("a b"), QStringLiteral("..a"),
         QStringLiteral("a.b"), QStringLiteral("数据"), QStringLiteral("x:1,y=2"), QStringLiteral("a\"b'c"),
+        QStringLiteral("dpm \U0001F600"),
     };
     for (const QString& name : valid)
         EXPECT_TRUE(IsValidNewDataName(name)) << name.toStdString();
@@ -215,6 +216,9 @@ TEST(NewDataName, InvalidNames)
         QStringLiteral(" .. "), QStringLiteral("a/b"), QStringLiteral("a\\b"), QStringLiteral("a\tb"),
         QStringLiteral("a\rb"), QStringLiteral("a\nb"), QStringLiteral("end\n"), QString(QChar(0)),
         QStringLiteral("bell\a"), QStringLiteral("del\x7f"), QString(QChar(0x85)) + QStringLiteral("c1"),
+        // A lone UTF-16 surrogate is written as a replacement character and read back changed.
+        QStringLiteral("dpm") + QChar(0xD83D), QString(QChar(0xDE00)) + QStringLiteral("dpm"),
+        QStringLiteral("a") + QChar(0xDE00) + QChar(0xD83D) + QStringLiteral("b"),
     };
     for (const QString& name : invalid)
         EXPECT_FALSE(IsValidNewDataName(name)) << name.toStdString();

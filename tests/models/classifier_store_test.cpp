@@ -12,6 +12,7 @@
 #include "platform/TextFile.h"
 #include "support/FileBytes.h"
 #include "support/FileSizeLimit.h"
+#include "support/StoreRecordPaths.h"
 
 #include <QDirIterator>
 #include <QTemporaryDir>
@@ -491,6 +492,88 @@ TEST_F(ClassifierStore, DamagedParametersFilesLeaveTheTrainedModelAlone)
                   QStringLiteral("Restore svm classfifier file:\n\t%1 \tfailed!").arg(path));
         EXPECT_TRUE(info.records[i + 1].m_strContent.contains(QString::fromLatin1(rows[i].reason)))
             << info.records[i + 1].m_strContent.toStdString();
+    }
+}
+
+// A model file is a file of the store folder: a record naming a folder, a
+// place outside the store or a path that climbs out of it is refused as a
+// model file that cannot be read (untrained, reported), and nothing is read
+// or made outside the store.
+TEST_F(ClassifierStore, ARecordNamingNoFileOfTheStoreIsRefusedAndMakesNothing)
+{
+    auto svm = cv::ml::SVM::create();
+    ASSERT_TRUE(TrainClassifier(*svm));
+    const auto writeModel = [&svm](const QString& path) {
+        svm->save(path.toStdString());
+        return QFileInfo(path).isFile();
+    };
+    ForEachBadStorePath(folder.path(), storeFolder, "svm.xml", true, writeModel, [&](const QString& recorded) {
+        ASSERT_TRUE(WriteBytes(dataFolder + ClassifierIndexFileName, Utf16Le("7\tbad\t" + recorded + "\r\n")));
+        FakeWorkspaceHost loaded;
+        Restart(loaded);
+        INewData* item = loaded.FindNewDataByName(QStringLiteral("bad"));
+        ASSERT_NE(item, nullptr);
+        EXPECT_FALSE(GetStatModelOfNewData(item)->isTrained());
+        EXPECT_EQ(dynamic_cast<CClassifierModelFile*>(item)->GetModelFile(), QString());
+        EXPECT_EQ(info.ErrorCount(), 1);
+        ASSERT_EQ(loaded.SaveFamily(NewDataKindStatModel, dataFolder), 0);
+    });
+}
+
+// A restore reads only the file its record names. A network whose file
+// cannot be read comes back untrained and is saved so; a trained network's
+// file in the store that its record never named ("net.xml": one nobody names,
+// kept by a load that found the index damaged, or another item's) is not
+// taken at the next start.
+TEST_F(ClassifierStore, AnUntrainedItemNeverTakesAFileItsRecordDidNotName)
+{
+    QTemporaryDir outside;
+    ASSERT_TRUE(outside.isValid());
+    auto network = cv::ml::ANN_MLP::create();
+    ASSERT_TRUE(TrainClassifier(*network));
+    std::string trained;
+    QString error;
+    ASSERT_TRUE(WriteClassifierModelText(*network, trained, error));
+    const QByteArray damaged = QByteArray::fromStdString(trained.substr(0, trained.size() / 2));
+    ASSERT_TRUE(WriteBytes(outside.filePath(QStringLiteral("net.xml")), damaged));
+    const QString stale = storeFolder + QStringLiteral("net.xml");
+    const struct {
+        const char* what;
+        QString recorded;
+        bool damagedInStore;
+    } files[] = {
+        {"its file is gone", storeFolder + QStringLiteral("net.2.xml"), false},
+        {"its file lies outside the store", outside.filePath(QStringLiteral("net.xml")), false},
+        {"its file is damaged", storeFolder + QStringLiteral("net.2.xml"), true},
+    };
+    for (const auto& file : files) {
+        for (const bool named : {false, true}) {
+            SCOPED_TRACE(testing::Message() << file.what << (named ? ", net.xml another's" : ", net.xml nobody's"));
+            QDir(storeFolder).removeRecursively();
+            ASSERT_TRUE(WriteBytes(stale, QByteArray::fromStdString(trained)));
+            if (file.damagedInStore)
+                ASSERT_TRUE(WriteBytes(file.recorded, damaged));
+            const QString other = named ? QStringLiteral("6\tother\t%1\r\n").arg(stale) : QString();
+            ASSERT_TRUE(WriteBytes(dataFolder + ClassifierIndexFileName,
+                                   Utf16Le("garbage without fields\r\n6\tnet\t" + file.recorded + "\r\n" + other)));
+            FakeWorkspaceHost loaded;
+            Restart(loaded);
+            ASSERT_NE(loaded.FindNewDataByName(QStringLiteral("net")), nullptr);
+            EXPECT_FALSE(GetStatModelOfNewData(loaded.FindNewDataByName(QStringLiteral("net")))->isTrained());
+            ASSERT_EQ(loaded.SaveFamily(NewDataKindStatModel, dataFolder), 0);
+
+            FakeWorkspaceHost again;
+            Restart(again);
+            INewData* net = again.FindNewDataByName(QStringLiteral("net"));
+            ASSERT_NE(net, nullptr);
+            EXPECT_FALSE(GetStatModelOfNewData(net)->isTrained());
+            if (named)
+                EXPECT_TRUE(GetStatModelOfNewData(again.FindNewDataByName(QStringLiteral("other")))->isTrained());
+            // The damaged file stays the item's; a file nobody names goes with the
+            // first load that reads the index whole.
+            EXPECT_EQ(QFileInfo::exists(storeFolder + QStringLiteral("net.2.xml")), file.damagedInStore);
+            EXPECT_EQ(QFileInfo::exists(stale), named);
+        }
     }
 }
 

@@ -8,11 +8,13 @@
 
 #include "controls/CtrlGroupSampleDataArray.h"
 #include "data/DetectorSampleData.h"
+#include "data/MatrixStore.h"
 #include "dialogs/DlgSelectSampleFolder.h"
 #include "models/DetectorSampleFamily.h"
 #include "models/ModelFamilies.h"
 #include "support/FileBytes.h"
 #include "support/RunningInfoRecorder.h"
+#include "support/StoreRecordPaths.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -232,6 +234,32 @@ TEST_F(DetectorSampleFamily, DamagedOrMissingStoreFilesAreReportedAndTheRestIsKe
     EXPECT_TRUE(output.contains("holds 2 entries; the record of good announces 3")) << output.toStdString();
     EXPECT_TRUE(output.contains("Load sample data file:\n\t" + store + "gone.dat \tfailed!")) << output.toStdString();
     EXPECT_EQ(info.ErrorCount(), 3);
+}
+
+// A sample data file is a file of the store folder: a record naming a folder,
+// a place outside the store or a path that climbs out of it is refused (an
+// item without entries), and nothing is read or made outside the store.
+TEST_F(DetectorSampleFamily, ARecordNamingNoFileOfTheStoreIsRefusedAndMakesNothing)
+{
+    const auto writeEntries = [this](const QString& path) {
+        return WriteBytes(path, (images + "/a.png 1 0 0 5 5\r\n").toUtf8());
+    };
+    ForEachBadStorePath(
+        folder.path(), GetStoreFolder(DetectorSampleStoreFolderName), "s.dat", true, writeEntries,
+        [&](const QString& recorded) {
+            const QString index = dataFolder + "detector_sample_data.dat";
+            ASSERT_TRUE(WriteBytes(index, Utf16Le("0\tbad\t1\t" + recorded + "\r\n")));
+            ReleaseDataTypes();
+            RegisterDataTypes(GetModelFamilyRegistrations());
+            RunningInfoRecorder info;
+            FakeWorkspaceHost loaded;
+            ASSERT_EQ(loaded.LoadFamily(NewDataKindDetectorSample, dataFolder), 0);
+            ASSERT_NE(Item(loaded, 0), nullptr);
+            EXPECT_EQ(Item(loaded, 0)->GetMatrixCount(), 0);
+            EXPECT_EQ(Item(loaded, 0)->GetValueFile(), QString());
+            EXPECT_EQ(info.ErrorCount(), 1);
+            ASSERT_EQ(loaded.SaveFamily(NewDataKindDetectorSample, dataFolder), 0);
+        });
 }
 
 } // namespace

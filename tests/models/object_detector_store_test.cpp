@@ -4,6 +4,7 @@
 #include "ObjectDetectorFixture.h"
 
 #include "support/FileBytes.h"
+#include "support/StoreRecordPaths.h"
 
 #include <QFile>
 
@@ -135,6 +136,28 @@ TEST_F(ObjectDetectorStoreTest, AMovedProgramFolderFindsItsCopiesInItsOwnStore)
     ASSERT_NE(moved, nullptr);
     EXPECT_FALSE(moved->IsCascadeEmpty());
     EXPECT_EQ(moved->GetStoreFile(), GetCascadeStorePath(QStringLiteral("moved")));
+}
+
+// A store copy is a file of the store folder: a record naming a folder, a
+// place outside the store or a path that climbs out of it is refused (the
+// item comes back empty), and no save ever makes a folder from it.
+TEST_F(ObjectDetectorStoreTest, ARecordNamingNoFileOfTheStoreIsRefusedAndMakesNothing)
+{
+    const auto copyCascade = [this](const QString& path) { return QFile::copy(squareCascade, path); };
+    ForEachBadStorePath(folder.path(), GetObjectDetectorStoreFolder(), "square.xml", false, copyCascade,
+                        [&](const QString& recorded) {
+                            info.records.clear();
+                            WriteIndex("0\tbad\t" + recorded + "\r\n");
+                            auto restarted = Restart();
+                            auto* item = CascadeNamed(*restarted, QStringLiteral("bad"));
+                            ASSERT_NE(item, nullptr);
+                            EXPECT_TRUE(item->IsCascadeEmpty());
+                            EXPECT_EQ(item->GetStoreFile(), QString());
+                            EXPECT_EQ(info.ErrorCount(), 1);
+                            EXPECT_TRUE(info.AllContents().contains(recorded)) << info.AllContents().toStdString();
+                            ASSERT_EQ(restarted->SaveFamily(NewDataKindObjectDetector, dataFolder), 0);
+                            EXPECT_EQ(Index(), "0\tbad\t\r\n");
+                        });
 }
 
 TEST_F(ObjectDetectorStoreTest, DpmDetectorsAreMadeAgainFromTheirFilesAtTheNextStart)
