@@ -170,8 +170,8 @@ bool CheckNormalBayesNode(CNodeChecker& c, const cv::FileNode& node, SFacts& fac
                       Quoted("var_count"));
     for (int i = 0, previous = -1; i < static_cast<int>(index.total()); previous = index.at<int>(i++))
         if (index.at<int>(i) <= previous || index.at<int>(i) >= all)
-            return c.Fail(Quoted("var_idx") + " names variable " + std::to_string(index.at<int>(i)) + " out of order or past " +
-                          Quoted("var_all") + " " + std::to_string(all));
+            return c.Fail(Quoted("var_idx") + " names variable " + std::to_string(index.at<int>(i)) +
+                          " out of order or outside the " + std::to_string(all));
     const int classes = static_cast<int>(labels.total());
     // Per class: the sums of training and what predict uses.
     const struct
@@ -179,8 +179,8 @@ bool CheckNormalBayesNode(CNodeChecker& c, const cv::FileNode& node, SFacts& fac
         const char* name;
         int type;
         bool square;
-    } perClass[] = {{"count", CV_32S, false},      {"sum", CV_64F, false},
-                    {"productsum", CV_64F, true},  {"avg", CV_64F, false},
+    } perClass[] = {{"count", CV_32S, false},           {"sum", CV_64F, false},
+                    {"productsum", CV_64F, true},       {"avg", CV_64F, false},
                     {"inv_eigen_values", CV_64F, false}, {"cov_rotate_mats", CV_64F, true}};
     std::vector<cv::FileNode> entries;
     for (const auto& list : perClass) {
@@ -225,7 +225,6 @@ bool CheckEmNode(CNodeChecker& c, const cv::FileNode& node, SFacts& facts)
         if (!c.Sized(covs[i], Quoted("covs") + " of cluster " + std::to_string(i), CV_64F, vars, vars))
             return false;
     facts.varCount = vars;
-    facts.classCount = clusters;
     return true;
 }
 
@@ -383,11 +382,11 @@ bool CheckSvmNode(CNodeChecker& c, const cv::FileNode& node, SFacts& facts)
 bool CheckTreeSplits(CNodeChecker& c, const cv::FileNode& splits, const std::string& where, const SFacts& facts,
                      std::int64_t& subsetWords)
 {
-    std::vector<cv::FileNode> entries;
-    if (!c.List(splits, where + " " + Quoted("splits"), splits.isSeq() ? static_cast<std::int64_t>(splits.size()) : 0,
-                entries))
-        return false;
-    for (const cv::FileNode& split : entries) {
+    if (splits.empty() || splits.isNone())
+        return true;
+    if (!splits.isSeq())
+        return c.Fail(where + " has splits that are not a list");
+    for (const cv::FileNode& split : splits) {
         if (!split.isMap())
             return c.Fail(where + " has a split that is not a map");
         int var = 0;
@@ -410,7 +409,8 @@ bool CheckTreeSplits(CNodeChecker& c, const cv::FileNode& splits, const std::str
         if (!subset || threshold)
             return c.Fail(where + " splits the categorical variable " + std::to_string(var) + " without a set");
         if (categories < 1)
-            return c.Fail(where + " splits the categorical variable " + std::to_string(var) + ", which has no categories");
+            return c.Fail(where + " splits the categorical variable " + std::to_string(var) +
+                          ", which has no categories");
         // The read sets a bit per category named: one outside the variable's set writes past the split's words.
         std::vector<int> named;
         if (!c.Ints(split[split["in"].empty() ? "not_in" : "in"], where + " split set", named))
@@ -521,7 +521,8 @@ bool CheckTreesNode(CNodeChecker& c, const cv::FileNode& node, EKind kind, SFact
         return CheckTreeNodes(c, node["nodes"], "the tree", facts, subsetWords);
     int count = 0;
     std::vector<cv::FileNode> trees;
-    if (!c.Int(node["ntrees"], Quoted("ntrees"), 1, INT_MAX, count) || !c.List(node["trees"], Quoted("trees"), count, trees))
+    if (!c.Int(node["ntrees"], Quoted("ntrees"), 1, INT_MAX, count) ||
+        !c.List(node["trees"], Quoted("trees"), count, trees))
         return false;
     for (size_t i = 0; i < trees.size(); ++i) {
         const std::string tree = "tree " + std::to_string(i);
@@ -549,7 +550,8 @@ bool CheckTreesModel(CNodeChecker& c, const cv::ml::DTrees& trees, const SFacts&
                       std::to_string(facts.varCount));
     std::vector<char> seen(nodes.size(), 0);
     int reached = 0;
-    // The most a sum over the trees can be (a boosted classifier of one class names a second class when it is positive).
+    // The most a sum over the trees can be: a boosted classifier of one class
+    // names a second class when its sum is positive.
     double largestSum = 0;
     std::vector<int> pending;
     for (size_t tree = 0; tree < roots.size(); ++tree) {
@@ -580,7 +582,8 @@ bool CheckTreesModel(CNodeChecker& c, const cv::ml::DTrees& trees, const SFacts&
                 continue;
             }
             if (node.split >= splitCount)
-                return c.Fail(where + " names split " + std::to_string(node.split) + " of " + std::to_string(splitCount));
+                return c.Fail(where + " names split " + std::to_string(node.split) + " of " +
+                              std::to_string(splitCount));
             // A tree cut after a split: predict and write follow a link to nowhere.
             for (int child : {node.left, node.right}) {
                 if (child < 0 || child >= nodeCount)
@@ -598,9 +601,8 @@ bool CheckTreesModel(CNodeChecker& c, const cv::ml::DTrees& trees, const SFacts&
                     return c.Fail(where + " splits variable " + std::to_string(split.varIdx) + " of " +
                                   std::to_string(facts.varCount));
                 const int categories = facts.categoryCounts[static_cast<size_t>(split.varIdx)];
-                if (categories >= 0 && (split.subsetOfs < 0 || static_cast<std::int64_t>(split.subsetOfs) +
-                                                                       (categories + 31) / 32 >
-                                                                   static_cast<std::int64_t>(subsets.size())))
+                const std::int64_t setEnd = std::int64_t(split.subsetOfs) + (categories + 31) / 32;
+                if (categories >= 0 && (split.subsetOfs < 0 || setEnd > static_cast<std::int64_t>(subsets.size())))
                     return c.Fail(where + " has a category set outside the sets");
             }
         }

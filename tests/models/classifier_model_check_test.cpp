@@ -34,8 +34,8 @@ void ThreeVariables(cv::Mat& samples, cv::Mat& classes)
     }
 }
 
-// The three variables with variable 1 categorical, as training data of
-// categorical `classes` (or of ordered responses) on the variables `active`.
+// The three variables with variable 1 categorical, as training data for the
+// responses (classes, or ordered values) on the variables `active` (all when empty).
 cv::Ptr<cv::ml::TrainData> CategoricalData(const cv::Mat& responses, const cv::Mat& active = cv::Mat())
 {
     cv::Mat samples;
@@ -56,7 +56,7 @@ cv::Mat ThreeClasses()
     return classes;
 }
 
-// `count` samples of the two classes' variables labelled by `label`.
+// Labels of `count` samples, the i-th `label(i)`.
 cv::Mat Labels(int count, const std::function<int(int)>& label)
 {
     cv::Mat labels(count, 1, CV_32S);
@@ -65,6 +65,7 @@ cv::Mat Labels(int count, const std::function<int(int)>& label)
     return labels;
 }
 
+// A tree model that trains on a small set.
 template <class Model>
 cv::Ptr<Model> Tree()
 {
@@ -95,7 +96,9 @@ const std::vector<SVariant>& Variants()
         std::vector<SVariant> v;
         const auto trainedAs = [](int subKind, const std::function<void(cv::ml::StatModel&)>& setUp = {}) {
             return [subKind, setUp] {
-                ModelPtr model = CreateClassifierModel(subKind);
+                // A new decision tree's depth of 25 takes seconds to train under the sanitizers.
+                ModelPtr model = subKind == ClassifierSubKindDTrees ? ModelPtr(Tree<cv::ml::DTrees>())
+                                                                    : CreateClassifierModel(subKind);
                 if (setUp)
                     setUp(*model);
                 return TrainClassifier(*model) ? model : ModelPtr();
@@ -378,9 +381,9 @@ ModelPtr BaseModel(EBase base)
     ModelPtr& model = trained[base];
     if (model)
         return model;
-    const auto variant = [](const char* name) {
+    const auto variant = [](const char* name, int subKind = 0) {
         for (const SVariant& v : Variants())
-            if (std::string(v.name) == name)
+            if (std::string(v.name) == name && (subKind == 0 || v.subKind == subKind))
                 return v.make();
         return ModelPtr();
     };
@@ -397,10 +400,7 @@ ModelPtr BaseModel(EBase base)
         TrainClassifier(*model);
         break;
     }
-    default:
-        model = CreateClassifierModel(SubKindOf(base));
-        TrainClassifier(*model);
-        break;
+    default: model = variant("trained as the fixture trains it", SubKindOf(base)); break;
     }
     return model;
 }
@@ -444,7 +444,8 @@ const SDamage Damages[] = {
     {"a one-class SVM without support vectors", EBase::OneClassSvm,
      R"(<sv_total>\d+</sv_total>\s*<support_vectors>[\s\S]*?</support_vectors>)", "<sv_total>0</sv_total>",
      "\"sv_total\" is 0; it must be at least 1"},
-    {"a decision tree of format 1", EBase::Tree, "<format>3</format>", "<format>1</format>", "\"format\" is 1; it must be 3"},
+    {"a decision tree of format 1", EBase::Tree, "<format>3</format>", "<format>1</format>",
+     "\"format\" is 1; it must be 3"},
     {"boosted trees cut after a split", EBase::Boost, FIRST_SPLIT R"([\s\S]*?</nodes>)", "\\1</nodes>",
      "node 0 splits but lacks a child (the tree is cut)"},
     {"boosted trees cut after a split's first child, which read and predict but crash at write", EBase::Boost,
@@ -456,8 +457,8 @@ const SDamage Damages[] = {
     {"Normal Bayes missing a class's mean", EBase::Bayes, R"((<avg>\s*)<_ [\s\S]*?</_>)", "\\1",
      "\"avg\" has 2 entries; the model needs 3"},
     {"Normal Bayes with a rotation of another size", EBase::Bayes,
-     R"((<cov_rotate_mats>\s*<_ type_id="opencv-matrix">\s*<rows>)2(</rows>\s*<cols>)2(</cols>\s*<dt>d</dt>\s*<data>\s*[^\s<]+)\s+[^\s<]+\s+[^\s<]+\s+[^\s<]+)",
-     "\\11\\21\\3", "\"cov_rotate_mats\" of class 0 is 1 x 1; the model needs 2 x 2"},
+     R"((<cov_rotate_mats>\s*<_ type_id="opencv-matrix">\s*)<rows>2</rows>\s*<cols>2)", "\\1<rows>1</rows><cols>4",
+     "\"cov_rotate_mats\" of class 0 is 1 x 4; the model needs 2 x 2"},
     {"Normal Bayes naming a variable twice", EBase::Bayes, R"((<var_idx[\s\S]*?<data>\s*)1 2)", "\\12 2",
      "\"var_idx\" names variable 2 out of order"},
 
@@ -478,24 +479,29 @@ const SDamage Damages[] = {
      "<_><depth>0</depth><value>1.</value><norm_class_idx>1</norm_class_idx></_></nodes>", "belong to no tree"},
     {"boosted trees with an empty tree", EBase::Boost, R"(<_>\s*<nodes>[\s\S]*?</nodes></_>)", "<_><nodes></nodes></_>",
      "tree 0 has no nodes"},
-    {"boosted trees of one class that can name a second class", EBase::BoostOfOneClass, R"(<value>-[^<]*)", "<value>100.",
+    {"boosted trees of one class that can name a second class", EBase::BoostOfOneClass, R"(<value>-[^<]*)",
+     "<value>100.",
      "a boosted classifier of one class can sum to a second class"},
-    {"a forest of format 2", EBase::Forest, "<format>3</format>", "<format>2</format>", "\"format\" is 2; it must be 3"},
+    {"a forest of format 2", EBase::Forest, "<format>3</format>", "<format>2</format>",
+     "\"format\" is 2; it must be 3"},
     {"a forest naming class -1", EBase::Forest, R"(<norm_class_idx>0</norm_class_idx>)",
      "<norm_class_idx>-1</norm_class_idx>", "names class -1 of 2"},
     {"a forest whose tree count is not its trees'", EBase::Forest, R"(<ntrees>\d+)", "<ntrees>100000000",
      "\"trees\" has "},
 
     // EM: clusters against weights, means and covariances.
-    {"EM missing a covariance", EBase::Mixture, R"((<covs>\s*)<_ [\s\S]*?</_>)", "\\1", "\"covs\" has 1 entries; the model needs 2"},
+    {"EM missing a covariance", EBase::Mixture, R"((<covs>\s*)<_ [\s\S]*?</_>)", "\\1",
+     "\"covs\" has 1 entries; the model needs 2"},
     {"EM of more clusters than means", EBase::Mixture, "<nclusters>2</nclusters>", "<nclusters>3</nclusters>",
      "\"means\" has 2 rows for 3 clusters"},
-    {"EM whose means are floats", EBase::Mixture, R"((<means type_id="opencv-matrix">\s*<rows>2</rows>\s*<cols>2</cols>\s*<dt>)d)",
+    {"EM whose means are floats", EBase::Mixture,
+     R"((<means type_id="opencv-matrix">\s*<rows>2</rows>\s*<cols>2</cols>\s*<dt>)d)",
      "\\1f", "\"means\" is not a matrix of the element type the library writes"},
 
     // KNearest: responses against samples.
     {"k nearest with fewer responses than samples", EBase::Nearest,
-     R"((<responses type_id="opencv-matrix">\s*<rows>)20(</rows>\s*<cols>1</cols>\s*<dt>f</dt>\s*<data>\s*)[^\s<]+ [^\s<]+ )",
+     R"((<responses type_id="opencv-matrix">\s*<rows>)20)"
+     R"((</rows>\s*<cols>1</cols>\s*<dt>f</dt>\s*<data>\s*)[^\s<]+ [^\s<]+ )",
      "\\118\\2", "\"responses\" is 18 x 1; the model needs 20 x 1"},
     {"k nearest without responses", EBase::Nearest, R"(<responses[\s\S]*?</responses>)", "",
      "\"responses\" is 0 x 0; the model needs 20 x 1"},
