@@ -2,6 +2,7 @@
 
 #include "cvfile/GuardedFileStorage.h"
 #include "data/SharedNames.h"
+#include "models/ClassifierModelCheck.h"
 #include "models/ClassifierStore.h"
 
 #include <QFile>
@@ -151,6 +152,21 @@ bool ReadModelNode(int subKind, const cv::FileStorage& storage, const std::strin
                     .arg(source, ClassifierTypeNames[subKind], QString::fromLatin1(ModelNodeNames[subKind]));
         return false;
     }
+    const QString untrained =
+        QStringLiteral("The file \"%1\" holds no trained %2 model.").arg(source, ClassifierTypeNames[subKind]);
+    // The library trusts the counts and indices of the file: they are checked before it reads them and uses the model.
+    CClassifierModelCheck check;
+    std::string reason;
+    const auto damaged = [&] {
+        error = QStringLiteral("The file \"%1\" holds a %2 model that cannot be used: %3.")
+                    .arg(source, ClassifierTypeNames[subKind], Utf8Name(reason));
+        return false;
+    };
+    switch (check.CheckNode(node, reason)) {
+    case EModelNodeVerdict::Usable: break;
+    case EModelNodeVerdict::Untrained: error = untrained; return false;
+    case EModelNodeVerdict::Damaged: return damaged();
+    }
     cv::Ptr<cv::ml::StatModel> read = CreateClassifierModel(subKind);
     std::string failure;
     if (!GuardFileStorageRead([&] { read->read(node); }, name, failure)) {
@@ -159,9 +175,11 @@ bool ReadModelNode(int subKind, const cv::FileStorage& storage, const std::strin
     }
     // A model the library reads back untrained is no model: its file was not one this program writes.
     if (!read->isTrained()) {
-        error = QStringLiteral("The file \"%1\" holds no trained %2 model.").arg(source, ClassifierTypeNames[subKind]);
+        error = untrained;
         return false;
     }
+    if (!check.CheckModel(*read, reason) || !CompleteClassifierModel(*read, node, reason))
+        return damaged();
     if (auto* trees = dynamic_cast<cv::ml::DTrees*>(read.get()); trees && trees->getCVFolds() > 1)
         trees->setCVFolds(0);
     model = read;
