@@ -421,7 +421,7 @@ bool Damage(std::string& text, const char* pattern, const char* replacement)
     return true;
 }
 
-struct SDamage
+struct SModelDamage
 {
     const char* name;
     EBase base;
@@ -434,7 +434,7 @@ struct SDamage
 #define FIRST_SPLIT R"((<nodes>\s*<_>[\s\S]*?</splits></_>))"
 #define FIRST_CHILD R"((\s*<_>[\s\S]*?</_>))"
 
-const SDamage Damages[] = {
+const SModelDamage Damages[] = {
     // What the library crashed on.
     {"an SVM naming support vector 100000", EBase::Svm, R"((<index>\s*)\d+)", "\\1100000",
      "decision function 0 names support vector 100000 of "},
@@ -538,7 +538,7 @@ TEST(ClassifierModelFiles, DamagedFilesAreRefusedWithTheirFaultAndLeaveTheModel)
 {
     TempProgramFolder folder;
     const QString path = folder.filePath(QStringLiteral("damaged model.xml"));
-    for (const SDamage& damage : Damages) {
+    for (const SModelDamage& damage : Damages) {
         SCOPED_TRACE(damage.name);
         const int subKind = SubKindOf(damage.base);
         const ModelPtr base = BaseModel(damage.base);
