@@ -4,6 +4,7 @@
 #include "app/AppIcon.h"
 #include "app/AppLook.h"
 #include "app/ChildFrame.h"
+#include "app/DocumentTabs.h"
 #include "app/LockKeyIndicators.h"
 #include "app/OutputWnd.h"
 #include "app/PaneFunctionTree.h"
@@ -154,9 +155,9 @@ int CMainFrame::OnCreate()
     // The document area: tabbed image windows, closable and movable.
     m_pDocumentArea = new QMdiArea(this);
     m_pDocumentArea->setViewMode(QMdiArea::TabbedView);
-    m_pDocumentArea->setTabsClosable(true);
     m_pDocumentArea->setTabsMovable(true);
     m_pDocumentArea->setDocumentMode(true);
+    m_pDocumentTabs = new CDocumentTabs(m_pDocumentArea);
     m_pDocumentArea->setBackground(palette().brush(QPalette::Dark));
     setCentralWidget(m_pDocumentArea);
     connect(m_pDocumentArea, &QMdiArea::subWindowActivated, this, &CMainFrame::OnSubWindowActivated);

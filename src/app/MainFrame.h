@@ -29,6 +29,7 @@ class CChildFrame;
 class CDlgFunctionsCall;
 class CDlgMatrixConfig;
 class CDlgParametersCollect;
+class CDocumentTabs;
 class CLockKeyIndicators;
 class INewDataHelper;
 class COutputWnd;
@@ -224,6 +225,7 @@ public:
     CDlgFunctionsCall* GetFunctionsCallDialog() const { return m_pFunctionsCallDialog.get(); }
     CListenerRegistry& GetListenerRegistry() { return m_registry; }
     QMdiArea* GetDocumentArea() const { return m_pDocumentArea; }
+    CDocumentTabs* GetDocumentTabs() const { return m_pDocumentTabs; }
     QToolBar* GetStandardToolBar() const { return m_pStandardToolBar; }
     QToolBar* GetImageToolBar() const { return m_pImageToolBar; }
     QMenu* GetNewDataMenu() const { return m_pNewDataMenu; }
@@ -273,6 +275,7 @@ private:
 
     CListenerRegistry m_registry;
     QMdiArea* m_pDocumentArea = nullptr;
+    CDocumentTabs* m_pDocumentTabs = nullptr;
     QToolBar* m_pStandardToolBar = nullptr;
     QToolBar* m_pImageToolBar = nullptr;
     QMenu* m_pNewDataMenu = nullptr;
