@@ -85,10 +85,9 @@ public:
         m_pin->setObjectName(QStringLiteral("PinButton"));
         layout->addWidget(m_pin);
         if (!slidOut) {
-            m_float = TitleButton(this, style()->standardIcon(QStyle::SP_TitleBarNormalButton, nullptr, this),
-                                  tr("Float"));
-            m_close = TitleButton(this, style()->standardIcon(QStyle::SP_TitleBarCloseButton, nullptr, this),
-                                  tr("Close"));
+            m_float = TitleButton(this, QIcon(), tr("Float"));
+            m_close = TitleButton(this, QIcon(), tr("Close"));
+            TakeStyleIcons();
             layout->addWidget(m_float);
             layout->addWidget(m_close);
             connect(m_float, &QToolButton::clicked, pane, [pane] { pane->setFloating(!pane->isFloating()); });
@@ -109,6 +108,13 @@ public:
     QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
+    void changeEvent(QEvent* event) override
+    {
+        // A new look brings its own pane buttons.
+        if (event->type() == QEvent::StyleChange)
+            TakeStyleIcons();
+        QWidget::changeEvent(event);
+    }
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
@@ -125,6 +131,13 @@ protected:
     }
 
 private:
+    void TakeStyleIcons()
+    {
+        if (m_float)
+            m_float->setIcon(style()->standardIcon(QStyle::SP_TitleBarNormalButton, nullptr, this));
+        if (m_close)
+            m_close->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton, nullptr, this));
+    }
     void UpdateButtons()
     {
         const QDockWidget::DockWidgetFeatures features = m_pane->features();
@@ -188,10 +201,10 @@ protected:
         }
         const QRect iconRect(r.left() + 6, r.top() + (r.height() - 16) / 2 + 1, 16, 16);
         icon().paint(&painter, iconRect);
-        painter.setPen(underMouse() || isDown() ? palette().color(QPalette::HighlightedText)
-                                                : palette().color(QPalette::WindowText));
-        if (!(underMouse() || isDown()) || window.lightness() >= 128)
-            painter.setPen(palette().color(QPalette::WindowText));
+        // The dark looks' highlight is strong: its own text colour reads on it.
+        const bool hot = underMouse() || isDown();
+        painter.setPen(palette().color(hot && window.lightness() < 128 ? QPalette::HighlightedText
+                                                                       : QPalette::WindowText));
         painter.drawText(QRect(iconRect.right() + 5, r.top(), r.width() - iconRect.right() - 5, r.height() + 1),
                          Qt::AlignVCenter | Qt::AlignLeft, text());
     }
