@@ -278,4 +278,24 @@ TEST_F(AutoHidePanesTest, PinnedAwayPanesStayPinnedAwayAfterARestart)
     EXPECT_TRUE(panes->IsAutoHidden(frame->GetOutputPane()));
 }
 
+TEST_F(AutoHidePanesTest, ADamagedProfileRecordPinsAwayOnlyThePanesItNames)
+{
+    Stop();
+    OpenProfile()->setValue(AutoHidePanesKey, QStringList{QStringLiteral("OutputPane,-5,99999999999"),
+                                                         QStringLiteral("NoSuchPane,200,200"), QString(),
+                                                         QStringLiteral(",,"), QStringLiteral("PropertiesPane")});
+    Start();
+    EXPECT_FALSE(panes->IsAutoHidden(frame->GetTreePane()));
+    EXPECT_TRUE(frame->GetTreePane()->isVisible());
+    ASSERT_TRUE(panes->IsAutoHidden(frame->GetOutputPane()));
+    ASSERT_TRUE(panes->IsAutoHidden(frame->GetPropertiesPane()));
+    // A size that makes no sense gives way to one that fits the documents.
+    ClickTab(frame->GetOutputPane());
+    QWidget* flyout = panes->GetFlyout(frame->GetOutputPane());
+    ASSERT_TRUE(IsOut(frame->GetOutputPane()));
+    EXPECT_GT(flyout->height(), 60);
+    EXPECT_LT(flyout->height(), flyout->parentWidget()->height());
+    EXPECT_EQ(flyout->width(), flyout->parentWidget()->width());
+}
+
 }  // namespace
