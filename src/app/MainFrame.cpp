@@ -3,7 +3,9 @@
 #include "app/AboutDlg.h"
 #include "app/AppIcon.h"
 #include "app/AppLook.h"
+#include "app/AutoHidePanes.h"
 #include "app/ChildFrame.h"
+#include "app/DocumentTabs.h"
 #include "app/LockKeyIndicators.h"
 #include "app/OutputWnd.h"
 #include "app/PaneFunctionTree.h"
@@ -140,6 +142,9 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
 
 CMainFrame::~CMainFrame()
 {
+    // Pinned-away panes take their contents back before any window goes.
+    delete m_pAutoHidePanes;
+    m_pAutoHidePanes = nullptr;
     ReleaseWorkspace();
     if (g_pMainFrame == this)
         g_pMainFrame = nullptr;
@@ -154,11 +159,13 @@ int CMainFrame::OnCreate()
     // The document area: tabbed image windows, closable and movable.
     m_pDocumentArea = new QMdiArea(this);
     m_pDocumentArea->setViewMode(QMdiArea::TabbedView);
-    m_pDocumentArea->setTabsClosable(true);
     m_pDocumentArea->setTabsMovable(true);
     m_pDocumentArea->setDocumentMode(true);
     m_pDocumentArea->setBackground(palette().brush(QPalette::Dark));
-    setCentralWidget(m_pDocumentArea);
+    m_pDocumentTabs = new CDocumentTabs(m_pDocumentArea);
+    // The edge bars of the pinned-away panes surround the documents.
+    m_pAutoHidePanes = new CAutoHidePanes(this, m_pDocumentArea);
+    setCentralWidget(m_pAutoHidePanes->GetCentralWidget());
     connect(m_pDocumentArea, &QMdiArea::subWindowActivated, this, &CMainFrame::OnSubWindowActivated);
 
     CreateMenus();
@@ -217,12 +224,18 @@ QRect CMainFrame::FunctionsCallFirstArea() const
     if (!screen)
         return QRect();
     const QRect available = screen->availableGeometry();
-    if (!m_pTreePane || !m_pTreePane->isVisible())
+    // A pinned-away tree is reached through its slid-out frame or its edge tab.
+    const QWidget* tree = m_pTreePane;
+    if (m_pAutoHidePanes && m_pAutoHidePanes->IsAutoHidden(m_pTreePane)) {
+        const QWidget* flyout = m_pAutoHidePanes->GetFlyout(m_pTreePane);
+        tree = flyout && flyout->isVisible() ? flyout : m_pAutoHidePanes->GetEdgeTab(m_pTreePane);
+    }
+    if (!tree || !tree->isVisible())
         return available;
     // Beside the workspace pane, on whichever side has more room: every input
     // is dragged from it.
     constexpr int Gap = 4;
-    const QRect pane(m_pTreePane->mapToGlobal(QPoint(0, 0)), m_pTreePane->size());
+    const QRect pane(tree->mapToGlobal(QPoint(0, 0)), tree->size());
     QRect right = available;
     right.setLeft(pane.right() + 1 + Gap);
     QRect left = available;
@@ -484,12 +497,40 @@ bool CMainFrame::CreateDockingWindows()
                               static_cast<QDockWidget*>(m_pPropertiesPane)})
         pane->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
                           QDockWidget::DockWidgetFloatable);
+    m_pTreePane->setWindowIcon(style()->standardIcon(QStyle::SP_DirIcon));
+    m_pOutputPane->setWindowIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    m_pPropertiesPane->setWindowIcon(style()->standardIcon(QStyle::SP_FileDialogInfoView));
+    // A drag from the tree keeps it out while it is slid out: the items go to
+    // the function-call dialog beside it.
+    m_pAutoHidePanes->AddPane(m_pTreePane, [this] { return m_pTreePane->GetTree()->IsDragging(); });
+    m_pAutoHidePanes->AddPane(m_pOutputPane);
+    m_pAutoHidePanes->AddPane(m_pPropertiesPane);
     addDockWidget(Qt::LeftDockWidgetArea, m_pTreePane);
     addDockWidget(Qt::BottomDockWidgetArea, m_pOutputPane);
     addDockWidget(Qt::RightDockWidgetArea, m_pPropertiesPane);
     resizeDocks({m_pTreePane, m_pPropertiesPane}, {260, 220}, Qt::Horizontal);
     resizeDocks({m_pOutputPane}, {150}, Qt::Vertical);
     return true;
+}
+
+void CMainFrame::SaveWindowState() const
+{
+    const auto profile = OpenProfile();
+    profile->setValue(WindowStateKey, saveState());
+    if (m_pAutoHidePanes)
+        profile->setValue(AutoHidePanesKey, m_pAutoHidePanes->SaveState());
+}
+
+void CMainFrame::RestoreWindowState()
+{
+    const auto profile = OpenProfile();
+    // The frame's layout knows the pinned-away panes as closed ones: every
+    // pane is docked first, and pinned away again after it.
+    if (m_pAutoHidePanes)
+        m_pAutoHidePanes->RestoreState({});
+    restoreState(profile->value(WindowStateKey).toByteArray());
+    if (m_pAutoHidePanes)
+        m_pAutoHidePanes->RestoreState(profile->value(AutoHidePanesKey).toStringList());
 }
 
 // ================================================================ data host

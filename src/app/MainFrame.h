@@ -28,7 +28,9 @@
 class CChildFrame;
 class CDlgFunctionsCall;
 class CDlgMatrixConfig;
+class CAutoHidePanes;
 class CDlgParametersCollect;
+class CDocumentTabs;
 class CLockKeyIndicators;
 class INewDataHelper;
 class COutputWnd;
@@ -81,6 +83,9 @@ enum EMainFrameCommand : int {
 inline constexpr int DefaultApplicationLook = ID_APP_LOOK_VS_2008;
 inline const QString ApplicationLookKey = QStringLiteral("ApplicationLook");
 inline constexpr int RecentFileCount = 4;
+// The frame's layout (toolbars and panes) and its pinned-away panes.
+inline const QString WindowStateKey = QStringLiteral("Workspace/WindowState");
+inline const QString AutoHidePanesKey = QStringLiteral("Workspace/AutoHidePanes");
 
 // Texts of the frame.
 inline const QString ParameterEditingText = QStringLiteral("Parameter is editing, complete it or quit!");
@@ -224,6 +229,12 @@ public:
     CDlgFunctionsCall* GetFunctionsCallDialog() const { return m_pFunctionsCallDialog.get(); }
     CListenerRegistry& GetListenerRegistry() { return m_registry; }
     QMdiArea* GetDocumentArea() const { return m_pDocumentArea; }
+    CDocumentTabs* GetDocumentTabs() const { return m_pDocumentTabs; }
+    CAutoHidePanes* GetAutoHidePanes() const { return m_pAutoHidePanes; }
+    // The layout of toolbars and panes, pinned-away panes included, to and
+    // from the profile.
+    void SaveWindowState() const;
+    void RestoreWindowState();
     QToolBar* GetStandardToolBar() const { return m_pStandardToolBar; }
     QToolBar* GetImageToolBar() const { return m_pImageToolBar; }
     QMenu* GetNewDataMenu() const { return m_pNewDataMenu; }
@@ -273,6 +284,8 @@ private:
 
     CListenerRegistry m_registry;
     QMdiArea* m_pDocumentArea = nullptr;
+    CDocumentTabs* m_pDocumentTabs = nullptr;
+    CAutoHidePanes* m_pAutoHidePanes = nullptr;
     QToolBar* m_pStandardToolBar = nullptr;
     QToolBar* m_pImageToolBar = nullptr;
     QMenu* m_pNewDataMenu = nullptr;

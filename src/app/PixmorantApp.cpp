@@ -20,7 +20,6 @@
 
 namespace {
 
-const QString WindowStateKey = QStringLiteral("Workspace/WindowState");
 const QString WindowGeometryKey = QStringLiteral("Workspace/WindowGeometry");
 
 // Fits the shown window, frame included, into the screen's available area
@@ -112,7 +111,7 @@ bool CPixmorantApp::InitInstance(const QStringList& arguments)
     const bool restored = m_pMainFrame->restoreGeometry(profile->value(WindowGeometryKey).toByteArray());
     if (!restored)
         m_pMainFrame->resize(1280, 800);
-    m_pMainFrame->restoreState(profile->value(WindowStateKey).toByteArray());
+    m_pMainFrame->RestoreWindowState();
 
     m_pMainFrame->show();
     FitInAvailableArea(*m_pMainFrame, !restored);
@@ -134,9 +133,8 @@ bool CPixmorantApp::InitInstance(const QStringList& arguments)
 int CPixmorantApp::ExitInstance(int exitCode)
 {
     if (m_pMainFrame) {
-        const std::unique_ptr<QSettings> profile = OpenProfile();
-        profile->setValue(WindowStateKey, m_pMainFrame->saveState());
-        profile->setValue(WindowGeometryKey, m_pMainFrame->saveGeometry());
+        m_pMainFrame->SaveWindowState();
+        OpenProfile()->setValue(WindowGeometryKey, m_pMainFrame->saveGeometry());
     }
     m_pMainFrame.reset();
     WaitForFileRemovals();
