@@ -7,6 +7,7 @@
 #include "app/OutputWnd.h"
 #include "app/PaneFunctionTree.h"
 #include "app/PixmorantDoc.h"
+#include "app/PixmorantView.h"
 #include "app/PropertiesWnd.h"
 #include "app/StartUp.h"
 #include "app/ToolIcons.h"
@@ -204,27 +205,15 @@ void CMainFrame::CreateDialogs()
     LoadFunctionGroups(m_strRootFolder + QStringLiteral("functions/"));
     m_pFunctionsCallDialog = std::make_unique<CDlgFunctionsCall>(this);
     m_pFunctionsCallDialog->SetNewDataHost(this);
-    m_pFunctionsCallDialog->SetFirstPlacement([this] { return FunctionsCallFirstArea(); });
+    m_pFunctionsCallDialog->SetWorkspacePaneArea([this] { return WorkspacePaneArea(); });
     CreateImageDrawingCommands();
 }
 
-QRect CMainFrame::FunctionsCallFirstArea() const
+QRect CMainFrame::WorkspacePaneArea() const
 {
-    const QScreen* screen = this->screen();
-    if (!screen)
-        return QRect();
-    const QRect available = screen->availableGeometry();
     if (!m_pTreePane || !m_pTreePane->isVisible())
-        return available;
-    // Beside the workspace pane, on whichever side has more room: every input
-    // is dragged from it.
-    constexpr int Gap = 4;
-    const QRect pane(m_pTreePane->mapToGlobal(QPoint(0, 0)), m_pTreePane->size());
-    QRect right = available;
-    right.setLeft(pane.right() + 1 + Gap);
-    QRect left = available;
-    left.setRight(pane.left() - 1 - Gap);
-    return right.width() >= left.width() ? right : left;
+        return QRect();
+    return QRect(m_pTreePane->mapToGlobal(QPoint(0, 0)), m_pTreePane->size());
 }
 
 void CMainFrame::CreateImageDrawingCommands()
@@ -703,6 +692,9 @@ void CMainFrame::BringParametersDialogForward()
     while (dialog && dialog->GetNestedDialog() && dialog->GetNestedDialog()->IsCollecting())
         dialog = dialog->GetNestedDialog();
     if (dialog && dialog->isVisible()) {
+        // Minimised by itself, it comes back.
+        if (dialog->isMinimized())
+            dialog->showNormal();
         dialog->raise();
         dialog->activateWindow();
     }
@@ -794,6 +786,12 @@ bool CMainFrame::ActivateDocumentView(IShapeSource* document)
     if (open)
         open->ActivateFirstView();
     return open != nullptr;
+}
+
+QRect CMainFrame::GetDocumentPictureArea(IShapeSource* document) const
+{
+    const CPixmorantDoc* open = OpenShapeDocument(m_documents, document);
+    return open && !open->GetViews().empty() ? open->GetViews().front()->GetShownPictureArea() : QRect();
 }
 
 IShapeSource* CMainFrame::OpenImageShapeSource(const QString& path)
