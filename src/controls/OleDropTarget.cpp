@@ -209,8 +209,9 @@ void COleDropTargetEx::OnDragLeaveEvent()
     // that came under it there (the refusal's tooltip).
     bool letGoHere = false;
     if (m_dropRefused && !m_escaped && (m_lastEffect & PlainEffects) == DROPEFFECT_NONE && m_eventWidget) {
-        const QWidget* under = QApplication::widgetAt(QCursor::pos());
-        letGoHere = under && (under == m_eventWidget || m_eventWidget->isAncestorOf(under));
+        const QPoint cursor = QCursor::pos();
+        letGoHere = QApplication::topLevelAt(cursor) == m_eventWidget->window() &&
+                    m_eventWidget->rect().contains(m_eventWidget->mapFromGlobal(cursor));
     }
     if (letGoHere)
         RefuseDrop(nullptr);
