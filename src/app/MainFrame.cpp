@@ -10,6 +10,7 @@
 #include "app/OutputWnd.h"
 #include "app/PaneFunctionTree.h"
 #include "app/PixmorantDoc.h"
+#include "app/PixmorantView.h"
 #include "app/PropertiesWnd.h"
 #include "app/StartUp.h"
 #include "app/ToolIcons.h"
@@ -214,16 +215,12 @@ void CMainFrame::CreateDialogs()
     LoadFunctionGroups(m_strRootFolder + QStringLiteral("functions/"));
     m_pFunctionsCallDialog = std::make_unique<CDlgFunctionsCall>(this);
     m_pFunctionsCallDialog->SetNewDataHost(this);
-    m_pFunctionsCallDialog->SetFirstPlacement([this] { return FunctionsCallFirstArea(); });
+    m_pFunctionsCallDialog->SetWorkspacePaneArea([this] { return WorkspacePaneArea(); });
     CreateImageDrawingCommands();
 }
 
-QRect CMainFrame::FunctionsCallFirstArea() const
+QRect CMainFrame::WorkspacePaneArea() const
 {
-    const QScreen* screen = this->screen();
-    if (!screen)
-        return QRect();
-    const QRect available = screen->availableGeometry();
     // A pinned-away tree is reached through its slid-out frame or its edge tab.
     const QWidget* tree = m_pTreePane;
     if (m_pAutoHidePanes && m_pAutoHidePanes->IsAutoHidden(m_pTreePane)) {
@@ -231,16 +228,8 @@ QRect CMainFrame::FunctionsCallFirstArea() const
         tree = flyout && flyout->isVisible() ? flyout : m_pAutoHidePanes->GetEdgeTab(m_pTreePane);
     }
     if (!tree || !tree->isVisible())
-        return available;
-    // Beside the workspace pane, on whichever side has more room: every input
-    // is dragged from it.
-    constexpr int Gap = 4;
-    const QRect pane(tree->mapToGlobal(QPoint(0, 0)), tree->size());
-    QRect right = available;
-    right.setLeft(pane.right() + 1 + Gap);
-    QRect left = available;
-    left.setRight(pane.left() - 1 - Gap);
-    return right.width() >= left.width() ? right : left;
+        return QRect();
+    return QRect(tree->mapToGlobal(QPoint(0, 0)), tree->size());
 }
 
 void CMainFrame::CreateImageDrawingCommands()
@@ -750,6 +739,9 @@ void CMainFrame::BringParametersDialogForward()
     while (dialog && dialog->GetNestedDialog() && dialog->GetNestedDialog()->IsCollecting())
         dialog = dialog->GetNestedDialog();
     if (dialog && dialog->isVisible()) {
+        // Minimised by itself, it comes back.
+        if (dialog->isMinimized())
+            dialog->showNormal();
         dialog->raise();
         dialog->activateWindow();
     }
@@ -841,6 +833,12 @@ bool CMainFrame::ActivateDocumentView(IShapeSource* document)
     if (open)
         open->ActivateFirstView();
     return open != nullptr;
+}
+
+QRect CMainFrame::GetDocumentPictureArea(IShapeSource* document) const
+{
+    const CPixmorantDoc* open = OpenShapeDocument(m_documents, document);
+    return open && !open->GetViews().empty() ? open->GetViews().front()->GetShownPictureArea() : QRect();
 }
 
 IShapeSource* CMainFrame::OpenImageShapeSource(const QString& path)

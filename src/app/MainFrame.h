@@ -182,6 +182,7 @@ public:
     bool ClearDocumentShapes(IShapeSource* document) override;
     bool RemoveDocumentShapes(IShapeSource* document, int first, int count) override;
     bool ActivateDocumentView(IShapeSource* document) override;
+    QRect GetDocumentPictureArea(IShapeSource* document) const override;
     IShapeSource* OpenImageShapeSource(const QString& path) override;
 
     // ---- commands
@@ -256,9 +257,9 @@ private:
     void CreateDialogs();
     // One command per drawing function, named after it (after the groups are loaded).
     void CreateImageDrawingCommands();
-    // Where the function-call dialog opens the first time: the screen's room
-    // beside the workspace pane.
-    QRect FunctionsCallFirstArea() const;
+    // Where the workspace pane is on the screen, empty while it is hidden: the
+    // function-call dialog opens the first time beside it.
+    QRect WorkspacePaneArea() const;
     void RefreshRecentFilesMenu();
     void SaveRecentFiles() const;
     void BringParametersDialogForward();

@@ -97,6 +97,19 @@ QPoint CPixmorantView::ViewportToLogical(QPoint point) const
     return point + ScrollPosition();
 }
 
+QRect CPixmorantView::GetShownPictureArea() const
+{
+    const CNewDataMatrixImage* image = m_pDocument ? m_pDocument->GetImage() : nullptr;
+    if (!image || image->GetValue().empty() || !viewport()->isVisible())
+        return QRect();
+    const cv::Mat& picture = image->GetValue();
+    const QSize client = viewport()->size();
+    const QRect drawn = FitImageRect(picture.cols, picture.rows, client, m_pDocument->GetFitMode(), 0)
+                            .translated(-ScrollPosition())
+                            .intersected(QRect(QPoint(0, 0), client));
+    return drawn.isEmpty() ? QRect() : QRect(viewport()->mapToGlobal(drawn.topLeft()), drawn.size());
+}
+
 void CPixmorantView::SetScrollSizes(QSize total)
 {
     m_totalSize = total;

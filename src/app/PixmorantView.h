@@ -62,6 +62,9 @@ public:
     QSize GetTotalSize() const { return m_totalSize; }
     // The logical point of a viewport point: the scroll position added.
     QPoint ViewportToLogical(QPoint point) const;
+    // The part of the window that shows the picture, in screen coordinates
+    // (also before the first drawing); empty without a picture.
+    QRect GetShownPictureArea() const;
 
     // Draws the page: the image fitted into the view's client rectangle in
     // the printer's units.

@@ -176,6 +176,9 @@ public:
     // Why IsValid refuses, in a few words for the message that names the
     // group ("\"1,5\" is not a whole number."); empty when it does not say.
     virtual QString GetInvalidText();
+    // What the group's dialog should leave in sight when it opens, in screen
+    // coordinates (the picture the sample editor draws on); empty for most.
+    virtual QRect GetAreaToKeepInSight() const { return QRect(); }
 
     // The other listener parts.
     int OnShapeRegion(INotifySourceShapeRegion* source, QWidget* view, int x, int y, int width, int height,

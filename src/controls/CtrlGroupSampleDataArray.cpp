@@ -55,6 +55,12 @@ CCtrlGroupParameterSampleDataArray::~CCtrlGroupParameterSampleDataArray()
         delete control;
 }
 
+QRect CCtrlGroupParameterSampleDataArray::GetAreaToKeepInSight() const
+{
+    IImageShapeDocuments* documents = GetImageShapeDocuments();
+    return documents && m_binding.Document() ? documents->GetDocumentPictureArea(m_binding.Document()) : QRect();
+}
+
 CNewDataDetectorSampleData* CCtrlGroupParameterSampleDataArray::HeldSamples() const
 {
     return dynamic_cast<CNewDataDetectorSampleData*>(GetHeldItem());

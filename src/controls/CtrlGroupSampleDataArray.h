@@ -62,6 +62,9 @@ public:
     // Grid events of the shown matrix go on to the image document.
     int OnMatrixViewSourceNotify(int event, LPARAM a, LPARAM b) override;
 
+    // The shown picture, as it shows on the screen: a rectangle is drawn on it.
+    QRect GetAreaToKeepInSight() const override;
+
     CNewDataDetectorSampleData* HeldSamples() const;
     const QString& GetShownImagePath() const { return m_strShownPath; }
     // The handle of the document showing the current entry, or null.

@@ -117,6 +117,14 @@ void DrawPixels(QPainter& painter, const QImage& picture, const QRect& drawn)
 
 } // namespace
 
+QRect FitImageRect(int columns, int rows, const QSize& target, int fitMode, int alignment)
+{
+    float scaleX = 1.0f;
+    float scaleY = 1.0f;
+    return FitImage(columns, rows, std::max(0, target.width()), std::max(0, target.height()), fitMode, alignment,
+                    scaleX, scaleY);
+}
+
 QRect DrawImageInRect(QPainter& painter, cv::Mat image, const QRect& target, int fitMode, int alignment,
                       const std::vector<IShape*>* shapes, int selectedShape, float* scaleX, float* scaleY)
 {

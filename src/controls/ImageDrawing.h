@@ -3,6 +3,7 @@
 // used by the image views, the image chip and the video chip.
 
 #include <QRect>
+#include <QSize>
 
 #include <opencv2/core.hpp>
 
@@ -38,3 +39,6 @@ inline constexpr int IMAGE_ALIGN_BOTTOM = 8;
 // clip lets through is painted.
 QRect DrawImageInRect(QPainter& painter, cv::Mat image, const QRect& target, int fitMode, int alignment,
                       const std::vector<IShape*>* shapes, int selectedShape, float* scaleX, float* scaleY);
+// The rectangle DrawImageInRect draws an image of columns x rows in, for a
+// target of that size, without drawing.
+QRect FitImageRect(int columns, int rows, const QSize& target, int fitMode, int alignment);

@@ -6,6 +6,7 @@
 // document. The main frame sits above this layer, so it installs itself here;
 // without it the hooks find no document.
 
+#include <QRect>
 #include <QString>
 #include <opencv2/core.hpp>
 
@@ -44,6 +45,10 @@ public:
     virtual bool RemoveDocumentShapes(IShapeSource*, int, int) { return false; }
     // Brings the document's first window to the front; false as above.
     virtual bool ActivateDocumentView(IShapeSource* document) = 0;
+    // Where the document's picture shows on the screen (the part its first
+    // window shows, in screen coordinates), so that a dialog can leave it in
+    // sight; empty for a handle that is no open document.
+    virtual QRect GetDocumentPictureArea(IShapeSource*) const { return QRect(); }
     // Opens the image file at `path` as File > Open does (its window, its node
     // in the Image zone, the recent files) and answers the new document's
     // handle. An image that is open already is not opened again: as with

@@ -36,6 +36,24 @@ DROPEFFECT INewDataDropNotify::OnDragOver(const QMimeData* data, Qt::KeyboardMod
     return effect;
 }
 
+void INewDataDropNotify::OnDragLeave()
+{
+    if (!m_pRedirect || m_bForwarding)
+        return;
+    m_bForwarding = true;
+    m_pRedirect->OnDragLeave();
+    m_bForwarding = false;
+}
+
+void INewDataDropNotify::OnDropRefused(const QMimeData* data)
+{
+    if (!m_pRedirect || m_bForwarding)
+        return;
+    m_bForwarding = true;
+    m_pRedirect->OnDropRefused(data);
+    m_bForwarding = false;
+}
+
 bool INewDataDropNotify::AcceptsPayload(const CFunctionTreeNode& node)
 {
     return IsItemNodeKind(node.kind) && AcceptsData(node.item);
@@ -89,6 +107,7 @@ int INewDataDropNotify::RegisterDropTargetOn(QWidget* window)
         return OnDrop(data, defaultEffect, allowedEffects, point);
     });
     m_dropTarget.SetDragLeaveCallback([this](QWidget*) { OnDragLeave(); });
+    m_dropTarget.SetDropRefusedCallback([this](QWidget*, const QMimeData* data) { OnDropRefused(data); });
     m_dropTarget.Register(window);
     return 0;
 }

@@ -39,8 +39,11 @@ public:
     // Registers the window's drop target (the implementer passes its window
     // to RegisterDropTargetOn) → 0.
     virtual int RegisterDropTarget() = 0;
-    // The drag left the window (or was dropped elsewhere); the base does nothing.
-    virtual void OnDragLeave() {}
+    // The drag left the window (or was dropped elsewhere); the base forwards like OnDrop.
+    virtual void OnDragLeave();
+    // A drag ended on the window without a drop it took (`data` is null when
+    // Qt told only that it was let go there). The base forwards like OnDrop.
+    virtual void OnDropRefused(const QMimeData* data);
 
     // State setters answer the previous value.
     int EnableDrop(int enabled);
@@ -62,7 +65,7 @@ public:
 
 protected:
     // Once per window: drag enter and drag over go to OnDragOver, the drop to
-    // OnDrop, drag leave does nothing. Answers 0.
+    // OnDrop, drag leave to OnDragLeave, a refused drop to OnDropRefused. Answers 0.
     int RegisterDropTargetOn(QWidget* window);
     // The chip's answer to a drag: the drop effect when drops are enabled, the
     // part is not disabled and the payload names a node that AcceptsPayload

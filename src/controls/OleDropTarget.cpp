@@ -1,8 +1,12 @@
 #include "controls/OleDropTarget.h"
 
 #include <QAbstractScrollArea>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QCursor>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QScrollBar>
 
@@ -23,6 +27,24 @@ DROPEFFECT ReduceToOneEffect(DROPEFFECT effect)
         return DROPEFFECT_LINK;
     return effect;
 }
+
+// Notes an Escape pressed anywhere in the application.
+class CEscapeWatch : public QObject
+{
+public:
+    explicit CEscapeWatch(bool& escaped) : m_escaped(escaped) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+            m_escaped = true;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool& m_escaped;
+};
 
 } // namespace
 
@@ -115,8 +137,10 @@ bool COleDropTargetEx::eventFilter(QObject* watched, QEvent* event)
         const DROPEFFECT effect =
             OnDragEnter(enter->mimeData(), enter->modifiers(), point, FromDropActions(enter->possibleActions()));
         AnswerDragEvent(enter, effect);
-        // A window that scrolls must keep hearing the drag wherever it enters.
-        if (m_scrollMode & 0xFFFF)
+        // A window that scrolls, or that tells of refused drops, must keep
+        // hearing the drag wherever it enters: Qt sends the moves, the leave
+        // and the drop only to a window that took the enter.
+        if ((m_scrollMode & 0xFFFF) || m_dropRefused)
             enter->accept();
         return true;
     }
@@ -138,7 +162,7 @@ bool COleDropTargetEx::eventFilter(QObject* watched, QEvent* event)
     case QEvent::DragLeave:
         StopScrolling();
         if (m_entered)
-            OnDragLeave();
+            OnDragLeaveEvent();
         ClearDragState();
         event->accept();
         return true;
@@ -160,6 +184,7 @@ DROPEFFECT COleDropTargetEx::OnDragEnter(const QMimeData* data, Qt::KeyboardModi
     effect = FilterDropEffect(effect);
     m_entered = true;
     m_lastEffect = effect;
+    WatchForEscape(m_dropRefused != nullptr);
     return effect;
 }
 
@@ -176,6 +201,43 @@ void COleDropTargetEx::OnDragLeave()
     ClearDragState();
 }
 
+void COleDropTargetEx::OnDragLeaveEvent()
+{
+    // Qt sends no drop where the last move was refused: a drag let go there
+    // ends with this leave, the cursor still on the window. A drag that passes
+    // over leaves with the cursor elsewhere, also on a window of this program
+    // that came under it there (the refusal's tooltip).
+    bool letGoHere = false;
+    if (m_dropRefused && !m_escaped && (m_lastEffect & PlainEffects) == DROPEFFECT_NONE && m_eventWidget) {
+        const QPoint cursor = QCursor::pos();
+        letGoHere = QApplication::topLevelAt(cursor) == m_eventWidget->window() &&
+                    m_eventWidget->rect().contains(m_eventWidget->mapFromGlobal(cursor));
+    }
+    if (letGoHere)
+        RefuseDrop(nullptr);
+    OnDragLeave();
+}
+
+void COleDropTargetEx::RefuseDrop(const QMimeData* data)
+{
+    if (m_dropRefused)
+        m_dropRefused(m_window, data);
+}
+
+void COleDropTargetEx::WatchForEscape(bool watch)
+{
+    m_escaped = false;
+    if (watch == (m_escapeWatch != nullptr))
+        return;
+    if (watch) {
+        // Installed after the drag's own filter, so it sees the key first.
+        m_escapeWatch = std::make_unique<CEscapeWatch>(m_escaped);
+        QCoreApplication::instance()->installEventFilter(m_escapeWatch.get());
+    } else {
+        m_escapeWatch.reset();
+    }
+}
+
 void COleDropTargetEx::OnDrop(QDropEvent* event)
 {
     StopScrolling();
@@ -185,8 +247,10 @@ void COleDropTargetEx::OnDrop(QDropEvent* event)
 
     // No drop where the last drag over offered none (Qt itself would not send one).
     if (!m_entered || (m_lastEffect & PlainEffects) == DROPEFFECT_NONE) {
-        if (m_entered)
+        if (m_entered) {
+            RefuseDrop(data);
             OnDragLeave();
+        }
         ClearDragState();
         event->setDropAction(Qt::IgnoreAction);
         event->ignore();
@@ -200,6 +264,7 @@ void COleDropTargetEx::OnDrop(QDropEvent* event)
         performed = m_dropEx(m_window, data, defaultEffect, allowed, point);
 
     if (performed == DROPEFFECT_NOT_HANDLED || (performed & PlainEffects) == DROPEFFECT_NONE) {
+        RefuseDrop(data);
         OnDragLeave();
         event->setDropAction(Qt::IgnoreAction);
         event->ignore();
@@ -292,6 +357,7 @@ void COleDropTargetEx::StopScrolling()
 
 void COleDropTargetEx::ClearDragState()
 {
+    WatchForEscape(false);
     m_entered = false;
     m_preferred = DROPEFFECT_NONE;
     m_allowed = DROPEFFECT_NONE;

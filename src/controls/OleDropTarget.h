@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 class QDragMoveEvent;
 class QDropEvent;
@@ -30,6 +31,11 @@ public:
     using DropExCallback = std::function<DROPEFFECT(QWidget* window, const QMimeData* data, DROPEFFECT defaultEffect,
                                                     DROPEFFECT allowedEffects, const QPoint& point)>;
     using DragLeaveCallback = std::function<void(QWidget* window)>;
+    // A drag that ended on the window without a drop it took: a drop it
+    // refused (the payload), or a drag let go on it after it refused the last
+    // move, of which Qt tells only a leave (no payload). Not for a drag that
+    // passed over it or was cancelled with Escape.
+    using DropRefusedCallback = std::function<void(QWidget* window, const QMimeData* data)>;
     // Steps are -1, 0 or +1.
     using DragScrollCallback = std::function<void(QWidget* window, int verticalStep, int horizontalStep)>;
 
@@ -61,6 +67,10 @@ public:
     void SetDragOverCallback(DragOverCallback callback) { m_dragOver = std::move(callback); }
     void SetDropExCallback(DropExCallback callback) { m_dropEx = std::move(callback); }
     void SetDragLeaveCallback(DragLeaveCallback callback) { m_dragLeave = std::move(callback); }
+    // With this callback the window takes every drag enter (its drag-over
+    // answers still refuse), so that Qt keeps telling it the drag's moves and
+    // its end.
+    void SetDropRefusedCallback(DropRefusedCallback callback) { m_dropRefused = std::move(callback); }
     void SetDragScrollCallback(int scrollMode, DragScrollCallback callback);
 
     // Reduces an answered effect to one the source allows:
@@ -91,6 +101,13 @@ private:
     DROPEFFECT OnDragOver(const QMimeData* data, Qt::KeyboardModifiers keyState, const QPoint& point);
     void OnDragLeave();
     void OnDrop(QDropEvent* event);
+    // The drag leaves the window: let go on it (the cursor still on it, no
+    // Escape) after a refused move, it is a refused drop.
+    void OnDragLeaveEvent();
+    void RefuseDrop(const QMimeData* data);
+    // Escape during a drag over the window cancels it: watched at the
+    // application, ahead of the drag's own filter.
+    void WatchForEscape(bool watch);
     DROPEFFECT OnDragScroll(const QMimeData* data, Qt::KeyboardModifiers keyState, const QPoint& point);
     DROPEFFECT AutoScroll(const QMimeData* data, Qt::KeyboardModifiers keyState, const QPoint& point);
     int VerticalScrollStep(const QPoint& point) const;
@@ -107,6 +124,7 @@ private:
     DragOverCallback m_dragOver;
     DropExCallback m_dropEx;
     DragLeaveCallback m_dragLeave;
+    DropRefusedCallback m_dropRefused;
     DragScrollCallback m_dragScroll;
 
     // Per drag.
@@ -114,6 +132,8 @@ private:
     DROPEFFECT m_preferred = DROPEFFECT_NONE;
     DROPEFFECT m_allowed = DROPEFFECT_NONE;
     DROPEFFECT m_lastEffect = DROPEFFECT_NONE;
+    std::unique_ptr<QObject> m_escapeWatch;
+    bool m_escaped = false;
 
     // Scrolling: the current step code, the point it was computed at and the
     // timer that steps while the drag rests in an edge zone.

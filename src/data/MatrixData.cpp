@@ -4,6 +4,7 @@
 #include "data/MatrixStore.h"
 #include "data/SharedNames.h"
 #include "platform/DialogService.h"
+#include "platform/RunningInfo.h"
 
 #include <QFile>
 #include <algorithm>
@@ -135,6 +136,27 @@ QString CheckMatrixXmlNode(const cv::FileNode& node)
         return QStringLiteral("The matrix \"%1\" declares %2, %3 value(s), but holds %4.")
             .arg(name, declared, QString::number(values), QString::number(held));
     return QString();
+}
+
+// Why a From XML gives an empty matrix: the file has no node of the export's
+// name (a matrix another program wrote under its own name). Names the nodes it
+// has, so that the person sees what the file holds.
+QString MissingMatrixXmlNodeText(const cv::FileStorage& storage, const QString& path, const QString& item)
+{
+    constexpr qsizetype ListedNodeLimit = 20;
+    QStringList names;
+    qsizetype count = 0;
+    for (const cv::FileNode& node : storage.root()) {
+        if (++count <= ListedNodeLimit)
+            names << u'"' + QString::fromStdString(node.name()) + u'"';
+    }
+    QString nodes = names.isEmpty()
+                        ? QStringLiteral("it has no top-level node")
+                        : QStringLiteral("its top-level nodes are %1").arg(names.join(QStringLiteral(", ")));
+    if (count > ListedNodeLimit)
+        nodes += QStringLiteral(" and %1 more").arg(count - ListedNodeLimit);
+    return QStringLiteral("The file \"%1\" has no node \"%2\" (%3): the matrix \"%4\" is empty.")
+        .arg(path, QString::fromLatin1(MatrixXmlNodeName), nodes, item);
 }
 
 } // namespace
@@ -480,14 +502,17 @@ void CNewDataCreateMatrix::ImportMatrixXml(const QString& name, const QString& p
     const std::string file = QFile::encodeName(path).toStdString();
     cv::FileStorage storage;
     std::string reason;
+    QString missingNode;
     if (!OpenFileStorageRead(file, storage, reason)) {
         error = QString::fromUtf8(reason);
     } else {
         const bool read = GuardFileStorageRead(
             [&] {
-                // A file without the node gives an empty matrix.
+                // A file without the node gives an empty matrix, and says why.
                 const cv::FileNode node = storage[MatrixXmlNodeName];
-                if (!node.isNone())
+                if (node.isNone())
+                    missingNode = MissingMatrixXmlNodeText(storage, path, name);
+                else
                     error = CheckMatrixXmlNode(node);
                 if (error.isEmpty())
                     cv::read(node, matrix, cv::Mat());
@@ -500,6 +525,8 @@ void CNewDataCreateMatrix::ImportMatrixXml(const QString& name, const QString& p
         GetMatrixStoreReport().Report(QStringLiteral("CNewDataCreateMatrix::CreateNewData"), message, error);
         return;
     }
+    if (!missingNode.isEmpty())
+        SendRunningInfo(RUNNING_INFO_WARNING, QStringLiteral("CNewDataCreateMatrix::CreateNewData"), missingNode);
     auto* item = new CNewDataMatrixData();
     item->SetName(name);
     item->GetValue() = matrix;

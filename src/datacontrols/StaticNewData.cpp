@@ -127,21 +127,37 @@ DROPEFFECT IStaticNewData::OnDragOver(const QMimeData* data, Qt::KeyboardModifie
 
 void IStaticNewData::OnDragLeave()
 {
-    if (!m_strLoggedRefusal.isEmpty() && QToolTip::isVisible() && QToolTip::text() == m_strLoggedRefusal)
+    if (m_pRedirect) {
+        INewDataDropNotify::OnDragLeave();
+        return;
+    }
+    if (!m_strRefusal.isEmpty() && QToolTip::isVisible() && QToolTip::text() == m_strRefusal)
         QToolTip::hideText();
-    m_strLoggedRefusal.clear();
+    m_strRefusal.clear();
+}
+
+void IStaticNewData::OnDropRefused(const QMimeData* data)
+{
+    if (m_pRedirect) {
+        INewDataDropNotify::OnDropRefused(data);
+        return;
+    }
+    // The payload, when the drop brought one; else what the drag was told.
+    QString text = data ? GetRefusalText(data) : QString();
+    if (text.isEmpty())
+        text = m_strRefusal;
+    if (!text.isEmpty())
+        SendRunningInfo(RUNNING_INFO_WARNING, QStringLiteral("Drag and drop"), text);
 }
 
 void IStaticNewData::ShowRefusal(const QString& text, const QPoint& point)
 {
     if (text.isEmpty())
         return;
-    // Where the person is looking: at the cursor on the chip.
+    // Where the person is looking: at the cursor on the chip. The log waits
+    // for the drop: a drag on its way to another input only passes here.
     QToolTip::showText(mapToGlobal(point), text, this);
-    if (text == m_strLoggedRefusal)
-        return;
-    m_strLoggedRefusal = text;
-    SendRunningInfo(RUNNING_INFO_WARNING, QStringLiteral("Drag and drop"), text);
+    m_strRefusal = text;
 }
 
 QString DescribeNewDataKind(int kind, int subKind)

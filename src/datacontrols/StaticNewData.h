@@ -93,8 +93,11 @@ public:
     DROPEFFECT OnDrop(const QMimeData* data, DROPEFFECT defaultEffect, DROPEFFECT allowedEffects,
                       const QPoint& point) override;
     int RegisterDropTarget() override;
-    // The refusal's tooltip goes, and the next refusal is logged again.
+    // The refusal's tooltip goes. A redirect hears it instead.
     void OnDragLeave() override;
+    // The refusal goes to the log: only a drag let go on the chip is logged,
+    // never one that passes over it. A redirect hears it instead.
+    void OnDropRefused(const QMimeData* data) override;
 
     // What the chip takes, as a person reads it ("a point (cv::Point2i)").
     virtual QString GetAcceptedText() const;
@@ -161,10 +164,10 @@ protected:
 private:
     // The group a double-click reaches: the redirect target's when redirected.
     ICtrlGroupParameter* EditingGroup() const;
-    // A refusal is shown at the cursor while the drag rests on the chip and
-    // logged once a drag.
+    // A refusal is shown at the cursor while the drag is on the chip, and
+    // kept for the log in case the drag is let go there.
     void ShowRefusal(const QString& text, const QPoint& point);
-    QString m_strLoggedRefusal;
+    QString m_strRefusal;
 };
 
 // An item of the kind and sub-kind as a person reads it: "a point

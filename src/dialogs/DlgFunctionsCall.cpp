@@ -9,6 +9,7 @@
 #include "controls/SmallControls.h"
 #include "data/NewData.h"
 #include "data/NewDataConfigManage.h"
+#include "dialogs/DialogPlacement.h"
 #include "dialogs/DialogUnits.h"
 #include "dialogs/DlgParametersCollect.h"
 #include "platform/DialogService.h"
@@ -187,6 +188,20 @@ QSize FunctionFormColumnSize(const QSize& available)
     const int height = available.height() - ChromeHeight;
     return QSize(std::clamp(width, NarrowColumn.width(), WideColumn.width()),
                  std::clamp(height, NarrowColumn.height(), WideColumn.height()));
+}
+
+QRect FunctionsCallFirstGeometry(const QRect& available, const QRect& pane, const QSize& wanted,
+                                 const QSize& minimum)
+{
+    // The window manager's frame is not known before the first showing.
+    constexpr int FrameAllowance = 8;
+    constexpr int TitleAllowance = 30;
+    constexpr int PaneGap = 4;
+    const QRect room = RoomBeside(available, pane, PaneGap);
+    if (room.width() < minimum.width() + FrameAllowance || room.height() < minimum.height() + TitleAllowance)
+        return QRect();
+    return QRect(room.topLeft(), QSize(std::min(wanted.width(), room.width() - FrameAllowance),
+                                       std::min(wanted.height(), room.height() - TitleAllowance)));
 }
 
 QColor ElapsedTextColor(const QColor& background)
@@ -383,22 +398,50 @@ void CDlgFunctionsCall::PlaceTopRow()
     m_pElapsedText->setGeometry(m_pAsynchronousBox->geometry());
     const QRect progress = Place(CDialogUnits(font()), ProgressRect);
     m_pProgressBar->setGeometry(m_pElapsedText->x(), progress.y(), m_pElapsedText->width(), progress.height());
+
+    m_topRowTail.clear();
+    for (QWidget* control : {static_cast<QWidget*>(m_pRunButton), static_cast<QWidget*>(m_pStopButton),
+                             static_cast<QWidget*>(m_pUnfreezeButton), static_cast<QWidget*>(m_pAsynchronousBox),
+                             static_cast<QWidget*>(m_pElapsedText), static_cast<QWidget*>(m_pProgressBar),
+                             static_cast<QWidget*>(m_pAutoRunBox), static_cast<QWidget*>(m_pOkButton)})
+        m_topRowTail.emplace_back(control, control->geometry());
+    m_nTopRowListsRight = m_pFunctionCombo->geometry().right();
+    // Ok and the auto-run box stay hidden in this layout.
+    m_nTopRowRight = std::max(m_pAsynchronousBox->geometry().right(), m_pRunButton->geometry().right());
+    m_nTopRowPitch = m_rcDescription.top() - m_pGroupCombo->y();
+    m_nTopRowShift = 0;
+}
+
+void CDlgFunctionsCall::WrapTopRow()
+{
+    const int left = m_rcInputsLabel.left();
+    const bool wrap = width() < m_nTopRowRight + 1 + left;
+    // The second line starts below the function list.
+    const QPoint offset = wrap ? QPoint(m_pFunctionCombo->x() - m_topRowTail.front().second.x(), m_nTopRowPitch)
+                               : QPoint();
+    for (const auto& [control, place] : m_topRowTail)
+        control->setGeometry(place.translated(offset));
+    m_nTopRowShift = offset.y();
 }
 
 QSize CDlgFunctionsCall::MinimumWindowSize() const
 {
     const int left = m_rcInputsLabel.left();
-    const int topRowRight = std::max(m_pAsynchronousBox->geometry().right(), m_pRunButton->geometry().right()) + 1;
+    // In two lines: the function list ends the first, the tail under the list the second.
+    const int secondLineRight = m_pFunctionCombo->x() + (m_nTopRowRight - m_topRowTail.front().second.x());
+    const int topRowRight = std::max(m_nTopRowListsRight, secondLineRight) + 1;
     const int width = std::max(topRowRight + left, 2 * left + 3 * NarrowColumn.width() + 2 * ColumnGap);
-    const int height = m_rcDescription.bottom() + 1 + (m_rcInputsLabel.top() - m_rcDescription.bottom() - 1) +
-                       m_rcInputsLabel.height() + FormTopGap + NarrowColumn.height() / 2 + CancelTopGap +
-                       m_pCancelButton->height() + left;
+    const int height = m_nTopRowPitch + m_rcDescription.bottom() + 1 +
+                       (m_rcInputsLabel.top() - m_rcDescription.bottom() - 1) + m_rcInputsLabel.height() +
+                       FormTopGap + NarrowColumn.height() / 2 + CancelTopGap + m_pCancelButton->height() + left;
     return QSize(width, height);
 }
 
 void CDlgFunctionsCall::PlaceColumns()
 {
+    WrapTopRow();
     const int left = m_rcInputsLabel.left();
+    const int descriptionTop = m_rcDescription.top() + m_nTopRowShift;
     // The description spans the window and is as high as its wrapped text,
     // between the template's height and a few lines.
     const int descriptionWidth = std::max(0, width() - 2 * left);
@@ -407,10 +450,10 @@ void CDlgFunctionsCall::PlaceColumns()
     const int descriptionHeight =
         std::clamp(wanted, m_rcDescription.height(),
                    std::max(m_rcDescription.height(), DescriptionMaxLines * lineHeight));
-    m_pDescriptionArea->setGeometry(left, m_rcDescription.top(), descriptionWidth, descriptionHeight);
+    m_pDescriptionArea->setGeometry(left, descriptionTop, descriptionWidth, descriptionHeight);
 
     // The column labels keep their distance below the description.
-    const int top = m_rcDescription.top() + descriptionHeight + (m_rcInputsLabel.top() - m_rcDescription.bottom() - 1);
+    const int top = descriptionTop + descriptionHeight + (m_rcInputsLabel.top() - m_rcDescription.bottom() - 1);
     const int formTop = top + m_rcInputsLabel.height() + FormTopGap;
     const QSize cancel = m_pCancelButton->size();
     const int cancelTop = height() - left - cancel.height();
@@ -479,14 +522,13 @@ void CDlgFunctionsCall::PlaceOnFirstOpening()
     if (!screen)
         return;
     const QRect available = screen->availableGeometry();
-    const QRect area = m_firstPlacement ? m_firstPlacement().intersected(available) : QRect();
-    // The window manager's frame is not known before the first showing.
-    constexpr int FrameAllowance = 8;
-    constexpr int TitleAllowance = 30;
-    if (area.width() >= minimumWidth() + FrameAllowance && area.height() >= minimumHeight() + TitleAllowance) {
-        resize(std::min(width(), area.width() - FrameAllowance), std::min(height(), area.height() - TitleAllowance));
-        move(area.topLeft());
-        return;
+    if (m_workspacePaneArea) {
+        const QRect first = FunctionsCallFirstGeometry(available, m_workspacePaneArea(), size(), minimumSize());
+        if (!first.isNull()) {
+            resize(first.size());
+            move(first.topLeft());
+            return;
+        }
     }
     QRect frame = frameGeometry();
     frame.moveCenter(available.center());
@@ -495,8 +537,8 @@ void CDlgFunctionsCall::PlaceOnFirstOpening()
 
 const QScreen* CDlgFunctionsCall::OpeningScreen() const
 {
-    if (m_firstPlacement) {
-        const QRect area = m_firstPlacement();
+    if (m_workspacePaneArea) {
+        const QRect area = m_workspacePaneArea();
         if (const QScreen* screen = area.isValid() ? QGuiApplication::screenAt(area.center()) : nullptr)
             return screen;
     }
@@ -536,6 +578,9 @@ int CDlgFunctionsCall::ShowFunction(IFunctionGroup* group, int index, int layout
         // Later openings keep the place the user gave it.
         if (!m_bPlaced)
             PlaceOnFirstOpening();
+        // In front of the main window, and minimised by itself.
+        if (parentWidget())
+            MakeGroupTransient(this);
         showNormal();
     }
     if (isMinimized())

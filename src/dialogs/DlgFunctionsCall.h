@@ -23,6 +23,8 @@
 
 #include <functional>
 #include <set>
+#include <utility>
+#include <vector>
 
 class CFormParametersCollectForInputs;
 class CFormParametersCollectForParameters;
@@ -91,6 +93,13 @@ QString FormatRunDuration(qint64 seconds);
 // screen's width and height the three columns can have, never below 240 x 320.
 // Afterwards the columns follow the dialog's size.
 QSize FunctionFormColumnSize(const QSize& available);
+// The dialog's geometry when it opens the first time on a screen with this
+// available area: in the room beside the workspace pane (`pane`, empty when
+// hidden), at its top left, as large as `wanted` where the room allows, when
+// that room holds `minimum` with the window manager's frame around it; else
+// a null rectangle (the dialog is then centred on the screen).
+QRect FunctionsCallFirstGeometry(const QRect& available, const QRect& pane, const QSize& wanted,
+                                 const QSize& minimum);
 
 class CDlgFunctionsCall : public QDialog, public IFormHostFunctionCall, public IMessageHandler
 {
@@ -110,11 +119,12 @@ public:
     // for Unfreeze are deleted; the dialog shows nothing afterwards.
     void DestroyForms();
 
-    // The part of the screen the dialog takes when it opens the first time
-    // (beside the workspace pane, so that items can be dragged from it): the
-    // main frame answers it then; empty or too small, the dialog is centred.
-    // Afterwards the dialog opens where the user left it, also after a restart.
-    void SetFirstPlacement(std::function<QRect()> area) { m_firstPlacement = std::move(area); }
+    // Where the workspace pane is on the screen (empty when hidden): the
+    // dialog opens the first time beside it, so that items can be dragged
+    // from it (FunctionsCallFirstGeometry); without room there it is
+    // centred. Afterwards it opens where the user left it, also after a
+    // restart.
+    void SetWorkspacePaneArea(std::function<QRect()> area) { m_workspacePaneArea = std::move(area); }
 
     // Where EditNewData and RequestNewData of the forms go: the main frame's
     // host part (not owned); null drops them. The other requests go to the
@@ -177,11 +187,16 @@ protected:
     // The top row left to right, each control as wide as its text or longest
     // entry needs and at least as wide as the template makes it.
     void PlaceTopRow();
+    // A window too narrow for the top row in one line (a narrow screen beside
+    // a wide workspace pane) has Run and the check box in a second line below
+    // the function list; the description and the columns move down by it.
+    void WrapTopRow();
     // Description, column labels, forms and Cancel for the window's size: the
     // description as high as its wrapped text (up to a few lines, then it
     // scrolls), three equal columns sharing the width, the forms the height.
     void PlaceColumns();
-    // The smallest size in which the top row and three narrow columns fit.
+    // The smallest size in which the top row (in two lines) and three narrow
+    // columns fit.
     QSize MinimumWindowSize() const;
     void ApplyTextColours();
 
@@ -189,9 +204,9 @@ protected:
     // The place and size are remembered for the next opening and the next run.
     void hideEvent(QHideEvent* event) override;
     // Before its first showing: where the user left it in an earlier run, else
-    // the first placement's area, else the centre of the screen.
+    // beside the workspace pane, else the centre of the screen.
     void PlaceOnFirstOpening();
-    // The screen of the first placement's area, else the dialog's own.
+    // The screen of the workspace pane, else the dialog's own.
     const QScreen* OpeningScreen() const;
     void SaveWindowPlace();
     // A new look: the description and the time take its colours.
@@ -263,11 +278,20 @@ private:
     // As placed by the template.
     QRect m_rcInputsLabel;
     QRect m_rcDescription;
+    // The top row's controls from Run on at their places in one line, the
+    // right edges of the line up to the function list and of the whole line,
+    // and how far a second line lies below the first (the description moves
+    // down by it while the row is in two lines).
+    std::vector<std::pair<QWidget*, QRect>> m_topRowTail;
+    int m_nTopRowListsRight = 0;
+    int m_nTopRowRight = 0;
+    int m_nTopRowPitch = 0;
+    int m_nTopRowShift = 0;
     QSize m_columnSize;
     int m_nAsynchronous = 0;
     int m_nAutoRun = 0;
     INewDataConfigManage* m_pNewDataHost = nullptr;
-    std::function<QRect()> m_firstPlacement;
+    std::function<QRect()> m_workspacePaneArea;
     bool m_bPlaced = false;
     // The function whose Stop question is open, or null.
     IFunctionCall* m_pAskingStop = nullptr;

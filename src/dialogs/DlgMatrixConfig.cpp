@@ -202,6 +202,7 @@ void CDlgMatrixConfig::showEvent(QShowEvent* event)
 void CDlgMatrixConfig::InitControls()
 {
     m_pNameEdit->setText(m_strName);
+    m_strFilledName = m_strName;
     m_pNameEdit->selectAll();
     m_pNameEdit->setFocus();
 
@@ -265,8 +266,15 @@ void CDlgMatrixConfig::OnClickedBrowseXml()
         return;
     m_strXmlPath = path;
     m_pXmlPathEdit->setText(path);
-    QString extension;
-    m_pNameEdit->setText(GetFileNamePart(path, false, extension));
+    // A name the person typed is theirs; only a proposed one follows the file.
+    const QString name = m_pNameEdit->text();
+    if (name.isEmpty() || name == m_strFilledName) {
+        QString extension;
+        m_strFilledName = GetFileNamePart(path, false, extension);
+        m_pNameEdit->setText(m_strFilledName);
+    }
+    // On to Ok, so that Enter confirms instead of browsing again.
+    m_pOkButton->setFocus();
 }
 
 void CDlgMatrixConfig::ReadControls()

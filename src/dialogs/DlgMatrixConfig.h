@@ -82,7 +82,8 @@ private:
     void ReadControls();
     // From XML ticked: only the name and the browse button stay to be changed.
     void OnClickedFromXml();
-    // "...": an XML file; its name without the extension becomes the item name.
+    // "...": an XML file; its name without the extension becomes the item name
+    // unless the person typed one. Focus moves on to Ok.
     void OnClickedBrowseXml();
     void RefuseAt(QWidget* control, const QString& message);
     void CenterOverActiveWindow();
@@ -101,4 +102,7 @@ private:
     QPushButton* m_pBrowseButton = nullptr;
     QCheckBox* m_pFromXml = nullptr;
     QLineEdit* m_pXmlPathEdit = nullptr;
+    // The name the dialog proposed (the one it opened with, or the last file's):
+    // a choice of file replaces it, never a name the person typed.
+    QString m_strFilledName;
 };

@@ -4,6 +4,7 @@
 #include "controls/SmallControls.h"
 #include "data/NewData.h"
 #include "data/NewDataRegistry.h"
+#include "dialogs/DialogPlacement.h"
 #include "dialogs/DialogUnits.h"
 #include "platform/DialogService.h"
 
@@ -150,6 +151,10 @@ int CDlgParametersCollect::OpenParameters(INewDataCreate* creator, const QString
 
     setWindowTitle(modify ? ModifyDataCaption : CreateNewDataCaption);
     HoldOpener(CCreationOpener::Current());
+    // The main frame's dialog stays in front of it and minimises by itself;
+    // a nested one, or one held to its opener, goes with that window.
+    if (!m_pOpener && GetHostLevel() == 1 && parentWidget())
+        MakeGroupTransient(this);
     CenterOverParent();
     showNormal();
     raise();
@@ -215,6 +220,19 @@ void CDlgParametersCollect::WidenCutCaptions(int modify)
 
 void CDlgParametersCollect::CenterOverParent()
 {
+    // A picture to draw on stays in sight: the dialog goes beside it.
+    QRect picture;
+    for (const ICtrlGroupParameter* group : m_pForm->GetGroups())
+        picture |= group->GetAreaToKeepInSight();
+    const QScreen* pictureScreen = picture.isEmpty() ? nullptr : QGuiApplication::screenAt(picture.center());
+    if (pictureScreen) {
+        // The window manager's frame is not known before the first showing.
+        constexpr QSize FrameAllowance(8, 30);
+        constexpr int PictureGap = 8;
+        const QSize frame = frameGeometry().size() != size() ? frameGeometry().size() : size() + FrameAllowance;
+        move(PlaceClearOf(pictureScreen->availableGeometry(), picture, frame, PictureGap).topLeft());
+        return;
+    }
     QRect area;
     const QWidget* owner = m_pOpener ? m_pOpener.data() : parentWidget() ? parentWidget()->window() : nullptr;
     if (owner && owner->isVisible())

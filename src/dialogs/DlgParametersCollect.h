@@ -78,8 +78,10 @@ public:
     // group per record, the caption "Modify data" when modifying (the name
     // is then read-only and the focus starts in the second field), else
     // "Create new data"; centred over the parent window (the screen without
-    // one), shown and brought to the front. 0; -1 (nothing shown) while
-    // another creation is open here, or without a creator.
+    // one), or, where a group shows a picture the person works on (the
+    // sample editor), beside that picture; shown and brought to the front.
+    // 0; -1 (nothing shown) while another creation is open here, or without
+    // a creator.
     int OpenParameters(INewDataCreate* creator, const QString& description,
                        const std::vector<CParameterValue>& records, int modify);
 

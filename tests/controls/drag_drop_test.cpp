@@ -8,6 +8,7 @@
 #include "support/WaitFor.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFontMetrics>
@@ -15,6 +16,7 @@
 #include <QRandomGenerator>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 #include <QWidget>
 #include <QtEndian>
 
@@ -294,7 +296,9 @@ TEST_F(DropOnChip, RefusesWhatDoesNotFitOrIsNotTrusted)
         QMimeData data;
         c.fill(data);
         const DragOutcome outcome = DragAndDrop(&chip, &data);
-        EXPECT_FALSE(outcome.enterAccepted) << c.what;
+        // The enter is taken, so that the chip hears where the drag ends; the
+        // move's answer refuses (the cursor says so).
+        EXPECT_TRUE(outcome.enterAccepted) << c.what;
         EXPECT_FALSE(outcome.moveAccepted) << c.what;
         EXPECT_FALSE(outcome.dropAccepted) << c.what;
     }
@@ -454,6 +458,96 @@ TEST(DropTarget, AutoScrollsWhileTheDragRestsNearAnEdge)
     QCoreApplication::sendEvent(viewport, &drop);
     EXPECT_FALSE(drop.isAccepted());
     EXPECT_FALSE(target.IsScrolling());
+}
+
+// Qt sends no drop where the window refused the last move: a drag let go
+// there ends with a leave while the cursor is still on the window. That, and
+// a drop the window refuses, is a refused drop; a drag that passes over the
+// window (also onto a window of its own above it), one cancelled with Escape
+// and one the window would have taken are not.
+TEST(DropTarget, TellsOfADropRefusedOnItNeverOfADragPassingOver)
+{
+    QWidget window;
+    window.setGeometry(100, 100, 200, 100);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    COleDropTargetEx target;
+    DROPEFFECT answer = DROPEFFECT_NONE;
+    DROPEFFECT dropAnswer = DROPEFFECT_NONE;
+    auto over = [&](QWidget*, const QMimeData*, Qt::KeyboardModifiers, const QPoint&) { return answer; };
+    target.SetDragEnterCallback(over);
+    target.SetDragOverCallback(over);
+    target.SetDropExCallback(
+        [&](QWidget*, const QMimeData*, DROPEFFECT, DROPEFFECT, const QPoint&) { return dropAnswer; });
+    int leaves = 0;
+    target.SetDragLeaveCallback([&](QWidget*) { ++leaves; });
+    std::vector<const QMimeData*> refused;
+    target.SetDropRefusedCallback([&](QWidget* on, const QMimeData* data) {
+        EXPECT_EQ(on, &window);
+        refused.push_back(data);
+    });
+    ASSERT_TRUE(target.Register(&window));
+
+    QMimeData data;
+    const QPoint inside = window.mapToGlobal(QPoint(50, 50));
+    const QPoint outside = window.mapToGlobal(QPoint(50, 150));
+    enum class End { LeaveOutside, LeaveInside, LeaveOnACover, EscapeThenLeaveInside, Drop };
+    const struct {
+        const char* what;
+        DROPEFFECT answer;
+        DROPEFFECT dropAnswer;
+        End end;
+        bool refusedDrop;
+        bool withPayload;
+    } cases[] = {
+        {"refused, passes over", DROPEFFECT_NONE, DROPEFFECT_NONE, End::LeaveOutside, false, false},
+        {"refused, let go on it", DROPEFFECT_NONE, DROPEFFECT_NONE, End::LeaveInside, true, false},
+        {"refused, a window of its own comes under the cursor", DROPEFFECT_NONE, DROPEFFECT_NONE, End::LeaveOnACover,
+         false, false},
+        {"refused, cancelled with Escape on it", DROPEFFECT_NONE, DROPEFFECT_NONE, End::EscapeThenLeaveInside, false,
+         false},
+        {"refused, a drop all the same", DROPEFFECT_NONE, DROPEFFECT_NONE, End::Drop, true, true},
+        {"taken, cancelled on it", DROPEFFECT_COPY, DROPEFFECT_COPY, End::LeaveInside, false, false},
+        {"taken, dropped", DROPEFFECT_COPY, DROPEFFECT_COPY, End::Drop, false, false},
+        {"taken, but the drop refused", DROPEFFECT_COPY, DROPEFFECT_NONE, End::Drop, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        refused.clear();
+        leaves = 0;
+        answer = c.answer;
+        dropAnswer = c.dropAnswer;
+        QDragEnterEvent enter(QPoint(50, 50), TreeDrag, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&window, &enter);
+        EXPECT_TRUE(enter.isAccepted());
+        QDragMoveEvent move(QPoint(50, 50), TreeDrag, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&window, &move);
+        EXPECT_EQ(move.isAccepted(), c.answer != DROPEFFECT_NONE);
+        if (c.end == End::Drop) {
+            QDropEvent drop(QPoint(50, 50), TreeDrag, &data, Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(&window, &drop);
+            EXPECT_EQ(drop.isAccepted(), !c.refusedDrop);
+        } else {
+            if (c.end == End::EscapeThenLeaveInside)
+                QTest::keyClick(&window, Qt::Key_Escape);
+            // A window of the program (a tooltip) that comes under the cursor
+            // takes the drag from the window below it, which hears a leave.
+            QWidget cover(nullptr, Qt::ToolTip);
+            if (c.end == End::LeaveOnACover) {
+                cover.setGeometry(QRect(inside - QPoint(10, 10), QSize(40, 20)));
+                cover.show();
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(&cover));
+            }
+            QCursor::setPos(c.end == End::LeaveOutside ? outside : inside);
+            QDragLeaveEvent leave;
+            QCoreApplication::sendEvent(&window, &leave);
+            EXPECT_EQ(leaves, 1);
+        }
+        ASSERT_EQ(refused.size(), c.refusedDrop ? 1u : 0u);
+        if (c.refusedDrop)
+            EXPECT_EQ(refused[0], c.withPayload ? &data : nullptr);
+        EXPECT_FALSE(target.IsDragEntered());
+    }
 }
 
 TEST(DataSource, MakesADragImageAndRunsItsDragOnce)

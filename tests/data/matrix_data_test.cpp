@@ -430,16 +430,52 @@ TEST_F(MatrixXmlImportTest, TheMatrixStoreNodeBecomesANewItem)
     EXPECT_EQ(item->GetDirtyFlag(), 1);
     EXPECT_TRUE(SameMatrix(item->GetValue(), stored));
     EXPECT_TRUE(dialogs.messages().empty());
+    EXPECT_TRUE(info.records.empty());
+}
 
-    // A file without the node gives an item with an empty matrix.
-    const QString other = XmlPath("other.xml");
-    {
-        cv::FileStorage storage(other.toStdString(), cv::FileStorage::WRITE | cv::FileStorage::FORMAT_XML);
-        storage << "something_else" << stored;
+// A matrix file of another program (its own node names) gives an item with an
+// empty matrix, and a warning that says which node was looked for and which
+// nodes the file has; no message box.
+TEST_F(MatrixXmlImportTest, AFileWithoutTheNodeGivesAnEmptyItemAndSaysWhy)
+{
+    const cv::Mat stored = cv::Mat::eye(3, 3, CV_64F);
+    const struct {
+        const char* label;
+        std::vector<std::string> nodes;
+        const char* listed;
+    } cases[] = {
+        {"calibration", {"camera_matrix", "dist_coeffs"}, "its top-level nodes are \"camera_matrix\", \"dist_coeffs\""},
+        {"no node at all", {}, "it has no top-level node"},
+        {"many nodes",
+         {"n01", "n02", "n03", "n04", "n05", "n06", "n07", "n08", "n09", "n10", "n11", "n12", "n13", "n14",
+          "n15", "n16", "n17", "n18", "n19", "n20", "n21", "n22"},
+         "\"n19\", \"n20\" and 2 more"},
+    };
+    size_t made = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString path = XmlPath("other.xml");
+        {
+            cv::FileStorage storage(path.toStdString(), cv::FileStorage::WRITE | cv::FileStorage::FORMAT_XML);
+            for (const std::string& node : c.nodes)
+                storage << node << stored;
+        }
+        dialogs.clear();
+        info.records.clear();
+        ImportFrom(path, QStringLiteral("other"));
+        ASSERT_EQ(workspace.Items(21).size(), ++made);
+        EXPECT_EQ(workspace.Items(21).back()->GetName(), "other");
+        EXPECT_EQ(workspace.Items(21).back()->IsNewDataEmpty(), 1);
+        EXPECT_TRUE(dialogs.messages().empty());
+        ASSERT_EQ(info.records.size(), 1u);
+        EXPECT_EQ(info.records[0].m_nInfoType, RUNNING_INFO_WARNING);
+        EXPECT_EQ(info.records[0].m_strSource, "CNewDataCreateMatrix::CreateNewData");
+        const QString& text = info.records[0].m_strContent;
+        EXPECT_TRUE(text.startsWith(QStringLiteral("The file \"%1\" has no node \"matrix_store\" (").arg(path)))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(QString::fromLatin1(c.listed))) << text.toStdString();
+        EXPECT_TRUE(text.endsWith(QStringLiteral("): the matrix \"other\" is empty."))) << text.toStdString();
     }
-    ImportFrom(other, QStringLiteral("other"));
-    ASSERT_EQ(workspace.Items(21).size(), 2u);
-    EXPECT_EQ(workspace.Items(21)[1]->IsNewDataEmpty(), 1);
 }
 
 TEST_F(MatrixXmlImportTest, MissingAndMalformedFilesAreReported)

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QMenu>
@@ -264,11 +265,34 @@ TEST_F(ChipDrop, RefusesWhatDoesNotFit)
     EXPECT_EQ(point.GetChangeListenerCount(), 0);
 }
 
-// A refused drag says why where the person is looking, at the cursor, and in
-// the log once a drag: what the input takes, what the item is, and how to
-// come by what it takes.
-TEST_F(ChipDrop, ARefusalSaysWhyAtTheCursorAndOnceInTheLog)
+// Enter and a move on a chip, as Qt delivers them while a drag crosses it;
+// whether the move was taken.
+bool DragAcross(QWidget* chip, const QMimeData* data)
 {
+    const QPoint point(8, 8);
+    QDragEnterEvent enter(point, TreeDragActions, data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(chip, &enter);
+    QDragMoveEvent move(point, TreeDragActions, data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(chip, &move);
+    return move.isAccepted();
+}
+
+// The drag leaves the chip with the cursor at `global`: on another window, or
+// still on the chip where Qt ends a drag let go on a refusing window.
+void DragLeaves(QWidget* chip, const QPoint& global)
+{
+    QCursor::setPos(global);
+    QDragLeaveEvent leave;
+    QCoreApplication::sendEvent(chip, &leave);
+}
+
+// A refused drag says why where the person is looking, at the cursor, as long
+// as it is on the input; the log records the refusal only where the item is
+// let go: what the input takes, what the item is, and how to come by what it
+// takes. A drag that passes over an input on its way logs nothing.
+TEST_F(ChipDrop, ARefusalSaysWhyAtTheCursorAndTheLogOnlyWhereTheItemIsLetGo)
+{
+    ShowActive();
     CNewDataPoint2f subpixel;
     subpixel.SetName(QStringLiteral("subpixel"));
     CNewDataScalar4d red;
@@ -282,10 +306,14 @@ TEST_F(ChipDrop, ARefusalSaysWhyAtTheCursorAndOnceInTheLog)
     CCtrlGroupNewDataScalar scalar(&parent, &owner);
     scalar.SetParameterConfig(&colour);
     scalar.ApplyConfig();
+    scalar.Layout(CLayoutRect(15, 100, 415, 300), GROUP_LAYOUT_STANDARD);
     CParameterConfig src(QStringLiteral("image"), PARAMETER_FLAG_INPUT, 0, NewDataKindMatrix, 2, 0, 0, QString(), 3);
     CCtrlGroupNewDataMatrixImage image(&parent, &owner);
     image.SetParameterConfig(&src);
     image.ApplyConfig();
+    image.Layout(CLayoutRect(15, 200, 415, 300), GROUP_LAYOUT_STANDARD);
+    scalar.Show();
+    image.Show();
 
     const struct
     {
@@ -309,30 +337,61 @@ TEST_F(ChipDrop, ARefusalSaysWhyAtTheCursorAndOnceInTheLog)
         {"a group of items", chip(), TREE_NODE_DATA_GROUP, &point,
          "value takes one item at a time: drag an item, not a group of them."},
     };
+    const QPoint elsewhere = parent.mapToGlobal(QPoint(parent.width() - 2, parent.height() - 2));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.chip->isVisible());
+        ASSERT_FALSE(c.chip->geometry().contains(parent.mapFromGlobal(elsewhere)));
+        const QPoint onChip = c.chip->mapToGlobal(QPoint(8, 8));
         RunningInfoRecorder log;
         TreeDrag drag(c.nodeKind, c.item);
-        auto* target = dynamic_cast<IStaticNewData*>(c.chip);
-        ASSERT_NE(target, nullptr);
-        // The drag enters and rests on the chip; its drop target asks again as it moves.
-        EXPECT_FALSE(DragAndDrop(c.chip, drag.Data()).moveAccepted);
-        EXPECT_EQ(target->OnDragOver(drag.Data(), Qt::NoModifier, QPoint(8, 8)), DROPEFFECT_NONE);
+        // Passing over: the reason at the cursor, nothing in the log.
+        EXPECT_FALSE(DragAcross(c.chip, drag.Data()));
         EXPECT_TRUE(QToolTip::isVisible());
         EXPECT_EQ(QToolTip::text(), c.text);
+        DragLeaves(c.chip, elsewhere);
+        EXPECT_TRUE(log.records.empty());
+        EXPECT_TRUE(WaitFor([] { return !QToolTip::isVisible(); }));
+
+        // Let go on the input (Qt then tells it only that the drag left): logged once.
+        EXPECT_FALSE(DragAcross(c.chip, drag.Data()));
+        DragLeaves(c.chip, onChip);
         ASSERT_EQ(log.records.size(), 1u);
         EXPECT_EQ(log.records[0].m_nInfoType, RUNNING_INFO_WARNING);
+        EXPECT_EQ(log.records[0].m_strSource, QStringLiteral("Drag and drop"));
         EXPECT_EQ(log.records[0].m_strContent, c.text);
-        // It leaves: the tooltip goes.
-        target->OnDragLeave();
         EXPECT_TRUE(WaitFor([] { return !QToolTip::isVisible(); }));
+
+        // A drop the input refuses: logged once more.
+        EXPECT_FALSE(DragAndDrop(c.chip, drag.Data()).dropAccepted);
+        ASSERT_EQ(log.records.size(), 2u);
+        EXPECT_EQ(log.records[1].m_strContent, c.text);
     }
 
-    // A fitting item is taken without a word.
+    // A matrix crosses the point and the colour inputs, which refuse it, and
+    // is dropped on the image input, which refuses it too: one record, for
+    // the image input.
     RunningInfoRecorder log;
+    TreeDrag drag(TREE_NODE_DATA_ITEM, &matrix);
+    for (QWidget* crossed : {static_cast<QWidget*>(chip()), scalar.GetMainControl()}) {
+        EXPECT_FALSE(DragAcross(crossed, drag.Data()));
+        DragLeaves(crossed, image.GetMainControl()->mapToGlobal(QPoint(8, 8)));
+    }
+    EXPECT_TRUE(log.records.empty());
+    EXPECT_FALSE(DragAndDrop(image.GetMainControl(), drag.Data()).dropAccepted);
+    ASSERT_EQ(log.records.size(), 1u);
+    EXPECT_TRUE(log.records[0].m_strContent.startsWith(QStringLiteral("image takes an image")))
+        << log.records[0].m_strContent.toStdString();
+
+    // A point crosses the image input on its way to the point input, which takes it: not a word.
+    log.records.clear();
     TreeDrag fitting(TREE_NODE_DATA_ITEM, &point);
+    EXPECT_FALSE(DragAcross(image.GetMainControl(), fitting.Data()));
+    EXPECT_TRUE(QToolTip::isVisible());
+    DragLeaves(image.GetMainControl(), chip()->mapToGlobal(QPoint(8, 8)));
     EXPECT_TRUE(DragAndDrop(chip(), fitting.Data()).dropAccepted);
-    EXPECT_FALSE(QToolTip::isVisible());
+    EXPECT_EQ(group->GetHeldItem(), &point);
+    EXPECT_TRUE(WaitFor([] { return !QToolTip::isVisible(); }));
     EXPECT_TRUE(log.records.empty());
 }
 

@@ -12,6 +12,7 @@
 #include <QPixmap>
 #include <QProgressBar>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 
 namespace {
 
@@ -729,4 +730,50 @@ TEST_F(FunctionsCallTest, DestroyingTheFormsLeavesNothingBehind)
     EXPECT_TRUE(wait->m_parameterGroups.empty());
     EXPECT_FALSE(dialog->GetRunButton()->isEnabled());
     dialog->ShowFunction(first.get(), 0, 1, 2);  // nothing to show it in, and no crash
+}
+
+// Beside a wide tree on a laptop screen the dialog is narrower than its top
+// row in one line: Run and the check box go into a second line below the
+// function list, every text stays whole, and the description and the columns
+// move down; wide enough, the row is one line again.
+TEST_F(FunctionsCallTest, TooNarrowForTheTopRowRunAndTheCheckBoxGoBelowTheFunctionList)
+{
+    CCallTestGroup longNames(QStringLiteral("Image projects and 3D vision functions"));
+    longNames.Add(new CCallTestFunction(QStringLiteral("DescriptorRadiusMatchByFlannWithHierarchicalClusteringIndex"),
+                                        QStringLiteral("The longest name a group has.")));
+    FunctionGroupRegistry.push_back(&longNames);
+    dialog = std::make_unique<CDlgFunctionsCall>();
+    dialog->ShowFunction(&longNames, 0, 1, 0);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    QComboBox* functions = dialog->GetFunctionCombo();
+    const QPushButton* run = dialog->GetRunButton();
+
+    dialog->resize(2400, dialog->height());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(run->y(), functions->y());
+    EXPECT_GT(run->x(), functions->geometry().right());
+    const int oneLineTop = dialog->GetDescription()->parentWidget()->parentWidget()->y();
+
+    // Its least width: two lines, nothing cut or overlapping.
+    dialog->resize(dialog->minimumWidth(), dialog->height());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(run->x(), functions->x());
+    EXPECT_GT(run->y(), functions->geometry().bottom());
+    EXPECT_GT(dialog->GetAsynchronousBox()->y(), functions->geometry().bottom());
+    EXPECT_GT(dialog->GetDescription()->parentWidget()->parentWidget()->y(), oneLineTop);
+    QStyleOptionComboBox option;
+    option.initFrom(functions);
+    const QRect field = functions->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                           QStyle::SC_ComboBoxEditField, functions);
+    EXPECT_GE(field.width(), functions->fontMetrics().horizontalAdvance(functions->itemText(0)));
+    ExpectVisibleControlsTidy(*dialog);
+    Screenshot(*dialog, "dlg_functions_call_two_lines");
+
+    // That width leaves room beside a tree widened to 420 on a 1366 x 768 screen.
+    const QRect laptop(0, 0, 1366, 740);
+    const QRect tree(0, 70, 420, 520);
+    EXPECT_FALSE(FunctionsCallFirstGeometry(laptop, tree, dialog->size(), dialog->minimumSize()).isNull())
+        << dialog->minimumWidth();
+    FunctionGroupRegistry.pop_back();
+    dialog.reset();
 }

@@ -20,6 +20,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -314,6 +315,52 @@ TEST_F(MatrixConfigDialog, from_xml_wants_a_chosen_file_that_reads_as_xml_and_le
     EXPECT_EQ(dialogs.fileDialogs()[0].kind, RecordingDialogService::DialogKind::Open);
     EXPECT_EQ(dialogs.fileDialogs()[0].filter, QStringLiteral("xml file(*.xml)|*.xml||"));
     EXPECT_EQ(dialogs.messages().size(), 2u);
+}
+
+// Chosen from the keyboard: Space on "...", then Enter confirms (it opened the
+// file dialog again while "..." kept the focus); a name the person typed stays,
+// a proposed or empty one takes the file's name.
+TEST_F(MatrixConfigDialog, after_a_file_is_chosen_enter_confirms_and_a_typed_name_stays)
+{
+    const QString good = WriteFile(QStringLiteral("cam.xml"),
+                                   "<?xml version=\"1.0\"?>\n<opencv_storage>\n<matrix_store type_id=\"opencv-matrix\">"
+                                   "<rows>1</rows><cols>1</cols><dt>d</dt><data>1.</data></matrix_store>\n"
+                                   "</opencv_storage>\n");
+    const struct {
+        const char* what;
+        std::optional<QString> typed;  // none: the proposed name left as it is
+        QString name;
+    } cases[] = {
+        {"a typed name", QStringLiteral("mine"), QStringLiteral("mine")},
+        {"the proposed name", std::nullopt, QStringLiteral("cam")},
+        {"an emptied name", QString(), QStringLiteral("cam")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dialogs.clear();
+        dialogs.QueuePath(good);
+        SMatrixConfigValues values;
+        values.name = QStringLiteral("Matrix_0");
+        const Run run = Show(values, [&] {
+            if (c.typed)
+                Type(dialog.GetNameEdit(), *c.typed);
+            dialog.GetFromXmlBox()->setFocus();
+            QTest::keyClick(dialog.GetFromXmlBox(), Qt::Key_Space);
+            ASSERT_TRUE(dialog.GetFromXmlBox()->isChecked());
+            dialog.GetBrowseButton()->setFocus();
+            QTest::keyClick(dialog.GetBrowseButton(), Qt::Key_Space);
+            EXPECT_EQ(dialog.GetXmlPathEdit()->text(), good);
+            EXPECT_EQ(dialog.GetNameEdit()->text(), c.name);
+            EXPECT_EQ(QApplication::focusWidget(), dialog.GetOkButton());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        });
+        EXPECT_EQ(run.answer, IDOK);
+        EXPECT_FALSE(run.stayedOpen);
+        EXPECT_EQ(dialogs.fileDialogs().size(), 1u);
+        EXPECT_EQ(values.fromXml, 1);
+        EXPECT_EQ(values.name, c.name);
+        EXPECT_TRUE(dialogs.messages().empty());
+    }
 }
 
 TEST_F(MatrixConfigDialog, from_xml_refuses_every_text_the_library_crashes_or_hangs_on_and_stays_open)

@@ -9,11 +9,15 @@
 // IMAGISCOPIA_SCREENSHOT_DIR, when set, names the folder that receives a
 // picture of the dialog for each screen and function.
 
+#include "app/PixmorantDoc.h"
+#include "app/PixmorantView.h"
 #include "calls/FunctionGroup.h"
 #include "platform/Profile.h"
 #include "datacontrols/CtrlGroupNewDataMatrixImage.h"
 #include "controls/SmallControls.h"
 #include "datacontrols/StaticNewData.h"
+#include "dialogs/DlgSelectSampleFolder.h"
+#include "support/ModalDialogs.h"
 #include "support/TestData.h"
 #include "support/WaitFor.h"
 #include "tours/TourSupport.h"
@@ -192,14 +196,44 @@ TEST_F(DialogLayoutTour, TheDialogOpensBesideTheTreeAndWhereItWasLeft)
             frame->setGeometry(screen->availableGeometry());
             QCoreApplication::processEvents();
         };
+        // The tree at its own width, and widened to 420 so that long item names show whole.
+        for (const int treeWidth : {0, 420}) {
+            SCOPED_TRACE(treeWidth);
+            OpenProfile()->remove(FunctionsCallGeometryKey);
+            ASSERT_NO_FATAL_FAILURE(startOn());
+            if (treeWidth) {
+                frame->resizeDocks({pane}, {treeWidth}, Qt::Horizontal);
+                QCoreApplication::processEvents();
+                ASSERT_GE(pane->width(), treeWidth - 10);
+            }
+            ASSERT_NE(ShowFunction(QStringLiteral("Filter and Convolution functions"), QStringLiteral("threshold")),
+                      nullptr);
+            const QRect tree(pane->mapToGlobal(QPoint(0, 0)), pane->size());
+            const QRect opened = dialog->frameGeometry();
+            EXPECT_FALSE(opened.intersects(tree)) << "over the tree";
+            EXPECT_TRUE(screen->availableGeometry().contains(opened));
+            ExpectNothingCut(*dialog);
+            SaveScreenshot(frame.get(),
+                           QStringLiteral("%1_tree%2_first_opening.png").arg(QLatin1String(s.name)).arg(treeWidth));
+            // The longest function name shows whole too, with Run and the check box.
+            ASSERT_NE(ShowFunction(QStringLiteral("Image keypoints functions"),
+                                   QStringLiteral("DescriptorRadiusMatchByFlannWithHierarchicalClusteringIndex")),
+                      nullptr);
+            EXPECT_FALSE(dialog->frameGeometry().intersects(tree)) << "over the tree";
+            QComboBox* functions = dialog->GetFunctionCombo();
+            QStyleOptionComboBox option;
+            option.initFrom(functions);
+            const QRect field = functions->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                                   QStyle::SC_ComboBoxEditField, functions);
+            EXPECT_GE(field.width(), functions->fontMetrics().horizontalAdvance(functions->currentText()));
+            const QWidget* topRow[] = {functions, dialog->GetRunButton(), dialog->GetAsynchronousBox()};
+            for (const QWidget* control : topRow)
+                EXPECT_TRUE(dialog->rect().contains(control->geometry())) << control->metaObject()->className();
+            Click(dialog->GetCancelButton());
+        }
+        OpenProfile()->remove(FunctionsCallGeometryKey);
         ASSERT_NO_FATAL_FAILURE(startOn());
         ASSERT_NE(ShowFunction(QStringLiteral("Filter and Convolution functions"), QStringLiteral("threshold")), nullptr);
-        const QRect tree(pane->mapToGlobal(QPoint(0, 0)), pane->size());
-        const QRect opened = dialog->frameGeometry();
-        EXPECT_FALSE(opened.intersects(tree)) << "over the tree";
-        EXPECT_TRUE(screen->availableGeometry().contains(opened));
-        ExpectNothingCut(*dialog);
-        SaveScreenshot(frame.get(), QStringLiteral("%1_first_opening.png").arg(QLatin1String(s.name)));
 
         // The user moves and narrows it and closes it; it opens there again.
         const QRect left(screen->availableGeometry().topLeft() + QPoint(40, 20),
@@ -217,5 +251,58 @@ TEST_F(DialogLayoutTour, TheDialogOpensBesideTheTreeAndWhereItWasLeft)
         ASSERT_NE(ShowFunction(QStringLiteral("Filter and Convolution functions"), QStringLiteral("blur")), nullptr);
         EXPECT_EQ(dialog->geometry(), left);
         frame.reset();
+    }
+}
+
+// The sample editor's creation dialog opens beside the picture a rectangle is
+// drawn on, not over it (it opened centred on the frame, over the picture).
+TEST_F(DialogLayoutTour, TheSampleEditorsDialogLeavesThePictureInSight)
+{
+    const struct {
+        const char* name;
+        QSize screen;
+        QSize picture;
+    } cases[] = {{"1366x768", {1366, 768}, {400, 300}}, {"1920x1080", {1920, 1080}, {640, 480}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QScreen* screen = ScreenOfSize(c.screen);
+        ASSERT_NE(screen, nullptr) << "run with QT_QPA_PLATFORM=offscreen:configfile=<this folder>/screens.json";
+        const QDir folder(pictures.filePath(QLatin1String(c.name)));
+        ASSERT_TRUE(folder.mkpath(QStringLiteral(".")));
+        for (int i = 0; i < 2; ++i) {
+            const QString path = folder.filePath(QStringLiteral("sample_%1.png").arg(i));
+            ASSERT_TRUE(cv::imwrite(path.toStdString(),
+                                    MakeTestImage(c.picture.height(), c.picture.width(), CV_8UC3)));
+        }
+        frame.reset();
+        ASSERT_NO_FATAL_FAILURE(ShowFrame(true));
+        frame->setScreen(screen);
+        frame->setGeometry(screen->availableGeometry());
+        QCoreApplication::processEvents();
+
+        // New data > detector sample > sample data, from the folder of pictures.
+        QAction* command = NewDataCommand(NewDataKindDetectorSample, 1);
+        ASSERT_NE(command, nullptr);
+        OnNextModal<CDlgSelectSampleFolder>([&](CDlgSelectSampleFolder& select) {
+            dialogs.QueuePath(folder.path());
+            Click(select.GetBrowseButton());
+            Click(select.GetOkButton());
+        });
+        command->trigger();
+        CDlgParametersCollect& creation = *frame->GetParametersDialog();
+        ASSERT_TRUE(creation.isVisible()) << dialogs.messageTexts().join(u'|').toStdString();
+        auto* document =
+            dynamic_cast<CPixmorantDoc*>(frame->FindDocumentByPath(folder.filePath(QStringLiteral("sample_0.png"))));
+        ASSERT_NE(document, nullptr);
+        ASSERT_FALSE(document->GetViews().empty());
+        QCoreApplication::processEvents();
+        const QRect picture = document->GetViews().front()->GetShownPictureArea();
+        ASSERT_FALSE(picture.isEmpty());
+        EXPECT_EQ(picture.size(), c.picture);
+        EXPECT_FALSE(creation.frameGeometry().intersects(picture)) << "over the picture";
+        EXPECT_TRUE(screen->availableGeometry().contains(creation.frameGeometry()));
+        SaveScreenshot(frame.get(), QStringLiteral("%1_sample_editor.png").arg(QLatin1String(c.name)));
+        Click(creation.GetCancelButton());
+        ASSERT_FALSE(creation.isVisible());
     }
 }
