@@ -4,6 +4,7 @@
 
 #include "app/DocumentTabs.h"
 #include "app/MainFrame.h"
+#include "app/ShownFrameFixture.h"
 #include "app/PixmorantDoc.h"
 #include "platform/Profile.h"
 #include "support/RecordingDialogService.h"
@@ -28,27 +29,17 @@
 
 namespace {
 
-class DocumentTabsTest : public ::testing::Test
+class DocumentTabsTest : public ShownFrameTest
 {
 protected:
     void SetUp() override
     {
-        SetProfileFile(folder.filePath(QStringLiteral("profile.ini")));
-        frame = std::make_unique<CMainFrame>();
-        ASSERT_EQ(frame->OnCreate(), 0);
-        InstallImageDocuments(*frame);
-        frame->resize(1280, 800);
-        frame->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+        ShownFrameTest::SetUp();
+        if (HasFatalFailure())
+            return;
         tabs = frame->GetDocumentTabs();
         ASSERT_NE(tabs, nullptr);
         ASSERT_NE(tabs->GetTabBar(), nullptr);
-    }
-    void TearDown() override
-    {
-        frame.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        SetProfileFile(QString());
     }
 
     CPixmorantDoc* Open(const QString& name)
@@ -76,9 +67,6 @@ protected:
         return found;
     }
 
-    TempProgramFolder folder;
-    RecordingDialogService dialogs;
-    std::unique_ptr<CMainFrame> frame;
     CDocumentTabs* tabs = nullptr;
 };
 

@@ -3,6 +3,7 @@
 // function-call dialog with the active image bound to the image input.
 
 #include "app/MainFrame.h"
+#include "app/ShownFrameFixture.h"
 #include "app/PixmorantDoc.h"
 #include "app/PixmorantView.h"
 #include "calls/FunctionCall.h"
@@ -28,26 +29,20 @@
 
 namespace {
 
-class ImageDrawingCommandTest : public ::testing::Test
+class ImageDrawingCommandTest : public ShownFrameTest
 {
 protected:
     void SetUp() override
     {
-        SetProfileFile(folder.filePath(QStringLiteral("profile.ini")));
-        frame = std::make_unique<CMainFrame>();
-        ASSERT_EQ(frame->OnCreate(), 0);
-        InstallImageDocuments(*frame);
-        frame->resize(1280, 800);
-        frame->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+        ShownFrameTest::SetUp();
+        if (HasFatalFailure())
+            return;
         CPixmorantView::SetMenuRunner([this](QMenu& menu, const QPoint&) { Pick(menu); });
     }
     void TearDown() override
     {
         CPixmorantView::SetMenuRunner({});
-        frame.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        SetProfileFile(QString());
+        ShownFrameTest::TearDown();
     }
 
     CPixmorantDoc* Open(const char* name)
@@ -95,9 +90,6 @@ protected:
         return inputs->GetGroups().front()->GetValue(value, 0).GetObjectPointer();
     }
 
-    TempProgramFolder folder;
-    RecordingDialogService dialogs;
-    std::unique_ptr<CMainFrame> frame;
     QString toPick;
     QStringList drawEntries;
     int menusShown = 0;

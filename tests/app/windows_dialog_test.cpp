@@ -4,6 +4,7 @@
 
 #include "app/ChildFrame.h"
 #include "app/MainFrame.h"
+#include "app/ShownFrameFixture.h"
 #include "app/PaneFunctionTree.h"
 #include "app/PixmorantDoc.h"
 #include "app/WindowsDialog.h"
@@ -32,25 +33,9 @@
 
 namespace {
 
-class WindowsDialogTest : public ::testing::Test
+class WindowsDialogTest : public ShownFrameTest
 {
 protected:
-    void SetUp() override
-    {
-        SetProfileFile(folder.filePath(QStringLiteral("profile.ini")));
-        frame = std::make_unique<CMainFrame>();
-        ASSERT_EQ(frame->OnCreate(), 0);
-        InstallImageDocuments(*frame);
-        frame->resize(1280, 800);
-        frame->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
-    }
-    void TearDown() override
-    {
-        frame.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        SetProfileFile(QString());
-    }
 
     // Writes a small picture under the program folder and opens it.
     CPixmorantDoc* OpenNew(const QString& relative)
@@ -122,9 +107,6 @@ protected:
         return title + u'|' + QDir::toNativeSeparators(folder.filePath(relative));
     }
 
-    TempProgramFolder folder;
-    RecordingDialogService dialogs;
-    std::unique_ptr<CMainFrame> frame;
 };
 
 }  // namespace
