@@ -302,7 +302,10 @@ void CDocumentTabs::UpdateCloseButton()
 
 bool CDocumentTabs::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_pTabBar) {
+    // While the tab bar is being destroyed it is a QWidget no more a QTabBar:
+    // qobject_cast says so, and nothing of it may be used then.
+    const auto* bar = qobject_cast<QTabBar*>(watched);
+    if (bar && bar == m_pTabBar.data()) {
         switch (event->type()) {
         case QEvent::Resize:
         case QEvent::Move:
