@@ -4,6 +4,7 @@
 #include "app/AppIcon.h"
 #include "app/AppLook.h"
 #include "app/AutoHidePanes.h"
+#include "app/BasicCommandMenus.h"
 #include "app/ChildFrame.h"
 #include "app/DocumentTabs.h"
 #include "app/LockKeyIndicators.h"
@@ -171,6 +172,7 @@ int CMainFrame::OnCreate()
 
     CreateMenus();
     CreateToolBars();
+    CreateBasicCommandMenus();
     m_pStatusMessage = new QLabel(this);
     statusBar()->addWidget(m_pStatusMessage, 1);
     m_pLockKeys = new CLockKeyIndicators(statusBar());
@@ -355,7 +357,9 @@ void CMainFrame::CreateMenus()
     }
 
     QMenu* views = bar->addMenu(QStringLiteral("Views(&V)"));
+    m_pViewsMenu = views;
     QMenu* panes = views->addMenu(QStringLiteral("Tool bar and docked windows(&T)"));
+    panes->menuAction()->setData(ID_VIEW_TOOLBAR);
     connect(panes, &QMenu::aboutToShow, this, [this, panes] {
         panes->clear();
         QMenu* standard = createPopupMenu();
@@ -424,6 +428,24 @@ void CMainFrame::CreateMenus()
     for (auto& [id, action] : m_commands)
         if (action->statusTip().isEmpty() && !action->text().isEmpty())
             action->setStatusTip(QString(action->text()).remove(u'&'));
+}
+
+void CMainFrame::CreateBasicCommandMenus()
+{
+    // The windows dialog's entry is always shown.
+    m_pBasicMenus = new CBasicCommandMenus(
+        this, {ID_FILE_OPEN, ID_FILE_SAVE, ID_APP_EXIT, 57635, 57637, 57643, ID_APP_ABOUT, ID_SAVE_ALL,
+               ID_VIEW_STATUS_BAR, ID_VIEW_TOOLBAR, ID_APP_LOOK_OFF_2003, ID_APP_LOOK_VS_2005,
+               ID_APP_LOOK_OFF_2007_BLUE, ID_APP_LOOK_OFF_2007_SILVER, ID_APP_LOOK_OFF_2007_BLACK,
+               ID_APP_LOOK_OFF_2007_AQUA, ID_APP_LOOK_WINDOWS_7, 146, 147, 148, 145, ID_SELECT_RECTANGLE_TOOL,
+               ID_SELECT_POINT_TOOL, ID_WINDOW_MANAGER});
+    m_pViewsMenu->addSeparator();
+    m_pViewsMenu->addAction(m_pBasicMenus->GetFullMenusAction());
+    for (QAction* action : menuBar()->actions())
+        m_pBasicMenus->AddMenu(action->menu());
+    m_pBasicMenus->AddMenu(m_pWindowsMenuAction->menu());
+    for (auto& [id, action] : m_commands)
+        m_pBasicMenus->AddCommand(action);
 }
 
 void CMainFrame::CreateToolBars()

@@ -29,6 +29,7 @@ class CChildFrame;
 class CDlgFunctionsCall;
 class CDlgMatrixConfig;
 class CAutoHidePanes;
+class CBasicCommandMenus;
 class CDlgParametersCollect;
 class CDocumentTabs;
 class CLockKeyIndicators;
@@ -77,6 +78,7 @@ enum EMainFrameCommand : int {
     ID_WINDOW_NEW = 57648,
     ID_APP_ABOUT = 57664,
     ID_APP_EXIT = 57665,
+    ID_VIEW_TOOLBAR = 59392,
     ID_VIEW_STATUS_BAR = 59393,
 };
 
@@ -240,6 +242,8 @@ public:
     QToolBar* GetImageToolBar() const { return m_pImageToolBar; }
     QMenu* GetNewDataMenu() const { return m_pNewDataMenu; }
     CLockKeyIndicators* GetLockKeyIndicators() const { return m_pLockKeys; }
+    // The menus' basic commands, used commands and full-menus option.
+    CBasicCommandMenus* GetBasicCommandMenus() const { return m_pBasicMenus; }
     // The action of a command id, or null.
     QAction* GetCommand(int id) const;
     int GetEditingFlag() const { return m_nEditing; }
@@ -252,6 +256,8 @@ protected:
 private:
     QAction* AddCommand(QMenu* menu, int id, const QString& text, const QKeySequence& shortcut = {});
     void CreateMenus();
+    // Menus show the basic and the used commands until expanded.
+    void CreateBasicCommandMenus();
     void CreateToolBars();
     bool CreateDockingWindows();
     void CreateDialogs();
@@ -292,10 +298,12 @@ private:
     QMenu* m_pNewDataMenu = nullptr;
     QMenu* m_pRecentFilesMenu = nullptr;
     QMenu* m_pFileMenu = nullptr;
+    QMenu* m_pViewsMenu = nullptr;
     QAction* m_pWindowsMenuAction = nullptr;
     QAction* m_pHelpMenuAction = nullptr;
     QLabel* m_pStatusMessage = nullptr;
     CLockKeyIndicators* m_pLockKeys = nullptr;
+    CBasicCommandMenus* m_pBasicMenus = nullptr;
     QActionGroup* m_pLookGroup = nullptr;
     std::map<int, QAction*> m_commands;
     CPaneFunctionTree* m_pTreePane = nullptr;

@@ -1,0 +1,68 @@
+#pragma once
+// Menus that first show only the basic commands and the commands the person
+// has used; the chevron at a menu's foot, or a short pause with the menu open,
+// shows the rest. Used commands and the full-menus option are kept in the
+// profile.
+//
+// Entries are hidden by taking them out of the open menu and putting them
+// back when it closes: a hidden QAction would lose its shortcut.
+
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <map>
+#include <vector>
+
+class QAction;
+class QMenu;
+class QTimer;
+
+inline const QString UsedCommandsKey = QStringLiteral("Workspace/UsedCommands");
+inline const QString FullMenusKey = QStringLiteral("Workspace/AlwaysShowFullMenus");
+inline const QString ChevronText = QStringLiteral("»");
+inline const QString FullMenusText = QStringLiteral("Always show full menus");
+// How long a menu stays open before it shows all its commands.
+inline constexpr int MenuExpandDelayMs = 1500;
+
+class CBasicCommandMenus : public QObject
+{
+    Q_OBJECT
+public:
+    // basic: the commands shown before expanding. Reads the used commands and
+    // the option from the profile.
+    CBasicCommandMenus(QObject* parent, QList<int> basic);
+
+    // Manages the menu and, through it, its submenus.
+    void AddMenu(QMenu* menu);
+    // A command whose use makes it shown (recorded when triggered).
+    void AddCommand(QAction* action);
+    // The checkable "Always show full menus" action.
+    QAction* GetFullMenusAction() const { return m_pFullMenus; }
+    QAction* GetChevron(QMenu* menu) const;
+    bool IsShown(int id) const;
+    // Every open menu shows all its commands from now until the menus close.
+    void Expand(QMenu* menu);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct SMenuState
+    {
+        QList<QAction*> full;  // the menu's entries while it is collapsed
+        QAction* chevron = nullptr;
+        QTimer* timer = nullptr;
+    };
+    void OnAboutToShow(QMenu* menu);
+    void OnAboutToHide(QMenu* menu);
+    void Restore(QMenu* menu);
+    bool IsActionShown(QAction* action) const;
+    void OnCommandUsed(int id);
+
+    QSet<int> m_basic;
+    QSet<int> m_used;
+    std::map<QMenu*, SMenuState> m_menus;
+    QAction* m_pFullMenus = nullptr;
+    bool m_bExpanded = false;
+};

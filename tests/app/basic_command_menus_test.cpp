@@ -1,0 +1,169 @@
+// Menus that show the basic and the used commands until expanded.
+
+#include "ShownFrameFixture.h"
+
+#include "app/BasicCommandMenus.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSignalSpy>
+
+namespace
+{
+QMenu* BarMenu(CMainFrame& frame, const QString& title)
+{
+    for (QAction* action : frame.menuBar()->actions())
+        if (action->text() == title)
+            return action->menu();
+    return nullptr;
+}
+
+// The entries of a menu as texts, "-" for a separator.
+QStringList Entries(QMenu* menu)
+{
+    QStringList texts;
+    for (QAction* action : menu->actions())
+        texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    return texts;
+}
+
+const QStringList FullFileMenu = {QStringLiteral("Open(&O)..."), QStringLiteral("Close(&C)"),
+                                  QStringLiteral("Save all(&L)"), QStringLiteral("-"),
+                                  QStringLiteral("Recent files"), QStringLiteral("-"),
+                                  QStringLiteral("Exit(&X)")};
+}  // namespace
+
+class BasicCommandMenusTest : public ShownFrameTest
+{
+protected:
+    QMenu* Open(const QString& title)
+    {
+        QMenu* menu = BarMenu(*frame, title);
+        EXPECT_NE(menu, nullptr);
+        menu->popup(frame->mapToGlobal(QPoint(40, 40)));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(menu));
+        return menu;
+    }
+    void Close(QMenu* menu)
+    {
+        menu->hide();
+        QCoreApplication::processEvents();
+    }
+    QMenu* LooksMenu()
+    {
+        for (QAction* action : BarMenu(*frame, QStringLiteral("Views(&V)"))->actions())
+            if (action->menu() && action->text() == QStringLiteral("The application appearance(&A)"))
+                return action->menu();
+        return nullptr;
+    }
+    // A new frame on the same profile, as after a restart.
+    void Restart()
+    {
+        frame.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        frame = std::make_unique<CMainFrame>();
+        ASSERT_EQ(frame->OnCreate(), 0);
+        InstallImageDocuments(*frame);
+        frame->resize(1280, 800);
+        frame->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    }
+};
+
+TEST_F(BasicCommandMenusTest, MenusShowBasicCommandsUntilTheChevronIsChosen)
+{
+    QMenu* file = Open(QStringLiteral("File(&F)"));
+    // Close and the empty recent files are no basic commands; the separators
+    // around them collapse into one.
+    EXPECT_EQ(Entries(file), (QStringList{QStringLiteral("Open(&O)..."), QStringLiteral("Save all(&L)"),
+                                          QStringLiteral("-"), QStringLiteral("Exit(&X)"), ChevronText}));
+    // A click on the chevron expands the menu in place.
+    QAction* chevron = frame->GetBasicCommandMenus()->GetChevron(file);
+    QTest::mouseClick(file, Qt::LeftButton, {}, file->actionGeometry(chevron).center());
+    EXPECT_TRUE(file->isVisible());
+    EXPECT_EQ(Entries(file), FullFileMenu);
+    // Closing puts every entry back; the next opening is collapsed again.
+    Close(file);
+    EXPECT_EQ(Entries(file), FullFileMenu);
+    file = Open(QStringLiteral("File(&F)"));
+    EXPECT_EQ(Entries(file).size(), 5);
+    Close(file);
+
+    // No command of the data menu is basic: only the chevron is left.
+    QMenu* data = Open(QStringLiteral("NEW_DATA"));
+    EXPECT_EQ(Entries(data), QStringList{ChevronText});
+    Close(data);
+
+    // The appearance popup shows its basic looks, not 205 to 207 and 210.
+    QMenu* looks = LooksMenu();
+    ASSERT_NE(looks, nullptr);
+    QMenu* views = Open(QStringLiteral("Views(&V)"));
+    looks->popup(frame->mapToGlobal(QPoint(200, 60)));
+    EXPECT_EQ(Entries(looks), (QStringList{QStringLiteral("Office 2003(&3)"), QStringLiteral("Visual Studio 200&5"),
+                                           QStringLiteral("Office 2007(&7)"), ChevronText}));
+    looks->hide();
+    Close(views);
+}
+
+TEST_F(BasicCommandMenusTest, APauseWithTheMenuOpenShowsAllCommands)
+{
+    QMenu* file = Open(QStringLiteral("File(&F)"));
+    EXPECT_EQ(Entries(file).size(), 5);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Entries(file) == FullFileMenu; }, MenuExpandDelayMs + 2000));
+    Close(file);
+}
+
+TEST_F(BasicCommandMenusTest, HiddenEntriesKeepTheirShortcuts)
+{
+    QMenu* file = Open(QStringLiteral("File(&F)"));
+    Close(file);
+    for (const auto& [key, id] : {std::pair{QKeySequence(QKeySequence::Open), ID_FILE_OPEN},
+                                  std::pair{QKeySequence(Qt::CTRL | Qt::Key_L), ID_SAVE_ALL}}) {
+        QAction* action = frame->GetCommand(id);
+        EXPECT_TRUE(action->isVisible());
+        EXPECT_EQ(action->shortcut(), key);
+    }
+    frame->activateWindow();
+    QTest::keyClick(frame.get(), Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(dialogs.fileDialogs().size(), 1u);
+}
+
+TEST_F(BasicCommandMenusTest, AUsedCommandIsShownAfterARestart)
+{
+    frame->GetCommand(ID_APP_LOOK_WIN_2000)->trigger();
+    frame->GetCommand(32784)->trigger();  // cv::Scalar4i
+    Restart();
+    QMenu* views = Open(QStringLiteral("Views(&V)"));
+    QMenu* looks = LooksMenu();
+    looks->popup(frame->mapToGlobal(QPoint(200, 60)));
+    EXPECT_EQ(Entries(looks).front(), QStringLiteral("Windows 2000(&2)"));
+    EXPECT_FALSE(Entries(looks).contains(QStringLiteral("Office XP(&X)")));
+    looks->hide();
+    Close(views);
+    // The popup of a used command is shown with that command only.
+    QMenu* data = Open(QStringLiteral("NEW_DATA"));
+    EXPECT_EQ(Entries(data), (QStringList{QStringLiteral("cv::Scalar"), ChevronText}));
+    QMenu* scalar = data->actions().front()->menu();
+    scalar->popup(frame->mapToGlobal(QPoint(200, 60)));
+    EXPECT_EQ(Entries(scalar), (QStringList{QStringLiteral("cv::Scalar4i"), ChevronText}));
+    scalar->hide();
+    Close(data);
+}
+
+TEST_F(BasicCommandMenusTest, FullMenusOptionShowsEverythingAndIsKept)
+{
+    QAction* option = frame->GetBasicCommandMenus()->GetFullMenusAction();
+    EXPECT_TRUE(BarMenu(*frame, QStringLiteral("Views(&V)"))->actions().contains(option));
+    EXPECT_FALSE(option->isChecked());
+    option->trigger();
+    QMenu* file = Open(QStringLiteral("File(&F)"));
+    EXPECT_EQ(Entries(file), FullFileMenu);
+    Close(file);
+    Restart();
+    EXPECT_TRUE(frame->GetBasicCommandMenus()->GetFullMenusAction()->isChecked());
+    QMenu* data = Open(QStringLiteral("NEW_DATA"));
+    EXPECT_FALSE(Entries(data).contains(ChevronText));
+    EXPECT_GT(Entries(data).size(), 5);
+    Close(data);
+}
