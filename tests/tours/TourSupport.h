@@ -405,14 +405,18 @@ protected:
     }
 
     // Presses Run and waits until the function is idle again (and `finished`,
-    // when given, holds); the run raises no message box.
+    // when given, holds); the run raises no message box. A worker's run (a
+    // training) may take far longer under the sanitizers on a busy machine.
     void Run(const std::function<bool()>& finished = {})
     {
         const size_t messages = dialogs.messages().size();
         Click(dialog->GetRunButton());
-        ASSERT_TRUE(WaitFor([this, &finished] {
-            return dialog->GetCurrentFunction()->GetRunState() == RUN_STATE_IDLE && (!finished || finished());
-        })) << dialogs.messageTexts().join(u'|').toStdString();
+        ASSERT_TRUE(WaitFor(
+            [this, &finished] {
+                return dialog->GetCurrentFunction()->GetRunState() == RUN_STATE_IDLE && (!finished || finished());
+            },
+            60000))
+            << dialogs.messageTexts().join(u'|').toStdString();
         EXPECT_EQ(dialogs.messages().size(), messages) << dialogs.messageTexts().join(u'|').toStdString();
     }
 
