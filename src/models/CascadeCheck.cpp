@@ -242,6 +242,17 @@ private:
         return true;
     }
 
+    // The first four entries of `rect` as whole numbers (x, y, width, height);
+    // `what` names the rectangle in the refusal.
+    bool WholeRect(const cv::FileNode& rect, const std::string& what, std::int64_t (&value)[4])
+    {
+        for (int i = 0; i < 4; ++i) {
+            if (!rect[i].isInt())
+                return Fail("has " + what + In() + " whose place or size is not a whole number.");
+            value[i] = static_cast<int>(rect[i]);
+        }
+        return true;
+    }
     bool HaarFeature(const cv::FileNode& rects, bool tilted);
     bool LbpFeature(const cv::FileNode& rect);
     bool Tree(const std::vector<SChildren>& children, size_t leaves);
@@ -268,11 +279,8 @@ bool CCascadeChecker::HaarFeature(const cv::FileNode& rects, bool tilted)
         if (!rect.isSeq() || rect.size() != 5)
             return Fail("has a rectangle" + In() + " that is not x, y, width, height and weight.");
         std::int64_t value[4];
-        for (int i = 0; i < 4; ++i) {
-            if (!rect[i].isInt())
-                return Fail("has a rectangle" + In() + " whose place or size is not a whole number.");
-            value[i] = static_cast<int>(rect[i]);
-        }
+        if (!WholeRect(rect, "a rectangle", value))
+            return false;
         if (!Finite(rect[4], "rects"))
             return false;
         const auto [x, y, w, h] = value;
@@ -295,11 +303,8 @@ bool CCascadeChecker::LbpFeature(const cv::FileNode& rect)
     if (!rect.isSeq() || rect.size() != 4)
         return Fail("has a feature" + In() + " whose \"rect\" is not x, y, width and height.");
     std::int64_t value[4];
-    for (int i = 0; i < 4; ++i) {
-        if (!rect[i].isInt())
-            return Fail("has a feature" + In() + " whose place or size is not a whole number.");
-        value[i] = static_cast<int>(rect[i]);
-    }
+    if (!WholeRect(rect, "a feature", value))
+        return false;
     const auto [x, y, w, h] = value;
     if (x < 0 || y < 0 || w < 0 || h < 0 || x + 3 * w > m_window.width || y + 3 * h > m_window.height)
         return Fail("has a feature" + In() + " whose 3 x 3 blocks of " + std::to_string(w) + " x " +
