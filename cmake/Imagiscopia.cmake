@@ -277,8 +277,7 @@ function(imagiscopia_layer_rules)
     endforeach()
     set(check ${CMAKE_BINARY_DIR}/layer_rules/${target}_includes.cmake)
     file(CONFIGURE OUTPUT ${check} CONTENT
-      "set(LAYER \"${target}\")\nset(FOLDERS \"${folders}\")\nset(ALLOWED \"${allowed}\")\nset(SOURCES \"${paths}\")\n"
-      "set(SRC \"${CMAKE_SOURCE_DIR}/src\")\n")
+      "set(LAYER \"${target}\")\nset(FOLDERS \"${folders}\")\nset(ALLOWED \"${allowed}\")\nset(SOURCES \"${paths}\")\nset(SRC \"${CMAKE_SOURCE_DIR}/src\")\n")
     set(stamp ${CMAKE_BINARY_DIR}/layer_rules/${target}_includes.stamp)
     add_custom_command(OUTPUT ${stamp}
       COMMAND ${CMAKE_COMMAND} -DCHECK=${check} -DSTAMP=${stamp} -P ${CMAKE_SOURCE_DIR}/cmake/check_includes.cmake
