@@ -18,7 +18,7 @@ stamp="$work/stamp"
 cat > "$check" <<END
 set(LAYER "imagiscopia_catalog_helper")
 set(FOLDERS "common;calls;controls;datacontrols;dialogs;catalog;app")
-set(ALLOWED "catalog/helper/;calls/;controls/;common/")
+set(ALLOWED "catalog/helper/;calls/;common/")
 set(SOURCES "$source")
 set(SRC "$work")
 END
@@ -28,7 +28,7 @@ run() { cmake -DCHECK="$check" -DSTAMP="$stamp" -P "$root/cmake/check_includes.c
 cat > "$source" <<'END'
 #include "catalog/helper/Shapes.h"
 #include "calls/RunArguments.h"
-#  include "controls/ShapeBoundGroup.h"
+#  include "calls/ShapeBoundGroup.h"
 #include "moc_Shapes.cpp"
 #include <opencv2/core.hpp>
 #include <QLabel>
@@ -58,6 +58,7 @@ while IFS='|' read -r forbidden shown; do
     failures=$((failures + 1))
   fi
 done <<'END'
+"controls/CtrlGroupParameter.h"|
 "datacontrols/CtrlGroupNewDataPoly.h"|
 "dialogs/DlgFunctionsCall.h"|
 "app/MainFrame.h"|
