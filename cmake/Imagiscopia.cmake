@@ -204,35 +204,22 @@ function(_imagiscopia_layer_rank target out)
   set(${out} ${rank} PARENT_SCOPE)
 endfunction()
 
-# imagiscopia_forbid_direct_links(<target> <forbidden>... BECAUSE <reason text>...)
-# As imagiscopia_forbid_links, for the target's own links only: what comes
-# through another target is that target's business.
-function(imagiscopia_forbid_direct_links target)
-  cmake_parse_arguments(F "" "" "BECAUSE" ${ARGN})
-  string(JOIN "" reason ${F_BECAUSE})
-  _imagiscopia_direct_links(${target} links)
-  foreach(forbidden IN LISTS F_UNPARSED_ARGUMENTS)
-    if(forbidden IN_LIST links)
-      message(FATAL_ERROR "${target} must not link ${forbidden}: ${reason}")
-    endif()
-  endforeach()
-endfunction()
-
 # The stated order of the layers as rules over every layer library, called
 # once they all exist:
 # - no layer links a layer above it, directly or through another;
-# - no catalogue group links the data-item groups, the dialogs or the
-#   application itself (it reaches the form's groups through the controls'
-#   interfaces; what the models layer brings with it is that layer's);
-# - every layer's sources include, by path, only its own headers and those of
-#   the layers below it that it links (a catalogue group: of the groups it
-#   links), and no catalogue group includes datacontrols/, dialogs/ or app/.
-#   The include check runs with the build, so that a new include line is
-#   held to it at once.
+# - no catalogue group links the widget layers (controls, the data-item
+#   groups, the dialogs) or the application itself, directly or through
+#   another layer: it reaches the form's groups and the frame through the
+#   interfaces in calls (IFormGroup, IShapeBoundGroup, IImageShapeDocuments);
+# - every layer's sources include, by path and in any form, only its own
+#   headers and those of the layers below it that it links (a catalogue
+#   group: of the groups it links), and no catalogue group includes
+#   controls/, datacontrols/, dialogs/ or app/. The include check runs with
+#   the build, so that a new include line is held to it at once.
 function(imagiscopia_layer_rules)
   get_property(layers GLOBAL PROPERTY IMAGISCOPIA_LAYERS)
   list(FIND IMAGISCOPIA_LAYER_ORDER catalog catalog_rank)
-  set(widget_items imagiscopia_datacontrols imagiscopia_dialogs imagiscopia_app)
+  set(widget_items imagiscopia_controls imagiscopia_datacontrols imagiscopia_dialogs imagiscopia_app)
   set(folders ${IMAGISCOPIA_LAYER_ORDER})
   foreach(target IN LISTS layers)
     _imagiscopia_layer_rank(${target} rank)
@@ -265,8 +252,8 @@ function(imagiscopia_layer_rules)
       list(APPEND allowed "catalog/")
     endif()
     if(rank EQUAL catalog_rank)
-      imagiscopia_forbid_direct_links(${target} ${widget_items}
-        BECAUSE "a catalogue group reaches the form's groups through the controls' interfaces.")
+      imagiscopia_forbid_links(${target} ${widget_items}
+        BECAUSE "a catalogue group reaches the form's groups and the frame through the interfaces in calls.")
     endif()
 
     get_target_property(sources ${target} IMAGISCOPIA_SOURCES)
@@ -277,7 +264,7 @@ function(imagiscopia_layer_rules)
     endforeach()
     set(check ${CMAKE_BINARY_DIR}/layer_rules/${target}_includes.cmake)
     file(CONFIGURE OUTPUT ${check} CONTENT
-      "set(LAYER \"${target}\")\nset(FOLDERS \"${folders}\")\nset(ALLOWED \"${allowed}\")\nset(SOURCES \"${paths}\")\n")
+      "set(LAYER \"${target}\")\nset(FOLDERS \"${folders}\")\nset(ALLOWED \"${allowed}\")\nset(SOURCES \"${paths}\")\nset(SRC \"${CMAKE_SOURCE_DIR}/src\")\n")
     set(stamp ${CMAKE_BINARY_DIR}/layer_rules/${target}_includes.stamp)
     add_custom_command(OUTPUT ${stamp}
       COMMAND ${CMAKE_COMMAND} -DCHECK=${check} -DSTAMP=${stamp} -P ${CMAKE_SOURCE_DIR}/cmake/check_includes.cmake

@@ -23,7 +23,7 @@
 // source, since null is the key of the pairs that hear every source: adding
 // it changes nothing and its events are dropped.
 
-#include "controls/NotifyListeners.h"
+#include "calls/NotifyListeners.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -12,8 +12,8 @@
 #include "app/ImageDocument.h"
 #include "app/ListenerRegistry.h"
 #include "app/WorkspaceFrame.h"
+#include "calls/ImageShapeDocuments.h"
 #include "controls/FormParametersCollect.h"
-#include "controls/ImageShapeDocuments.h"
 #include "data/NewDataConfigManage.h"
 #include "platform/Messages.h"
 

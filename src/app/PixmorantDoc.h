@@ -10,8 +10,8 @@
 // the session ends); closing it deletes it. User-interface thread only.
 
 #include "app/ImageDocument.h"
-#include "controls/NotifyListeners.h"
-#include "controls/ShapeSource.h"
+#include "calls/NotifyListeners.h"
+#include "calls/ShapeSource.h"
 #include "data/NewData.h"
 
 #include <QObject>

@@ -4,11 +4,14 @@
 #include "common/TextHelpers.h"
 #include "data/NewDataRegistry.h"
 #include "datacontrols/DataCtrlGroupMakers.h"
+#include "dialogs/DlgSelectSampleFolder.h"
+#include "models/DetectorSampleFamily.h"
 #include "models/ModelFamilies.h"
 
 int RegisterApplicationDataTypes()
 {
     RegisterDataCtrlGroupMakers();
+    SetSampleFolderQuestion(&AskSampleFolder);
     return RegisterDataTypes(GetModelFamilyRegistrations());
 }
 

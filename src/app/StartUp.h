@@ -3,7 +3,8 @@
 
 #include <QString>
 
-// Registers the data-item control groups with the control-group factory and
+// Registers the data-item control groups with the control-group factory,
+// installs the sample-folder dialog the detector-sample family asks, and
 // fills the data-type registry with every family in the fixed order, the
 // model, detector and sample families from the models layer.
 int RegisterApplicationDataTypes();

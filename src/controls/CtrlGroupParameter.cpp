@@ -84,6 +84,8 @@ ICtrlGroupParameter::ICtrlGroupParameter(QWidget* parent, ICtrlGroupParent* owne
     , m_pOwner(owner)
     , m_nControlCode(controlCode)
 {
+    // Catalogue code sees the groups only through IFormGroup.
+    SetFormGroupConversion([](ICtrlGroupParameter* group) -> IFormGroup* { return group; });
     auto makeStatic = [parent]() {
         auto* label = new QLabel(parent);
         label->setGeometry(0, 0, 0, 0);

@@ -9,9 +9,9 @@
 // value operations, then Reset and Hide when the form is cleared (the group
 // waits in the form's cache), destructor with the form.
 
+#include "calls/FormGroup.h"
 #include "common/VariantValue.h"
 #include "controls/GroupButton.h"
-#include "controls/NotifyListeners.h"
 #include "data/NewData.h"
 #include "data/NewDataConfigManage.h"
 
@@ -111,10 +111,7 @@ struct CControlState
     int enabled = 0;
 };
 
-class ICtrlGroupParameter : public IShapeChangedListener,
-                            public IShapeRegionListener,
-                            public IMatrixViewListener,
-                            public INewDataChangeListener
+class ICtrlGroupParameter : public IFormGroup, public INewDataChangeListener
 {
 public:
     ICtrlGroupParameter(const ICtrlGroupParameter&) = delete;
@@ -151,7 +148,7 @@ public:
     virtual int IsValid();                                                        // 1
     virtual int SetFocus();                                                       // 0
     // The group's value; with the copy flag data groups hand out a temporary clone.
-    virtual CVariantValue& GetValue(CVariantValue& out, int copy);                // empty value
+    CVariantValue& GetValue(CVariantValue& out, int copy) override;               // empty value
     virtual int SetReadOnly();                                                    // 0
     // Whether the configuration made the group read-only (its options, or a result).
     bool IsConfiguredReadOnly() const { return m_bConfiguredReadOnly; }
@@ -208,7 +205,7 @@ public:
 
     // The value as stored by SetValue, and the item it carries (null when none).
     const CVariantValue& GetHeldValue() const { return m_value; }
-    INewData* GetHeldItem() const { return m_value.GetObjectPointer(); }
+    INewData* GetHeldItem() const override { return m_value.GetObjectPointer(); }
 
     // The option parsed for the key, or null.
     const CNamedValue* FindOption(const QString& key) const;

@@ -1,7 +1,7 @@
 #include "controls/CtrlGroupSampleDataArray.h"
 
+#include "calls/ImageShapeDocuments.h"
 #include "common/TextHelpers.h"
-#include "controls/ImageShapeDocuments.h"
 #include "controls/SmallControls.h"
 #include "data/CtrlGroupCodes.h"
 #include "data/DetectorSampleData.h"

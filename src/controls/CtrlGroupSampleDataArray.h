@@ -12,8 +12,8 @@
 // The group owns the set it holds (the creator hands it a copy). Only the
 // creation dialog of sample items uses it.
 
+#include "calls/ImageShapeBinding.h"
 #include "controls/CtrlGroupArray.h"
-#include "controls/ImageShapeBinding.h"
 #include "controls/ViewVarMatrix.h"
 
 #include <QPointer>

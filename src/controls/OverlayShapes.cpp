@@ -19,13 +19,23 @@ QPoint ImagePointToView(QPoint point, QPoint origin, float scaleX, float scaleY)
             TruncateToInt(static_cast<float>(point.y()) / scaleY + static_cast<float>(origin.y()))};
 }
 
-void IShape::Draw(QPainter& painter, QPoint origin, float scaleX, float scaleY, bool highlighted)
+namespace {
+
+void DrawWithTool(const IShape* shape, QPainter& painter, QPoint origin, float scaleX, float scaleY,
+                  bool highlighted)
 {
-    if (ITool* tool = GetTool())
-        tool->DrawShape(painter, this, origin, scaleX, scaleY, highlighted);
+    if (ITool* tool = shape->GetTool())
+        tool->DrawShape(painter, shape, origin, scaleX, scaleY, highlighted);
 }
 
+} // namespace
+
 // ------------------------------------------------------------------ point
+
+void CShapePoint::Draw(QPainter& painter, QPoint origin, float scaleX, float scaleY, bool highlighted)
+{
+    DrawWithTool(this, painter, origin, scaleX, scaleY, highlighted);
+}
 
 bool CShapePoint::HitTest(QPoint point) const
 {
@@ -56,6 +66,19 @@ bool CShapePoint::IsValid() const
 }
 
 // -------------------------------------------------------------- rectangle
+
+void CShapeRectangle::Draw(QPainter& painter, QPoint origin, float scaleX, float scaleY, bool highlighted)
+{
+    DrawWithTool(this, painter, origin, scaleX, scaleY, highlighted);
+}
+
+void CShapeRectangle::GetRegion(int& rx, int& ry, int& rwidth, int& rheight) const
+{
+    rx = x;
+    ry = y;
+    rwidth = width;
+    rheight = height;
+}
 
 bool CShapeRectangle::HitTest(QPoint point) const
 {

@@ -4,56 +4,21 @@
 // origin (top-left corner of the drawn image) and the scales (image pixels per
 // target pixel) of its last image drawing.
 
+#include "calls/Shape.h"
+
 #include <QPoint>
-
-class ITool;
-class QPainter;
-
-// Shape types, also the types of the tools that draw them.
-enum EShapeType : int {
-    SHAPE_TYPE_RECTANGLE = 1,
-    SHAPE_TYPE_POINT = 2,
-};
 
 // Target to image: the difference in integers, times the scale, truncated.
 QPoint ViewPointToImage(QPoint point, QPoint origin, float scaleX, float scaleY);
 // Image to target: divided by the scale, plus the origin, truncated.
 QPoint ImagePointToView(QPoint point, QPoint origin, float scaleX, float scaleY);
 
-class IShape
-{
-public:
-    virtual ~IShape() = default;
-
-    // Drawn by the tool of its type (inverting: drawing twice erases).
-    virtual void Draw(QPainter& painter, QPoint origin, float scaleX, float scaleY, bool highlighted);
-    // The point is in image coordinates.
-    virtual bool HitTest(QPoint point) const = 0;
-    // The point itself, or a rectangle's top-left corner.
-    virtual QPoint GetPosition() const = 0;
-    // The tool singleton of the shape's type.
-    virtual ITool* GetTool() const = 0;
-    // Moves the shape; a rectangle keeps its size.
-    virtual void SetPosition(QPoint point) = 0;
-    // Converts a shape held in target coordinates into image coordinates.
-    virtual void MapViewToImage(QPoint origin, float scaleX, float scaleY) = 0;
-    virtual bool IsValid() const = 0;
-
-    int GetShapeType() const { return m_nShapeType; }
-
-protected:
-    explicit IShape(int type) : m_nShapeType(type) {}
-    IShape(const IShape&) = default;
-    IShape& operator=(const IShape&) = default;
-
-private:
-    int m_nShapeType;
-};
-
 class CShapePoint : public IShape
 {
 public:
     CShapePoint(int px = 0, int py = 0) : IShape(SHAPE_TYPE_POINT), x(px), y(py) {}
+
+    void Draw(QPainter& painter, QPoint origin, float scaleX, float scaleY, bool highlighted) override;
 
     // Within 5 image pixels on both axes.
     bool HitTest(QPoint point) const override;
@@ -76,6 +41,7 @@ public:
     {
     }
 
+    void Draw(QPainter& painter, QPoint origin, float scaleX, float scaleY, bool highlighted) override;
     // Edges inside: x <= p.x <= x + width, likewise y.
     bool HitTest(QPoint point) const override;
     QPoint GetPosition() const override { return {x, y}; }
@@ -86,6 +52,7 @@ public:
     void MapViewToImage(QPoint origin, float scaleX, float scaleY) override;
     // Width and height not 0.
     bool IsValid() const override;
+    void GetRegion(int& rx, int& ry, int& rwidth, int& rheight) const override;
 
     int x;
     int y;

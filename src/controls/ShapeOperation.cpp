@@ -1,7 +1,7 @@
 #include "controls/ShapeOperation.h"
 
+#include "calls/ShapeSource.h"
 #include "controls/OverlayShapes.h"
-#include "controls/ShapeSource.h"
 #include "controls/ShapeTools.h"
 #include "controls/ViewVarMatrix.h"
 

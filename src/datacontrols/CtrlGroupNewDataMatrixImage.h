@@ -5,11 +5,11 @@
 // on the image and lets the user select, drag and redraw them with the
 // document's current tool, as in the image window.
 
+#include "calls/ShapeBoundGroup.h"
+#include "calls/ShapeSource.h"
 #include "controls/CtrlGroupFactory.h"
 #include "controls/ImageDrawing.h"
-#include "controls/ShapeBoundGroup.h"
 #include "controls/ShapeOperation.h"
-#include "controls/ShapeSource.h"
 #include "datacontrols/CtrlGroupNewData.h"
 #include "datacontrols/StaticNewData.h"
 

@@ -12,11 +12,11 @@
 // listens to every item it keeps a pointer to, so that an item deleted
 // elsewhere is forgotten, never used again.
 
+#include "calls/NotifyListeners.h"
+#include "calls/ShapeBoundGroup.h"
+#include "calls/ShapeSource.h"
 #include "controls/CtrlGroupFactory.h"
 #include "controls/CtrlGroupMatrix.h"
-#include "controls/NotifyListeners.h"
-#include "controls/ShapeBoundGroup.h"
-#include "controls/ShapeSource.h"
 #include "controls/ViewVarMatrix.h"
 #include "data/NewData.h"
 #include "datacontrols/CtrlGroupNewData.h"

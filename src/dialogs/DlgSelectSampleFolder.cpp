@@ -4,6 +4,7 @@
 #include "platform/DialogService.h"
 #include "controls/SmallControls.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -96,4 +97,15 @@ void CDlgSelectSampleFolder::accept()
         return;
     }
     ShowMessageBox(QStringLiteral("Please Select Folder!"), MB_ICONWARNING);
+}
+
+bool AskSampleFolder(QString& folderPath, int& justEmpty, int& wholeImage)
+{
+    CDlgSelectSampleFolder dialog(QApplication::activeWindow());
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    folderPath = dialog.m_strFolderPath;
+    justEmpty = dialog.m_nJustEmpty;
+    wholeImage = dialog.m_nWholeImage;
+    return true;
 }

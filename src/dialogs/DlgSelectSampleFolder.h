@@ -53,3 +53,8 @@ private:
     QPushButton* m_pOkButton = nullptr;
     QPushButton* m_pCancelButton = nullptr;
 };
+
+// Shows the dialog over the active window; on Accepted, true with its
+// answers. The form the detector-sample family asks through
+// (SetSampleFolderQuestion), which the application installs at start-up.
+bool AskSampleFolder(QString& folderPath, int& justEmpty, int& wholeImage);

@@ -6,15 +6,15 @@
 #include "cvfile/GuardedFileStorage.h"
 #include "data/CtrlGroupCodes.h"
 #include "data/SharedNames.h"
-#include "dialogs/DlgSelectSampleFolder.h"
 #include "models/ModelFamilies.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <opencv2/imgcodecs.hpp>
 
 namespace {
+
+SampleFolderQuestion SampleFolderAsker = nullptr;
 
 // The rectangle of the whole image, or an empty one when the file is no image
 // the library reads.
@@ -34,6 +34,11 @@ cv::Rect WholeImageRect(const QString& path)
 }
 
 } // namespace
+
+void SetSampleFolderQuestion(SampleFolderQuestion question)
+{
+    SampleFolderAsker = question;
+}
 
 CNewDataDetectorSampleData* CreateDetectorSampleDataFromFolder(const QString& folder, int wholeImage)
 {
@@ -74,14 +79,17 @@ int CNewDataCreateDetectorSampleData::CreateNewData(INewDataConfigManage* host, 
         if ((flags & NewDataCreateFromItem) && samples) {
             samples = static_cast<CNewDataDetectorSampleData*>(samples->CloneNewData());
         } else {
-            CDlgSelectSampleFolder dialog(QApplication::activeWindow());
-            if (dialog.exec() != QDialog::Accepted) {
+            QString folderPath;
+            int justEmpty = 0;
+            int wholeImage = 0;
+            if (!SampleFolderAsker)
+                qWarning("No sample-folder dialog is installed: no detector sample item is made.");
+            if (!SampleFolderAsker || !SampleFolderAsker(folderPath, justEmpty, wholeImage)) {
                 EndCreateNewData(0, {});
                 return -1;
             }
-            samples = dialog.m_nJustEmpty ? new CNewDataDetectorSampleData()
-                                          : CreateDetectorSampleDataFromFolder(dialog.m_strFolderPath,
-                                                                               dialog.m_nWholeImage);
+            samples = justEmpty ? new CNewDataDetectorSampleData()
+                                : CreateDetectorSampleDataFromFolder(folderPath, wholeImage);
         }
         samples->SetNewItemFlag(1);
         // Ours until the host takes it; a creation that ends otherwise deletes it.

@@ -24,3 +24,11 @@ public:
 // rectangle covering it. A folder that cannot be listed gives an empty item.
 // Owned by the caller.
 CNewDataDetectorSampleData* CreateDetectorSampleDataFromFolder(const QString& folder, int wholeImage);
+
+// The "Select Sample Folder" dialog as the creator asks it: true with the
+// folder, the wish for an empty item and the whole-image choice; false when
+// cancelled. The dialog sits above this layer, so the application installs
+// it at start-up (null removes it); without one a new item is refused as if
+// the dialog were cancelled, with a warning in the log.
+using SampleFolderQuestion = bool (*)(QString& folderPath, int& justEmpty, int& wholeImage);
+void SetSampleFolderQuestion(SampleFolderQuestion question);

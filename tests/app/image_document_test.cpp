@@ -9,7 +9,7 @@
 #include "app/PixmorantView.h"
 #include "app/PropertiesWnd.h"
 #include "app/ViewTree.h"
-#include "controls/ImageShapeDocuments.h"
+#include "calls/ImageShapeDocuments.h"
 #include "controls/OverlayShapes.h"
 #include "controls/ShapeTools.h"
 #include "controls/ViewVarMatrix.h"

@@ -2,8 +2,8 @@
 // Small fakes for control-group tests: an owner, a form that records the
 // groups' requests, a notification registry, and items that report deletion.
 
+#include "calls/NotifyListeners.h"
 #include "controls/CtrlGroupParameter.h"
-#include "controls/NotifyListeners.h"
 #include "data/NewData.h"
 #include "support/FakeNotifyRegistry.h"
 #include "support/QtPrinters.h"

@@ -1,7 +1,7 @@
 #include "controls/OverlayShapes.h"
 
+#include "calls/ShapeSource.h"
 #include "controls/CtrlGroupMatrix.h"
-#include "controls/ShapeSource.h"
 #include "controls/ShapeTools.h"
 #include "shape_test_support.h"
 

@@ -6,12 +6,12 @@
 
 #include "controls/CtrlGroupSampleDataArray.h"
 
+#include "calls/ImageShapeDocuments.h"
+#include "calls/ShapeSource.h"
 #include "controls/CtrlGroupFactory.h"
 #include "controls/CtrlGroupMatrix.h"
 #include "controls/FormParametersCollect.h"
-#include "controls/ImageShapeDocuments.h"
 #include "controls/OverlayShapes.h"
-#include "controls/ShapeSource.h"
 #include "controls/ViewVarMatrix.h"
 #include "controls_fixture.h"
 #include "data/DetectorSampleData.h"

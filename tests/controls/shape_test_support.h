@@ -4,14 +4,14 @@
 // main frame's, a shape source owning its shapes, and a running-information
 // recorder.
 
-#include "support/FakeNotifyRegistry.h"
-#include "support/RunningInfoRecorder.h"
-#include "controls/NotifyListeners.h"
+#include "calls/NotifyListeners.h"
+#include "calls/ShapeSource.h"
 #include "controls/OverlayShapes.h"
-#include "controls/ShapeSource.h"
 #include "platform/Messages.h"
 #include "platform/RunningInfo.h"
+#include "support/FakeNotifyRegistry.h"
 #include "support/QtPrinters.h"
+#include "support/RunningInfoRecorder.h"
 
 #include <QImage>
 #include <QObject>

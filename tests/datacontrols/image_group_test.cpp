@@ -4,11 +4,11 @@
 
 #include "datacontrols_fixture.h"
 
+#include "calls/ShapeSource.h"
 #include "controls/CtrlGroupFactory.h"
 #include "controls/FormParametersCollect.h"
 #include "controls/ImageDrawing.h"
 #include "controls/OverlayShapes.h"
-#include "controls/ShapeSource.h"
 #include "controls/ShapeTools.h"
 #include "controls/ViewVarMatrix.h"
 #include "data/NewData.h"

@@ -35,6 +35,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(ParametersCollectFixture::SetUp());
         ReleaseDataTypes();
         RegisterDataTypes(GetModelFamilyRegistrations());
+        SetSampleFolderQuestion(&AskSampleFolder);
         ASSERT_TRUE(QDir().mkpath(folder.filePath(QStringLiteral("data"))));
         dataFolder = folder.filePath(QStringLiteral("data")) + u'/';
         images = folder.filePath(QStringLiteral("images"));
@@ -44,6 +45,11 @@ protected:
         ASSERT_TRUE(cv::imwrite((images + "/a.png").toStdString(), cv::Mat(10, 20, CV_8UC1, cv::Scalar(5))));
         ASSERT_TRUE(WriteBytes(images + "/notes.txt", "not a picture"));
         ASSERT_TRUE(cv::imwrite((images + "/sub/c.png").toStdString(), cv::Mat(5, 5, CV_8UC1)));
+    }
+    void TearDown() override
+    {
+        SetSampleFolderQuestion(nullptr);
+        ParametersCollectFixture::TearDown();
     }
 
     CCtrlGroupParameterSampleDataArray* Editor()
@@ -145,6 +151,21 @@ TEST_F(DetectorSampleFamily, ANewItemIsBuiltFromAFolderEditedInTheSampleEditorAn
     EXPECT_FALSE(Dialog().isVisible());
     EXPECT_EQ(frame->editing, 0);
     EXPECT_EQ(workspace.Items(NewDataKindDetectorSample).size(), 2u);
+}
+
+TEST_F(DetectorSampleFamily, WithoutTheFolderDialogInstalledANewItemIsRefusedAndTheCreatorStaysUsable)
+{
+    SetSampleFolderQuestion(nullptr);
+    EXPECT_EQ(NewData(SampleDataIndex), -1);
+    EXPECT_FALSE(Dialog().isVisible());
+    EXPECT_EQ(frame->editing, 0);
+    EXPECT_TRUE(workspace.Items(NewDataKindDetectorSample).empty());
+
+    SetSampleFolderQuestion(&AskSampleFolder);
+    AnswerFolderDialog(QString(), false, true);
+    ASSERT_EQ(NewData(SampleDataIndex), 0);
+    Click(Dialog().GetOkButton());
+    EXPECT_EQ(workspace.Items(NewDataKindDetectorSample).size(), 1u);
 }
 
 TEST_F(DetectorSampleFamily, ModifyingChangesTheItemOnOkOnlyAndAResultIsSavedAsACopy)

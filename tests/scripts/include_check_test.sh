@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The build's include check (cmake/check_includes.cmake) refuses an include
-# line of a layer the library may not use, names the file and the line, and
-# lets through its own headers, those of the layers it may use, system
-# headers and quoted names of no layer.
+# line of a layer the library may not use, in either form (quoted or
+# angle-bracket) and however its path is spelt (by the file a relative path
+# reaches), names the file and the line, and lets through its own headers,
+# those of the layers it may use (relative paths too), system headers and
+# names of no layer.
 set -uo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 work="$(mktemp -d)"
@@ -16,8 +18,9 @@ stamp="$work/stamp"
 cat > "$check" <<END
 set(LAYER "imagiscopia_catalog_helper")
 set(FOLDERS "common;calls;controls;datacontrols;dialogs;catalog;app")
-set(ALLOWED "catalog/helper/;calls/;controls/;common/")
+set(ALLOWED "catalog/helper/;calls/;common/")
 set(SOURCES "$source")
+set(SRC "$work")
 END
 
 run() { cmake -DCHECK="$check" -DSTAMP="$stamp" -P "$root/cmake/check_includes.cmake" 2>&1; }
@@ -25,10 +28,16 @@ run() { cmake -DCHECK="$check" -DSTAMP="$stamp" -P "$root/cmake/check_includes.c
 cat > "$source" <<'END'
 #include "catalog/helper/Shapes.h"
 #include "calls/RunArguments.h"
-#  include "controls/ShapeBoundGroup.h"
+#  include "calls/ShapeBoundGroup.h"
 #include "moc_Shapes.cpp"
 #include <opencv2/core.hpp>
-#include <datacontrols/NotAQuotedInclude.h>
+#include <QLabel>
+#include "Shapes.h"
+#include "./Shapes.h"
+#include "../helper/Shapes.h"
+#include "../../calls/RunArguments.h"
+#include <calls/RunArguments.h>
+#include "../../../outside/dialogs/Dlg.h"
 END
 rm -f "$stamp"
 if ! output="$(run)" || [ ! -f "$stamp" ]; then
@@ -36,18 +45,32 @@ if ! output="$(run)" || [ ! -f "$stamp" ]; then
   failures=$((failures + 1))
 fi
 
-for forbidden in datacontrols/CtrlGroupNewDataPoly.h dialogs/DlgFunctionsCall.h app/MainFrame.h catalog/apps/MergeImages.h; do
-  printf '#include "calls/RunArguments.h"\n#include "%s"\n' "$forbidden" > "$source"
+# Each line refused, and named as written (a relative path with the file it reaches).
+while IFS='|' read -r forbidden shown; do
+  printf '#include "calls/RunArguments.h"\n#include %s\n' "$forbidden" > "$source"
   rm -f "$stamp"
   if output="$(run)" || [ -f "$stamp" ]; then
-    echo "FAILED: #include \"$forbidden\" was let through"
+    echo "FAILED: #include $forbidden was let through"
     failures=$((failures + 1))
   elif ! grep -q "imagiscopia_catalog_helper includes headers of layers it may not use" <<<"$output" \
-       || ! grep -q "Shapes.cpp: #include \"$forbidden\"" <<<"$output"; then
+       || ! grep -qF "Shapes.cpp: #include $forbidden$shown" <<<"$output"; then
     echo "FAILED: the refusal of $forbidden does not name the file and line: $output"
     failures=$((failures + 1))
   fi
-done
+done <<'END'
+"controls/CtrlGroupParameter.h"|
+"datacontrols/CtrlGroupNewDataPoly.h"|
+"dialogs/DlgFunctionsCall.h"|
+"app/MainFrame.h"|
+"catalog/apps/MergeImages.h"|
+<datacontrols/CtrlGroupNewDataPoly.h>|
+<dialogs/DlgFunctionsCall.h>|
+"../../dialogs/DlgFunctionsCall.h"| (src/dialogs/DlgFunctionsCall.h)
+"../apps/MergeImages.h"| (src/catalog/apps/MergeImages.h)
+"./../../app/MainFrame.h"| (src/app/MainFrame.h)
+"calls/../dialogs/DlgFunctionsCall.h"| (src/dialogs/DlgFunctionsCall.h)
+<calls/../dialogs/DlgFunctionsCall.h>| (src/dialogs/DlgFunctionsCall.h)
+END
 
 [ "$failures" -eq 0 ] && echo "include check: all cases pass"
 exit "$failures"

@@ -6,8 +6,8 @@
 // source, in the order they registered. Header only: the tests that use it
 // link the controls layer, which declares the registry.
 
-#include "controls/NotifyListeners.h"
-#include "controls/ShapeSource.h"
+#include "calls/NotifyListeners.h"
+#include "calls/ShapeSource.h"
 
 #include <QRect>
 

@@ -1,11 +1,12 @@
 #include "catalog/apps/MergeImages.h"
 
 #include "calls/ArgumentHelpers.h"
+#include "calls/FormGroup.h"
+#include "calls/Shape.h"
+#include "calls/ShapeBoundGroup.h"
+#include "calls/ShapeSource.h"
 #include "catalog/helper/MaskHelpers.h"
-#include "controls/CtrlGroupParameter.h"
-#include "controls/OverlayShapes.h"
-#include "controls/ShapeBoundGroup.h"
-#include "controls/ShapeSource.h"
+#include "data/NewData.h"
 
 #include <algorithm>
 #include <vector>
@@ -39,9 +40,9 @@ int CAppsMergeImages::Run(CRunArguments& in, CRunResults& out)
 
 // ------------------------------------------------------------------ binding
 
-ICtrlGroupParameter* CAppsMergeImages::BackgroundGroup() const
+IFormGroup* CAppsMergeImages::BackgroundGroup() const
 {
-    return m_inputGroups.size() < 2 ? nullptr : m_inputGroups[1];
+    return m_inputGroups.size() < 2 ? nullptr : AsFormGroup(m_inputGroups[1]);
 }
 
 IShapeBoundGroup* CAppsMergeImages::BackgroundBinding() const
@@ -51,10 +52,11 @@ IShapeBoundGroup* CAppsMergeImages::BackgroundBinding() const
 
 bool CAppsMergeImages::Position(cv::Point& point) const
 {
-    if (m_parameterGroups.empty() || !m_parameterGroups.front())
+    IFormGroup* group = m_parameterGroups.empty() ? nullptr : AsFormGroup(m_parameterGroups.front());
+    if (!group)
         return false;
     CNamedValue value;
-    m_parameterGroups.front()->GetValue(value.m_value, 0);
+    group->GetValue(value.m_value, 0);
     int hasItem = 0;
     point = GetNewDataPairValue(value, &hasItem).ToPoint();
     return hasItem != 0;
@@ -68,7 +70,7 @@ void CAppsMergeImages::DetachBackgroundGroup()
 
 int CAppsMergeImages::OnActivate()
 {
-    ICtrlGroupParameter* background = BackgroundGroup();
+    IFormGroup* background = BackgroundGroup();
     IShapeBoundGroup* binding = BackgroundBinding();
     INewData* backgroundItem = binding ? background->GetHeldItem() : nullptr;
     cv::Point point;
@@ -77,7 +79,7 @@ int CAppsMergeImages::OnActivate()
     cv::Mat values;
     PointsToMat(values, std::vector<cv::Point>{point});
     CImageShapeBinding::SListeners listeners;
-    listeners.shapeListeners = {m_parameterGroups.front(), background};
+    listeners.shapeListeners = {AsFormGroup(m_parameterGroups.front()), background};
     if (IShapeSource* document = m_binding.Bind(backgroundItem->GetName(), SHAPE_TYPE_POINT, values, listeners))
         binding->SetShapeSource(document);
     return 0;

@@ -3,8 +3,9 @@
 // position that follows a point on the background's open window.
 
 #include "calls/CatalogueFunction.h"
-#include "controls/ImageShapeBinding.h"
+#include "calls/ImageShapeBinding.h"
 
+class IFormGroup;
 class IShapeBoundGroup;
 
 class CAppsMergeImages final : public TCatalogueFunction<CAppsMergeImages>
@@ -34,7 +35,7 @@ public:
     IShapeSource* GetPositionDocument() const { return m_binding.Document(); }
 
 private:
-    ICtrlGroupParameter* BackgroundGroup() const;
+    IFormGroup* BackgroundGroup() const;
     // The background group's binding to shapes; null without it.
     IShapeBoundGroup* BackgroundBinding() const;
     bool Position(cv::Point& point) const;

@@ -1,8 +1,9 @@
 #include "catalog/helper/ShapesInImage.h"
 
-#include "controls/CtrlGroupParameter.h"
-#include "controls/ShapeBoundGroup.h"
+#include "calls/FormGroup.h"
+#include "calls/ShapeBoundGroup.h"
 #include "data/MatrixConversions.h"
+#include "data/NewData.h"
 
 #include <vector>
 
@@ -41,19 +42,19 @@ CShapesInImageHooks::CShapesInImageHooks(IFunctionCall& function, int shapeType)
 {
 }
 
-ICtrlGroupParameter* CShapesInImageHooks::ImageGroup() const
+IFormGroup* CShapesInImageHooks::ImageGroup() const
 {
     const auto& groups = m_function.m_inputGroups;
-    return groups.empty() ? nullptr : groups.front();
+    return groups.empty() ? nullptr : AsFormGroup(groups.front());
 }
 
-ICtrlGroupParameter* CShapesInImageHooks::ContainerGroup() const
+IFormGroup* CShapesInImageHooks::ContainerGroup() const
 {
     const auto& groups = m_function.m_parameterGroups;
-    return groups.empty() ? nullptr : groups.front();
+    return groups.empty() ? nullptr : AsFormGroup(groups.front());
 }
 
-IShapeBoundGroup* CShapesInImageHooks::Binding(ICtrlGroupParameter* group)
+IShapeBoundGroup* CShapesInImageHooks::Binding(IFormGroup* group)
 {
     return dynamic_cast<IShapeBoundGroup*>(group);
 }
@@ -66,8 +67,8 @@ void CShapesInImageHooks::DetachImageGroup()
 
 int CShapesInImageHooks::OnActivate()
 {
-    ICtrlGroupParameter* image = ImageGroup();
-    ICtrlGroupParameter* container = ContainerGroup();
+    IFormGroup* image = ImageGroup();
+    IFormGroup* container = ContainerGroup();
     IShapeBoundGroup* imageBinding = Binding(image);
     IShapeBoundGroup* containerBinding = Binding(container);
     INewData* imageItem = imageBinding ? image->GetHeldItem() : nullptr;

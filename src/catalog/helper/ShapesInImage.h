@@ -5,9 +5,10 @@
 
 #include "calls/CatalogueFunction.h"
 #include "calls/CatalogueOptions.h"
-#include "controls/ImageShapeBinding.h"
-#include "controls/OverlayShapes.h"
+#include "calls/ImageShapeBinding.h"
+#include "calls/Shape.h"
 
+class IFormGroup;
 class IShapeBoundGroup;
 
 // The binding of both functions: the image group is the first of the inputs
@@ -23,10 +24,10 @@ public:
     IShapeSource* Document() const { return m_binding.Document(); }
 
 private:
-    ICtrlGroupParameter* ImageGroup() const;
-    ICtrlGroupParameter* ContainerGroup() const;
+    IFormGroup* ImageGroup() const;
+    IFormGroup* ContainerGroup() const;
     // The groups' bindings to shapes; null without the group.
-    static IShapeBoundGroup* Binding(ICtrlGroupParameter* group);
+    static IShapeBoundGroup* Binding(IFormGroup* group);
     void DetachImageGroup();
 
     IFunctionCall& m_function;

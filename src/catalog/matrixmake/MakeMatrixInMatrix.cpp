@@ -1,12 +1,13 @@
 #include "catalog/matrixmake/MakeMatrixInMatrix.h"
 
 #include "calls/ArgumentHelpers.h"
-#include "controls/CtrlGroupParameter.h"
-#include "controls/ImageShapeDocuments.h"
-#include "controls/NotifyListeners.h"
-#include "controls/OverlayShapes.h"
-#include "controls/ShapeBoundGroup.h"
-#include "controls/ShapeSource.h"
+#include "calls/FormGroup.h"
+#include "calls/ImageShapeDocuments.h"
+#include "calls/NotifyListeners.h"
+#include "calls/Shape.h"
+#include "calls/ShapeBoundGroup.h"
+#include "calls/ShapeSource.h"
+#include "data/NewData.h"
 
 #include <QObject>
 
@@ -32,9 +33,9 @@ int CMakeMatrixInMatrix::Run(CRunArguments& in, CRunResults& out)
     return out.Matrix(mask);
 }
 
-ICtrlGroupParameter* CMakeMatrixInMatrix::SourceGroup() const
+IFormGroup* CMakeMatrixInMatrix::SourceGroup() const
 {
-    return m_inputGroups.empty() ? nullptr : m_inputGroups.front();
+    return m_inputGroups.empty() ? nullptr : AsFormGroup(m_inputGroups.front());
 }
 
 IShapeBoundGroup* CMakeMatrixInMatrix::SourceBinding() const
@@ -44,10 +45,11 @@ IShapeBoundGroup* CMakeMatrixInMatrix::SourceBinding() const
 
 bool CMakeMatrixInMatrix::RegionRect(cv::Rect& rect) const
 {
-    if (m_parameterGroups.empty() || !m_parameterGroups.front())
+    IFormGroup* group = m_parameterGroups.empty() ? nullptr : AsFormGroup(m_parameterGroups.front());
+    if (!group)
         return false;
     CNamedValue value;
-    m_parameterGroups.front()->GetValue(value.m_value, 0);
+    group->GetValue(value.m_value, 0);
     int hasItem = 0;
     rect = GetNewDataRect(value, &hasItem);
     return hasItem != 0;
@@ -55,7 +57,7 @@ bool CMakeMatrixInMatrix::RegionRect(cv::Rect& rect) const
 
 int CMakeMatrixInMatrix::OnActivate()
 {
-    ICtrlGroupParameter* source = SourceGroup();
+    IFormGroup* source = SourceGroup();
     IShapeBoundGroup* binding = SourceBinding();
     INewData* sourceItem = source && binding ? source->GetHeldItem() : nullptr;
     INotifyRegistry* registry = GetNotifyRegistry();
@@ -114,7 +116,7 @@ int CMakeMatrixInMatrix::OnDeactivate(ICtrlGroupParameter*, int, int, const CVar
                 registry->RemoveShapeRegionListener(listener);
         }
     }
-    ICtrlGroupParameter* source = SourceGroup();
+    IFormGroup* source = SourceGroup();
     IShapeBoundGroup* binding = SourceBinding();
     if (!source || !binding)
         return 0;

@@ -7,6 +7,7 @@
 
 #include <QObject>
 
+class IFormGroup;
 class IShapeBoundGroup;
 class IShapeSource;
 
@@ -45,7 +46,7 @@ public:
 
 private:
     // The source group and its binding to shapes; null without it.
-    ICtrlGroupParameter* SourceGroup() const;
+    IFormGroup* SourceGroup() const;
     IShapeBoundGroup* SourceBinding() const;
     // The rectangle the region group's item holds; false without one.
     bool RegionRect(cv::Rect& rect) const;

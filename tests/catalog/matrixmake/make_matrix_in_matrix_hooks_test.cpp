@@ -6,9 +6,9 @@
 #include "catalog/matrixmake/MakeMatrixInMatrix.h"
 #include "catalog/matrixmake/MatrixMakeFunctions.h"
 
-#include "controls/ImageShapeDocuments.h"
-#include "controls/NotifyListeners.h"
-#include "controls/ShapeSource.h"
+#include "calls/ImageShapeDocuments.h"
+#include "calls/NotifyListeners.h"
+#include "calls/ShapeSource.h"
 #include "data/RectData.h"
 #include "datacontrols/CtrlGroupNewDataCompose.h"
 #include "datacontrols/CtrlGroupNewDataMatrixImage.h"

@@ -1,4 +1,4 @@
-#include "controls/NotifyListeners.h"
+#include "calls/NotifyListeners.h"
 
 namespace {
 INotifyRegistry* g_pNotifyRegistry = nullptr;

@@ -1,17 +1,17 @@
-#include "controls/ShapeSource.h"
+#include "calls/ShapeSource.h"
 
-#include "controls/NotifyListeners.h"
-#include "controls/OverlayShapes.h"
+#include "calls/NotifyListeners.h"
+#include "calls/Shape.h"
 
 int IShapeSource::RaiseShapeChanged(QWidget* sender, int shapeIndex, int event, IShape* shape)
 {
     if (INotifyRegistry* registry = GetNotifyRegistry())
         registry->NotifyShapeChanged(this, sender, shapeIndex, event, shape);
     if (event == SHAPE_EVENT_MOVED || event == SHAPE_EVENT_CHANGED || event == SHAPE_EVENT_RESET) {
-        if (const auto* rectangle = dynamic_cast<const CShapeRectangle*>(shape))
-            RaiseShapeRegion(sender, rectangle->x, rectangle->y, rectangle->width, rectangle->height, shape);
-        else
-            RaiseShapeRegion(sender, 0, 0, 0, 0, shape);
+        int x = 0, y = 0, width = 0, height = 0;
+        if (shape)
+            shape->GetRegion(x, y, width, height);
+        RaiseShapeRegion(sender, x, y, width, height, shape);
     }
     return 0;
 }

@@ -1,4 +1,4 @@
-#include "controls/ImageShapeDocuments.h"
+#include "calls/ImageShapeDocuments.h"
 
 namespace {
 IImageShapeDocuments* g_pImageShapeDocuments = nullptr;

@@ -1,8 +1,8 @@
-#include "controls/ImageShapeBinding.h"
+#include "calls/ImageShapeBinding.h"
 
-#include "controls/ImageShapeDocuments.h"
-#include "controls/NotifyListeners.h"
-#include "controls/ShapeSource.h"
+#include "calls/ImageShapeDocuments.h"
+#include "calls/NotifyListeners.h"
+#include "calls/ShapeSource.h"
 
 #include <QObject>
 
