@@ -668,10 +668,18 @@ void BM_SampleTrainCascadeDirect(benchmark::State& state)
     const int positives = CvCascadeClassifier::PositivesPerStage(600, STrainingSet::Stages, STrainingSet::MinHitRate);
     CvCascadeParams cascadeParams;
     cascadeParams.winSize = cv::Size(20, 20);
-    CvHaarFeatureParams featureParams;
-    CvCascadeBoostParams stageParams;
-    stageParams.minHitRate = STrainingSet::MinHitRate;
-    stageParams.maxFalseAlarm = STrainingSet::MaxFalseAlarm;
+    CvCascadeTrainingParams params;
+    params.cascadeFileName = "cascade.xml";
+    params.vecFileName = set.folder / "samples.vec";
+    params.bgFileName = set.folder / "bg.txt";
+    params.numPos = positives;
+    params.numNeg = 2 * positives;
+    params.precalcValBufSize = params.precalcIdxBufSize = 256;
+    params.numStages = STrainingSet::Stages;
+    params.cascadeParams = cascadeParams;
+    params.featureParams = cv::makePtr<CvHaarFeatureParams>();
+    params.stageParams.minHitRate = STrainingSet::MinHitRate;
+    params.stageParams.maxFalseAlarm = STrainingSet::MaxFalseAlarm;
     std::ostringstream text;
     for (auto _ : state) {
         state.PauseTiming();
@@ -679,8 +687,8 @@ void BM_SampleTrainCascadeDirect(benchmark::State& state)
         state.ResumeTiming();
         CvCascadeClassifier trainer;
         traincascade::ScopedOutput quiet(text);
-        if (!trainer.train(out + "/", "cascade.xml", set.folder / "samples.vec", set.folder / "bg.txt", positives,
-                           2 * positives, 256, 256, STrainingSet::Stages, cascadeParams, featureParams, stageParams)) {
+        params.cascadeDirName = out + "/";
+        if (!trainer.train(params)) {
             state.SkipWithError(trainer.failureText().c_str());
             break;
         }

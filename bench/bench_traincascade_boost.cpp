@@ -8,7 +8,7 @@
 //   taskset -c 2-7 bench_traincascade_boost --benchmark_filter=BM_TrainerBoost
 //   taskset -c 2-7 bench_traincascade_boost --benchmark_filter=BM_MlBoost
 #include "BenchMain.h"
-#include "traincascade/old_ml.h"
+#include "traincascade/TreeLearner.h"
 
 #include <opencv2/ml.hpp>
 

@@ -58,19 +58,26 @@ void BM_CascadeTraining(benchmark::State& state)
 
     CvCascadeParams cascadeParams;
     cascadeParams.winSize = CascadeBenchWindow;
-    CvHaarFeatureParams featureParams;
-    CvCascadeBoostParams stageParams;
-    stageParams.minHitRate = 0.995f;
-    stageParams.maxFalseAlarm = maxFalseAlarm;
+    CvCascadeTrainingParams params;
+    params.cascadeDirName = folder / "out";
+    params.cascadeFileName = "cascade.xml";
+    params.vecFileName = folder / "samples.vec";
+    params.bgFileName = folder / "bg.txt";
+    params.numPos = CascadeBenchPositives;
+    params.numNeg = CascadeBenchNegatives;
+    params.precalcValBufSize = params.precalcIdxBufSize = 1024;
+    params.numStages = CascadeBenchStages;
+    params.cascadeParams = cascadeParams;
+    params.featureParams = cv::makePtr<CvHaarFeatureParams>();
+    params.stageParams.minHitRate = 0.995f;
+    params.stageParams.maxFalseAlarm = maxFalseAlarm;
     CvCascadeClassifier trainer;
     trainer.setThreadCount(threads);
     std::ostringstream text;
     bool trained = false;
     for (auto _ : state) {
         traincascade::ScopedOutput quiet(text);
-        trained = trainer.train(folder / "out", "cascade.xml", folder / "samples.vec", folder / "bg.txt",
-                                CascadeBenchPositives, CascadeBenchNegatives, 1024, 1024, CascadeBenchStages,
-                                cascadeParams, featureParams, stageParams);
+        trained = trainer.train(params);
     }
     if (!trained) {
         state.SkipWithError(("training failed: " + trainer.failureText()).c_str());

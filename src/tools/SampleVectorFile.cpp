@@ -1,10 +1,9 @@
 #include "tools/SampleVectorFile.h"
 
-#include "cvfile/GuardedFileStorage.h"
-
 #include <opencv2/imgproc.hpp>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 
@@ -13,9 +12,6 @@
 #include <unistd.h>
 
 namespace {
-
-// The file holds its numbers little-endian, as this machine does.
-static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the vector file is little-endian");
 
 // Samples are gathered up to this many bytes before a write.
 constexpr size_t WriteChunkBytes = size_t(1) << 20;
@@ -181,82 +177,4 @@ void CSampleVectorWriter::Discard()
         m_strTemporary.clear();
     }
     m_buffer.clear();
-}
-
-// ----------------------------------------------------------------- reader
-
-CSampleVectorReader::~CSampleVectorReader()
-{
-    if (m_file)
-        std::fclose(m_file);
-}
-
-bool CSampleVectorReader::Open(const std::string& path, std::string& error)
-{
-    if (m_file) {
-        std::fclose(m_file);
-        m_file = nullptr;
-    }
-    m_nCount = m_nSampleSize = m_nRead = 0;
-    // A FIFO or a device would block the reader for ever.
-    if (!CheckRegularFile(path, error))
-        return false;
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) {
-        error = SystemError("Cannot read \"" + path + "\"", errno);
-        return false;
-    }
-    m_file = std::fopen(path.c_str(), "rbe");
-    if (!m_file) {
-        error = SystemError("Cannot open \"" + path + "\"", errno);
-        return false;
-    }
-    std::int32_t header[3] = {};
-    if (info.st_size < SampleVectorHeaderBytes || std::fread(header, 4, 3, m_file) != 3) {
-        error = "\"" + path + "\" is shorter than the 12-byte header of a sample vector file.";
-        return false;
-    }
-    if (header[0] < 0 || header[1] < 0 || header[1] > SampleVectorMaxPixels) {
-        error = "\"" + path + "\" announces " + std::to_string(header[0]) + " samples of " +
-                std::to_string(header[1]) + " pixels: not a sample vector file.";
-        return false;
-    }
-    // Compared by division: a damaged count never overflows a product.
-    const std::int64_t sampleBytes = SampleVectorSampleBytes(header[1]);
-    const std::int64_t held = (static_cast<std::int64_t>(info.st_size) - SampleVectorHeaderBytes) / sampleBytes;
-    if (held < header[0]) {
-        error = "\"" + path + "\" announces " + std::to_string(header[0]) + " samples but holds " +
-                std::to_string(held) + ".";
-        return false;
-    }
-    m_nCount = header[0];
-    m_nSampleSize = header[1];
-    return true;
-}
-
-bool CSampleVectorReader::Next(cv::Mat& sample, cv::Size size, std::string& error)
-{
-    if (!m_file || m_nRead >= m_nCount) {
-        error = "No sample is left in the sample vector file.";
-        return false;
-    }
-    if (static_cast<std::int64_t>(size.width) * size.height != m_nSampleSize || size.width <= 0) {
-        error = "Samples of " + std::to_string(size.width) + " x " + std::to_string(size.height) +
-                " do not fit the file's sample size of " + std::to_string(m_nSampleSize) + " pixels.";
-        return false;
-    }
-    m_buffer.resize(static_cast<size_t>(SampleVectorSampleBytes(m_nSampleSize)));
-    if (std::fread(m_buffer.data(), 1, m_buffer.size(), m_file) != m_buffer.size()) {
-        error = "The sample vector file ends inside sample " + std::to_string(m_nRead) + ".";
-        return false;
-    }
-    sample.create(size, CV_8UC1);
-    const unsigned char* pixel = m_buffer.data() + 1;
-    for (int r = 0; r < size.height; ++r) {
-        uchar* row = sample.ptr<uchar>(r);
-        for (int c = 0; c < size.width; ++c, pixel += 2)
-            row[c] = pixel[0];
-    }
-    ++m_nRead;
-    return true;
 }

@@ -790,7 +790,7 @@ void CvCascadeBoostTree::split_node_data(CvDTreeVertex* node)
     CvDTree::split_node_data(node);
 }
 
-bool CvCascadeBoostTree::search_best_split(cv::DTreeBestSplitFinder& finder, CvDTreeVertex* node)
+bool CvCascadeBoostTree::search_best_split(CvDTreeBestSplitFinder& finder, CvDTreeVertex* node)
 {
     auto* stage = dynamic_cast<CvCascadeBoost*>(ensemble);
     if (stage == nullptr)

@@ -10,7 +10,7 @@
 // stage threshold less 1e-5 (in single precision).
 
 #include "traincascade/features.h"
-#include "traincascade/old_ml.h"
+#include "traincascade/TreeLearner.h"
 
 #include <opencv2/core.hpp>
 
@@ -115,7 +115,7 @@ public:
     void split_node_data(CvDTreeVertex* n) override;
     // Searches a chunk of features at a time and asks the stage after each
     // chunk whether to go on.
-    bool search_best_split(cv::DTreeBestSplitFinder& finder, CvDTreeVertex* node) override;
+    bool search_best_split(CvDTreeBestSplitFinder& finder, CvDTreeVertex* node) override;
 
     // Writes the tree as one map of the stage file's compact form; with a
     // used-feature map the feature indices are the map's entries.

@@ -109,72 +109,103 @@ bool CvCascadeClassifier::report(const CvCascadeTrainingProgress& progress)
     return !stopped;
 }
 
-bool CvCascadeClassifier::train(const std::string _cascadeDirName, const std::string _cascadeFileName,
-                                const std::string _vecFileName, const std::string _bgfileName, int _numPos,
-                                int _numNeg, int _precalcValBufSize, int _precalcIdxBufSize, int _numStages,
-                                const CvCascadeParams& _cascadeParams, const CvFeatureParams& _featureParams,
-                                const CvCascadeBoostParams& _stageParams, double acceptanceRatioBreakValue)
+void CvCascadeClassifier::CheckTrainingArguments(const CvCascadeTrainingParams& params)
+{
+    if (params.cascadeDirName.empty() || params.vecFileName.empty() || params.bgFileName.empty())
+        traincascade::RaiseError(cv::Error::StsBadArg, "_cascadeDirName or _bgfileName or _vecFileName is NULL",
+                                 TrainFunction, CascadeTrainerUnit);
+    // Stage files are named stage0 to stage999; the evaluator needs a slot
+    // for every sample of a stage.
+    if (params.numStages < 1 || params.numStages > MaxStages)
+        traincascade::RaiseError(cv::Error::StsOutOfRange,
+                                 "The number of stages must lie between 1 and 1000; " +
+                                     std::to_string(params.numStages) + " was given.",
+                                 TrainFunction, CascadeTrainerUnit);
+    if (params.numPos < 1 || params.numNeg < 1 || params.numPos > INT32_MAX - params.numNeg)
+        traincascade::RaiseError(cv::Error::StsOutOfRange,
+                                 "A stage needs at least one positive and one negative sample; " +
+                                     std::to_string(params.numPos) + " positives and " +
+                                     std::to_string(params.numNeg) + " negatives were given.",
+                                 TrainFunction, CascadeTrainerUnit);
+}
+
+bool CvCascadeClassifier::train(const CvCascadeTrainingParams& params)
+{
+    return trainFrom(params, nullptr);
+}
+
+bool CvCascadeClassifier::train(const CvCascadeTrainingParams& params, CSampleVectorReader&& positives)
+{
+    return trainFrom(params, &positives);
+}
+
+bool CvCascadeClassifier::trainFrom(const CvCascadeTrainingParams& params, CSampleVectorReader* positives)
 {
     const auto started = std::chrono::steady_clock::now();
     stopped = ranOutOfPositives = false;
     failure.clear();
     timings.clear();
     loadedStages = 0;
-    std::ostream& out = traincascade::Output();
-
-    if (_cascadeDirName.empty() || _vecFileName.empty() || _bgfileName.empty())
-        traincascade::RaiseError(cv::Error::StsBadArg, "_cascadeDirName or _bgfileName or _vecFileName is NULL",
-                                 TrainFunction, CascadeTrainerUnit);
-    // Stage files are named stage0 to stage999; the evaluator needs a slot
-    // for every sample of a stage.
-    if (_numStages < 1 || _numStages > MaxStages)
-        traincascade::RaiseError(cv::Error::StsOutOfRange,
-                                 "The number of stages must lie between 1 and 1000; " + std::to_string(_numStages) +
-                                     " was given.",
-                                 TrainFunction, CascadeTrainerUnit);
-    if (_numPos < 1 || _numNeg < 1 || _numPos > INT32_MAX - _numNeg)
-        traincascade::RaiseError(cv::Error::StsOutOfRange,
-                                 "A stage needs at least one positive and one negative sample; " +
-                                     std::to_string(_numPos) + " positives and " + std::to_string(_numNeg) +
-                                     " negatives were given.",
-                                 TrainFunction, CascadeTrainerUnit);
+    CheckTrainingArguments(params);
 
     traincascade::ScopedThreadCount threads(threadCount ? *threadCount : cv::getNumThreads());
-    const char last = _cascadeDirName.back();
-    const std::string dirName = last == '/' || last == '\\' ? _cascadeDirName : _cascadeDirName + "/";
-    numPos = _numPos;
-    numNeg = _numNeg;
-    numStages = _numStages;
+    const char last = params.cascadeDirName.back();
+    const std::string dirName =
+        last == '/' || last == '\\' ? params.cascadeDirName : params.cascadeDirName + "/";
+    numPos = params.numPos;
+    numNeg = params.numNeg;
+    numStages = params.numStages;
     stageList.clear();
 
-    if (!sampleReader.create(_vecFileName, _bgfileName, _cascadeParams.winSize)) {
+    if (!openSamples(params, positives))
+        return false;
+    setUpStages(params, dirName);
+    printParameters(params);
+    if (!trainStages(params, dirName, started))
+        return false;
+    return finishTraining(dirName + params.cascadeFileName);
+}
+
+bool CvCascadeClassifier::openSamples(const CvCascadeTrainingParams& params, CSampleVectorReader* positives)
+{
+    const cv::Size window = params.cascadeParams.winSize;
+    const bool opened = positives ? sampleReader.create(std::move(*positives), params.bgFileName, window)
+                                  : sampleReader.create(params.vecFileName, params.bgFileName, window);
+    if (!opened) {
         const std::string line =
-            "Image reader can not be created from -vec " + _vecFileName + " and -bg " + _bgfileName + ".";
-        out << line << std::endl;
+            "Image reader can not be created from -vec " + params.vecFileName + " and -bg " + params.bgFileName + ".";
+        traincascade::Output() << line << std::endl;
         failure = line + (sampleReader.errorText().empty() ? "" : "\n" + sampleReader.errorText());
         return false;
     }
     if (sampleReader.backgroundCount() == 0)
         traincascade::RaiseError(cv::Error::StsBadArg,
-                                 "The background list " + Quoted(_bgfileName) + " names no image.", TrainFunction,
-                                 CascadeTrainerUnit);
+                                 "The background list " + Quoted(params.bgFileName) + " names no image.",
+                                 TrainFunction, CascadeTrainerUnit);
+    return true;
+}
 
+void CvCascadeClassifier::setUpStages(const CvCascadeTrainingParams& params, const std::string& dirName)
+{
     if (load(dirName)) {
         const std::string dashes(81, '-');
-        out << dashes << std::endl
-            << "Training parameters are pre-loaded from the parameter file in data folder!" << std::endl
-            << "Please empty this folder if you want to use a NEW set of training parameters." << std::endl
-            << dashes << std::endl;
+        traincascade::Output() << dashes << std::endl
+                               << "Training parameters are pre-loaded from the parameter file in data folder!"
+                               << std::endl
+                               << "Please empty this folder if you want to use a NEW set of training parameters."
+                               << std::endl
+                               << dashes << std::endl;
     } else {
-        cascadeParams = _cascadeParams;
+        cascadeParams = params.cascadeParams;
         featureParams = CvFeatureParams::create(cascadeParams.featureType);
         if (!featureParams)
             traincascade::RaiseError(cv::Error::StsBadArg,
                                      "Unknown feature type " + std::to_string(cascadeParams.featureType) + ".",
                                      TrainFunction, CascadeTrainerUnit);
-        featureParams->init(_featureParams);
+        if (params.featureParams)
+            featureParams->init(*params.featureParams);
         stageParams = cv::makePtr<CvCascadeBoostParams>();
-        *stageParams = _stageParams;
+        *stageParams = params.stageParams;
         featureEvaluator = CvFeatureEvaluator::create(cascadeParams.featureType);
         featureEvaluator->init(featureParams.get(), numPos + numNeg, cascadeParams.winSize);
         stageList.reserve(static_cast<std::size_t>(numStages));
@@ -182,18 +213,18 @@ bool CvCascadeClassifier::train(const std::string _cascadeDirName, const std::st
     // The samples are cut at the window the training uses; a window of
     // another size than the vector file's samples (or than the one of the
     // resumed folder) can only fail at the first sample.
-    if (cascadeParams.winSize != _cascadeParams.winSize)
+    const cv::Size asked = params.cascadeParams.winSize;
+    if (cascadeParams.winSize != asked)
         traincascade::RaiseError(
             cv::Error::StsBadArg,
-            "The folder " + Quoted(_cascadeDirName) + " holds a training with the window " +
+            "The folder " + Quoted(params.cascadeDirName) + " holds a training with the window " +
                 std::to_string(cascadeParams.winSize.width) + " x " + std::to_string(cascadeParams.winSize.height) +
-                ", not " + std::to_string(_cascadeParams.winSize.width) + " x " +
-                std::to_string(_cascadeParams.winSize.height) +
+                ", not " + std::to_string(asked.width) + " x " + std::to_string(asked.height) +
                 ": train with that size to go on with it, or empty the folder.",
             TrainFunction, CascadeTrainerUnit);
     if (sampleReader.positiveSampleSize() != cascadeParams.winSize.area())
         traincascade::RaiseError(cv::Error::StsBadArg,
-                                 "The samples of the vector file " + Quoted(_vecFileName) + " have " +
+                                 "The samples of the vector file " + Quoted(params.vecFileName) + " have " +
                                      std::to_string(sampleReader.positiveSampleSize()) +
                                      " pixels, but the training window " +
                                      std::to_string(cascadeParams.winSize.width) + " x " +
@@ -201,23 +232,32 @@ bool CvCascadeClassifier::train(const std::string _cascadeDirName, const std::st
                                      std::to_string(cascadeParams.winSize.area()) +
                                      ": make the vector file with the window's size.",
                                  TrainFunction, CascadeTrainerUnit);
+}
 
+void CvCascadeClassifier::printParameters(const CvCascadeTrainingParams& params) const
+{
+    std::ostream& out = traincascade::Output();
     out << "PARAMETERS:" << std::endl;
-    out << "cascadeDirName: " << _cascadeDirName << std::endl;
-    out << "vecFileName: " << _vecFileName << std::endl;
-    out << "bgFileName: " << _bgfileName << std::endl;
-    out << "numPos: " << _numPos << std::endl;
-    out << "numNeg: " << _numNeg << std::endl;
+    out << "cascadeDirName: " << params.cascadeDirName << std::endl;
+    out << "vecFileName: " << params.vecFileName << std::endl;
+    out << "bgFileName: " << params.bgFileName << std::endl;
+    out << "numPos: " << params.numPos << std::endl;
+    out << "numNeg: " << params.numNeg << std::endl;
     out << "numStages: " << numStages << std::endl;
-    out << "precalcValBufSize[Mb] : " << _precalcValBufSize << std::endl;
-    out << "precalcIdxBufSize[Mb] : " << _precalcIdxBufSize << std::endl;
-    out << "acceptanceRatioBreakValue : " << acceptanceRatioBreakValue << std::endl;
+    out << "precalcValBufSize[Mb] : " << params.precalcValBufSize << std::endl;
+    out << "precalcIdxBufSize[Mb] : " << params.precalcIdxBufSize << std::endl;
+    out << "acceptanceRatioBreakValue : " << params.acceptanceRatioBreakValue << std::endl;
     cascadeParams.printAttrs();
     stageParams->printAttrs();
     featureParams->printAttrs();
-    out << "Number of unique features given windowSize [" << _cascadeParams.winSize.width << ","
-        << _cascadeParams.winSize.height << "] : " << featureEvaluator->getFeatureCount() << std::endl;
+    out << "Number of unique features given windowSize [" << params.cascadeParams.winSize.width << ","
+        << params.cascadeParams.winSize.height << "] : " << featureEvaluator->getFeatureCount() << std::endl;
+}
 
+bool CvCascadeClassifier::trainStages(const CvCascadeTrainingParams& params, const std::string& dirName,
+                                      std::chrono::steady_clock::time_point started)
+{
+    std::ostream& out = traincascade::Output();
     const int startStage = static_cast<int>(stageList.size());
     loadedStages = startStage;
     if (startStage > 1)
@@ -227,103 +267,130 @@ bool CvCascadeClassifier::train(const std::string _cascadeDirName, const std::st
 
     const double requiredLeafFARate = std::pow(static_cast<double>(stageParams->maxFalseAlarm), numStages) /
                                       static_cast<double>(stageParams->max_depth);
-    double tempLeafFARate = 0;
     for (int i = startStage; i < numStages; ++i) {
-        if (!report({CvCascadeTrainingProgress::CollectingPositives, i, numStages}))
+        double leafFARate = 0;
+        if (!collectStageSamples(i, requiredLeafFARate, params.acceptanceRatioBreakValue, leafFARate))
             break;
-        out << std::endl << "===== TRAINING " << i << "-stage =====" << std::endl;
-        out << "<BEGIN" << std::endl;
-        timings.emplace_back();
-        if (!refillTrainingSamples(requiredLeafFARate, tempLeafFARate, i)) {
-            if (stopped)
-                break;
-            if (ranOutOfPositives) {
-                out << failure << std::endl;
-                break;
-            }
-            out << "Train dataset for temp stage can not be filled. Branch training terminated." << std::endl;
-            if (!failure.empty())
-                out << failure << std::endl;
+        const cv::Ptr<CvCascadeBoost> stage = trainStage(i, params, leafFARate);
+        if (!stage)
             break;
-        }
-        if (tempLeafFARate <= requiredLeafFARate) {
-            out << "Required leaf false alarm rate achieved. Branch training terminated." << std::endl;
-            // The rate is that of the windows examined: a search that gave up
-            // after a long run of rejected windows may only have met
-            // backgrounds too alike.
-            if (negativesRejectedInARow > 0)
-                out << "The search for negatives ended after " << negativesRejectedInARow
-                    << " background windows in a row were rejected by the stages trained so far; more varied "
-                       "backgrounds let the training go on."
-                    << std::endl;
-            break;
-        }
-        if (acceptanceRatioBreakValue >= 0 && tempLeafFARate <= acceptanceRatioBreakValue) {
-            out << "The required acceptanceRatio for the model has been reached to avoid overfitting of "
-                   "trainingdata. Branch training terminated."
-                << std::endl;
-            break;
-        }
-
-        cv::Ptr<CvCascadeBoost> tempStage = cv::makePtr<CvCascadeBoost>();
-        tempStage->setProgressObserver([&, i](const CvCascadeStageProgress& step) {
-            const bool precalculating = step.step == CvCascadeStageProgress::Precalculating;
-            CvCascadeTrainingProgress progress{precalculating ? CvCascadeTrainingProgress::Precalculating
-                                                              : CvCascadeTrainingProgress::Boosting,
-                                               i, numStages};
-            progress.weakCount = step.weakCount;
-            progress.maxWeakCount = step.maxWeakCount;
-            progress.featuresDone = step.step == CvCascadeStageProgress::TreeTrained ? 0 : step.done;
-            progress.featureCount = step.total;
-            progress.hitRate = step.hitRate;
-            progress.falseAlarm = step.falseAlarm;
-            progress.acceptanceRatio = tempLeafFARate;
-            return report(progress);
-        });
-        const auto boostStarted = std::chrono::steady_clock::now();
-        const bool isStageTrained = tempStage->train(featureEvaluator.get(), stageSampleCount, _precalcValBufSize,
-                                                     _precalcIdxBufSize, *stageParams);
-        timings.back().precalcSeconds = tempStage->getPrecalcSeconds();
-        timings.back().boostSeconds = std::max(0.0, Seconds(boostStarted) - timings.back().precalcSeconds);
-        out << "END>" << std::endl;
-        if (tempStage->wasStopped() || stopped) {
-            stopped = true;
-            break;
-        }
-        if (!isStageTrained)
-            break;
-        tempStage->setProgressObserver({});
-        stageList.push_back(tempStage);
-
-        if (i == 0) {
-            const std::string paramsFilename = dirName + "params.xml";
-            cv::FileStorage fs = OpenTrainerStorage(paramsFilename);
-            writeTrainingParams(fs);
-            if (!CloseTrainerStorage(fs, paramsFilename)) {
-                failure = "Parameters can not be written, because file " + paramsFilename + " can not be opened.";
-                out << failure << std::endl;
-                return false;
-            }
-        }
-        const std::string stageFilename = dirName + StageFileName(i) + ".xml";
-        cv::FileStorage fs = OpenTrainerStorage(stageFilename);
-        tempStage->write(fs, cv::Mat());
-        if (!CloseTrainerStorage(fs, stageFilename)) {
-            failure = "Current stage can not be written, because file " + stageFilename + " can not be opened.";
-            out << failure << std::endl;
+        stageList.push_back(stage);
+        if (!writeStageFiles(i, *stage, dirName))
             return false;
-        }
 
         const int seconds = static_cast<int>(Seconds(started));
         out << "Training until now has taken " << seconds / 60 / 60 / 24 << " days " << (seconds / 3600) % 24
             << " hours " << (seconds / 60) % 60 << " minutes " << seconds % 60 << " seconds." << std::endl;
         CvCascadeTrainingProgress written{CvCascadeTrainingProgress::StageWritten, i, numStages};
-        written.acceptanceRatio = tempLeafFARate;
-        written.weakCount = tempStage->getWeakCount();
+        written.acceptanceRatio = leafFARate;
+        written.weakCount = stage->getWeakCount();
         if (!report(written))
             break;
     }
+    return true;
+}
 
+bool CvCascadeClassifier::collectStageSamples(int stage, double requiredLeafFARate, double acceptanceRatioBreakValue,
+                                              double& leafFARate)
+{
+    std::ostream& out = traincascade::Output();
+    if (!report({CvCascadeTrainingProgress::CollectingPositives, stage, numStages}))
+        return false;
+    out << std::endl << "===== TRAINING " << stage << "-stage =====" << std::endl;
+    out << "<BEGIN" << std::endl;
+    timings.emplace_back();
+    if (!refillTrainingSamples(requiredLeafFARate, leafFARate, stage)) {
+        if (stopped)
+            return false;
+        if (ranOutOfPositives) {
+            out << failure << std::endl;
+            return false;
+        }
+        out << "Train dataset for temp stage can not be filled. Branch training terminated." << std::endl;
+        if (!failure.empty())
+            out << failure << std::endl;
+        return false;
+    }
+    if (leafFARate <= requiredLeafFARate) {
+        out << "Required leaf false alarm rate achieved. Branch training terminated." << std::endl;
+        // The rate is that of the windows examined: a search that gave up
+        // after a long run of rejected windows may only have met
+        // backgrounds too alike.
+        if (negativesRejectedInARow > 0)
+            out << "The search for negatives ended after " << negativesRejectedInARow
+                << " background windows in a row were rejected by the stages trained so far; more varied "
+                   "backgrounds let the training go on."
+                << std::endl;
+        return false;
+    }
+    if (acceptanceRatioBreakValue >= 0 && leafFARate <= acceptanceRatioBreakValue) {
+        out << "The required acceptanceRatio for the model has been reached to avoid overfitting of "
+               "trainingdata. Branch training terminated."
+            << std::endl;
+        return false;
+    }
+    return true;
+}
+
+cv::Ptr<CvCascadeBoost> CvCascadeClassifier::trainStage(int stage, const CvCascadeTrainingParams& params,
+                                                        double leafFARate)
+{
+    cv::Ptr<CvCascadeBoost> trained = cv::makePtr<CvCascadeBoost>();
+    trained->setProgressObserver([this, stage, leafFARate](const CvCascadeStageProgress& step) {
+        const bool precalculating = step.step == CvCascadeStageProgress::Precalculating;
+        CvCascadeTrainingProgress progress{precalculating ? CvCascadeTrainingProgress::Precalculating
+                                                          : CvCascadeTrainingProgress::Boosting,
+                                           stage, numStages};
+        progress.weakCount = step.weakCount;
+        progress.maxWeakCount = step.maxWeakCount;
+        progress.featuresDone = step.step == CvCascadeStageProgress::TreeTrained ? 0 : step.done;
+        progress.featureCount = step.total;
+        progress.hitRate = step.hitRate;
+        progress.falseAlarm = step.falseAlarm;
+        progress.acceptanceRatio = leafFARate;
+        return report(progress);
+    });
+    const auto boostStarted = std::chrono::steady_clock::now();
+    const bool isStageTrained = trained->train(featureEvaluator.get(), stageSampleCount, params.precalcValBufSize,
+                                               params.precalcIdxBufSize, *stageParams);
+    timings.back().precalcSeconds = trained->getPrecalcSeconds();
+    timings.back().boostSeconds = std::max(0.0, Seconds(boostStarted) - timings.back().precalcSeconds);
+    traincascade::Output() << "END>" << std::endl;
+    if (trained->wasStopped() || stopped) {
+        stopped = true;
+        return {};
+    }
+    if (!isStageTrained)
+        return {};
+    trained->setProgressObserver({});
+    return trained;
+}
+
+bool CvCascadeClassifier::writeStageFiles(int stage, const CvCascadeBoost& trained, const std::string& dirName)
+{
+    if (stage == 0) {
+        const std::string paramsFilename = dirName + "params.xml";
+        cv::FileStorage fs = OpenTrainerStorage(paramsFilename);
+        writeTrainingParams(fs);
+        if (!CloseTrainerStorage(fs, paramsFilename)) {
+            failure = "Parameters can not be written, because file " + paramsFilename + " can not be opened.";
+            traincascade::Output() << failure << std::endl;
+            return false;
+        }
+    }
+    const std::string stageFilename = dirName + StageFileName(stage) + ".xml";
+    cv::FileStorage fs = OpenTrainerStorage(stageFilename);
+    trained.write(fs, cv::Mat());
+    if (!CloseTrainerStorage(fs, stageFilename)) {
+        failure = "Current stage can not be written, because file " + stageFilename + " can not be opened.";
+        traincascade::Output() << failure << std::endl;
+        return false;
+    }
+    return true;
+}
+
+bool CvCascadeClassifier::finishTraining(const std::string& cascadePath)
+{
     if (stopped) {
         // The stage files written so far are what the next run resumes from;
         // a cascade file is written once a training ends on its own.
@@ -333,11 +400,11 @@ bool CvCascadeClassifier::train(const std::string _cascadeDirName, const std::st
     }
     if (stageList.empty()) {
         const std::string line = "Cascade classifier can't be trained. Check the used training parameters.";
-        out << line << std::endl;
+        traincascade::Output() << line << std::endl;
         failure = failure.empty() ? line : failure + "\n" + line;
         return false;
     }
-    save(dirName + _cascadeFileName);
+    save(cascadePath);
     return true;
 }
 

@@ -13,6 +13,7 @@
 
 #include <opencv2/core.hpp>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -56,6 +57,25 @@ struct CvCascadeStageTiming
     double boostSeconds = 0; // the stage training less its precalculation
 };
 
+// What a training is given.
+struct CvCascadeTrainingParams
+{
+    std::string cascadeDirName;  // folder of the parameter, stage and cascade files
+    std::string cascadeFileName; // the cascade file's name in that folder
+    std::string vecFileName;     // the positives
+    std::string bgFileName;      // the list of background images
+    int numPos = 0;              // positives per stage
+    int numNeg = 0;              // negatives per stage
+    int precalcValBufSize = 128; // MB of precalculated feature values
+    int precalcIdxBufSize = 128; // MB of their sorted sample indices
+    int numStages = 20;
+    CvCascadeParams cascadeParams;
+    // Of cascadeParams.featureType; null keeps that kind's defaults.
+    cv::Ptr<CvFeatureParams> featureParams;
+    CvCascadeBoostParams stageParams;
+    double acceptanceRatioBreakValue = -1.0; // negative: no such limit
+};
+
 class CvCascadeClassifier
 {
 public:
@@ -63,19 +83,19 @@ public:
     // to stage999.
     static constexpr int MaxStages = 1000;
 
-    // Trains up to _numStages stages into _cascadeDirName and writes the
-    // cascade file _cascadeFileName there. True when the cascade file step
+    // Trains up to numStages stages into cascadeDirName and writes the
+    // cascade file cascadeFileName there. True when the cascade file step
     // was reached with at least one stage. Arguments no training can start
     // with (an empty name, counts or stages out of range, a vector file
     // whose sample size is not the window's or that is damaged or empty, an
     // empty background list, a folder of another window size) raise a text.
     // False, with failureText(), when the readers cannot be created, a file
     // cannot be written, no stage could be trained, or the observer stopped.
-    bool train(const std::string _cascadeDirName, const std::string _cascadeFileName,
-               const std::string _vecFileName, const std::string _bgfileName, int _numPos, int _numNeg,
-               int _precalcValBufSize, int _precalcIdxBufSize, int _numStages,
-               const CvCascadeParams& _cascadeParams, const CvFeatureParams& _featureParams,
-               const CvCascadeBoostParams& _stageParams, double acceptanceRatioBreakValue = -1.0);
+    bool train(const CvCascadeTrainingParams& params);
+    // The same with the vector file its caller has opened (and checked):
+    // the training reads that one and does not open params.vecFileName,
+    // which names it in the texts.
+    bool train(const CvCascadeTrainingParams& params, CSampleVectorReader&& positives);
 
     void setProgressObserver(CvCascadeTrainingObserver observer) { progressObserver = std::move(observer); }
     // The threads the training's parallel loops run on, a pool of the
@@ -110,6 +130,25 @@ public:
     static int PositivesPerStage(int vecCount, int numStages, float minHitRate);
 
 private:
+    static void CheckTrainingArguments(const CvCascadeTrainingParams& params);
+    bool trainFrom(const CvCascadeTrainingParams& params, CSampleVectorReader* positives);
+    // The steps of a training, in their order.
+    bool openSamples(const CvCascadeTrainingParams& params, CSampleVectorReader* positives);
+    // Loads the stages of an earlier run in the folder, or starts from the
+    // parameters; raises when the window does not fit.
+    void setUpStages(const CvCascadeTrainingParams& params, const std::string& dirName);
+    void printParameters(const CvCascadeTrainingParams& params) const;
+    // False when a stage's file cannot be written.
+    bool trainStages(const CvCascadeTrainingParams& params, const std::string& dirName,
+                     std::chrono::steady_clock::time_point started);
+    // False when the stage loop ends here, with the reason printed.
+    bool collectStageSamples(int stage, double requiredLeafFARate, double acceptanceRatioBreakValue,
+                             double& leafFARate);
+    // The trained stage; null when it was stopped or cannot be trained.
+    cv::Ptr<CvCascadeBoost> trainStage(int stage, const CvCascadeTrainingParams& params, double leafFARate);
+    bool writeStageFiles(int stage, const CvCascadeBoost& trained, const std::string& dirName);
+    bool finishTraining(const std::string& cascadePath);
+
     bool load(const std::string cascadeDirName);
     bool readTrainingParams(const cv::FileNode& node);
     bool refillTrainingSamples(double requiredLeafFARate, double& acceptanceRatio, int stage);

@@ -10,13 +10,13 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <utility>
 #include <vector>
 #include <sys/stat.h>
 
 namespace {
 
 constexpr const char* ImageStorageUnit = "imagestorage";
-constexpr long VecHeaderBytes = 12;
 
 std::string QuotedPath(const std::string& path)
 {
@@ -51,100 +51,100 @@ bool CvCascadeImageReader::create(const std::string _posFilename, const std::str
     return positiveReader.create(_posFilename, error) && negativeReader.create(_negFilename, _winSize, error);
 }
 
+bool CvCascadeImageReader::create(CSampleVectorReader&& _positives, const std::string _negFilename, cv::Size _winSize)
+{
+    error.clear();
+    positiveReader.create(std::move(_positives));
+    return negativeReader.create(_negFilename, _winSize, error);
+}
+
 // ---------------------------------------------------------------------------
 // Positives
 
-CvCascadeImageReader::PosReader::~PosReader()
+namespace {
+
+[[noreturn]] void RaiseVectorFileError(const std::string& message)
 {
-    if (file)
-        std::fclose(file);
+    traincascade::RaiseError(cv::Error::StsParseError, message, "CvCascadeImageReader::PosReader::create",
+                             ImageStorageUnit);
 }
+
+} // namespace
 
 bool CvCascadeImageReader::PosReader::create(const std::string _filename, std::string& error)
 {
-    if (file) {
-        std::fclose(file);
-        file = nullptr;
-    }
-    vec.clear();
     count = vecSize = 0;
-    path = _filename;
-    // A FIFO or a device would block the reader or never end.
-    if (!CheckRegularFile(_filename, error))
-        return false;
-    file = std::fopen(_filename.c_str(), "rb");
-    if (!file) {
-        error = "Cannot open the vector file " + QuotedPath(_filename) + ": " + std::strerror(errno) + ".";
-        return false;
+    CSampleVectorReader opened;
+    std::string refusal;
+    if (!opened.Open(_filename, refusal)) {
+        switch (opened.Fault()) {
+        case CSampleVectorReader::FaultNotRegular:
+            error = refusal;
+            return false;
+        case CSampleVectorReader::FaultCannotOpen:
+            error = "Cannot open the vector file " + QuotedPath(_filename) + ": " +
+                    std::strerror(opened.SystemError()) + ".";
+            return false;
+        case CSampleVectorReader::FaultShortHeader:
+            RaiseVectorFileError(cv::format("wrong file format for %s\n", _filename.c_str()));
+        default:
+            // The header's numbers are judged below, as for a file whose
+            // length holds what it announces.
+            break;
+        }
     }
-    std::int16_t scratch = 0;
-    if (std::fread(&count, sizeof(count), 1, file) != 1 || std::fread(&vecSize, sizeof(vecSize), 1, file) != 1 ||
-        std::fread(&scratch, sizeof(scratch), 1, file) != 1 || std::fread(&scratch, sizeof(scratch), 1, file) != 1)
-        traincascade::RaiseError(cv::Error::StsParseError, cv::format("wrong file format for %s\n", _filename.c_str()),
-                                 "CvCascadeImageReader::PosReader::create", ImageStorageUnit);
-    base = VecHeaderBytes;
+    create(std::move(opened));
+    return true;
+}
+
+void CvCascadeImageReader::PosReader::create(CSampleVectorReader&& _file)
+{
+    file = std::move(_file);
+    count = file.Count();
+    vecSize = file.SampleSize();
+    const std::string& path = file.Path();
     // The header is checked against the file before anything is allocated:
     // a damaged header must not ask for gigabytes, and positives must not run
     // out in the middle of a stage because the file is shorter than it says.
-    if (std::fseek(file, 0, SEEK_END) != 0)
-        traincascade::RaiseError(cv::Error::StsParseError, "Cannot read the vector file " + QuotedPath(_filename) + ".",
-                                 "CvCascadeImageReader::PosReader::create", ImageStorageUnit);
-    const long length = std::ftell(file);
     if (count <= 0)
-        traincascade::RaiseError(cv::Error::StsParseError,
-                                 "The vector file " + QuotedPath(_filename) + " holds no samples (its header announces " +
-                                     std::to_string(count) + ").",
-                                 "CvCascadeImageReader::PosReader::create", ImageStorageUnit);
-    const long sampleBytes = vecSize > 0 && vecSize < (INT32_MAX - 1) / 2 ? 1 + 2 * static_cast<long>(vecSize) : 0;
-    if (sampleBytes == 0)
-        traincascade::RaiseError(cv::Error::StsParseError,
-                                 "The vector file " + QuotedPath(_filename) + " is damaged: its header gives " +
-                                     std::to_string(vecSize) + " pixels a sample.",
-                                 "CvCascadeImageReader::PosReader::create", ImageStorageUnit);
-    if (length < VecHeaderBytes || (length - VecHeaderBytes) / sampleBytes < count)
-        traincascade::RaiseError(cv::Error::StsParseError,
-                                 "The vector file " + QuotedPath(_filename) + " is damaged: its header announces " +
-                                     std::to_string(count) + " samples of " + std::to_string(vecSize) +
-                                     " pixels, but it holds " +
-                                     std::to_string(std::max(0L, length - VecHeaderBytes) / sampleBytes) + ".",
-                                 "CvCascadeImageReader::PosReader::create", ImageStorageUnit);
-    std::fseek(file, base, SEEK_SET);
-    last = 0;
-    vec.assign(static_cast<std::size_t>(vecSize), 0);
-    return true;
+        RaiseVectorFileError("The vector file " + QuotedPath(path) + " holds no samples (its header announces " +
+                             std::to_string(count) + ").");
+    if (vecSize <= 0 || vecSize >= SampleVectorMaxPixels)
+        RaiseVectorFileError("The vector file " + QuotedPath(path) + " is damaged: its header gives " +
+                             std::to_string(vecSize) + " pixels a sample.");
+    if (file.Fault() == CSampleVectorReader::FaultFewerSamples || !file.IsOpen())
+        RaiseVectorFileError("The vector file " + QuotedPath(path) + " is damaged: its header announces " +
+                             std::to_string(count) + " samples of " + std::to_string(vecSize) +
+                             " pixels, but it holds " + std::to_string(file.Held()) + ".");
+    file.Restart();
 }
 
 bool CvCascadeImageReader::PosReader::get(cv::Mat& _img)
 {
     TRAINER_ASSERT(_img.rows * _img.cols == vecSize, "CvCascadeImageReader::PosReader::get", ImageStorageUnit);
     TRAINER_ASSERT(_img.type() == CV_8UC1, "CvCascadeImageReader::PosReader::get", ImageStorageUnit);
-    if (last >= count)
-        return false;
-    unsigned char gap = 0;
-    if (std::fread(&gap, 1, 1, file) != 1)
+    std::string error;
+    if (file.Next(_img, _img.size(), error))
+        return true;
+    switch (file.Fault()) {
+    case CSampleVectorReader::FaultEndsBeforeSample:
         traincascade::RaiseError(cv::Error::StsBadArg,
                                  "Can not get new positive sample. The most possible reason is insufficient count of "
                                  "samples in given vec-file.\n",
                                  "CvCascadeImageReader::PosReader::get", ImageStorageUnit);
-    if (std::fread(vec.data(), sizeof(short), vec.size(), file) != vec.size())
+    case CSampleVectorReader::FaultEndsInsideSample:
         traincascade::RaiseError(cv::Error::StsBadArg,
                                  "Can not get new positive sample. Seems that vec-file has incorrect structure.\n",
                                  "CvCascadeImageReader::PosReader::get", ImageStorageUnit);
-    ++last;
-    for (int r = 0; r < _img.rows; ++r) {
-        uchar* row = _img.ptr<uchar>(r);
-        const short* values = vec.data() + static_cast<std::size_t>(r) * _img.cols;
-        for (int c = 0; c < _img.cols; ++c)
-            row[c] = static_cast<uchar>(values[c]);
+    default:
+        return false; // every sample was delivered
     }
-    return true;
 }
 
 void CvCascadeImageReader::PosReader::restart()
 {
-    TRAINER_ASSERT(file, "CvCascadeImageReader::PosReader::restart", ImageStorageUnit);
-    last = 0;
-    std::fseek(file, base, SEEK_SET);
+    TRAINER_ASSERT(file.IsOpen(), "CvCascadeImageReader::PosReader::restart", ImageStorageUnit);
+    file.Restart();
 }
 
 // ---------------------------------------------------------------------------

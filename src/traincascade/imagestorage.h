@@ -4,10 +4,11 @@
 // negatives cut from a list of background images with a sliding window over
 // a pyramid of growing scales, round the list for as long as they are asked.
 
+#include "traincascade/SampleVectorReader.h"
+
 #include <opencv2/core.hpp>
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -18,12 +19,14 @@ public:
     // the reason in errorText(); a vector file that is damaged, empty or
     // holds fewer samples than its header announces raises a text naming it.
     bool create(const std::string _posFilename, const std::string _negFilename, cv::Size _winSize);
+    // The same with a vector file its caller has opened and checked: the
+    // file is not opened again.
+    bool create(CSampleVectorReader&& _positives, const std::string _negFilename, cv::Size _winSize);
     void restart() { positiveReader.restart(); }
     bool nextNegative(cv::Mat& _img) { return negativeReader.get(_img); }
     bool nextPositive(cv::Mat& _img) { return positiveReader.get(_img); }
 
-    // Samples the vector file holds, and the pixels of each.
-    int positiveCount() const { return positiveReader.count; }
+    // Pixels of each sample of the vector file.
     int positiveSampleSize() const { return positiveReader.vecSize; }
     std::size_t backgroundCount() const { return negativeReader.imageFiles.size(); }
     const std::string& errorText() const { return error; }
@@ -32,7 +35,7 @@ public:
     {
     public:
         PosReader() = default;
-        virtual ~PosReader();
+        virtual ~PosReader() = default;
         PosReader(const PosReader&) = delete;
         PosReader& operator=(const PosReader&) = delete;
 
@@ -40,19 +43,18 @@ public:
         // header is checked against the file's length and a damaged or empty
         // file raises a text (-212) naming it.
         bool create(const std::string _filename, std::string& error);
+        // Takes a file its caller opened: the same checks, without opening
+        // it again.
+        void create(CSampleVectorReader&& _file);
         // The next sample. False once every sample of the file was delivered
         // since the last restart (the trainer then reports that positives
         // ran out); a read error of a file changed under the trainer raises.
         bool get(cv::Mat& _img);
         void restart();
 
-        std::vector<short> vec;
-        std::FILE* file = nullptr;
+        CSampleVectorReader file;
         std::int32_t count = 0;
         std::int32_t vecSize = 0;
-        int last = 0;
-        long base = 0;
-        std::string path;
     };
 
     class NegReader

@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <sstream>
+#include <utility>
 
 namespace trainertests {
 
@@ -59,12 +60,33 @@ struct Training {
         cascadeParams.featureType = featureType;
         featureParams = CvFeatureParams::create(featureType);
     }
-    bool Run()
+    CvCascadeTrainingParams Params() const
+    {
+        CvCascadeTrainingParams params;
+        params.cascadeDirName = dir;
+        params.cascadeFileName = cascadeName;
+        params.vecFileName = vec;
+        params.bgFileName = list;
+        params.numPos = numPos;
+        params.numNeg = numNeg;
+        params.precalcValBufSize = params.precalcIdxBufSize = 64;
+        params.numStages = numStages;
+        params.cascadeParams = cascadeParams;
+        params.featureParams = featureParams;
+        params.stageParams = stageParams;
+        return params;
+    }
+    bool Run() { return Keeping([&] { return trainer.train(Params()); }); }
+    // The same with the vector file opened by the caller.
+    bool Run(CSampleVectorReader&& positives)
+    {
+        return Keeping([&] { return trainer.train(Params(), std::move(positives)); });
+    }
+    template <class Call> bool Keeping(Call call)
     {
         std::ostringstream out;
         traincascade::ScopedOutput scoped(out);
-        const bool result = trainer.train(dir, cascadeName, vec, list, numPos, numNeg, 64, 64, numStages,
-                                          cascadeParams, *featureParams, stageParams);
+        const bool result = call();
         text = out.str();
         return result;
     }

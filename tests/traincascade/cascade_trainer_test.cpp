@@ -192,6 +192,30 @@ TEST(CascadeTrainer, LbpCascadesLoadInTheDetectorAndAgreeWithIt)
         ASSERT_EQ(LibraryAccepts(detector, crop), training.trainer.acceptsWindow(crop));
 }
 
+// A vector file its caller has opened (and checked) is the one trained on:
+// the path is not opened again, and the files are those a training from the
+// path writes.
+TEST(CascadeTrainer, TrainsFromAVectorFileItsCallerOpenedAsFromItsPath)
+{
+    TrainingSet set(cv::Size(12, 12), 130, 10, 61);
+    Training fromPath(set, set.folder / "path/");
+    Training fromOpened(set, set.folder / "opened/");
+    for (Training* t : {&fromPath, &fromOpened}) {
+        t->numStages = 2;
+        std::filesystem::create_directory(t->dir);
+    }
+    ASSERT_TRUE(fromPath.Run()) << fromPath.text;
+
+    CSampleVectorReader positives;
+    std::string error;
+    ASSERT_TRUE(positives.Open(set.vec, error)) << error;
+    std::filesystem::remove(set.vec);
+    ASSERT_TRUE(fromOpened.Run(std::move(positives))) << fromOpened.text;
+    for (const char* name : {"params.xml", "stage0.xml", "stage1.xml", "cascade.xml"})
+        EXPECT_EQ(FileText(fromOpened.dir + name), FileText(fromPath.dir + name)) << name;
+    EXPECT_FALSE(FileText(fromOpened.dir + "cascade.xml").empty());
+}
+
 TEST(CascadeTrainer, HogCascadesAreWrittenThoughTheDetectorCannotLoadThem)
 {
     TrainingSet set(cv::Size(16, 16), 60, 10, 19);

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <set>
 #include <streambuf>
+#include <utility>
 
 namespace cascade_training {
 
@@ -117,12 +118,11 @@ long long ProgressOf(const CvCascadeTrainingProgress& p)
 }
 
 // Why the vector file cannot train a window of `width` x `height`, or an
-// empty text with its sample count in `samples`. The file is read whole
-// before training: its sample size must be the window's, and it must hold
-// what its header announces.
-QString VectorFileProblem(const QString& vectorFile, int width, int height, int& samples)
+// empty text with its sample count in `samples` and the file open in
+// `vector` for the training. Its header is checked before training: its
+// sample size must be the window's, and it must hold what it announces.
+QString VectorFileProblem(const QString& vectorFile, int width, int height, CSampleVectorReader& vector, int& samples)
 {
-    CSampleVectorReader vector;
     std::string error;
     if (!vector.Open(QFile::encodeName(vectorFile).toStdString(), error))
         return QStringLiteral("vector_file: ") + QString::fromStdString(error);
@@ -148,23 +148,32 @@ struct STrainingRequest
     int featureType;
 };
 
-// Trains into the request's folder on the request's threads and sends the
-// trainer's text, line by line, to the output pane and the log; progress and
-// Stop go through the run's arguments.
-bool Train(CvCascadeClassifier& trainer, CRunArguments& in, const QString& function, const STrainingRequest& r)
+// Trains from the opened vector file into the request's folder on the
+// request's threads and sends the trainer's text, line by line, to the
+// output pane and the log; progress and Stop go through the run's arguments.
+bool Train(CvCascadeClassifier& trainer, CRunArguments& in, const QString& function, const STrainingRequest& r,
+           CSampleVectorReader&& vector)
 {
     // Positives per stage leave room for the ones each stage may reject;
     // negatives per stage are twice the positives.
     const int numPos = CvCascadeClassifier::PositivesPerStage(r.samples, r.stages, r.minHitRate);
     const int numNeg = 2 * numPos;
 
-    CvCascadeParams cascadeParams;
-    cascadeParams.featureType = r.featureType;
-    cascadeParams.winSize = cv::Size(r.width, r.height);
-    const cv::Ptr<CvFeatureParams> featureParams = CvFeatureParams::create(r.featureType);
-    CvCascadeBoostParams stageParams;
-    stageParams.minHitRate = r.minHitRate;
-    stageParams.maxFalseAlarm = r.maxFalseAlarm;
+    CvCascadeTrainingParams params;
+    params.cascadeDirName = QFile::encodeName(r.cascadeFolder + u'/').toStdString();
+    params.cascadeFileName = QFile::encodeName(r.cascadeName).toStdString();
+    params.vecFileName = QFile::encodeName(r.vectorFile).toStdString();
+    params.bgFileName = r.backgroundList.toStdString();
+    params.numPos = numPos;
+    params.numNeg = numNeg;
+    params.precalcValBufSize = r.valueBufferSize;
+    params.precalcIdxBufSize = r.indexBufferSize;
+    params.numStages = r.stages;
+    params.cascadeParams.featureType = r.featureType;
+    params.cascadeParams.winSize = cv::Size(r.width, r.height);
+    params.featureParams = CvFeatureParams::create(r.featureType);
+    params.stageParams.minHitRate = r.minHitRate;
+    params.stageParams.maxFalseAlarm = r.maxFalseAlarm;
 
     const int stages = r.stages;
     trainer.setThreadCount(r.threads);
@@ -176,10 +185,7 @@ bool Train(CvCascadeClassifier& trainer, CRunArguments& in, const QString& funct
     traincascade::ScopedOutput output(stream);
     stream << "Positives per stage: " << numPos << " of the " << r.samples
            << " in the vector file; negatives per stage: " << numNeg << "." << std::endl;
-    return trainer.train(QFile::encodeName(r.cascadeFolder + u'/').toStdString(),
-                         QFile::encodeName(r.cascadeName).toStdString(), QFile::encodeName(r.vectorFile).toStdString(),
-                         r.backgroundList.toStdString(), numPos, numNeg, r.valueBufferSize, r.indexBufferSize,
-                         r.stages, cascadeParams, *featureParams, stageParams);
+    return trainer.train(params, std::move(vector));
 }
 
 } // namespace cascade_training
@@ -239,8 +245,9 @@ int CDetectorSampleTrainCascade::Run(CRunArguments& in, CRunResults& out)
                                          "at its next step); run again when it has ended.")
                               .arg(cascadeFolder));
 
+    CSampleVectorReader vector;
     int samples = 0;
-    if (const QString problem = cascade_training::VectorFileProblem(vectorFile, width, height, samples);
+    if (const QString problem = cascade_training::VectorFileProblem(vectorFile, width, height, vector, samples);
         !problem.isEmpty())
         return out.Refuse(problem);
 
@@ -266,7 +273,8 @@ int CDetectorSampleTrainCascade::Run(CRunArguments& in, CRunResults& out)
     const bool trainedOk = cascade_training::Train(trainer, in, out.Function(),
                                                    {vectorFile, list.fileName(), cascadeFolder, trained.fileName(),
                                                     samples, width, height, stages, threads, valueBufferSize,
-                                                    indexBufferSize, minHitRate, maxFalseAlarm, featureType});
+                                                    indexBufferSize, minHitRate, maxFalseAlarm, featureType},
+                                                   std::move(vector));
     if (trainer.wasStopped())
         return out.Stopped();
     if (!trainedOk)

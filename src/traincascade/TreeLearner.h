@@ -230,9 +230,7 @@ public:
 // ---------------------------------------------------------------------------
 // Decision tree
 
-namespace cv {
-class DTreeBestSplitFinder;
-}
+class CvDTreeBestSplitFinder;
 
 class CvDTree : public CvStatModel {
 public:
@@ -246,7 +244,7 @@ public:
     virtual CvDTreeSplit* select_best_split(CvDTreeVertex* node);
     // Runs the finder over the node's variables; false when the search was
     // given up (select_best_split then gives no split). Here in one pass.
-    virtual bool search_best_split(cv::DTreeBestSplitFinder& finder, CvDTreeVertex* node);
+    virtual bool search_best_split(CvDTreeBestSplitFinder& finder, CvDTreeVertex* node);
     virtual CvDTreeSplit* best_split_ordered_class(CvDTreeVertex* n, int vi, float init_quality,
                                                    CvDTreeSplit* split, uchar* ext_buf) = 0;
     virtual CvDTreeSplit* best_split_categorical_class(CvDTreeVertex* n, int vi, float init_quality,
@@ -274,13 +272,11 @@ public:
     int best_tree_idx = -1;
 };
 
-namespace cv {
-
 // The best-split search over a range of variables of one node.
-class DTreeBestSplitFinder {
+class CvDTreeBestSplitFinder {
 public:
-    DTreeBestSplitFinder(CvDTree* tree, CvDTreeVertex* node);
-    virtual ~DTreeBestSplitFinder();
+    CvDTreeBestSplitFinder(CvDTree* tree, CvDTreeVertex* node);
+    virtual ~CvDTreeBestSplitFinder();
     virtual void operator()(const cv::Range& range);
 
     CvDTreeSplit* best_split = nullptr;
@@ -293,8 +289,6 @@ private:
     std::vector<double> best_storage;
     std::vector<double> scratch_storage;
 };
-
-} // namespace cv
 
 // ---------------------------------------------------------------------------
 // Boosting parameters, weak tree and ensemble

@@ -1,11 +1,11 @@
-#include "traincascade/old_ml.h"
+#include "traincascade/TreeLearner.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-namespace old_ml_inner_functions_test {
+namespace stat_model_test {
 
 std::vector<int> RowValues(const cv::Mat& m)
 {
@@ -85,4 +85,4 @@ TEST(StatModel, BaseNameAndDerivedNames)
     EXPECT_STREQ(CvBoostTree().default_node_name, "my_tree");
 }
 
-} // namespace old_ml_inner_functions_test
+} // namespace stat_model_test

@@ -1,4 +1,4 @@
-#include "traincascade/old_ml.h"
+#include "traincascade/TreeLearner.h"
 
 #include "traincascade/TrainerError.h"
 #include "traincascade/TrainerMemory.h"
@@ -647,7 +647,7 @@ void CvDTree::grow_node(CvDTreeVertex* node)
 
 CvDTreeSplit* CvDTree::select_best_split(CvDTreeVertex* node)
 {
-    cv::DTreeBestSplitFinder finder(this, node);
+    CvDTreeBestSplitFinder finder(this, node);
     if (!search_best_split(finder, node) || !(finder.best_split->quality > 0))
         return nullptr;
     CvDTreeSplit* split = train_data->create_categorical_split(0, -1.0f);
@@ -656,7 +656,7 @@ CvDTreeSplit* CvDTree::select_best_split(CvDTreeVertex* node)
     return split;
 }
 
-bool CvDTree::search_best_split(cv::DTreeBestSplitFinder& finder, CvDTreeVertex*)
+bool CvDTree::search_best_split(CvDTreeBestSplitFinder& finder, CvDTreeVertex*)
 {
     finder(cv::Range(0, train_data->var_count));
     return true;
@@ -849,11 +849,9 @@ CvDTreeVertex* CvDTree::predict(const cv::Mat& sample) const
 }
 
 // ---------------------------------------------------------------------------
-// cv::DTreeBestSplitFinder
+// CvDTreeBestSplitFinder
 
-namespace cv {
-
-DTreeBestSplitFinder::DTreeBestSplitFinder(CvDTree* _tree, CvDTreeVertex* _node) : tree(_tree), node(_node)
+CvDTreeBestSplitFinder::CvDTreeBestSplitFinder(CvDTree* _tree, CvDTreeVertex* _node) : tree(_tree), node(_node)
 {
     split_size = _tree->train_data->split_pool->get_elem_size();
     const size_t words = static_cast<size_t>(split_size) / sizeof(double) + 1;
@@ -865,9 +863,9 @@ DTreeBestSplitFinder::DTreeBestSplitFinder(CvDTree* _tree, CvDTreeVertex* _node)
     best_split->compact_index = INT_MIN;
 }
 
-DTreeBestSplitFinder::~DTreeBestSplitFinder() = default;
+CvDTreeBestSplitFinder::~CvDTreeBestSplitFinder() = default;
 
-void DTreeBestSplitFinder::operator()(const cv::Range& range)
+void CvDTreeBestSplitFinder::operator()(const cv::Range& range)
 {
     CvDTreeTrainData* data = tree->train_data;
     cv::AutoBuffer<uchar> buf(static_cast<size_t>(node->sample_count) * 16 + 16);
@@ -890,4 +888,3 @@ void DTreeBestSplitFinder::operator()(const cv::Range& range)
     }
 }
 
-} // namespace cv

@@ -1,4 +1,4 @@
-#include "traincascade/old_ml.h"
+#include "traincascade/TreeLearner.h"
 
 #include "traincascade/TrainerError.h"
 

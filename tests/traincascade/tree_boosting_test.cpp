@@ -1,6 +1,6 @@
-#include "traincascade/old_ml.h"
+#include "traincascade/TreeLearner.h"
 
-#include "OldMlTestData.h"
+#include "TreeLearnerTestData.h"
 
 #include <gtest/gtest.h>
 
@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-namespace old_ml_boost_test {
+namespace tree_boosting_test {
 
-using old_ml_test_data::DirectSum;
-using old_ml_test_data::MakeTwoClassData;
-using old_ml_test_data::ParamsOfType;
-using old_ml_test_data::PrepareEnsemble;
+using tree_learner_test_data::DirectSum;
+using tree_learner_test_data::MakeTwoClassData;
+using tree_learner_test_data::ParamsOfType;
+using tree_learner_test_data::PrepareEnsemble;
 
 cv::Mat Column(std::vector<float> values) { return cv::Mat(values, true); }
 
@@ -659,4 +659,4 @@ TEST(BoostEnsemble, ClassValuesComeFromTheResponses)
     }
 }
 
-} // namespace old_ml_boost_test
+} // namespace tree_boosting_test

@@ -1,13 +1,13 @@
 #pragma once
 // Small synthetic data and ensemble set-ups shared by the tree learner tests.
 
-#include "traincascade/old_ml.h"
+#include "traincascade/TreeLearner.h"
 
 #include <opencv2/core.hpp>
 
 #include <memory>
 
-namespace old_ml_test_data {
+namespace tree_learner_test_data {
 
 // n samples of v variables; the class (0 or 1) shifts the first `informative`
 // variables by `shift` against unit noise, the rest are noise only.
@@ -63,4 +63,4 @@ inline double DirectSum(const CvBoost& boost, const float* sample, size_t count)
     return sum;
 }
 
-} // namespace old_ml_test_data
+} // namespace tree_learner_test_data

@@ -1,6 +1,6 @@
-#include "traincascade/old_ml.h"
+#include "traincascade/TreeLearner.h"
 
-#include "OldMlTestData.h"
+#include "TreeLearnerTestData.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace old_ml_tree_test {
+namespace tree_learner_test {
 
 // ---------------------------------------------------------------------------
 // Parameters
@@ -452,7 +452,7 @@ TEST(DTreeDriver, ClearKeepsSharedDataAndDestroysOwnData)
 TEST(DTreeDriver, CrossValidationPruningIsRefused)
 {
     cv::Mat samples, labels;
-    old_ml_test_data::MakeTwoClassData(60, 2, 1, 3.f, 7, samples, labels);
+    tree_learner_test_data::MakeTwoClassData(60, 2, 1, 3.f, 7, samples, labels);
     CvBoostParams params;
     params.cv_folds = 3;
     CvBoost boost;
@@ -466,4 +466,4 @@ TEST(DTreeDriver, CrossValidationPruningIsRefused)
     EXPECT_EQ(boost.get_weak_trees(), nullptr);
 }
 
-} // namespace old_ml_tree_test
+} // namespace tree_learner_test
