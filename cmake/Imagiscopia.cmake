@@ -96,8 +96,9 @@ function(imagiscopia_test_code target)
   endif()
   # A test file's fixture lives in an anonymous namespace; in a unity batch the
   # file is an included one, and GCC takes the tests derived from it for
-  # header code that could be defined twice, which a batch never does.
-  if(IMAGISCOPIA_UNITY)
+  # header code that could be defined twice, which a batch never does. The
+  # option is GCC's own; clang would warn about it on every batch.
+  if(IMAGISCOPIA_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
   endif()
 endfunction()

@@ -187,8 +187,8 @@ bool VisitOptions(const CParameterConfig& config, const QString& key, Visit visi
     const QString list = FindDeclaredOption(config.m_strOptions, key, &found);
     if (!found)
         return false;
-    for (const auto& [name, value] : ParseOptionNameValues(list))
-        visit([&name] { return name; }, value);
+    for (const auto& option : ParseOptionNameValues(list))
+        visit([&option] { return option.first; }, option.second);
     return true;
 }
 

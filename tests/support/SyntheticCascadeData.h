@@ -5,6 +5,11 @@
 // of background images, and scenes with one object at a known place. The
 // trainer tests, the training function's tests, the tour and the benchmark
 // share it. Plain C++ over OpenCV.
+//
+// Draws that feed one call are taken one statement at a time: the order in
+// which a call's arguments are evaluated is each compiler's own, and the
+// data (and the trainings the tests check) must not depend on the compiler.
+// The order kept is the one the data were first made with.
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
@@ -46,15 +51,22 @@ inline void DrawObject(cv::Mat& img, const cv::Rect& r, cv::RNG& rng)
 {
     const double jitter = std::max(1.0, r.width / 16.0);
     auto at = [&](double fx, double fy) {
-        return cv::Point(r.x + cvRound(fx * r.width + rng.uniform(-jitter, jitter)),
-                         r.y + cvRound(fy * r.height + rng.uniform(-jitter, jitter)));
+        const double dy = rng.uniform(-jitter, jitter);
+        const double dx = rng.uniform(-jitter, jitter);
+        return cv::Point(r.x + cvRound(fx * r.width + dx), r.y + cvRound(fy * r.height + dy));
+    };
+    // The far corner is drawn before the near one.
+    auto box = [&](double x0, double y0, double x1, double y1, const cv::Scalar& grey) {
+        const cv::Point to = at(x1, y1);
+        const cv::Point from = at(x0, y0);
+        cv::rectangle(img, from, to, grey, cv::FILLED);
     };
     const int face = rng.uniform(170, 235);
     const int dark = rng.uniform(20, 70);
-    cv::rectangle(img, at(0.05, 0.05), at(0.95, 0.95), cv::Scalar(face), cv::FILLED);
-    cv::rectangle(img, at(0.18, 0.22), at(0.40, 0.42), cv::Scalar(dark), cv::FILLED);
-    cv::rectangle(img, at(0.60, 0.22), at(0.82, 0.42), cv::Scalar(dark), cv::FILLED);
-    cv::rectangle(img, at(0.22, 0.62), at(0.78, 0.78), cv::Scalar(dark + rng.uniform(0, 20)), cv::FILLED);
+    box(0.05, 0.05, 0.95, 0.95, cv::Scalar(face));
+    box(0.18, 0.22, 0.40, 0.42, cv::Scalar(dark));
+    box(0.60, 0.22, 0.82, 0.42, cv::Scalar(dark));
+    box(0.22, 0.62, 0.78, 0.78, cv::Scalar(dark + rng.uniform(0, 20)));
 }
 
 // Something like the object that is not it: a face without eyes, eyes
@@ -90,6 +102,13 @@ inline void DrawDecoy(cv::Mat& img, const cv::Rect& r, cv::RNG& rng)
     }
 }
 
+// A point of [0, size.width) x [0, size.height), its y drawn first.
+inline cv::Point RandomPoint(cv::Size size, cv::RNG& rng)
+{
+    const int y = rng.uniform(0, size.height);
+    return cv::Point(rng.uniform(0, size.width), y);
+}
+
 // Blurred noise of some brightness with lines, circles, bars of other greys
 // and decoys.
 inline cv::Mat Background(cv::Size size, cv::RNG& rng)
@@ -101,19 +120,23 @@ inline cv::Mat Background(cv::Size size, cv::RNG& rng)
     cv::Mat(noise + rng.uniform(50, 200)).convertTo(img, CV_8UC1);
     const int shapes = 3 + (size.area() / 400);
     for (int i = 0; i < shapes; ++i) {
-        const cv::Point a(rng.uniform(0, size.width), rng.uniform(0, size.height));
-        const cv::Point b(rng.uniform(0, size.width), rng.uniform(0, size.height));
+        const cv::Point a = RandomPoint(size, rng);
+        const cv::Point b = RandomPoint(size, rng);
         const cv::Scalar grey(rng.uniform(0, 256));
         switch (rng.uniform(0, 4)) {
         case 0:
             cv::line(img, a, b, grey, rng.uniform(1, 4));
             break;
-        case 1:
-            cv::circle(img, a, rng.uniform(2, std::max(3, size.width / 4)), grey, rng.uniform(-1, 3));
+        case 1: {
+            const int thickness = rng.uniform(-1, 3);
+            cv::circle(img, a, rng.uniform(2, std::max(3, size.width / 4)), grey, thickness);
             break;
-        case 2:
-            cv::rectangle(img, a, a + cv::Point(rng.uniform(2, 8), rng.uniform(2, 30)), grey, cv::FILLED);
+        }
+        case 2: {
+            const int height = rng.uniform(2, 30);
+            cv::rectangle(img, a, a + cv::Point(rng.uniform(2, 8), height), grey, cv::FILLED);
             break;
+        }
         default:
             DrawDecoy(img, cv::Rect(a, cv::Size(1, 1) * rng.uniform(8, std::max(9, size.width / 3))), rng);
         }
@@ -138,8 +161,8 @@ inline cv::Mat PositiveWindow(cv::Size window, cv::RNG& rng)
     cv::Mat img = Background(window, rng);
     const double s = rng.uniform(0.9, 1.0);
     const cv::Size size(cvRound(window.width * s), cvRound(window.height * s));
-    const cv::Point at((window.width - size.width) / 2 + rng.uniform(-1, 2),
-                       (window.height - size.height) / 2 + rng.uniform(-1, 2));
+    const int dy = rng.uniform(-1, 2);
+    const cv::Point at((window.width - size.width) / 2 + rng.uniform(-1, 2), (window.height - size.height) / 2 + dy);
     DrawObject(img, cv::Rect(at, size), rng);
     AddNoise(img, rng, 6);
     return img;
@@ -151,7 +174,7 @@ inline cv::Mat Scene(cv::Size size, int objectSide, cv::RNG& rng, cv::Rect& obje
 {
     cv::Mat img = Background(size, rng);
     const int side = cvRound(objectSide * rng.uniform(0.9, 1.2));
-    object = cv::Rect(rng.uniform(0, size.width - side), rng.uniform(0, size.height - side), side, side);
+    object = cv::Rect(RandomPoint(size - cv::Size(side, side), rng), cv::Size(side, side));
     DrawObject(img, object, rng);
     AddNoise(img, rng, 6);
     return img;

@@ -45,9 +45,10 @@ std::vector<cv::Mat> HeldOutCrops(cv::Size window, int count, uint64_t seed)
         cv::Mat scaled;
         cv::resize(scene, scaled, cv::Size(), f, f, cv::INTER_AREA);
         for (int i = 0; i < 100 && static_cast<int>(crops.size()) < count; ++i) {
-            cv::Point at(rng.uniform(0, scaled.cols - window.width + 1), rng.uniform(0, scaled.rows - window.height + 1));
+            cv::Point at = synthcascade::RandomPoint(scaled.size() - window + cv::Size(1, 1), rng);
             if (i % 3 == 0) {
-                at = cv::Point(cvRound(object.x * f) + rng.uniform(-1, 2), cvRound(object.y * f) + rng.uniform(-1, 2));
+                const int dy = rng.uniform(-1, 2);
+                at = cv::Point(cvRound(object.x * f) + rng.uniform(-1, 2), cvRound(object.y * f) + dy);
                 at.x = std::clamp(at.x, 0, scaled.cols - window.width);
                 at.y = std::clamp(at.y, 0, scaled.rows - window.height);
             }

@@ -119,9 +119,9 @@ TEST(FeatureEvaluator, ValuesOutsideTheVariablesOrSlotsAreRefused)
         for (int s = 0; s < 3; ++s)
             e.evaluator->setImage(RandomGreyImage(family.window, s), 1, s);
         EXPECT_NO_THROW((*e.evaluator)(varCount - 1, 2));
-        for (const auto& [var, slot] : {std::pair{varCount, 0}, std::pair{-1, 0}, std::pair{0, 3}, std::pair{0, -1}}) {
-            const cv::Exception error = CaughtError([&] { (*e.evaluator)(var, slot); });
-            EXPECT_EQ(error.code, cv::Error::StsOutOfRange) << var << " " << slot;
+        for (const auto& at : {std::pair{varCount, 0}, std::pair{-1, 0}, std::pair{0, 3}, std::pair{0, -1}}) {
+            const cv::Exception error = CaughtError([&] { (*e.evaluator)(at.first, at.second); });
+            EXPECT_EQ(error.code, cv::Error::StsOutOfRange) << at.first << " " << at.second;
         }
     }
     // Before init there is nothing to read.

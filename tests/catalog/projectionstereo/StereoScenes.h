@@ -182,11 +182,16 @@ inline SMatchedPoints MatchedScenePoints(int count = 40)
     m.tvec = cv::Vec3d(-0.35, 0.04, 0.05);
     std::vector<cv::Point3d> object;
     cv::RNG rng(33);
+    // y is drawn before x in a statement of its own: the order in which a
+    // call's arguments are evaluated is the compiler's, the scene must not be.
     for (int i = 0; i < count; ++i) {
-        if (i % 2 == 0)
-            object.emplace_back(rng.uniform(-0.5, 0.5), rng.uniform(-0.35, 0.35), PlaneDepth);
-        else
-            object.emplace_back(rng.uniform(BoxLow[0], BoxHigh[0]), rng.uniform(BoxLow[1], BoxHigh[1]), BoxLow[2]);
+        if (i % 2 == 0) {
+            const double y = rng.uniform(-0.35, 0.35);
+            object.emplace_back(rng.uniform(-0.5, 0.5), y, PlaneDepth);
+        } else {
+            const double y = rng.uniform(BoxLow[1], BoxHigh[1]);
+            object.emplace_back(rng.uniform(BoxLow[0], BoxHigh[0]), y, BoxLow[2]);
+        }
     }
     std::vector<cv::Point2d> p1, p2;
     cv::projectPoints(object, cv::Vec3d(0, 0, 0), cv::Vec3d(0, 0, 0), m.K1, cv::noArray(), p1);
