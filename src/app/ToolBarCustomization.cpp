@@ -410,6 +410,7 @@ QToolBar* CToolBarCustomization::CreateUserToolBar(const QString& name)
     }
     const QString given = name.trimmed();
     QToolBar* bar = MakeUserToolBar(slot, given.isEmpty() ? tr(UserToolBarNameText).arg(slot) : given);
+    bar->show();
     Changed();
     return bar;
 }
