@@ -180,7 +180,7 @@ int CMainFrame::OnCreate()
         if (action->menu())
             commandMenus << action->menu();
     commandMenus.insert(commandMenus.indexOf(m_pHelpMenuAction->menu()), m_pWindowsMenuAction->menu());
-    m_pToolBarCustomization->SetCommandMenus(commandMenus);
+    m_pToolBarCustomization->SetCommandMenus(commandMenus, {m_pRecentFilesMenu});
     m_pToolBarCustomization->Restore(QDir::current().filePath(UserImagesFileName));
     m_pStatusMessage = new QLabel(this);
     statusBar()->addWidget(m_pStatusMessage, 1);

@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -57,11 +58,13 @@ QString CommandText(const QAction* action)
     return text.trimmed();
 }
 
-void CollectCommands(const QMenu* menu, QList<QAction*>& commands)
+void CollectCommands(const QMenu* menu, const QList<QMenu*>& skipped, QList<QAction*>& commands)
 {
     for (QAction* action : menu->actions()) {
-        if (action->menu())
-            CollectCommands(action->menu(), commands);
+        if (action->menu()) {
+            if (!skipped.contains(action->menu()))
+                CollectCommands(action->menu(), skipped, commands);
+        }
         else if (!action->isSeparator() && CommandIdOf(action) > 0 && !CommandText(action).isEmpty())
             commands << action;
     }
@@ -271,9 +274,13 @@ bool CToolBarCustomization::ApplyLayout(SToolBar& entry, const QList<int>& layou
             delete action;
     }
     for (int id : clean) {
-        if (id)
-            bar->addAction(m_lookup(id));
-        else
+        if (id) {
+            // A button without an image shows the command's text, without its mnemonic.
+            QAction* action = m_lookup(id);
+            if (action->iconText() != CommandText(action))
+                action->setIconText(CommandText(action));
+            bar->addAction(action);
+        } else
             bar->addSeparator();
     }
     if (entry.customizeButton)
@@ -577,7 +584,7 @@ std::vector<CToolBarCustomization::SCategory> CToolBarCustomization::GetCategori
         if (!menu)
             continue;
         QList<QAction*> commands;
-        CollectCommands(menu, commands);
+        CollectCommands(menu, m_skippedMenus, commands);
         commands.removeIf([this](QAction* action) { return !IsCommand(CommandIdOf(action)); });
         add(CommandText(menu->menuAction()), commands);
     }
@@ -768,6 +775,9 @@ CDlgCustomizeToolBars::CDlgCustomizeToolBars(CToolBarCustomization& customizatio
     commandsLayout->setColumnStretch(0, 2);
     commandsLayout->setColumnStretch(1, 3);
     m_pAppearance = new QPushButton(tr("Button appearance..."), commands);
+    // Room for the whole text, which the style's own hint cuts close.
+    m_pAppearance->setMinimumWidth(m_pAppearance->fontMetrics().horizontalAdvance(m_pAppearance->text()) +
+                                   4 * m_pAppearance->style()->pixelMetric(QStyle::PM_ButtonMargin));
     commandsLayout->addWidget(m_pAppearance, 3, 1, Qt::AlignRight);
     m_pTabs->addTab(commands, tr("Commands"));
 
@@ -824,8 +834,12 @@ void CDlgCustomizeToolBars::FillCommands()
     const int row = m_pCategories->currentRow();
     if (row < 0 || row >= static_cast<int>(m_categories.size()))
         return;
+    // Texts line up whether a command has an image or not.
+    QPixmap blank(UserImageSize, UserImageSize);
+    blank.fill(Qt::transparent);
     for (QAction* action : m_categories[static_cast<size_t>(row)].commands) {
-        auto* item = new QListWidgetItem(action->icon(), CommandText(action), m_pCommands);
+        const QIcon icon = action->icon().isNull() ? QIcon(blank) : action->icon();
+        auto* item = new QListWidgetItem(icon, CommandText(action), m_pCommands);
         item->setData(Qt::UserRole, CommandIdOf(action));
         item->setToolTip(action->statusTip());
     }

@@ -77,8 +77,13 @@ public:
 
     // A toolbar of the frame: its buttons now are the layout Reset gives back.
     void AddFrameToolBar(QToolBar* bar, bool customizeButton);
-    // The menus whose commands the Commands page lists, one category each.
-    void SetCommandMenus(const QList<QMenu*>& menus) { m_menus = menus; }
+    // The menus whose commands the Commands page lists, one category each;
+    // the commands of `skipped` submenus (the recent files) are left out.
+    void SetCommandMenus(const QList<QMenu*>& menus, const QList<QMenu*>& skipped)
+    {
+        m_menus = menus;
+        m_skippedMenus = skipped;
+    }
     // Reads the stored layouts, user toolbars and given images, and the user
     // images from `userImagesPath`. Before the frame's window state.
     void Restore(const QString& userImagesPath);
@@ -164,6 +169,7 @@ private:
     CommandLookup m_lookup;
     std::vector<SToolBar> m_bars;
     QList<QMenu*> m_menus;
+    QList<QMenu*> m_skippedMenus;
     QList<QPixmap> m_userImages;
     QMap<int, int> m_givenImages;
     QMap<int, QIcon> m_ownIcons;
