@@ -661,8 +661,9 @@ void CToolBarCustomization::StartButtonDrag(QToolBar* bar, QAction* action)
     QPointer<QToolBar> source = bar;
     auto* drag = new QDrag(bar);
     drag->setMimeData(MakeButtonMimeData(bar, index));
-    if (!action->icon().isNull())
-        drag->setPixmap(action->icon().pixmap(UserImageSize, UserImageSize));
+    // The button itself goes with the pointer.
+    if (QWidget* button = bar->widgetForAction(action))
+        drag->setPixmap(button->grab());
     CEscapeWatch escape;
     QTimer::singleShot(0, &escape, [&escape] { qApp->installEventFilter(&escape); });
     const Qt::DropAction done = drag->exec(Qt::MoveAction);
