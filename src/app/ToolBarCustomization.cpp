@@ -10,7 +10,6 @@
 #include <QDrag>
 #include <QFileInfo>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QImageReader>
 #include <QInputDialog>
 #include <QKeyEvent>
