@@ -12,7 +12,6 @@
 #include <QGridLayout>
 #include <QImageReader>
 #include <QInputDialog>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMainWindow>
@@ -68,23 +67,6 @@ void CollectCommands(const QMenu* menu, const QList<QMenu*>& skipped, QList<QAct
             commands << action;
     }
 }
-
-// Escape pressed during a drag cancels it: the button then stays. The drag's
-// own filter is installed when it starts and eats the key, so this one is
-// installed after it, to see the key first.
-class CEscapeWatch final : public QObject
-{
-public:
-    bool pressed = false;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
-            pressed = true;
-        return false;
-    }
-};
 
 // The commands of a category, dragged out as toolbar commands.
 class CCommandList final : public QListWidget
@@ -663,12 +645,9 @@ void CToolBarCustomization::StartButtonDrag(QToolBar* bar, QAction* action)
     // The button itself goes with the pointer.
     if (QWidget* button = bar->widgetForAction(action))
         drag->setPixmap(button->grab());
-    CEscapeWatch escape;
-    QTimer::singleShot(0, &escape, [&escape] { qApp->installEventFilter(&escape); });
     const Qt::DropAction done = drag->exec(Qt::MoveAction);
-    qApp->removeEventFilter(&escape);
     // Let go off every toolbar: the button goes, if the drop left it there.
-    if (done == Qt::IgnoreAction && !escape.pressed && source) {
+    if (done == Qt::IgnoreAction && source) {
         const qsizetype now = source->actions().indexOf(action);
         if (now >= 0)
             RemoveButton(source, static_cast<int>(now));

@@ -20,6 +20,7 @@
 #include <QImage>
 #include <QInputDialog>
 #include <QListWidget>
+#include <QMdiArea>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
@@ -27,7 +28,9 @@
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTimer>
 #include <QTranslator>
+#include <QWindow>
 
 #include <sys/stat.h>
 
@@ -593,4 +596,32 @@ TEST_F(ToolBarCustomizationTest, TheNewTextsAndThePaneAndTabButtonTipsHaveChines
     EXPECT_EQ(dialog.GetCategoryList()->item(dialog.GetCategoryList()->count() - 1)->text(),
               QStringLiteral("所有命令"));
     EXPECT_EQ(Custom().CreateUserToolBar()->windowTitle(), QStringLiteral("工具栏 1"));
+}
+
+// The drag itself, through the window as a person's mouse does it: a button
+// let go over the documents goes.
+TEST_F(ToolBarCustomizationTest, AButtonDraggedOffAToolBarGoes)
+{
+    QToolBar* bar = Custom().CreateUserToolBar();
+    ASSERT_TRUE(Custom().SetLayout(bar, {StatusBarCommand, ID_APP_LOOK_WIN_2000}));
+    OpenDialog();
+    QWindow* window = frame->windowHandle();
+    QWidget* documents = frame->GetDocumentArea();
+    const QPoint middle = documents->mapTo(frame.get(), documents->rect().center());
+    auto drag = [&](std::function<void()> finish) {
+        QCoreApplication::processEvents();
+        QWidget* button = bar->widgetForAction(frame->GetCommand(StatusBarCommand));
+        ASSERT_NE(button, nullptr);
+        const QPoint at = button->mapTo(frame.get(), button->rect().center());
+        QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, at);
+        // The drag runs its own loop: the rest happens from inside it.
+        QTimer::singleShot(50, finish);
+        QTest::mouseMove(window, at + QPoint(20, 20));
+        QTest::qWait(300);
+    };
+    drag([&] {
+        QTest::mouseMove(window, middle);
+        QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, middle);
+    });
+    EXPECT_EQ(Custom().GetLayout(bar), QList<int>{ID_APP_LOOK_WIN_2000});
 }
