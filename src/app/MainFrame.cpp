@@ -14,6 +14,7 @@
 #include "app/PixmorantView.h"
 #include "app/PropertiesWnd.h"
 #include "app/StartUp.h"
+#include "app/ToolBarCustomization.h"
 #include "app/ToolIcons.h"
 #include "app/WindowsDialog.h"
 #include "calls/FunctionCall.h"
@@ -173,6 +174,14 @@ int CMainFrame::OnCreate()
     CreateMenus();
     CreateToolBars();
     CreateBasicCommandMenus();
+    // Stored layouts and user toolbars before the window state places them.
+    QList<QMenu*> commandMenus;
+    for (QAction* action : menuBar()->actions())
+        if (action->menu())
+            commandMenus << action->menu();
+    commandMenus.insert(commandMenus.indexOf(m_pHelpMenuAction->menu()), m_pWindowsMenuAction->menu());
+    m_pToolBarCustomization->SetCommandMenus(commandMenus, {m_pRecentFilesMenu});
+    m_pToolBarCustomization->Restore(QDir::current().filePath(UserImagesFileName));
     m_pStatusMessage = new QLabel(this);
     statusBar()->addWidget(m_pStatusMessage, 1);
     m_pLockKeys = new CLockKeyIndicators(statusBar());
@@ -494,6 +503,33 @@ void CMainFrame::CreateToolBars()
     connect(GetCommand(ID_FIT_MODE_KEEP_ASPECT), &QAction::triggered, this,
             [this] { OnFitMode(IMAGE_FIT_KEEP_ASPECT); });
     connect(GetCommand(ID_FIT_MODE_ORIGINAL), &QAction::triggered, this, [this] { OnFitMode(IMAGE_FIT_ORIGINAL); });
+
+    QAction* customize = AddCommand(nullptr, ID_VIEW_CUSTOMIZE, CToolBarCustomization::tr(CustomizeText));
+    customize->setIcon(MakeToolIcon(ID_VIEW_CUSTOMIZE));
+    connect(customize, &QAction::triggered, this, &CMainFrame::OnCustomizeToolbars);
+    m_pToolBarCustomization = new CToolBarCustomization(this, customize, [this](int id) { return GetCommand(id); });
+    m_pToolBarCustomization->AddFrameToolBar(m_pStandardToolBar, true);
+    m_pToolBarCustomization->AddFrameToolBar(m_pImageToolBar, false);
+}
+
+void CMainFrame::OnCustomizeToolbars()
+{
+    if (m_pToolBarCustomization)
+        m_pToolBarCustomization->ShowDialog();
+}
+
+QMenu* CMainFrame::createPopupMenu()
+{
+    QMenu* menu = QMainWindow::createPopupMenu();
+    QAction* customize = GetCommand(ID_VIEW_CUSTOMIZE);
+    if (!menu || !customize)
+        return menu;
+    menu->addSeparator();
+    // An entry of its own, without the command's id: like the toolbar and
+    // pane entries beside it, the basic-command menus always show it.
+    QAction* entry = menu->addAction(customize->text());
+    connect(entry, &QAction::triggered, customize, &QAction::trigger);
+    return menu;
 }
 
 bool CMainFrame::CreateDockingWindows()

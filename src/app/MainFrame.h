@@ -33,6 +33,7 @@ class CBasicCommandMenus;
 class CDlgParametersCollect;
 class CDocumentTabs;
 class CLockKeyIndicators;
+class CToolBarCustomization;
 class INewDataHelper;
 class COutputWnd;
 class CPaneFunctionTree;
@@ -47,6 +48,7 @@ class QToolBar;
 
 // Command ids of the frame's menus and toolbars.
 enum EMainFrameCommand : int {
+    ID_VIEW_CUSTOMIZE = 126,
     ID_WINDOW_MANAGER = 131,
     ID_APP_LOOK_WIN_2000 = 205,
     ID_APP_LOOK_OFF_XP = 206,
@@ -205,6 +207,8 @@ public:
     void OnAppAbout();
     // Windows... (131): the dialog of the open image windows.
     void OnWindowsDialog();
+    // Customize... (126): the toolbar customisation dialog, modeless.
+    void OnCustomizeToolbars();
     void OpenRecentFile(int index);
     void AddToRecentFiles(const QString& path);
     QStringList GetRecentFiles() const { return m_recentFiles; }
@@ -244,6 +248,10 @@ public:
     CLockKeyIndicators* GetLockKeyIndicators() const { return m_pLockKeys; }
     // The menus' basic commands, used commands and full-menus option.
     CBasicCommandMenus* GetBasicCommandMenus() const { return m_pBasicMenus; }
+    // The toolbars' layouts, the user toolbars and their images.
+    CToolBarCustomization* GetToolBarCustomization() const { return m_pToolBarCustomization; }
+    // The pane context menu: the toolbars and panes, and Customize...
+    QMenu* createPopupMenu() override;
     // The action of a command id, or null.
     QAction* GetCommand(int id) const;
     int GetEditingFlag() const { return m_nEditing; }
@@ -304,6 +312,7 @@ private:
     QLabel* m_pStatusMessage = nullptr;
     CLockKeyIndicators* m_pLockKeys = nullptr;
     CBasicCommandMenus* m_pBasicMenus = nullptr;
+    CToolBarCustomization* m_pToolBarCustomization = nullptr;
     QActionGroup* m_pLookGroup = nullptr;
     std::map<int, QAction*> m_commands;
     CPaneFunctionTree* m_pTreePane = nullptr;

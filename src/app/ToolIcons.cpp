@@ -39,6 +39,15 @@ void DrawIcon(QPainter& p, int command, const QColor& ink)
         p.drawLine(QPointF(8, 7.5), QPointF(8, 11.5));
         break;
     }
+    case ID_VIEW_CUSTOMIZE: {
+        // The framework's customize button: a bar over a small arrow.
+        p.setPen(QPen(ink, 1));
+        p.drawLine(QPointF(4.5, 5.5), QPointF(11.5, 5.5));
+        p.setPen(Qt::NoPen);
+        p.setBrush(ink);
+        p.drawPolygon(QPolygonF({QPointF(4.5, 8), QPointF(11.5, 8), QPointF(8, 11.5)}));
+        break;
+    }
     case ID_SELECT_RECTANGLE_TOOL:
         p.setPen(QPen(ink, 1, Qt::DashLine));
         p.setBrush(Qt::NoBrush);

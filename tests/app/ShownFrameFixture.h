@@ -23,18 +23,35 @@ protected:
     void SetUp() override
     {
         SetProfileFile(folder.filePath(QStringLiteral("profile.ini")));
-        frame = std::make_unique<CMainFrame>();
-        ASSERT_EQ(frame->OnCreate(), 0);
-        InstallImageDocuments(*frame);
-        frame->resize(1280, 800);
-        frame->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+        Start(false);
+    }
+    // A new frame on the same profile, as after a restart; with the window
+    // state saved and restored as the application does it.
+    void Restart(bool windowState = false)
+    {
+        if (windowState)
+            frame->SaveWindowState();
+        frame.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Start(windowState);
     }
     void TearDown() override
     {
         frame.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         SetProfileFile(QString());
+    }
+
+    void Start(bool windowState)
+    {
+        frame = std::make_unique<CMainFrame>();
+        ASSERT_EQ(frame->OnCreate(), 0);
+        InstallImageDocuments(*frame);
+        frame->resize(1280, 800);
+        if (windowState)
+            frame->RestoreWindowState();
+        frame->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
     }
 
     TempProgramFolder folder;

@@ -57,18 +57,6 @@ protected:
                 return action->menu();
         return nullptr;
     }
-    // A new frame on the same profile, as after a restart.
-    void Restart()
-    {
-        frame.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        frame = std::make_unique<CMainFrame>();
-        ASSERT_EQ(frame->OnCreate(), 0);
-        InstallImageDocuments(*frame);
-        frame->resize(1280, 800);
-        frame->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
-    }
 };
 
 TEST_F(BasicCommandMenusTest, MenusShowBasicCommandsUntilTheChevronIsChosen)

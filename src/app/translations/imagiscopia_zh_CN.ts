@@ -82,4 +82,133 @@
         <translation>异步运行</translation>
     </message>
 </context>
+<context>
+    <name>CToolBarCustomization</name>
+    <message>
+        <source>Customize...</source>
+        <translation>自定义...</translation>
+    </message>
+    <message>
+        <source>Toolbar %1</source>
+        <translation>工具栏 %1</translation>
+    </message>
+    <message>
+        <source>No more than 10 user toolbars can be made.</source>
+        <translation>最多只能创建 10 个用户工具栏。</translation>
+    </message>
+    <message>
+        <source>All commands</source>
+        <translation>所有命令</translation>
+    </message>
+</context>
+<context>
+    <name>CDlgCustomizeToolBars</name>
+    <message>
+        <source>Customize</source>
+        <translation>自定义</translation>
+    </message>
+    <message>
+        <source>To add a command to a toolbar, drag it from this list onto the toolbar. Drag a button off a toolbar to remove it.</source>
+        <translation>要向工具栏添加命令，请将命令从此列表拖到工具栏上。将按钮拖离工具栏即可删除它。</translation>
+    </message>
+    <message>
+        <source>Categories:</source>
+        <translation>类别:</translation>
+    </message>
+    <message>
+        <source>Commands:</source>
+        <translation>命令:</translation>
+    </message>
+    <message>
+        <source>Button appearance...</source>
+        <translation>按钮外观...</translation>
+    </message>
+    <message>
+        <source>Commands</source>
+        <translation>命令</translation>
+    </message>
+    <message>
+        <source>Toolbars:</source>
+        <translation>工具栏:</translation>
+    </message>
+    <message>
+        <source>New...</source>
+        <translation>新建...</translation>
+    </message>
+    <message>
+        <source>Rename...</source>
+        <translation>重命名...</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>重置</translation>
+    </message>
+    <message>
+        <source>Toolbars</source>
+        <translation>工具栏</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>New Toolbar</source>
+        <translation>新建工具栏</translation>
+    </message>
+    <message>
+        <source>Toolbar name:</source>
+        <translation>工具栏名称:</translation>
+    </message>
+    <message>
+        <source>Rename Toolbar</source>
+        <translation>重命名工具栏</translation>
+    </message>
+    <message>
+        <source>Own image</source>
+        <translation>自身图像</translation>
+    </message>
+    <message>
+        <source>User image %1</source>
+        <translation>用户图像 %1</translation>
+    </message>
+</context>
+<!-- The pinned-away panes' title buttons (a widget without a context of
+     its own) and the document tabs. -->
+<context>
+    <name>QWidget</name>
+    <message>
+        <source>Auto Hide</source>
+        <translation>自动隐藏</translation>
+    </message>
+    <message>
+        <source>Dock</source>
+        <translation>停靠</translation>
+    </message>
+    <message>
+        <source>Float</source>
+        <translation>浮动</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+</context>
+<context>
+    <name>CDocumentTabs</name>
+    <message>
+        <source>Open documents</source>
+        <translation>打开的文档</translation>
+    </message>
+</context>
 </TS>

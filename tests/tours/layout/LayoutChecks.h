@@ -22,6 +22,14 @@
 #include <sstream>
 #include <string>
 
+// The two screens of screens.json.
+struct SScreenCase
+{
+    const char* name;
+    QSize size;
+};
+inline const SScreenCase Screens[] = {{"1366x768", {1366, 768}}, {"1920x1080", {1920, 1080}}};
+
 inline QScreen* ScreenOfSize(const QSize& size)
 {
     for (QScreen* screen : QGuiApplication::screens())

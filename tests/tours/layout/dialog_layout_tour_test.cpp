@@ -44,14 +44,6 @@ namespace {
 
 const char* const Functions[] = {"resize", "dft", "gaussianblur", "matchtemplate"};
 
-// The two screens of screens.json.
-struct SScreenCase
-{
-    const char* name;
-    QSize size;
-};
-const SScreenCase Screens[] = {{"1366x768", {1366, 768}}, {"1920x1080", {1920, 1080}}};
-
 class DialogLayoutTour : public TourTest
 {
 protected:
