@@ -12,6 +12,7 @@
 #include <QGridLayout>
 #include <QImageReader>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMainWindow>
@@ -30,6 +31,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
 
 namespace
 {
@@ -632,6 +634,28 @@ bool CToolBarCustomization::Drop(QToolBar* bar, const QPoint& pos, const QMimeDa
     return false;
 }
 
+namespace {
+
+// Notes an Escape pressed anywhere in the application while a drag runs.
+class CDragEscapeWatch : public QObject
+{
+public:
+    explicit CDragEscapeWatch(bool& escaped) : m_escaped(escaped) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+            m_escaped = true;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool& m_escaped;
+};
+
+} // namespace
+
 void CToolBarCustomization::StartButtonDrag(QToolBar* bar, QAction* action)
 {
     if (!Find(bar) || !action)
@@ -645,9 +669,17 @@ void CToolBarCustomization::StartButtonDrag(QToolBar* bar, QAction* action)
     // The button itself goes with the pointer.
     if (QWidget* button = bar->widgetForAction(action))
         drag->setPixmap(button->grab());
+    // The drag's own filter takes Escape to cancel; one installed after the
+    // drag has begun (a timer firing inside the drag's loop) sees the key
+    // before it does.
+    bool escaped = false;
+    auto watch = std::make_unique<CDragEscapeWatch>(escaped);
+    QTimer::singleShot(1, watch.get(), [w = watch.get()] { QCoreApplication::instance()->installEventFilter(w); });
     const Qt::DropAction done = drag->exec(Qt::MoveAction);
+    watch.reset();
     // Let go off every toolbar: the button goes, if the drop left it there.
-    if (done == Qt::IgnoreAction && source) {
+    // A cancelled drag leaves it where it was.
+    if (done == Qt::IgnoreAction && !escaped && source) {
         const qsizetype now = source->actions().indexOf(action);
         if (now >= 0)
             RemoveButton(source, static_cast<int>(now));

@@ -599,7 +599,9 @@ TEST_F(ToolBarCustomizationTest, TheNewTextsAndThePaneAndTabButtonTipsHaveChines
 }
 
 // The drag itself, through the window as a person's mouse does it: a button
-// let go over the documents goes.
+// let go over the documents goes. (The offscreen platform ends a drag at
+// once with no target, which is the let-go-off-every-toolbar outcome; a
+// drag cancelled with Escape keeps the button, seen only in an X session.)
 TEST_F(ToolBarCustomizationTest, AButtonDraggedOffAToolBarGoes)
 {
     QToolBar* bar = Custom().CreateUserToolBar();
