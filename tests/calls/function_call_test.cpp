@@ -127,8 +127,11 @@ TEST(FunctionRun, AsynchronousRunPostsItsResultWithTheObject)
     // The result is known as soon as the completion arrives, thread ended or not.
     EXPECT_EQ(completion.result, 1);
     EXPECT_EQ(function.GetErrorText(), "only a warning");
+    EXPECT_EQ(completion.errorText, "only a warning");
     ASSERT_EQ(completion.results.size(), 1u);
     EXPECT_EQ(completion.results[0].m_value.GetInt(), 42);
+    ASSERT_EQ(completion.parameters.size(), 1u) << "the values it ran with come back with it";
+    EXPECT_EQ(completion.parameters[0].m_value.GetInt(), 21);
     EXPECT_TRUE(function.GetEndTime().isValid());
 }
 
@@ -391,6 +394,39 @@ TEST(FunctionRun, CompletionForAGoneWindowDoesNotLeaveTheRunStuck)
     EXPECT_EQ(function.RunFunction(in, params, results, 1, &next), FUNCTION_RUN_ASYNCHRONOUS);
     ASSERT_TRUE(QTest::qWaitFor([&] { return next.outcomes.size() == 1; }, 5000));
     EXPECT_TRUE(next.outcomes[0].current);
+}
+
+// A run whose window is gone, or does not take the outcome, ends
+// unacknowledged: nothing will show its results, so they go, with the temporary
+// copies it was given; the workspace items it was given stay.
+TEST(FunctionRun, AnOutcomeNobodyTakesIsDiscarded)
+{
+    for (const bool windowGone : {true, false}) {
+        SCOPED_TRACE(windowGone ? "window gone" : "window that takes nothing");
+        CCountedItem::s_destroyed = 0;
+        std::promise<void> gate;
+        std::shared_future<void> opened = gate.get_future().share();
+        CTestFunction function([opened](auto&, NamedValues& in, NamedValues& params, NamedValues& results) {
+            opened.wait();
+            results.push_back(ItemValue(new CCountedItem));
+            results.push_back(params[0]);  // the worked-on copy comes back
+            results.push_back(in[0]);
+            return 0;
+        });
+        CCountedItem workspaceItem;
+        auto* copy = new CCountedItem;
+        copy->SetNewItemFlag(1);
+        auto window = std::make_unique<QObject>();
+        NamedValues in{ItemValue(&workspaceItem)}, params{ItemValue(copy)}, results;
+        ASSERT_EQ(function.RunFunction(in, params, results, 1, window.get()), FUNCTION_RUN_ASYNCHRONOUS);
+        if (windowGone)
+            window.reset();
+        gate.set_value();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return function.GetRunState() == RUN_STATE_ENDED; }, 5000));
+        EXPECT_EQ(function.GetThreadExitCode(), 0);
+        EXPECT_EQ(CCountedItem::s_destroyed, 2) << "the body's item and the copy, once each";
+        EXPECT_EQ(workspaceItem.QueryListeners(2), 0);
+    }
 }
 
 TEST(FunctionRun, StoppedRunOfAGoneWindowIsStillDiscarded)
