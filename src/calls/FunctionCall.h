@@ -91,7 +91,6 @@ public:
     explicit CRunEndEvent(SRunOutcome outcome);
     // The event as a run's end, or null for any other event.
     static CRunEndEvent* From(QEvent* event);
-    const SRunOutcome& Outcome() const { return m_outcome; }
     SRunOutcome Take();
 
 private:
