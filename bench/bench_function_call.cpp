@@ -24,19 +24,22 @@ public:
     }
 };
 
-class CCompletionReceiver : public QObject, public IMessageHandler
+class CCompletionReceiver : public QObject
 {
 public:
-    CTrivialFunction* function = nullptr;
     bool ended = false;
-    LRESULT OnMessage(unsigned message, WPARAM wParam, LPARAM) override
+
+protected:
+    void customEvent(QEvent* event) override
     {
-        if (message == WM_FUNCTION_RUN_END && function->OnRunEnd(wParam)) {
-            function->GetThreadExitCode();
-            function->SetRunState(RUN_STATE_IDLE);
+        CRunEndEvent* end = CRunEndEvent::From(event);
+        if (!end)
+            return;
+        const SRunOutcome outcome = end->Take();
+        if (outcome.current) {
+            outcome.function->SetRunState(RUN_STATE_IDLE);
             ended = true;
         }
-        return 0;
     }
 };
 
@@ -61,7 +64,6 @@ void BM_AsynchronousRoundTrip(benchmark::State& state)
 {
     auto* function = new CTrivialFunction;
     CCompletionReceiver receiver;
-    receiver.function = function;
     NamedValues inputs(1), parameters(2), results;
     for (auto _ : state) {
         receiver.ended = false;

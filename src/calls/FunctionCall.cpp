@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 const QString FunctionCallFailedText = QStringLiteral("function call failed! please validate the parameters!");
 
@@ -23,6 +24,30 @@ void CollectItems(const NamedValues& values, std::vector<INewData*>& items)
     for (const CNamedValue& value : values)
         if (INewData* item = value.m_value.GetObjectPointer())
             items.push_back(item);
+}
+
+// The values of an ended run that nobody takes: items among the results that
+// are not the run's own inputs were made by the body and are deleted (a list
+// result frees itself with its value), and so are the temporary copies the run
+// was given (in/out items).
+void DiscardValues(NamedValues& inputs, NamedValues& parameters, NamedValues& results)
+{
+    std::vector<INewData*> used;
+    CollectItems(inputs, used);
+    CollectItems(parameters, used);
+    std::vector<INewData*> owned;
+    CollectItems(results, owned);
+    std::erase_if(owned, [&used](INewData* item) { return std::find(used.begin(), used.end(), item) != used.end(); });
+    for (INewData* item : used)
+        if (item->GetNewItemFlag())
+            owned.push_back(item);
+    std::sort(owned.begin(), owned.end());
+    owned.erase(std::unique(owned.begin(), owned.end()), owned.end());
+    for (INewData* item : owned)
+        delete item;
+    results.clear();
+    inputs.clear();
+    parameters.clear();
 }
 
 }  // namespace
@@ -60,6 +85,22 @@ private:
 
 CFunctionRun::CFunctionRun() = default;
 CFunctionRun::~CFunctionRun() = default;
+
+CRunEndEvent::CRunEndEvent(SRunOutcome outcome) : QEvent(RunEndType), m_outcome(std::move(outcome))
+{
+    setAccepted(false);  // until a receiver takes the outcome
+}
+
+CRunEndEvent* CRunEndEvent::From(QEvent* event)
+{
+    return event && event->type() == RunEndType ? dynamic_cast<CRunEndEvent*>(event) : nullptr;
+}
+
+SRunOutcome CRunEndEvent::Take()
+{
+    accept();
+    return std::exchange(m_outcome, SRunOutcome{});
+}
 
 // ---------------------------------------------------------------------------
 
@@ -299,19 +340,8 @@ int IFunctionCall::RunFunction(NamedValues& inputs, NamedValues& parameters, Nam
             QMetaObject::invokeMethod(
                 application,
                 [this, notify, alive, id] {
-                    if (alive.expired())
-                        return;
-                    if (m_bKept) {  // its owners released it: nobody else is told
-                        EndKeptRun(id);
-                        return;
-                    }
-                    if (auto* handler = dynamic_cast<IMessageHandler*>(notify.data())) {
-                        handler->OnMessage(WM_FUNCTION_RUN_END, id, reinterpret_cast<LPARAM>(this));
-                    } else if (OnRunEnd(id)) {
-                        // Nobody is left to acknowledge: the run ends unacknowledged
-                        // rather than staying "running" with its items locked.
-                        m_nRunState = RUN_STATE_ENDED;
-                    }
+                    if (!alive.expired())
+                        OnRunCompleted(id, notify.data());
                 },
                 Qt::QueuedConnection);
         }
@@ -364,20 +394,26 @@ int IFunctionCall::StopThread()
     return 0;
 }
 
-bool IFunctionCall::OnRunEnd(WPARAM runId)
+SRunOutcome IFunctionCall::TakeRunEnd(unsigned runId)
 {
+    SRunOutcome outcome;
+    outcome.function = this;
+    outcome.runId = runId;
     if (m_currentRun && m_currentRun->id == runId && m_currentRun->done.load(std::memory_order_acquire)) {
         std::shared_ptr<CFunctionRun> run = std::move(m_currentRun);
         m_currentRun.reset();
         run->context.AnnounceChanges(run->guard->Items(), true);
         run->guard.reset();
-        m_runInputs = std::move(run->inputs);
-        m_runParameters = std::move(run->parameters);
-        m_runResults = std::move(run->results);
         TakeErrorText(run->context, run->result);
         m_endTime = run->endTime;
         m_nThreadExitCode = run->result;
-        return true;
+        outcome.current = true;
+        outcome.result = run->result;
+        outcome.errorText = m_strErrorText;
+        outcome.inputs = std::move(run->inputs);
+        outcome.parameters = std::move(run->parameters);
+        outcome.results = std::move(run->results);
+        return outcome;
     }
     auto it = std::find_if(m_stoppedRuns.begin(), m_stoppedRuns.end(),
                            [runId](const auto& run) { return run->id == runId; });
@@ -385,7 +421,33 @@ bool IFunctionCall::OnRunEnd(WPARAM runId)
         DiscardRun(**it);
         m_stoppedRuns.erase(it);
     }
-    return false;
+    return outcome;
+}
+
+void IFunctionCall::OnRunCompleted(unsigned runId, QObject* notifyWindow)
+{
+    if (m_bKept) {  // its owners released it: nobody else is told
+        EndKeptRun(runId);
+        return;
+    }
+    SRunOutcome outcome = TakeRunEnd(runId);
+    if (notifyWindow) {
+        const std::weak_ptr<int> alive = m_alive;
+        CRunEndEvent event(std::move(outcome));
+        QCoreApplication::sendEvent(notifyWindow, &event);
+        if (event.isAccepted())
+            return;  // the values are the receiver's now
+        outcome = event.Take();
+        if (alive.expired()) {
+            DiscardValues(outcome.inputs, outcome.parameters, outcome.results);
+            return;
+        }
+    }
+    // Nobody is left to acknowledge: the run ends unacknowledged rather than
+    // staying "running" with its items locked, and nothing will show its results.
+    if (outcome.current)
+        m_nRunState = RUN_STATE_ENDED;
+    DiscardValues(outcome.inputs, outcome.parameters, outcome.results);
 }
 
 void IFunctionCall::DiscardRun(CFunctionRun& run)
@@ -398,25 +460,7 @@ void IFunctionCall::DiscardRun(CFunctionRun& run)
     run.guard.reset();
     if (!done)
         return;  // still computing: its values stay with the thread
-    // Items among the results that are not the run's own inputs were made by
-    // the body: delete them. A list result frees itself with its value. The
-    // temporary copies the run was given (in/out items) are the run's too.
-    std::vector<INewData*> used;
-    CollectItems(run.inputs, used);
-    CollectItems(run.parameters, used);
-    std::vector<INewData*> owned;
-    CollectItems(run.results, owned);
-    std::erase_if(owned, [&used](INewData* item) { return std::find(used.begin(), used.end(), item) != used.end(); });
-    for (INewData* item : used)
-        if (item->GetNewItemFlag())
-            owned.push_back(item);
-    std::sort(owned.begin(), owned.end());
-    owned.erase(std::unique(owned.begin(), owned.end()), owned.end());
-    for (INewData* item : owned)
-        delete item;
-    run.results.clear();
-    run.inputs.clear();
-    run.parameters.clear();
+    DiscardValues(run.inputs, run.parameters, run.results);
 }
 
 void IFunctionCall::CHECK_MAT(const cv::Mat& first, const cv::Mat& second, unsigned flags, const QString& message)

@@ -9,6 +9,7 @@
 #include "platform/Messages.h"
 
 #include <QDateTime>
+#include <QEvent>
 #include <QObject>
 #include <QString>
 #include <opencv2/core.hpp>
@@ -62,6 +63,40 @@ struct CFunctionRun
     ~CFunctionRun();
 };
 
+class IFunctionCall;
+
+// What a worker run hands back when its completion reaches the UI thread. For
+// the function's current run the values it ran with and its results belong to
+// whoever takes the outcome (nobody else holds them); a run that was stopped
+// has been discarded by then and hands back nothing but its id.
+struct SRunOutcome
+{
+    IFunctionCall* function = nullptr;
+    unsigned runId = 0;
+    bool current = false;
+    int result = 1;
+    QString errorText;  // the function's text once the run has ended
+    NamedValues inputs, parameters, results;
+};
+
+// The completion of a worker run, sent on the UI thread to the window the run
+// was started for (its type is WM_FUNCTION_RUN_END's number above
+// QEvent::User). A receiver takes the outcome (Take), which accepts the event;
+// an outcome nobody takes is discarded by the function.
+class CRunEndEvent : public QEvent
+{
+public:
+    static constexpr QEvent::Type RunEndType = static_cast<QEvent::Type>(QEvent::User + WM_FUNCTION_RUN_END);
+
+    explicit CRunEndEvent(SRunOutcome outcome);
+    // The event as a run's end, or null for any other event.
+    static CRunEndEvent* From(QEvent* event);
+    SRunOutcome Take();
+
+private:
+    SRunOutcome m_outcome;
+};
+
 class IFunctionCall : public IFunctionCallConfig
 {
 public:
@@ -91,9 +126,10 @@ public:
     void Release();
 
     // Runs synchronously (returns the result) or on a worker thread (returns
-    // 9999; when the body has ended, WM_FUNCTION_RUN_END with wParam the run id
-    // and lParam this object reaches `notifyWindow` on the UI thread; when that
-    // window is gone by then, the run is taken over without it).
+    // 9999; when the body has ended, the run is taken over on the UI thread and
+    // a CRunEndEvent with its outcome is sent to `notifyWindow`; when that
+    // window is gone by then or does not take it, the run ends without it and
+    // its results are discarded).
     int RunFunction(NamedValues& inputs, NamedValues& parameters, NamedValues& results, int asynchronous,
                     QObject* notifyWindow);
     // The result of the current asynchronous run once its body has ended; 1 before.
@@ -105,11 +141,6 @@ public:
     // The progress the current asynchronous run reports (-1 while unknown or
     // when none runs).
     int GetRunProgress() const;
-    // To be called by the receiver of WM_FUNCTION_RUN_END before anything else:
-    // true when the completion belongs to the current run, whose values,
-    // results, error text and end time are then taken over by this object;
-    // false for a stopped or unknown run, whose results are deleted.
-    bool OnRunEnd(WPARAM runId);
 
     static void CHECK_MAT(const cv::Mat& first, const cv::Mat& second, unsigned flags,
                           const QString& message = QString());
@@ -133,7 +164,6 @@ public:
     // True while a run (current or stopped) of this function still computes.
     bool HasRunningThread() const;
 
-    NamedValues m_runInputs, m_runParameters, m_runResults;
     std::vector<ICtrlGroupParameter*> m_inputGroups, m_parameterGroups, m_resultGroups;
 
 protected:
@@ -149,6 +179,13 @@ private:
     // failure without one gets the default text; otherwise the text stays.
     void TakeErrorText(const CRunContext& context, int result);
     void DiscardRun(CFunctionRun& run);
+    // A run's completion on the UI thread: the current run's outcome, with its
+    // values, results, error text and end time taken over (the end time and the
+    // text stay with this object too); for a stopped or unknown run, which is
+    // discarded, an outcome that is not current.
+    SRunOutcome TakeRunEnd(unsigned runId);
+    // Where the completion queued by a worker lands.
+    void OnRunCompleted(unsigned runId, QObject* notifyWindow);
     // The completion of a run of a kept object: discards the run and deletes
     // the object once none of its runs computes.
     void EndKeptRun(unsigned runId);
@@ -164,7 +201,7 @@ private:
     std::chrono::system_clock::time_point m_startTime{};
     std::chrono::system_clock::time_point m_endTime{};
     unsigned m_nLastRunId = 0;
-    int m_nThreadExitCode = 1;  // result of the last run taken over by OnRunEnd
+    int m_nThreadExitCode = 1;  // result of the last run taken over by TakeRunEnd
     std::shared_ptr<CFunctionRun> m_currentRun;
     // Completions queued on the UI thread check it, so none reaches a destroyed object.
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);

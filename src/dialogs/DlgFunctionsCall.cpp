@@ -903,7 +903,7 @@ void CDlgFunctionsCall::OnBnClickedRun()
     // A worker that did not start leaves nothing running: the forms are free again.
     if (m_nAsynchronous && result != FUNCTION_RUN_ASYNCHRONOUS)
         DropFrozenForms(function);
-    OnFunctionCallResult(result, inputs, parameters, results, function);
+    OnFunctionCallResult(result, inputs, parameters, results, function->GetErrorText(), function);
     UpdateRunState();
 }
 
@@ -920,7 +920,8 @@ std::set<INewData*> CDlgFunctionsCall::ShowResults(NamedValues& results, const N
 }
 
 void CDlgFunctionsCall::OnFunctionCallResult(int result, NamedValues& inputs, NamedValues& parameters,
-                                             NamedValues& results, IFunctionCall* function)
+                                             NamedValues& results, const QString& errorText,
+                                             IFunctionCall* function)
 {
     if (result == FUNCTION_RUN_ASYNCHRONOUS)
         return;  // the values and their temporary items belong to the run now
@@ -934,36 +935,38 @@ void CDlgFunctionsCall::OnFunctionCallResult(int result, NamedValues& inputs, Na
             kept = ShowResults(results, inputs, parameters);
         } else if (m_pResultsForm) {
             // Shown when the user acknowledges the run (Unfreeze).
-            if (&results != &function->m_runResults)
-                function->m_runResults = std::move(results);
-            kept = ItemsOf(function->m_runResults);
+            NamedValues& waiting = m_waitingResults[function];
+            waiting = std::move(results);
+            kept = ItemsOf(waiting);
         } else {
             DeleteResultItems(results, {}, inputs, parameters);  // the forms are gone: nothing will show them
         }
     } else {
         if (result < 0) {
-            ShowMessageBox(FunctionCallFailedMessage(function->GetErrorText()), MB_ICONWARNING);
-            Log(RUNNING_INFO_ERROR, function, function->GetErrorText());
+            ShowMessageBox(FunctionCallFailedMessage(errorText), MB_ICONWARNING);
+            Log(RUNNING_INFO_ERROR, function, errorText);
         } else {
             GetDialogService().Beep();
-            Log(RUNNING_INFO_WARNING, function, function->GetErrorText());
+            Log(RUNNING_INFO_WARNING, function, errorText);
         }
         DeleteResultItems(results, {}, inputs, parameters);
     }
     DeleteTemporaryData(inputs, parameters, kept);
 }
 
-LRESULT CDlgFunctionsCall::OnMessage(unsigned message, WPARAM wParam, LPARAM lParam)
+void CDlgFunctionsCall::customEvent(QEvent* event)
 {
-    if (message == WM_FUNCTION_RUN_END && lParam)
-        OnFunctionCallCompleted(wParam, reinterpret_cast<IFunctionCall*>(lParam));
-    return 0;
+    if (CRunEndEvent* end = CRunEndEvent::From(event))
+        OnFunctionCallCompleted(end->Take());
+    else
+        QDialog::customEvent(event);
 }
 
-void CDlgFunctionsCall::OnFunctionCallCompleted(WPARAM runId, IFunctionCall* function)
+void CDlgFunctionsCall::OnFunctionCallCompleted(SRunOutcome outcome)
 {
-    // A run the user stopped is discarded by the function; it changes nothing here.
-    if (!function->OnRunEnd(runId))
+    // A run the user stopped has been discarded by the function; it changes nothing here.
+    IFunctionCall* function = outcome.function;
+    if (!outcome.current || !function)
         return;
     const bool current = function == m_pCurrentFunction;
     // Stop and Run share one place: when Run takes it back, a click meant for
@@ -974,8 +977,8 @@ void CDlgFunctionsCall::OnFunctionCallCompleted(WPARAM runId, IFunctionCall* fun
         DropFrozenForms(function);
     else
         Log(RUNNING_INFO_WARNING, function, FunctionCallCompletedText);
-    OnFunctionCallResult(function->GetThreadExitCode(), function->m_runInputs, function->m_runParameters,
-                         function->m_runResults, function);
+    OnFunctionCallResult(outcome.result, outcome.inputs, outcome.parameters, outcome.results, outcome.errorText,
+                         function);
     function->StopThread();
     if (current)
         function->SetRunState(RUN_STATE_IDLE);
@@ -991,10 +994,13 @@ void CDlgFunctionsCall::OnBnClickedUnfreeze()
     if (!function || function->GetRunState() != RUN_STATE_ENDED)
         return;
     DropFrozenForms(function);
+    NamedValues waiting;
+    if (auto node = m_waitingResults.extract(function))
+        waiting = std::move(node.mapped());
     if (m_pResultsForm)
-        ShowResults(function->m_runResults, {}, {});
+        ShowResults(waiting, {}, {});
     else
-        DeleteResultItems(function->m_runResults, {}, {}, {});
+        DeleteResultItems(waiting, {}, {}, {});
     function->SetRunState(RUN_STATE_IDLE);
     UpdateRunState();
 }
@@ -1039,10 +1045,9 @@ void CDlgFunctionsCall::DestroyForms()
     if (!m_pInputsForm)
         return;
     // Runs that ended unseen keep their results until Unfreeze, which will not come now.
-    for (IFunctionGroup* group : FunctionGroupRegistry)
-        for (IFunctionCall* function : group->GetFunctions())
-            if (function->GetRunState() == RUN_STATE_ENDED && !function->m_runResults.empty())
-                DeleteResultItems(function->m_runResults, {}, {}, {});
+    for (auto& waiting : m_waitingResults)
+        DeleteResultItems(waiting.second, {}, {}, {});
+    m_waitingResults.clear();
     if (m_pCurrentFunction && m_pCurrentFunction->GetRunState() == RUN_STATE_IDLE)
         m_pCurrentFunction->Deactivate();
     // No function keeps the groups that go with the forms.

@@ -4,7 +4,8 @@
 // thread or on a worker thread. Three forms side by side show the inputs, the
 // parameters and the results of the function shown. A worker run freezes the
 // forms under the function; the dialog counts its time, takes its completion
-// (WM_FUNCTION_RUN_END), shows its results and remembers the values it used;
+// (CRunEndEvent, with the run's outcome), shows its results and remembers the
+// values it used;
 // while the run reports its progress, a slim bar under the time shows it.
 // Several functions may run at once; the dialog shows one of them.
 //
@@ -13,7 +14,6 @@
 
 #include "calls/FunctionCall.h"
 #include "controls/FormParametersCollect.h"
-#include "platform/Messages.h"
 
 #include <QColor>
 #include <QDialog>
@@ -22,6 +22,7 @@
 #include <QString>
 
 #include <functional>
+#include <map>
 #include <set>
 #include <utility>
 #include <vector>
@@ -101,7 +102,7 @@ QSize FunctionFormColumnSize(const QSize& available);
 QRect FunctionsCallFirstGeometry(const QRect& available, const QRect& pane, const QSize& wanted,
                                  const QSize& minimum);
 
-class CDlgFunctionsCall : public QDialog, public IFormHostFunctionCall, public IMessageHandler
+class CDlgFunctionsCall : public QDialog, public IFormHostFunctionCall
 {
     Q_OBJECT
 public:
@@ -139,9 +140,6 @@ public:
     void EditNewData(INewDataChangeListener* callback, INewData* item, INewData* templateItem) override;
     void RequestNewData(INewDataChangeListener* callback, int valueType, int kind, int subKind, int rows,
                         int columns) override;
-
-    // WM_FUNCTION_RUN_END: the completion of a worker run.
-    LRESULT OnMessage(unsigned message, WPARAM wParam, LPARAM lParam) override;
 
     IFunctionGroup* GetCurrentGroup() const { return m_pCurrentGroup; }
     IFunctionCall* GetCurrentFunction() const { return m_pCurrentFunction; }
@@ -201,6 +199,8 @@ protected:
     void ApplyTextColours();
 
     void resizeEvent(QResizeEvent* event) override;
+    // The completion of a worker run (CRunEndEvent): its outcome is taken.
+    void customEvent(QEvent* event) override;
     // The place and size are remembered for the next opening and the next run.
     void hideEvent(QHideEvent* event) override;
     // Before its first showing: where the user left it in an earlier run, else
@@ -228,12 +228,12 @@ protected:
     void OnBnClickedStop();
     void OnBnClickedUnfreeze();
     void OnTimer();
-    void OnFunctionCallCompleted(WPARAM runId, IFunctionCall* function);
+    void OnFunctionCallCompleted(SRunOutcome outcome);
     // What follows a run's result r: remembering and showing (0), a message
-    // (negative) or a beep (positive), a log record, and the release of the
-    // temporary items and of the results nobody took.
+    // with the run's error text (negative) or a beep (positive), a log record,
+    // and the release of the temporary items and of the results nobody took.
     void OnFunctionCallResult(int result, NamedValues& inputs, NamedValues& parameters, NamedValues& results,
-                              IFunctionCall* function);
+                              const QString& errorText, IFunctionCall* function);
     // The results form shows the results and takes the items its groups hold
     // (answered); the rest of the result items is deleted.
     std::set<INewData*> ShowResults(NamedValues& results, const NamedValues& inputs, const NamedValues& parameters);
@@ -293,6 +293,9 @@ private:
     INewDataConfigManage* m_pNewDataHost = nullptr;
     std::function<QRect()> m_workspacePaneArea;
     bool m_bPlaced = false;
+    // The results of runs that succeeded while another function was shown,
+    // until the user acknowledges them (Unfreeze) or the forms go.
+    std::map<IFunctionCall*, NamedValues> m_waitingResults;
     // The function whose Stop question is open, or null.
     IFunctionCall* m_pAskingStop = nullptr;
     // Keeps Run from taking a click right after it took Stop's place.

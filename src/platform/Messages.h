@@ -14,7 +14,8 @@ using LRESULT = std::intptr_t;
 constexpr unsigned WM_USER = 0x0400;
 // Steps the video groups of a parameter form.
 constexpr unsigned WM_VIDEO_STEP = WM_USER + 100;          // 1124
-// Completion of an asynchronous function run.
+// Completion of an asynchronous function run. It is no numbered message: it
+// travels as an event carrying the run's outcome, of this number above QEvent::User.
 constexpr unsigned WM_FUNCTION_RUN_END = WM_USER + 200;    // 1224
 // A running-information record for the main frame, which takes ownership.
 constexpr unsigned WM_RUNNING_INFO = WM_USER + 1000;       // 2024

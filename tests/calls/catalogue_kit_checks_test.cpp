@@ -15,6 +15,7 @@
 #include "data/SizeData.h"
 #include "support/ChangeCounter.h"
 #include "support/FileBytes.h"
+#include "support/RunOutcomeRecorder.h"
 #include "support/TempProgramFolder.h"
 #include "support/WaitFor.h"
 
@@ -592,7 +593,8 @@ TEST_F(CatalogueKitChecksTest, ALongRunReportsProgressAndStopsWithinOneStep)
     CKitLoop::s_allowed = 2;
     CKitLoop::s_made = 0;
     NamedValues inputs, parameters{CNamedValue("steps", CVariantValue(10))}, results;
-    ASSERT_EQ(loop.RunFunction(inputs, parameters, results, 1, nullptr), FUNCTION_RUN_ASYNCHRONOUS);
+    RunOutcomeRecorder receiver;
+    ASSERT_EQ(loop.RunFunction(inputs, parameters, results, 1, &receiver), FUNCTION_RUN_ASYNCHRONOUS);
     ASSERT_TRUE(WaitFor([&] { return loop.GetRunProgress() == 20; }, 10000)) << loop.GetRunProgress();
     EXPECT_EQ(CKitLoop::s_made.load(), 2);
 
@@ -602,8 +604,9 @@ TEST_F(CatalogueKitChecksTest, ALongRunReportsProgressAndStopsWithinOneStep)
     ASSERT_TRUE(WaitFor([&] { return !loop.HasRunningThread(); }, 10000));
     EXPECT_LE(CKitLoop::s_made.load(), 3);
     // Its completion is discarded: nothing comes back.
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(loop.m_runResults.empty());
+    ASSERT_TRUE(WaitFor([&] { return !receiver.outcomes.empty(); }, 10000));
+    EXPECT_FALSE(receiver.outcomes[0].current);
+    EXPECT_TRUE(receiver.outcomes[0].results.empty());
     loop.SetRunState(RUN_STATE_IDLE);
 }
 

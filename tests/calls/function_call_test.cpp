@@ -2,6 +2,7 @@
 #include "calls/FunctionCall.h"
 #include "data/NewData.h"
 #include "platform/WorkerThread.h"
+#include "support/RunOutcomeRecorder.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -37,27 +38,6 @@ class CCountedItem : public CNewDataMatrixData
 public:
     static inline int s_destroyed = 0;
     ~CCountedItem() override { ++s_destroyed; }
-};
-
-// Receives completions the way the function-call dialog does.
-class CCompletionReceiver : public QObject, public IMessageHandler
-{
-public:
-    struct Completion { WPARAM runId; IFunctionCall* function; bool current; int result; };
-    std::vector<Completion> completions;
-
-    LRESULT OnMessage(unsigned message, WPARAM wParam, LPARAM lParam) override
-    {
-        if (message != WM_FUNCTION_RUN_END)
-            return 0;
-        auto* function = reinterpret_cast<IFunctionCall*>(lParam);
-        bool current = function->OnRunEnd(wParam);
-        int result = current ? function->GetThreadExitCode() : 0;
-        if (current)
-            function->SetRunState(RUN_STATE_IDLE);
-        completions.push_back({wParam, function, current, result});
-        return 0;
-    }
 };
 
 CNamedValue ItemValue(INewData* item)
@@ -134,32 +114,35 @@ TEST(FunctionRun, AsynchronousRunPostsItsResultWithTheObject)
         results.push_back(CNamedValue::ConstructInt(QString(), params[0].m_value.GetInt() * 2));
         return 1;
     });
-    CCompletionReceiver receiver;
+    RunOutcomeRecorder receiver;
     NamedValues in, params{CNamedValue::ConstructInt(QStringLiteral("x"), 21)}, results;
     EXPECT_EQ(function.RunFunction(in, params, results, 1, &receiver), FUNCTION_RUN_ASYNCHRONOUS);
     EXPECT_EQ(function.GetRunState(), RUN_STATE_RUNNING);
     EXPECT_TRUE(results.empty()) << "the worker has its own copies";
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !receiver.completions.empty(); }, 5000));
-    const auto& completion = receiver.completions.front();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !receiver.outcomes.empty(); }, 5000));
+    const auto& completion = receiver.outcomes.front();
     EXPECT_EQ(completion.function, &function);
     EXPECT_TRUE(completion.current);
     // The result is known as soon as the completion arrives, thread ended or not.
     EXPECT_EQ(completion.result, 1);
     EXPECT_EQ(function.GetErrorText(), "only a warning");
-    ASSERT_EQ(function.m_runResults.size(), 1u);
-    EXPECT_EQ(function.m_runResults[0].m_value.GetInt(), 42);
+    EXPECT_EQ(completion.errorText, "only a warning");
+    ASSERT_EQ(completion.results.size(), 1u);
+    EXPECT_EQ(completion.results[0].m_value.GetInt(), 42);
+    ASSERT_EQ(completion.parameters.size(), 1u) << "the values it ran with come back with it";
+    EXPECT_EQ(completion.parameters[0].m_value.GetInt(), 21);
     EXPECT_TRUE(function.GetEndTime().isValid());
 }
 
 TEST(FunctionRun, AsynchronousExceptionBecomesMinusOne)
 {
     CTestFunction function([](auto&, auto&, auto&, auto&) -> int { throw std::bad_alloc(); });
-    CCompletionReceiver receiver;
+    RunOutcomeRecorder receiver;
     NamedValues in, params, results;
     function.RunFunction(in, params, results, 1, &receiver);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !receiver.completions.empty(); }, 5000));
-    EXPECT_EQ(receiver.completions.front().result, -1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !receiver.outcomes.empty(); }, 5000));
+    EXPECT_EQ(receiver.outcomes.front().result, -1);
     EXPECT_FALSE(function.GetErrorText().isEmpty());
 }
 
@@ -182,7 +165,7 @@ TEST(FunctionRun, StoppedRunIsAbandonedAndItsLateResultsDiscarded)
 
     CNewDataMatrixData input;
     input.SetName(QStringLiteral("input"));
-    CCompletionReceiver receiver;
+    RunOutcomeRecorder receiver;
     NamedValues in{ItemValue(&input)}, params{CNamedValue::ConstructInt(QStringLiteral("wait"), 1)}, results;
     ASSERT_EQ(function.RunFunction(in, params, results, 1, &receiver), FUNCTION_RUN_ASYNCHRONOUS);
     params[0] = CNamedValue::ConstructInt(QStringLiteral("wait"), 0);
@@ -201,22 +184,23 @@ TEST(FunctionRun, StoppedRunIsAbandonedAndItsLateResultsDiscarded)
     // The user acknowledges and runs again while the stopped run still computes.
     function.SetRunState(RUN_STATE_IDLE);
     ASSERT_EQ(function.RunFunction(in, params, results, 1, &receiver), FUNCTION_RUN_ASYNCHRONOUS);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return receiver.completions.size() == 1; }, 5000));
-    EXPECT_TRUE(receiver.completions[0].current);
-    EXPECT_EQ(receiver.completions[0].result, 0);
-    ASSERT_EQ(function.m_runResults.size(), 2u);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return receiver.outcomes.size() == 1; }, 5000));
+    EXPECT_TRUE(receiver.outcomes[0].current);
+    EXPECT_EQ(receiver.outcomes[0].result, 0);
+    ASSERT_EQ(receiver.outcomes[0].results.size(), 2u);
     EXPECT_NE(input.QueryListeners(2), 0) << "the stopped run still holds the item";
 
     gate.set_value();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return receiver.completions.size() == 2; }, 5000));
-    EXPECT_FALSE(receiver.completions[1].current);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return receiver.outcomes.size() == 2; }, 5000));
+    EXPECT_FALSE(receiver.outcomes[1].current);
     // The late run's own result item is deleted; the input item is left alone.
     EXPECT_EQ(CCountedItem::s_destroyed, 1);
     EXPECT_EQ(input.QueryListeners(2), 0);
-    EXPECT_EQ(function.m_runResults.size(), 2u) << "the late run does not replace the shown results";
+    EXPECT_TRUE(receiver.outcomes[1].results.empty()) << "the late run hands back nothing";
+    EXPECT_EQ(receiver.outcomes[0].results.size(), 2u);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !function.HasRunningThread(); }, 5000));
 
-    for (auto& value : function.m_runResults) {
+    for (auto& value : receiver.outcomes[0].results) {
         auto* item = value.m_value.GetObjectPointer();
         if (item != &input)
             delete item;
@@ -240,13 +224,13 @@ TEST(FunctionRun, StoppedRunWithAListResultFreesTheListAndItsItems)
         return 0;
     });
     CCountedItem::s_destroyed = 0;
-    CCompletionReceiver receiver;
+    RunOutcomeRecorder receiver;
     NamedValues in, params, results;
     ASSERT_EQ(function.RunFunction(in, params, results, 1, &receiver), FUNCTION_RUN_ASYNCHRONOUS);
     function.StopThread();
     gate.set_value();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return receiver.completions.size() == 1; }, 5000));
-    EXPECT_FALSE(receiver.completions[0].current);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return receiver.outcomes.size() == 1; }, 5000));
+    EXPECT_FALSE(receiver.outcomes[0].current);
     EXPECT_TRUE(list.expired()) << "the discarded list is freed";
     EXPECT_EQ(level.u->refcount, 1) << "no result still shares the matrix";
     EXPECT_EQ(CCountedItem::s_destroyed, 1);
@@ -268,13 +252,13 @@ TEST(FunctionRun, StoppedRunDeletesItsTemporaryCopiesButNoWorkspaceItem)
     CCountedItem workspaceItem;
     auto* copy = new CCountedItem;
     copy->SetNewItemFlag(1);
-    CCompletionReceiver receiver;
+    RunOutcomeRecorder receiver;
     NamedValues in{ItemValue(&workspaceItem)}, params{ItemValue(copy), ItemValue(copy)}, results;
     ASSERT_EQ(function.RunFunction(in, params, results, 1, &receiver), FUNCTION_RUN_ASYNCHRONOUS);
     function.StopThread();
     EXPECT_EQ(CCountedItem::s_destroyed, 0) << "nothing is freed while the run computes";
     gate.set_value();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return receiver.completions.size() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return receiver.outcomes.size() == 1; }, 5000));
     EXPECT_EQ(CCountedItem::s_destroyed, 1) << "the copy, once";
     EXPECT_EQ(workspaceItem.QueryListeners(2), 0);
 }
@@ -306,7 +290,7 @@ TEST(FunctionRun, StopFlagReachesTheRunningBody)
     for (bool throughContext : {true, false}) {
         SCOPED_TRACE(throughContext);
         CLongFunction function;
-        CCompletionReceiver receiver;
+        RunOutcomeRecorder receiver;
         NamedValues in, params, results;
         if (throughContext)
             in.push_back(CNamedValue::ConstructInt(QStringLiteral("n"), 1));
@@ -317,8 +301,8 @@ TEST(FunctionRun, StopFlagReachesTheRunningBody)
         function.StopThread();
         EXPECT_EQ(function.GetRunProgress(), -1);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !function.HasRunningThread(); }, 5000));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return receiver.completions.size() == 1; }, 5000));
-        EXPECT_FALSE(receiver.completions[0].current);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return receiver.outcomes.size() == 1; }, 5000));
+        EXPECT_FALSE(receiver.outcomes[0].current);
     }
 }
 
@@ -337,17 +321,17 @@ TEST(FunctionRun, ConcurrentRunsKeepTheirOwnErrorTexts)
         f.SetErrorText(QStringLiteral("current run"));
         return 2;
     });
-    CCompletionReceiver receiver;
+    RunOutcomeRecorder receiver;
     NamedValues first{CNamedValue::ConstructInt(QStringLiteral("n"), 1)}, in, params, results;
     ASSERT_EQ(function.RunFunction(first, params, results, 1, &receiver), FUNCTION_RUN_ASYNCHRONOUS);
     function.StopThread();
     function.SetRunState(RUN_STATE_IDLE);
     ASSERT_EQ(function.RunFunction(in, params, results, 1, &receiver), FUNCTION_RUN_ASYNCHRONOUS);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return receiver.completions.size() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return receiver.outcomes.size() == 1; }, 5000));
     gate.set_value();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return receiver.completions.size() == 2; }, 5000));
-    EXPECT_TRUE(receiver.completions[0].current);
-    EXPECT_EQ(receiver.completions[0].result, 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return receiver.outcomes.size() == 2; }, 5000));
+    EXPECT_TRUE(receiver.outcomes[0].current);
+    EXPECT_EQ(receiver.outcomes[0].result, 2);
     EXPECT_EQ(function.GetErrorText(), "current run");
 }
 
@@ -359,13 +343,13 @@ TEST(FunctionRun, AsynchronousRunRefusedWhileOneIsCurrent)
         opened.wait();
         return 0;
     });
-    CCompletionReceiver receiver;
+    RunOutcomeRecorder receiver;
     NamedValues in, params, results;
     ASSERT_EQ(function.RunFunction(in, params, results, 1, &receiver), FUNCTION_RUN_ASYNCHRONOUS);
     EXPECT_EQ(function.RunFunction(in, params, results, 1, &receiver), -1);
     gate.set_value();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return receiver.completions.size() == 1; }, 5000));
-    EXPECT_EQ(receiver.completions[0].result, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return receiver.outcomes.size() == 1; }, 5000));
+    EXPECT_EQ(receiver.outcomes[0].result, 0);
 }
 
 TEST(FunctionRun, AFailureIsNeverExplainedByAnEarlierRunsText)
@@ -397,7 +381,7 @@ TEST(FunctionRun, CompletionForAGoneWindowDoesNotLeaveTheRunStuck)
     });
     CNewDataMatrixData input;
     NamedValues in{ItemValue(&input)}, params, results;
-    auto receiver = std::make_unique<CCompletionReceiver>();
+    auto receiver = std::make_unique<RunOutcomeRecorder>();
     ASSERT_EQ(function.RunFunction(in, params, results, 1, receiver.get()), FUNCTION_RUN_ASYNCHRONOUS);
     receiver.reset();  // the window closes while the body computes
     gate.set_value();
@@ -405,11 +389,44 @@ TEST(FunctionRun, CompletionForAGoneWindowDoesNotLeaveTheRunStuck)
     EXPECT_EQ(function.GetThreadExitCode(), 0);
     EXPECT_EQ(input.QueryListeners(2), 0) << "the item is free again";
 
-    CCompletionReceiver next;
+    RunOutcomeRecorder next;
     function.SetRunState(RUN_STATE_IDLE);
     EXPECT_EQ(function.RunFunction(in, params, results, 1, &next), FUNCTION_RUN_ASYNCHRONOUS);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return next.completions.size() == 1; }, 5000));
-    EXPECT_TRUE(next.completions[0].current);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return next.outcomes.size() == 1; }, 5000));
+    EXPECT_TRUE(next.outcomes[0].current);
+}
+
+// A run whose window is gone, or does not take the outcome, ends
+// unacknowledged: nothing will show its results, so they go, with the temporary
+// copies it was given; the workspace items it was given stay.
+TEST(FunctionRun, AnOutcomeNobodyTakesIsDiscarded)
+{
+    for (const bool windowGone : {true, false}) {
+        SCOPED_TRACE(windowGone ? "window gone" : "window that takes nothing");
+        CCountedItem::s_destroyed = 0;
+        std::promise<void> gate;
+        std::shared_future<void> opened = gate.get_future().share();
+        CTestFunction function([opened](auto&, NamedValues& in, NamedValues& params, NamedValues& results) {
+            opened.wait();
+            results.push_back(ItemValue(new CCountedItem));
+            results.push_back(params[0]);  // the worked-on copy comes back
+            results.push_back(in[0]);
+            return 0;
+        });
+        CCountedItem workspaceItem;
+        auto* copy = new CCountedItem;
+        copy->SetNewItemFlag(1);
+        auto window = std::make_unique<QObject>();
+        NamedValues in{ItemValue(&workspaceItem)}, params{ItemValue(copy)}, results;
+        ASSERT_EQ(function.RunFunction(in, params, results, 1, window.get()), FUNCTION_RUN_ASYNCHRONOUS);
+        if (windowGone)
+            window.reset();
+        gate.set_value();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return function.GetRunState() == RUN_STATE_ENDED; }, 5000));
+        EXPECT_EQ(function.GetThreadExitCode(), 0);
+        EXPECT_EQ(CCountedItem::s_destroyed, 2) << "the body's item and the copy, once each";
+        EXPECT_EQ(workspaceItem.QueryListeners(2), 0);
+    }
 }
 
 TEST(FunctionRun, StoppedRunOfAGoneWindowIsStillDiscarded)
@@ -424,7 +441,7 @@ TEST(FunctionRun, StoppedRunOfAGoneWindowIsStillDiscarded)
     });
     CNewDataMatrixData input;
     NamedValues in{ItemValue(&input)}, params, results;
-    auto receiver = std::make_unique<CCompletionReceiver>();
+    auto receiver = std::make_unique<RunOutcomeRecorder>();
     ASSERT_EQ(function.RunFunction(in, params, results, 1, receiver.get()), FUNCTION_RUN_ASYNCHRONOUS);
     function.StopThread();
     receiver.reset();
@@ -469,7 +486,7 @@ TEST(FunctionRun, ReleaseWithComputingRunsWaitsOnceAndDeletesAfterTheLastRun)
                 return 0;
             },
             destroyed);
-        CCompletionReceiver receiver;
+        RunOutcomeRecorder receiver;
         for (int i = 0; i < 3; ++i) {
             NamedValues in{CNamedValue::ConstructInt(QStringLiteral("gate"), i)}, params, results;
             ASSERT_EQ(function->RunFunction(in, params, results, 1, &receiver), FUNCTION_RUN_ASYNCHRONOUS);
@@ -494,7 +511,7 @@ TEST(FunctionRun, ReleaseWithComputingRunsWaitsOnceAndDeletesAfterTheLastRun)
         gates[2].set_value();
         ASSERT_TRUE(QTest::qWaitFor([&] { return destroyed; }, 5000));
         EXPECT_EQ(CCountedItem::s_destroyed, 3);
-        EXPECT_TRUE(receiver.completions.empty()) << "the window no longer hears of a released object";
+        EXPECT_TRUE(receiver.outcomes.empty()) << "the window no longer hears of a released object";
     }
 }
 
@@ -509,7 +526,7 @@ TEST(FunctionRun, ReleaseDeletesAtOnceWhenTheRunsEndWithinTheGrace)
             return 0;
         },
         destroyed);
-    CCompletionReceiver receiver;
+    RunOutcomeRecorder receiver;
     NamedValues in, params, results;
     ASSERT_EQ(function->RunFunction(in, params, results, 1, &receiver), FUNCTION_RUN_ASYNCHRONOUS);
     function->StopThread();
@@ -520,7 +537,7 @@ TEST(FunctionRun, ReleaseDeletesAtOnceWhenTheRunsEndWithinTheGrace)
     EXPECT_EQ(CCountedItem::s_destroyed, 2) << "both runs' results go with the object";
     // Their completions were queued before the threads ended; they find the object gone.
     QCoreApplication::processEvents();
-    EXPECT_TRUE(receiver.completions.empty());
+    EXPECT_TRUE(receiver.outcomes.empty());
 }
 
 TEST(FunctionRun, ActivateAndDeactivate)

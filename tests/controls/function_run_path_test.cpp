@@ -11,6 +11,7 @@
 #include "support/FakeWorkspaceHost.h"
 #include "support/FileBytes.h"
 #include "support/RecordingDialogService.h"
+#include "support/RunOutcomeRecorder.h"
 #include "support/TempProgramFolder.h"
 
 #include <QLineEdit>
@@ -56,19 +57,6 @@ public:
     }
 
     QString label;
-};
-
-// Receives the completion of a worker run the way the function-call dialog does.
-class CCompletion : public QObject, public IMessageHandler
-{
-public:
-    LRESULT OnMessage(unsigned message, WPARAM runId, LPARAM function) override
-    {
-        if (message == WM_FUNCTION_RUN_END && reinterpret_cast<IFunctionCall*>(function)->OnRunEnd(runId))
-            ended = true;
-        return 0;
-    }
-    bool ended = false;
 };
 
 void Type(ICtrlGroupParameter* group, const QString& text)
@@ -127,13 +115,13 @@ TEST(FunctionRunPath, DeclarationsToFormsToRunToResultsToSavedParameters)
         ASSERT_EQ(params.size(), 4u);
         EXPECT_EQ(params[1].m_value.GetType(), VARIANT_TYPE_NULL) << "the empty mask, in its place";
         EXPECT_EQ(params[2].m_value.GetInt(), 3);
-        CCompletion completion;
+        RunOutcomeRecorder completion;
         const int started = function.RunFunction(in, params, out, asynchronous, &completion);
         if (asynchronous) {
             ASSERT_EQ(started, FUNCTION_RUN_ASYNCHRONOUS);
-            ASSERT_TRUE(QTest::qWaitFor([&] { return completion.ended; }, 5000));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !completion.outcomes.empty(); }, 5000));
             ASSERT_EQ(function.GetThreadExitCode(), 0) << function.GetErrorText().toStdString();
-            out = std::move(function.m_runResults);
+            out = std::move(completion.outcomes[0].results);
         } else {
             ASSERT_EQ(started, 0) << function.GetErrorText().toStdString();
         }

@@ -477,6 +477,22 @@ TEST_F(FunctionsCallTest, ARunThatEndsUnseenWaitsForUnfreeze)
     }
 }
 
+// The dialog goes (the program closes) while a run computes: its completion
+// finds nobody, the run ends and its result is deleted.
+TEST_F(FunctionsCallTest, ARunThatEndsAfterTheDialogIsGoneLeavesNothingBehind)
+{
+    Show(first.get(), wait);
+    dialog->GetAsynchronousBox()->setChecked(true);
+    Click(dialog->GetRunButton());
+    dialog.reset();
+
+    release = true;
+    ASSERT_TRUE(WaitFor([&] { return wait->GetRunState() == RUN_STATE_ENDED; }));
+    EXPECT_EQ(wait->GetThreadExitCode(), 0);
+    EXPECT_EQ(CCountedMatrix::s_destroyed, 1);
+    EXPECT_EQ(LogLines(), RunBegun) << "nobody is left to tell of its end";
+}
+
 TEST_F(FunctionsCallTest, StopAsksThenAbandonsTheRun)
 {
     Show(first.get(), wait);

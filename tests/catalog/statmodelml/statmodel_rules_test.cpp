@@ -104,9 +104,6 @@ TEST_F(StatModelTest, ATrainingHandsTheItemAModelOnceTheRunHasSucceeded)
     const cv::Ptr<cv::ml::StatModel> second = ModelOf(item);
     EXPECT_NE(second, first);
     EXPECT_TRUE(second->isTrained());
-    for (CNamedValue& value : train2.m_runResults)
-        delete value.m_value.GetObjectPointer();
-    train2.m_runResults.clear();
     train2.SetRunState(RUN_STATE_IDLE);
 
     // Stopped, even once the library has finished: the model stays.
