@@ -1,5 +1,7 @@
 #include "app/ToolBarCustomization.h"
 
+#include "controls/EscapeWatch.h"
+
 #include "platform/DialogService.h"
 #include "platform/FileChecks.h"
 #include "platform/Profile.h"
@@ -12,7 +14,6 @@
 #include <QGridLayout>
 #include <QImageReader>
 #include <QInputDialog>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMainWindow>
@@ -634,28 +635,6 @@ bool CToolBarCustomization::Drop(QToolBar* bar, const QPoint& pos, const QMimeDa
     return false;
 }
 
-namespace {
-
-// Notes an Escape pressed anywhere in the application while a drag runs.
-class CDragEscapeWatch : public QObject
-{
-public:
-    explicit CDragEscapeWatch(bool& escaped) : m_escaped(escaped) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
-            m_escaped = true;
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    bool& m_escaped;
-};
-
-} // namespace
-
 void CToolBarCustomization::StartButtonDrag(QToolBar* bar, QAction* action)
 {
     if (!Find(bar) || !action)
@@ -669,12 +648,10 @@ void CToolBarCustomization::StartButtonDrag(QToolBar* bar, QAction* action)
     // The button itself goes with the pointer.
     if (QWidget* button = bar->widgetForAction(action))
         drag->setPixmap(button->grab());
-    // The drag's own filter takes Escape to cancel; one installed after the
-    // drag has begun (a timer firing inside the drag's loop) sees the key
-    // before it does.
+    // Escape cancels the drag.
     bool escaped = false;
-    auto watch = std::make_unique<CDragEscapeWatch>(escaped);
-    QTimer::singleShot(1, watch.get(), [w = watch.get()] { QCoreApplication::instance()->installEventFilter(w); });
+    auto watch = std::make_unique<CEscapeWatch>(escaped);
+    watch->InstallOnceTheDragRuns();
     const Qt::DropAction done = drag->exec(Qt::MoveAction);
     watch.reset();
     // Let go off every toolbar: the button goes, if the drop left it there.

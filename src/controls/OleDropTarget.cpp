@@ -1,5 +1,7 @@
 #include "controls/OleDropTarget.h"
 
+#include "controls/EscapeWatch.h"
+
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCoreApplication>
@@ -27,24 +29,6 @@ DROPEFFECT ReduceToOneEffect(DROPEFFECT effect)
         return DROPEFFECT_LINK;
     return effect;
 }
-
-// Notes an Escape pressed anywhere in the application.
-class CEscapeWatch : public QObject
-{
-public:
-    explicit CEscapeWatch(bool& escaped) : m_escaped(escaped) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
-            m_escaped = true;
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    bool& m_escaped;
-};
 
 } // namespace
 
@@ -232,7 +216,7 @@ void COleDropTargetEx::WatchForEscape(bool watch)
     if (watch) {
         // Installed after the drag's own filter, so it sees the key first.
         m_escapeWatch = std::make_unique<CEscapeWatch>(m_escaped);
-        QCoreApplication::instance()->installEventFilter(m_escapeWatch.get());
+        m_escapeWatch->Install();
     } else {
         m_escapeWatch.reset();
     }

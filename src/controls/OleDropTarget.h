@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 
+class CEscapeWatch;
 class QDragMoveEvent;
 class QDropEvent;
 class QMimeData;
@@ -132,7 +133,7 @@ private:
     DROPEFFECT m_preferred = DROPEFFECT_NONE;
     DROPEFFECT m_allowed = DROPEFFECT_NONE;
     DROPEFFECT m_lastEffect = DROPEFFECT_NONE;
-    std::unique_ptr<QObject> m_escapeWatch;
+    std::unique_ptr<CEscapeWatch> m_escapeWatch;
     bool m_escaped = false;
 
     // Scrolling: the current step code, the point it was computed at and the
