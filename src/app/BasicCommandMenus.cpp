@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -42,12 +43,10 @@ void CBasicCommandMenus::AddMenu(QMenu* menu)
     state.chevron->setToolTip(QStringLiteral("Show all commands"));
     connect(state.chevron, &QAction::triggered, this, [this, menu] { Expand(menu); });
     state.timer = new QTimer(menu);
+    state.timer->setObjectName(MenuExpandTimerName);
     state.timer->setSingleShot(true);
     state.timer->setInterval(MenuExpandDelayMs);
-    connect(state.timer, &QTimer::timeout, this, [this, menu] {
-        if (menu->isVisible())
-            Expand(menu);
-    });
+    connect(state.timer, &QTimer::timeout, this, [this, menu] { OnPause(menu); });
     connect(menu, &QMenu::aboutToShow, this, [this, menu] { OnAboutToShow(menu); });
     connect(menu, &QMenu::aboutToHide, this, [this, menu] { OnAboutToHide(menu); });
     connect(menu, &QObject::destroyed, this, [this, menu] { m_menus.erase(menu); });
@@ -146,6 +145,25 @@ void CBasicCommandMenus::Restore(QMenu* menu)
     for (QAction* action : menu->actions())
         menu->removeAction(action);
     menu->addActions(full);
+}
+
+void CBasicCommandMenus::OnPause(QMenu* menu)
+{
+    const auto found = m_menus.find(menu);
+    if (found == m_menus.end() || found->second.full.isEmpty() || !menu->isVisible())
+        return;
+    // The expanded menu keeps its top left corner and takes the full list's
+    // size; a pointer on either rectangle may be aiming at an entry.
+    QMenu probe;
+    probe.setFont(menu->font());
+    probe.addActions(found->second.full);
+    const QRect collapsed = menu->geometry();
+    const QRect expanded(collapsed.topLeft(), probe.sizeHint());
+    if (collapsed.united(expanded).contains(QCursor::pos())) {
+        found->second.timer->start();
+        return;
+    }
+    Expand(menu);
 }
 
 void CBasicCommandMenus::Expand(QMenu* menu)

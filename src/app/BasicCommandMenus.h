@@ -4,6 +4,11 @@
 // shows the rest. Used commands and the full-menus option are kept in the
 // profile.
 //
+// The pause never expands a menu while the pointer is on it or where the
+// expanded menu would reach: the entries would move under a pointer aiming at
+// one, and the click would run another command. It waits for a pause with the
+// pointer elsewhere (on the menu's title, say).
+//
 // Entries are hidden by taking them out of the open menu and putting them
 // back when it closes: a hidden QAction would lose its shortcut.
 
@@ -24,6 +29,8 @@ inline const QString ChevronText = QStringLiteral("»");
 inline const QString FullMenusText = QStringLiteral("Always show full menus");
 // How long a menu stays open before it shows all its commands.
 inline constexpr int MenuExpandDelayMs = 1500;
+// The object name of a menu's pause timer (a child of the menu).
+inline const QString MenuExpandTimerName = QStringLiteral("MenuExpandPause");
 
 class CBasicCommandMenus : public QObject
 {
@@ -56,6 +63,7 @@ private:
     };
     void OnAboutToShow(QMenu* menu);
     void OnAboutToHide(QMenu* menu);
+    void OnPause(QMenu* menu);
     void Restore(QMenu* menu);
     bool IsActionShown(QAction* action) const;
     void OnCommandUsed(int id);

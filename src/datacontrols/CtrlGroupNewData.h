@@ -311,16 +311,17 @@ protected:
 
     // Puts the chip at the control rectangle's top left with the given size,
     // or the size its item's text needs when that is larger (narrowed to the band when
-    // the band is narrower), and answers the rest of the given rectangle below it.
+    // the band is narrower, and as tall as the text broken to that width), and
+    // answers the rest of the given rectangle below it.
     CLayoutRect PlaceChip(const CLayoutRect& rect, const CLayoutRect& controls, int width, int height)
     {
         // An item's text; a prompt breaks between its words instead.
-        if (m_pChip && m_pChip->GetChipText().itemText) {
-            const QSize needed = m_pChip->sizeHint();
-            width = std::max(width, needed.width());
-            height = std::max(height, needed.height());
-        }
+        const bool itemText = m_pChip && m_pChip->GetChipText().itemText;
+        if (itemText)
+            width = std::max(width, m_pChip->sizeHint().width());
         width = std::max(0, std::min(width, rect.right - controls.left));
+        if (itemText)
+            height = std::max(height, m_pChip->heightForWidth(width));
         if (m_pChip)
             m_pChip->setGeometry(controls.left, controls.top, width, height);
         return CLayoutRect(rect.left, controls.top + height, rect.right, rect.bottom);

@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTextLayout>
 #include <QToolTip>
 
 #include <algorithm>
@@ -312,19 +313,50 @@ void IStaticNewData::DrawItem(QPainter& painter, const QRect& rect)
 
 namespace {
 
-// A line of an item text: its indentation depth (leading tabs) and its text.
-std::pair<int, QString> ChipLine(QString line)
+// A line of an item text: whether it begins with tabs, and its text. However
+// many tabs lead it, the line is one indentation in: the texts use runs of
+// tabs as a gap, not as depth.
+std::pair<bool, QString> ChipLine(QString line)
 {
-    int depth = 0;
-    while (depth < line.size() && line.at(depth) == QLatin1Char('\t'))
-        ++depth;
-    line.remove(0, depth);
+    int tabs = 0;
+    while (tabs < line.size() && line.at(tabs) == QLatin1Char('\t'))
+        ++tabs;
+    line.remove(0, tabs);
     line.replace(QLatin1Char('\t'), QLatin1Char(' '));
     line.remove(QLatin1Char('\r'));
-    return {depth, line};
+    return {tabs > 0, line};
 }
 
 } // namespace
+
+std::vector<IStaticNewData::SChipRow> IStaticNewData::LayOutItemText(const QString& text, int width) const
+{
+    const QFontMetrics metrics(font());
+    const int indent = GetIndentWidth();
+    std::vector<SChipRow> rows;
+    for (const QString& raw : text.split(QLatin1Char('\n'))) {
+        const auto [indented, line] = ChipLine(raw);
+        const int left = indented ? indent : 0;
+        if (width < 0 || left + metrics.horizontalAdvance(line) <= width) {
+            rows.push_back({left, line});
+            continue;
+        }
+        // Too wide for the chip: broken between words (inside a word only
+        // when it alone is wider), the rest one indentation further in.
+        QTextLayout layout(line, font());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine row = layout.createLine(); row.isValid(); row = layout.createLine()) {
+            const int rowLeft = row.textStart() == 0 ? left : left + indent;
+            row.setLineWidth(std::max(1, width - rowLeft));
+            rows.push_back({rowLeft, line.mid(row.textStart(), row.textLength()).trimmed()});
+        }
+        layout.endLayout();
+    }
+    return rows;
+}
 
 QSize IStaticNewData::sizeHint() const
 {
@@ -332,16 +364,30 @@ QSize IStaticNewData::sizeHint() const
     const QFontMetrics metrics(font());
     if (!shown.itemText)
         return QSize(metrics.horizontalAdvance(shown.text) + 2 * ChipTextInsetX, metrics.height() + 2 * ChipTextInsetY);
-    const int indent = GetIndentWidth();
     int width = 0;
-    const QStringList lines = shown.text.split(QLatin1Char('\n'));
-    for (const QString& raw : lines) {
-        const auto [depth, line] = ChipLine(raw);
-        width = std::max(width, depth * indent + metrics.horizontalAdvance(line));
-    }
-    // The last line's descent stays inside the inset as well.
-    return QSize(width + 2 * ChipTextInsetX,
-                 static_cast<int>(lines.size()) * metrics.lineSpacing() + 2 * ChipTextInsetY + 1);
+    const std::vector<SChipRow> rows = LayOutItemText(shown.text, -1);
+    for (const SChipRow& row : rows)
+        width = std::max(width, row.left + metrics.horizontalAdvance(row.text));
+    return QSize(width + 2 * ChipTextInsetX, ItemTextHeight(static_cast<int>(rows.size())));
+}
+
+bool IStaticNewData::hasHeightForWidth() const
+{
+    return GetChipText().itemText;
+}
+
+int IStaticNewData::heightForWidth(int width) const
+{
+    const SChipText shown = GetChipText();
+    if (!shown.itemText)
+        return sizeHint().height();
+    return ItemTextHeight(static_cast<int>(LayOutItemText(shown.text, std::max(0, width - 2 * ChipTextInsetX)).size()));
+}
+
+int IStaticNewData::ItemTextHeight(int rows) const
+{
+    // The last row's descent stays inside the inset as well.
+    return rows * QFontMetrics(font()).lineSpacing() + 2 * ChipTextInsetY + 1;
 }
 
 void IStaticNewData::DrawItemText(QPainter& painter, const QRect& rect, const QString& text) const
@@ -350,13 +396,11 @@ void IStaticNewData::DrawItemText(QPainter& painter, const QRect& rect, const QS
         return;
     painter.setClipRect(rect);
     const QFontMetrics metrics(painter.font());
-    const int indent = GetIndentWidth();
     int y = rect.top();
-    for (const QString& raw : text.split(QLatin1Char('\n'))) {
+    for (const SChipRow& row : LayOutItemText(text, rect.width())) {
         if (y >= rect.bottom())
             break;
-        const auto [depth, line] = ChipLine(raw);
-        painter.drawText(QPoint(rect.left() + depth * indent, y + metrics.ascent()), line);
+        painter.drawText(QPoint(rect.left() + row.left, y + metrics.ascent()), row.text);
         y += metrics.lineSpacing();
     }
 }

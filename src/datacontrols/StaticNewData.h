@@ -8,7 +8,9 @@
 // Drawing convention of every chip: light grey fill, the parent's font at
 // normal weight; a recognised item's information text at the top left of the
 // chip shrunk by 6 pixels left and right and 2 at the top and bottom, one line
-// per text line, a line's leading tabs drawn as an indentation; otherwise the
+// per text line, a line's leading tabs drawn as one indentation, a line wider
+// than the chip broken between words onto rows one indentation further in
+// (the chip is as tall as its rows: heightForWidth); otherwise the
 // prompt (drops enabled) or "Null." (drops disabled) on one centred line; a
 // one-pixel frame in the focus colour while the chip has the keyboard focus,
 // else in dark grey. Concrete chips supply the recognised-item test, the prompt
@@ -22,6 +24,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <vector>
 
 class CParameterConfig;
 class INewData;
@@ -127,11 +130,15 @@ public:
     // What the text shown now needs: every line of an item text, or the
     // prompt on one line, inside the insets.
     QSize sizeHint() const override;
+    // The height an item text needs at this width, its long lines broken.
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
 
 protected:
     // The drawing convention above; the rectangle is the whole chip.
     virtual void DrawItem(QPainter& painter, const QRect& rect);
-    // Lines broken at line feeds, leading tabs as indentation, clipped to the rectangle.
+    // Lines broken at line feeds and where wider than the rectangle, leading
+    // tabs as indentation, clipped to the rectangle.
     void DrawItemText(QPainter& painter, const QRect& rect, const QString& text) const;
     // Chips are tab stops; a chip that is not keeps click focus only.
     virtual bool IsTabStop() const { return true; }
@@ -162,6 +169,15 @@ protected:
     INewData* m_pItem = nullptr;
 
 private:
+    // A row of an item text as drawn: its distance from the left and its text.
+    struct SChipRow
+    {
+        int left = 0;
+        QString text;
+    };
+    // The rows of an item text in a text area this wide (negative: unbroken).
+    std::vector<SChipRow> LayOutItemText(const QString& text, int width) const;
+    int ItemTextHeight(int rows) const;
     // The group a double-click reaches: the redirect target's when redirected.
     ICtrlGroupParameter* EditingGroup() const;
     // A refusal is shown at the cursor while the drag is on the chip, and

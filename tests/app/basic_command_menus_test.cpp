@@ -8,6 +8,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
+#include <QTimer>
+#include <QWindow>
 
 namespace
 {
@@ -49,6 +51,25 @@ protected:
     {
         menu->hide();
         QCoreApplication::processEvents();
+    }
+    // The menu that holds the command (the Windows menu is in the bar only
+    // while an image is open), opened as the bar opens it.
+    QMenu* OpenMenuOf(int command)
+    {
+        QMenu* menu = nullptr;
+        for (QObject* holder : frame->GetCommand(command)->associatedObjects())
+            if (auto* candidate = qobject_cast<QMenu*>(holder))
+                menu = candidate;
+        EXPECT_NE(menu, nullptr);
+        menu->popup(frame->mapToGlobal(QPoint(40, 40)));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(menu));
+        return menu;
+    }
+    // Waits for the menu's pause to run out once.
+    static bool WaitForPause(QMenu* menu)
+    {
+        QSignalSpy pause(menu->findChild<QTimer*>(MenuExpandTimerName), &QTimer::timeout);
+        return pause.wait(MenuExpandDelayMs + 2000);
     }
     QMenu* LooksMenu()
     {
@@ -94,12 +115,50 @@ TEST_F(BasicCommandMenusTest, MenusShowBasicCommandsUntilTheChevronIsChosen)
     Close(views);
 }
 
-TEST_F(BasicCommandMenusTest, APauseWithTheMenuOpenShowsAllCommands)
+TEST_F(BasicCommandMenusTest, APauseWithThePointerOffTheMenuShowsAllCommands)
 {
     QMenu* file = Open(QStringLiteral("File(&F)"));
     EXPECT_EQ(Entries(file).size(), 5);
+    // Resting on an entry, the pointer keeps the menu as it is.
+    QTest::mouseMove(file, file->actionGeometry(frame->GetCommand(ID_APP_EXIT)).center());
+    ASSERT_TRUE(WaitForPause(file));
+    EXPECT_EQ(Entries(file).size(), 5);
+    // Off the menu (above and left of it, where it cannot grow), a pause expands it.
+    QTest::mouseMove(frame.get(), QPoint(5, 5));
     EXPECT_TRUE(QTest::qWaitFor([&] { return Entries(file) == FullFileMenu; }, MenuExpandDelayMs + 2000));
     Close(file);
+}
+
+// The pointer rests through the pause, then clicks where it rests: the click
+// runs the entry it rested on, or none when it rested just below the
+// collapsed menu, where the expanded one would reach.
+TEST_F(BasicCommandMenusTest, AClickAfterThePauseRunsTheEntryUnderThePointer)
+{
+    const struct
+    {
+        int menuOf;
+        int aimed;  // 0: half an entry below the menu
+    } cases[] = {{ID_APP_EXIT, ID_APP_EXIT}, {ID_WINDOW_MANAGER, ID_WINDOW_MANAGER}, {ID_APP_EXIT, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "menu of " << c.menuOf << ", aimed at " << c.aimed);
+        QMenu* menu = OpenMenuOf(c.menuOf);
+        const QRect entry = menu->actionGeometry(frame->GetCommand(c.menuOf));
+        const QPoint point = c.aimed ? menu->actionGeometry(frame->GetCommand(c.aimed)).center()
+                                     : QPoint(entry.center().x(), menu->height() + entry.height() / 2);
+        QTest::mouseMove(menu, point);
+        ASSERT_TRUE(WaitForPause(menu));
+
+        // The frame does none of the entries' work (closing itself, a modal dialog).
+        for (QAction* action : menu->actions())
+            QObject::disconnect(action, nullptr, frame.get(), nullptr);
+        QSignalSpy ran(menu, &QMenu::triggered);
+        QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {}, point);
+        QStringList texts;
+        for (const QList<QVariant>& signal : ran)
+            texts << signal.at(0).value<QAction*>()->text();
+        EXPECT_EQ(texts, c.aimed ? QStringList{frame->GetCommand(c.aimed)->text()} : QStringList{});
+        Close(menu);
+    }
 }
 
 TEST_F(BasicCommandMenusTest, HiddenEntriesKeepTheirShortcuts)

@@ -6,6 +6,7 @@
 #include "data/PointData.h"
 #include "data/ScalarData.h"
 #include "datacontrols/CtrlGroupNewDataMatrixImage.h"
+#include "datacontrols/CtrlGroupNewDataObjects.h"
 #include "datacontrols/CtrlGroupNewDataValues.h"
 #include "support/RunningInfoRecorder.h"
 #include "support/WaitFor.h"
@@ -176,6 +177,64 @@ TEST_F(Chip, APromptWiderThanTheChipStaysInsideIt)
     // A prompt that fits stays on one centred line.
     const QRect pointInk = InkBounds(chip()->grab().toImage());
     EXPECT_LT(pointInk.height(), QFontMetrics(chip()->font()).lineSpacing() + 2);
+}
+
+// A classifier's information text with pending parameters: a line longer
+// than the chip is wide, and lines led by a run of tabs.
+class TextItem : public FakeItem
+{
+public:
+    explicit TextItem(QString text) : FakeItem(NewDataKindStatModel, 8, QStringLiteral("svm_a")), text(std::move(text))
+    {
+    }
+    QString GetNewDataText(QString& out, int type) const override
+    {
+        out = type == NewDataTextInformation ? text : GetName();
+        return out;
+    }
+    QString text;
+};
+
+using ChipLongText = DataGroupTest;
+
+TEST_F(ChipLongText, ALineWiderThanTheChipBreaksAndTheChipHoldsEveryRow)
+{
+    TextItem item(QStringLiteral("svm_a:cv::ml::SVM\n\tisTrained:true\n\t\t\t\ttype:100\n\tgamma:1.000000\n"
+                                 "\tparameters changed since trained, used by the next training:\n\t\t\t\ttype:100\n"
+                                 "\tgamma:0.500000"));
+    CParameterConfig config = Declaration(NewDataKindStatModel, 0);
+    auto group = Make<CCtrlGroupNewDataClassifier>(&config);
+    group->ShowValue(Carrying(&item), 0, 0);
+    // The width the function-call dialog's column gives an input.
+    const CLayoutRect rest = group->Layout(CLayoutRect(15, 0, 225, 600), GROUP_LAYOUT_STANDARD);
+    IStaticNewData* chip = group->GetChip();
+    ASSERT_LE(chip->width(), 210);
+    // The group answers the room below the whole chip.
+    EXPECT_GE(rest.top, chip->y() + chip->height());
+
+    const QImage image = chip->grab().toImage();
+    const int line = QFontMetrics(chip->font()).lineSpacing();
+    auto rowLeft = [&](int row) { return LeftmostInk(image, 2 + row * line, 2 + (row + 1) * line); };
+    int rows = 0;
+    while (rowLeft(rows) >= 0)
+        ++rows;
+    // Seven lines, the long one on more than one row; the chip holds them all.
+    EXPECT_GT(rows, 7);
+    EXPECT_LE(2 + rows * line, chip->height() - 2);
+    // Nothing is cut at the right of the text.
+    int cut = 0;
+    for (int y = ChipTextInsetY; y < image.height() - ChipTextInsetY; ++y)
+        cut += IsInk(image.pixelColor(image.width() - ChipTextInsetX - 1, y)) ? 1 : 0;
+    EXPECT_EQ(cut, 0);
+    // A run of tabs is one indentation, as one tab is; the long line's rest
+    // is one indentation further in.
+    const int indent = chip->GetIndentWidth();
+    EXPECT_NEAR(rowLeft(1) - rowLeft(0), indent, 2);
+    EXPECT_NEAR(rowLeft(2), rowLeft(1), 2);
+    for (int row = 5; row < rows - 2; ++row)
+        EXPECT_NEAR(rowLeft(row) - rowLeft(4), indent, 2) << row;
+    EXPECT_NEAR(rowLeft(rows - 2), rowLeft(rows - 1), 2);
+    EXPECT_NEAR(rowLeft(1) - rowLeft(0), indent, 2);
 }
 
 // ------------------------------------------------------------------ drops
