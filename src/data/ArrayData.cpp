@@ -225,6 +225,8 @@ bool ReadArrayValueFile(const QString& path, int count, std::vector<cv::Mat>& ma
 
 QString MakeArrayRecordText(const CNewDataArray& item)
 {
+    if (QString kept; KeepUnreadRecord(item, item.GetUnreadRecord(), kept))
+        return kept;
     const QString& name = item.GetName();
     const std::vector<cv::Mat>& matrices = item.GetMatrices();
     const QString text = name + u'\t' + QString::number(item.GetMatrixCount()) + u'\t' +
@@ -353,8 +355,8 @@ int CNewDataCreateArray::RestoreNewData(const QStringList& fields)
                                      QStringLiteral("Restore array data file:\n\t%1 \n\tfailed!").arg(what), reason);
     };
     QString refusal;
-    const QString path =
-        recorded.isEmpty() ? QString() : ResolveValueFilePath(recorded, GetStoreFolder(ArrayStoreFolderName), &refusal);
+    const QString store = GetStoreFolder(ArrayStoreFolderName);
+    const QString path = recorded.isEmpty() ? QString() : ResolveValueFilePath(recorded, store, &refusal);
     if (count < 0) {
         report(item->GetName(), QStringLiteral("The record of the array %1 announces %2 matrices.")
                                     .arg(item->GetName()).arg(count));
@@ -363,18 +365,23 @@ int CNewDataCreateArray::RestoreNewData(const QStringList& fields)
     } else if (!refusal.isEmpty()) {
         report(recorded, refusal);
     } else if (!path.isEmpty()) {
-        // The index names it, whether it reads or not, and an empty array's
-        // (empty) file too: never removed as left over, kept while unchanged.
-        NoteNewDataValueFileRead(path);
+        // An empty array's (empty) file too is kept while unchanged.
         item->NoteValueFile(path);
         QString error;
         QString warning;
         if (count > 0 && !ReadArrayValueFile(path, count, item->GetMatrices(), &error, &warning)) {
             if (path != recorded)
                 error += QStringLiteral(" (recorded as \"%1\")").arg(recorded);
-            report(path, error + QStringLiteral(" %1 of %2 matrices restored.").arg(item->GetMatrixCount()).arg(count));
-        } else if (!warning.isEmpty()) {
-            GetArrayStoreReport().Report(RestoreSource, warning, QString());
+            report(path, error + QStringLiteral(" %1 of %2 matrices restored; the record names the file until the "
+                                                "array changes.")
+                                     .arg(item->GetMatrixCount()).arg(count));
+            item->GetUnreadRecord().Note(fields.mid(2), {path});
+        } else {
+            if (!warning.isEmpty())
+                GetArrayStoreReport().Report(RestoreSource, warning, QString());
+            // Read where the program folder was copied from: the next save takes it into the store.
+            if (IsValueFileOutsideStore(path, store))
+                item->SetDirtyFlag(1);
         }
     }
     // Also with what could be read: the item keeps its place in the workspace.

@@ -39,10 +39,12 @@ public:
     // Store bookkeeping, not part of the value: copies and clones never take it.
     const QString& GetValueFile() const { return m_strValueFile; }
     void NoteValueFile(const QString& path) const { m_strValueFile = path; }
+    const CUnreadStoreRecord& GetUnreadRecord() const { return m_unread; }
 
 private:
     std::vector<cv::Mat> m_matrices;
     mutable QString m_strValueFile;
+    CUnreadStoreRecord m_unread;
 };
 
 // Index file "array_data.dat", default names Array_0, Array_1 ... A load reports
@@ -63,6 +65,10 @@ class CNewDataCreateArray : public INewDataCreate
 public:
     int CreateNewData(INewDataConfigManage* host, int modify, INewData* item, INewData* templateItem, int flags,
                       int valueType, int rows, int columns, INewDataChangeListener* callback) override;
+    // The array of a record with the matrices its file gives; what cannot be
+    // read is reported, and a file not read whole keeps the record as it was
+    // until the array changes. A file read outside the store marks the item
+    // modified: the next save brings it into the store.
     int RestoreNewData(const QStringList& fields) override;
     int OnParametersCollectNotify(int ok, const std::vector<CNamedValue>& values) override;
     INewDataHelper* GetNewDataHelper() override;
@@ -82,7 +88,8 @@ QString GetArrayValueFilePath(const QString& name);
 // ("<name>.<n>.adat"), written completely before the record is returned. A
 // name that cannot name a file, or a file another item claimed, fails the
 // record (left out, item dirty); a file that cannot be written fails the
-// family save.
+// family save. An unchanged item whose file could not be read whole at its
+// restore gives the record as it was read (KeepUnreadRecord).
 QString MakeArrayRecordText(const CNewDataArray& item);
 
 // Bytes of the value file of these matrices.

@@ -393,6 +393,8 @@ QString GetDetectorSampleFilePath(const QString& name)
 
 QString MakeDetectorSampleRecordText(const CNewDataDetectorSampleData& item)
 {
+    if (QString kept; KeepUnreadRecord(item, item.GetUnreadRecord(), kept))
+        return kept;
     const QString& name = item.GetName();
     const QString text = name + u'\t' + QString::number(item.GetMatrixCount()) + u'\t';
     QStringList unwritable;
@@ -429,13 +431,12 @@ CNewDataDetectorSampleData* ReadDetectorSampleRecord(const QStringList& fields)
         return item;
     }
     QString refusal;
-    const QString path = ResolveValueFilePath(recorded, GetStoreFolder(DetectorSampleStoreFolderName), &refusal);
+    const QString store = GetStoreFolder(DetectorSampleStoreFolderName);
+    const QString path = ResolveValueFilePath(recorded, store, &refusal);
     if (path.isEmpty()) {
         report.Report(SampleRestoreSource, SampleLoadFailedText(recorded), refusal);
         return item;
     }
-    // The index names it, whether it reads or not: never removed as left over.
-    NoteNewDataValueFileRead(path);
     item->NoteValueFile(path);
     QString error;
     QStringList problems;
@@ -443,9 +444,14 @@ CNewDataDetectorSampleData* ReadDetectorSampleRecord(const QStringList& fields)
         item->GetRecords().clear();
         if (path != recorded)
             error += QStringLiteral(" (recorded as \"%1\")").arg(recorded);
-        report.Report(SampleRestoreSource, SampleLoadFailedText(path), error);
+        report.Report(SampleRestoreSource, SampleLoadFailedText(path),
+                      error + QStringLiteral(" The record names the file until the data changes."));
+        item->GetUnreadRecord().Note(fields.mid(2), {path});
         return item;
     }
+    // Read where the program folder was copied from: the next save takes it into the store.
+    if (IsValueFileOutsideStore(path, store))
+        item->SetDirtyFlag(1);
     if (!problems.isEmpty())
         report.Report(SampleRestoreSource, SampleDamagedText(path, static_cast<int>(problems.size())), problems.join(u'\n'));
     // The record's count tells a file cut short (or grown) since it was saved.

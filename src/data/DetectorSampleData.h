@@ -92,10 +92,12 @@ public:
     // Store bookkeeping, not part of the value: copies and clones never take it.
     const QString& GetValueFile() const { return m_strValueFile; }
     void NoteValueFile(const QString& path) const { m_strValueFile = path; }
+    const CUnreadStoreRecord& GetUnreadRecord() const { return m_unread; }
 
 private:
     std::vector<CDetectorSampleRecord> m_records;
     mutable QString m_strValueFile;
+    CUnreadStoreRecord m_unread;
 };
 
 // ------------------------------------------------------------ the text file
@@ -135,7 +137,9 @@ QString MakeDetectorSampleRecordText(const CNewDataDetectorSampleData& item);
 // The item a store record names (fields from the creator index on), with the
 // entries of its file; what cannot be read (a path that names no file of the
 // store too) is reported to the store's report and the item keeps what could
-// be. Owned by the caller.
+// be. A file that cannot be read keeps the record as it was until the item
+// changes (CUnreadStoreRecord); a file read outside the store marks the item
+// modified, so that the next save brings it into the store. Owned by the caller.
 CNewDataDetectorSampleData* ReadDetectorSampleRecord(const QStringList& fields);
 
 // Index file "detector_sample_data.dat", default names DetectorSample_0, ...;

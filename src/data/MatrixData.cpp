@@ -9,6 +9,7 @@
 #include <QFile>
 #include <algorithm>
 #include <exception>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -308,15 +309,11 @@ INewDataHelper* CNewDataCreateMatrix::GetNewDataHelper()
 
 int CNewDataCreateMatrix::RestoreNewData(const QStringList& fields)
 {
-    cv::Mat matrix;
-    QString valueFile;
-    if (!ReadMatrixRecord(fields, matrix, &valueFile))
+    auto item = std::make_unique<CNewDataMatrixData>();
+    if (!ReadMatrixRecord(fields, *item))
         return -1;
-    auto* item = new CNewDataMatrixData();
     item->SetName(fields.value(1));
-    item->GetValue() = matrix;
-    item->NoteValueFile(valueFile);
-    return CommitRestoredNewData(NewDataKindMatrix, item);
+    return CommitRestoredNewData(NewDataKindMatrix, item.release());
 }
 
 int CNewDataCreateMatrix::CreateNewData(INewDataConfigManage* host, int modify, INewData* item,

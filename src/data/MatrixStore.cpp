@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -137,6 +138,8 @@ QString ResolveValueFilePath(const QString& recordedPath, const QString& storeFo
                            .arg(recordedPath, storeFolder, reason);
         return QString();
     };
+    // Whatever becomes of the path, a file of its name is not left over.
+    NoteNewDataRecordedFile(recordedPath);
     if (recordedPath.isEmpty())
         return refuse(QStringLiteral("it names no file."));
     static const QRegularExpression separators(QStringLiteral("[/\\\\]"));
@@ -146,7 +149,7 @@ QString ResolveValueFilePath(const QString& recordedPath, const QString& storeFo
     const QString fileName = parts.last();
     if (fileName.isEmpty() || fileName == u".")
         return refuse(QStringLiteral("it names a folder."));
-    const QString inStore = storeFolder + fileName;
+    QString path = storeFolder + fileName;
     if (parts.size() > 1) {
         const QString folder = recordedPath.left(recordedPath.size() - fileName.size());
         static const QRegularExpression absolute(QStringLiteral("^([/\\\\]|[A-Za-z]:[/\\\\])"));
@@ -154,21 +157,46 @@ QString ResolveValueFilePath(const QString& recordedPath, const QString& storeFo
             // The form the stores write.
         } else if (!absolute.match(recordedPath).hasMatch()) {
             return refuse(QStringLiteral("it is a relative path with folders."));
-        } else if (QFileInfo::exists(recordedPath)) {
-            return refuse(QStringLiteral("it lies outside the store."));
-        } else if (!QFileInfo(inStore).isFile()) {
-            // Where the program folder was, and this store has no file of its name.
-            return refuse(QStringLiteral("it lies outside, and the store holds no file of its name."));
+        } else if (!QFileInfo::exists(path)) {
+            // Where the program folder was, and this store holds no file of its name.
+            if (!QDir::isAbsolutePath(recordedPath) || recordedPath.contains(u'\\'))
+                return refuse(QStringLiteral("it lies outside, names no file of this system, and the store holds no "
+                                             "file of its name."));
+            path = recordedPath;
         }
     }
-    const QFileInfo info(inStore);
-    if (info.exists() && !info.isFile())
+    const QFileInfo info(path);
+    if (info.isDir())
         return refuse(QStringLiteral("it names a folder."));
-    return inStore;
+    if (info.exists() && !info.isFile())
+        return refuse(QStringLiteral("it names no regular file."));
+    NoteNewDataValueFileRead(path);
+    return path;
+}
+
+bool IsValueFileOutsideStore(const QString& path, const QString& storeFolder)
+{
+    return !path.isEmpty() && QDir::cleanPath(QFileInfo(path).absolutePath()) != QDir::cleanPath(storeFolder);
+}
+
+bool KeepUnreadRecord(const INewData& item, const CUnreadStoreRecord& unread, QString& record)
+{
+    if (!unread.IsNoted())
+        return false;
+    if (item.GetDirtyFlag()) {
+        OnNewDataValueFileCommitted([&unread] { unread.Clear(); });
+        return false;
+    }
+    for (const QString& file : unread.GetFiles())
+        KeepNewDataValueFile(file);
+    record = item.GetName() + u'\t' + unread.GetFields();
+    return true;
 }
 
 QString MakeMatrixRecordText(const INewDataMatrix& item)
 {
+    if (QString kept; KeepUnreadRecord(item, item.GetUnreadRecord(), kept))
+        return kept;
     const cv::Mat& matrix = item.GetValue();
     const QString& name = item.GetName();
     int depth = 0;
@@ -391,8 +419,42 @@ bool ReadMatrixValueFile(const QString& path, int rows, int columns, int type, c
     return true;
 }
 
-bool ReadMatrixRecord(const QStringList& fields, cv::Mat& matrix, QString* valueFile)
+namespace {
+
+// What a big matrix holds while its value file cannot be read: zeros of its
+// size, with the bytes a short file holds in front; empty when zeros would
+// take more than MatrixZeroFillByteLimit. The text says which.
+QString KeepUnreadMatrix(const QString& path, int rows, int columns, int type, cv::Mat& matrix)
 {
+    matrix.release();
+    const qint64 bytes = GetMatrixBytesWithin(rows, columns, CV_ELEM_SIZE(type), MatrixZeroFillByteLimit);
+    try {
+        if (bytes >= 0) {
+            matrix.create(rows, columns, type);
+            matrix.setTo(0);
+        }
+    } catch (const std::exception&) {
+        matrix.release();
+    }
+    if (matrix.empty() && bytes != 0)
+        return QStringLiteral("The matrix is kept empty (%1 x %2 zeros take too much memory) until the file is back.")
+            .arg(rows).arg(columns);
+    qint64 done = 0;
+    if (QFile file(path); !path.isEmpty() && QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly)) {
+        char* data = reinterpret_cast<char*>(matrix.data);
+        for (qint64 got = 1; done < bytes && got > 0; done += got)
+            got = std::max<qint64>(file.read(data + done, bytes - done), 0);
+    }
+    if (done > 0)
+        return QStringLiteral("The matrix keeps the %1 bytes there, the rest 0, until the file is whole.").arg(done);
+    return QStringLiteral("The matrix is kept as 0 until the file is back.");
+}
+
+} // namespace
+
+bool ReadMatrixRecord(const QStringList& fields, INewDataMatrix& item)
+{
+    cv::Mat& matrix = item.GetValue();
     const QString name = fields.value(1);
     CStoreProblemReport& report = GetMatrixStoreReport();
     const auto refuse = [&](const QString& what, const QString& reason) {
@@ -408,6 +470,9 @@ bool ReadMatrixRecord(const QStringList& fields, cv::Mat& matrix, QString* value
     const int valueType = TextToInt(fields[4]);
     const int channels = TextToInt(fields[5]);
     const int big = TextToInt(fields[6]);
+    // Not left over, even when the record proves damaged.
+    if (big)
+        NoteNewDataRecordedFile(fields.value(7));
     const int depth = GetValueTypeDepth(valueType);
     if (depth < 0)
         return refuse(name, QStringLiteral("The matrix %1 has the unknown value type %2.").arg(name).arg(valueType));
@@ -454,22 +519,27 @@ bool ReadMatrixRecord(const QStringList& fields, cv::Mat& matrix, QString* value
         if (fields.size() < 8 || fields[7].isEmpty())
             return refuse(name, QStringLiteral("The record of the matrix %1 names no value file.").arg(name));
         QString refusal;
-        const QString path = ResolveValueFilePath(fields[7], GetStoreFolder(MatrixStoreFolderName), &refusal);
-        if (path.isEmpty())
-            return refuse(fields[7], refusal);
-        // The index names it, whether it reads or not: never removed as left over.
-        NoteNewDataValueFileRead(path);
-        if (valueFile)
-            *valueFile = path;
+        const QString store = GetStoreFolder(MatrixStoreFolderName);
+        const QString path = ResolveValueFilePath(fields[7], store, &refusal);
+        item.NoteValueFile(path);
         QString error;
         QString warning;
-        if (!ReadMatrixValueFile(path, rows, columns, type, matrix, &error, &warning)) {
-            if (path != fields[7])
-                error += QStringLiteral(" (recorded as \"%1\")").arg(fields[7]);
-            return refuse(path, error);
+        if (!path.isEmpty() && ReadMatrixValueFile(path, rows, columns, type, matrix, &error, &warning)) {
+            if (!warning.isEmpty())
+                report.Report(MatrixRestoreSource, warning, QString());
+            // Read where the program folder was copied from: the next save takes it into the store.
+            if (IsValueFileOutsideStore(path, store))
+                item.SetDirtyFlag(1);
+            return true;
         }
-        if (!warning.isEmpty())
-            report.Report(MatrixRestoreSource, warning, QString());
+        QString reason = path.isEmpty() ? refusal : error;
+        if (!path.isEmpty() && path != fields[7])
+            reason += QStringLiteral(" (recorded as \"%1\")").arg(fields[7]);
+        reason += u' ' + KeepUnreadMatrix(path, rows, columns, type, matrix);
+        report.Report(MatrixRestoreSource, RestoreFailedText(path.isEmpty() ? fields[7] : path), reason);
+        // A refused path is not named again; a file that is not read is, until the matrix changes.
+        if (!path.isEmpty())
+            item.GetUnreadRecord().Note(fields.mid(2), {path});
     }
     return true;
 }

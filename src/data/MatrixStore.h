@@ -1,8 +1,9 @@
 #pragma once
 // The matrix store: the index record of a matrix item and the raw value files
-// of big matrices ("MatrixStore/<name>.mdat"), plus what the matrix and array
-// stores share: the value-file folders, the fallback for moved value files and
-// the reporting of value-file problems.
+// of big matrices ("MatrixStore/<name>.mdat"), plus what every store with
+// files of its own shares: the value-file folders, the files its records'
+// paths name (in a program folder copied or moved too), the records kept
+// while their files cannot be read, and the reporting of value-file problems.
 //
 // Record text: name, rows, columns, value type, channels, big flag, then the
 // values of a small matrix (channel by channel, each row by row) or the path
@@ -32,25 +33,41 @@ QString GetStoreFolder(const QString& folderName);
 // "<program folder>MatrixStore/<name>.mdat".
 QString GetMatrixValueFilePath(const QString& name);
 
-// The file of the store folder (ending in '/') that a path taken from a
-// store's index file names; every store reads its records' paths through this.
-// A record names a file directly inside the store folder: the path written
-// there (whether the file is there or not), or a bare file name. An absolute
-// path of another folder that no longer exists, written where the program
-// folder was before it moved ('/' or '\\' separators, a drive letter), gives
-// the file of the same name in this store folder when that file is there.
-// Anything else is refused, so that no record makes a store read or write
-// outside its folder: an empty path, one that ends in a separator or names a
-// folder, climbs with "..", is relative with folders, names something that is
-// there outside the store, or a file gone that this store does not hold. A
-// refused path gives an empty text, and the reason, naming the recorded path,
-// in `refusal`.
+// The file that a path taken from a store's index file names, for the store
+// folder `storeFolder` (ending in '/'); every store reads its records' paths
+// through this. A path written in the store folder (whether the file is there
+// or not) or a bare file name gives the store's file of that name. An absolute
+// path of another folder ('/' or '\\' separators, a drive letter: where the
+// program folder was copied or moved from) gives the store's own file of that
+// name when the store holds one, whether the recorded file is there or not,
+// so that a copy never reads what another folder holds; only when the store
+// has none is it the recorded file (a path of this system), which the caller
+// reads and its next save brings into the store (IsValueFileOutsideStore).
+// Refused, so that no record makes a store read or write anything but files:
+// an empty path, one that ends in a separator or names a folder or something
+// else than a regular file, climbs with "..", is relative with folders, or is
+// of another system with no file of its name in the store. A refused path
+// gives an empty text, and the reason, naming the recorded path, in
+// `refusal`. While an index is read, the path's file name, refused or not,
+// and the file given are noted for the leftover rule (NoteNewDataRecordedFile).
 QString ResolveValueFilePath(const QString& recordedPath, const QString& storeFolder, QString* refusal);
+// Whether a file ResolveValueFilePath gave lies outside the store folder: read
+// where the program folder was copied from, its item is to be saved into the
+// store (marked modified).
+bool IsValueFileOutsideStore(const QString& path, const QString& storeFolder);
+
+// The record of an item whose values could not be read (CUnreadStoreRecord),
+// while the item is unchanged: its name and the fields as they were read, its
+// files kept (KeepNewDataValueFile). True with `record` then. A changed item
+// gives false: it is saved as any other, and once that save commits the
+// record as read is forgotten. Every store's record text asks this first.
+bool KeepUnreadRecord(const INewData& item, const CUnreadStoreRecord& unread, QString& record);
 
 // The record text (type 2) of a matrix item. A big matrix names its value
 // file: during a family save, a clean item whose file is whole keeps it, any
 // other gets a new file of the save ("<name>.<n>.mdat"), written completely
-// before the record is returned. A matrix the format cannot hold (more than 4
+// before the record is returned; an unchanged one whose file could not be
+// read gives the record as it was (KeepUnreadRecord). A matrix the format cannot hold (more than 4
 // channels, more than two dimensions) gives its header only and is reported.
 // A name that cannot name a file, or a file another item of the save claimed,
 // fails the record (FailNewDataRecord: left out, item dirty, named); a value
@@ -58,11 +75,19 @@ QString ResolveValueFilePath(const QString& recordedPath, const QString& storeFo
 QString MakeMatrixRecordText(const INewDataMatrix& item);
 
 // The matrix of a matrix record (the fields from the creator index on: name,
-// rows, columns, value type, channels, big flag, values or value file). What
+// rows, columns, value type, channels, big flag, values or value file) into
+// the item, which notes the value file a big matrix's record names. What
 // cannot be restored is reported to the matrix store's report; false (and the
-// matrix empty) when nothing of it can. Missing values of a small matrix are 0.
-// The value file a big matrix's record names goes to `valueFile`.
-bool ReadMatrixRecord(const QStringList& fields, cv::Mat& matrix, QString* valueFile = nullptr);
+// matrix empty) for a damaged record. Missing values of a small matrix are 0.
+// A big matrix whose value file cannot be read (missing, short, unreadable,
+// or a path refused) keeps its size: zeros, after what a short file holds (an
+// empty matrix when zeros would take more than MatrixZeroFillByteLimit); its
+// record stays while the item is unchanged (CUnreadStoreRecord) unless the
+// path was refused. Values read outside the store mark the item modified.
+bool ReadMatrixRecord(const QStringList& fields, INewDataMatrix& item);
+
+// Most bytes of zeros a big matrix is given while its value file cannot be read.
+inline constexpr qint64 MatrixZeroFillByteLimit = qint64(1) << 30;
 
 // Where a record names its item's values. During a family save: the item's
 // current file when the item is clean and that file holds `bytes` (claimed for

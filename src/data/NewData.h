@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <mutex>
 #include <vector>
 
@@ -168,6 +169,38 @@ protected:
     T m_value;
 };
 
+// Store bookkeeping of an item whose values could not be read from the files
+// its record names (a file missing, cut short or unreadable): the record's
+// fields after the name as they were read, and those files. While the item is
+// unchanged, saves write that record again (KeepUnreadRecord, MatrixStore.h),
+// so that a file put back brings the values back at the next start. Not part
+// of the value: copies and clones never take it.
+class CUnreadStoreRecord
+{
+public:
+    bool IsNoted() const { return m_bNoted; }
+    const QString& GetFields() const { return m_strFields; }
+    const QStringList& GetFiles() const { return m_files; }
+    void Note(const QStringList& fields, const QStringList& files) const
+    {
+        m_strFields = fields.join(u'\t');
+        m_files = files;
+        m_files.removeAll(QString());
+        m_bNoted = true;
+    }
+    void Clear() const
+    {
+        m_strFields.clear();
+        m_files.clear();
+        m_bNoted = false;
+    }
+
+private:
+    mutable QString m_strFields;
+    mutable QStringList m_files;
+    mutable bool m_bNoted = false;
+};
+
 // The bare matrix item COpenCVData<cv::Mat, 21, 0> shares the pixel buffer
 // when copied. Matrix items: copying gives the target its own copy of the elements, and an
 // empty matrix makes an empty item.
@@ -188,9 +221,11 @@ public:
     // clones never take it, so no two items share a file.
     const QString& GetValueFile() const { return m_strValueFile; }
     void NoteValueFile(const QString& path) const { m_strValueFile = path; }
+    const CUnreadStoreRecord& GetUnreadRecord() const { return m_unread; }
 
 private:
     mutable QString m_strValueFile;
+    CUnreadStoreRecord m_unread;
 };
 
 // Matrix data (sub-kind 1): what the user creates, imports and stores.

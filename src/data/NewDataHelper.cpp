@@ -103,6 +103,7 @@ int INewDataHelper::OpenDataFile(const QString& path)
     m_groupFrames.clear();
     m_skipped.clear();
     m_valueFiles.clear();
+    m_keptValueFiles.clear();
     m_writtenValueFiles.clear();
     m_freshFiles.clear();
     m_committedActions.clear();
@@ -167,8 +168,10 @@ thread_local INewDataHelper* t_saving = nullptr;
 thread_local QString* t_recordFailure = nullptr;
 thread_local QString* t_saveFailure = nullptr;
 thread_local bool* t_recordKeepsDirty = nullptr;
-// The family whose index is being read on this thread.
+// The family whose index is being read on this thread: the files its records
+// name, and their file names.
 thread_local QSet<QString>* t_readValueFiles = nullptr;
+thread_local QSet<QString>* t_recordedFileNames = nullptr;
 // The value files the record being built claimed.
 thread_local QStringList* t_recordClaims = nullptr;
 
@@ -212,7 +215,7 @@ bool MakeNewDataValueFilePath(const QString& name, QString& path)
             helper->m_nValueFileCounter = 0;
         path = stem + QString::number(++helper->m_nValueFileCounter) + extension;
     } while (QFileInfo::exists(path) || helper->m_committedValueFiles.contains(path) ||
-             helper->m_valueFiles.contains(path));
+             helper->m_valueFiles.contains(path) || helper->m_keptValueFiles.contains(path));
     ClaimForRecord(helper->m_valueFiles, path);
     return true;
 }
@@ -247,6 +250,12 @@ bool ClaimNewDataValueFile(const QString& path)
     return true;
 }
 
+void KeepNewDataValueFile(const QString& path)
+{
+    if (t_saving && !path.isEmpty())
+        t_saving->m_keptValueFiles.insert(path);
+}
+
 bool IsNewDataStoreValueFile(const QString& path)
 {
     if (!t_saving || t_saving->GetValueFileFolder().isEmpty())
@@ -265,6 +274,15 @@ void NoteNewDataValueFileRead(const QString& path)
 {
     if (t_readValueFiles && !path.isEmpty())
         t_readValueFiles->insert(path);
+    NoteNewDataRecordedFile(path);
+}
+
+void NoteNewDataRecordedFile(const QString& recordedPath)
+{
+    static const QRegularExpression separators(QStringLiteral("[/\\\\]"));
+    const QString fileName = recordedPath.section(separators, -1);
+    if (t_recordedFileNames && !fileName.isEmpty())
+        t_recordedFileNames->insert(fileName);
 }
 
 int INewDataHelper::WriteNewDataRecord(INewDataCreate* creator, INewData* item)
@@ -388,10 +406,10 @@ int INewDataHelper::CloseDataFile()
                 committed();
             QStringList superseded;
             for (const QString& path : std::as_const(m_committedValueFiles)) {
-                if (!m_valueFiles.contains(path))
+                if (!m_valueFiles.contains(path) && !m_keptValueFiles.contains(path))
                     superseded << path;
             }
-            m_committedValueFiles = m_valueFiles;
+            m_committedValueFiles = m_valueFiles + m_keptValueFiles;
             // In the background: freeing their space is nobody's wait.
             QStringList ours;
             for (const QString& path : std::as_const(superseded))
@@ -418,6 +436,7 @@ int INewDataHelper::CloseDataFile()
     m_groupFrames.clear();
     m_skipped.clear();
     m_valueFiles.clear();
+    m_keptValueFiles.clear();
     m_writtenValueFiles.clear();
     m_freshFiles.clear();
     m_committedActions.clear();
@@ -440,6 +459,7 @@ int INewDataHelper::ReadDataFile(const QString& path)
     m_renamed.clear();
     m_oddNames.clear();
     m_committedValueFiles.clear();
+    m_recordedFileNames.clear();
     const bool existed = QFileInfo(path).isFile();
 
     QFile file(path);
@@ -475,6 +495,7 @@ int INewDataHelper::ReadDataFile(const QString& path)
     };
 
     t_readValueFiles = &m_committedValueFiles;
+    t_recordedFileNames = &m_recordedFileNames;
     for (;;) {
         char piece[ReadPieceBytes];
         const qint64 got = file.read(piece, ReadPieceBytes);
@@ -526,6 +547,7 @@ int INewDataHelper::ReadDataFile(const QString& path)
     }
 
     t_readValueFiles = nullptr;
+    t_recordedFileNames = nullptr;
     if (readFailed) {
         SendRunningInfo(RUNNING_INFO_ERROR, QStringLiteral("INewDataHelper::ReadDataFile"),
                         LoadFailedText(path) + u'\n' + file.errorString());
@@ -581,17 +603,15 @@ void INewDataHelper::RemoveUnnamedValueFiles(const QString& indexPath)
         const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
         for (const QFileInfo& entry : entries) {
             const QString file = entry.absoluteFilePath();
-            if (ours(entry.fileName()) && !m_committedValueFiles.contains(file) && QFile::remove(file))
+            if (ours(entry.fileName()) && !m_recordedFileNames.contains(entry.fileName()) && QFile::remove(file))
                 removed << file;
         }
     };
     const QString folder = GetValueFileFolder();
     if (!folder.isEmpty() && !extension.isEmpty()) {
-        // The committed index names its files by the store folder it had.
-        QSet<QString> named;
-        for (const QString& path : std::as_const(m_committedValueFiles))
-            named.insert(QFileInfo(path).absoluteFilePath());
-        m_committedValueFiles.unite(named);
+        // A file goes only when no record names it by its name, whatever
+        // folder the record gives: the one the program folder was copied or
+        // moved from, or a path refused or not read.
         sweep(folder, [&](const QString& name) {
             return name.endsWith(extension) ||
                    (name.contains(extension + u'.') && temporary.match(name).hasMatch());

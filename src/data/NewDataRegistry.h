@@ -66,9 +66,18 @@ bool IsNewDataStoreValueFile(const QString& path);
 // committed (the item takes the file as its own then); dropped when the save
 // fails.
 void OnNewDataValueFileCommitted(std::function<void()> committed);
+// The record keeps naming a file whose values its item could not read (a
+// file missing, cut short or unreadable, to be put back): the file stays in
+// place and no new file of the save takes its name, but it is not claimed, so
+// that another record may claim it. Nothing outside a save.
+void KeepNewDataValueFile(const QString& path);
 // Called while a record is read: the value file it names (after the fallback
 // to the store folder), which the committed index keeps.
 void NoteNewDataValueFileRead(const QString& path);
+// Called while a record is read, for every path it holds, whether the path is
+// refused, the file read or not: a file of the store of that name (whatever
+// folder the path gives, '/' or '\\' separated) is never removed as left over.
+void NoteNewDataRecordedFile(const QString& recordedPath);
 
 class CAtomicFileWriter;
 class CFreshFileWriter;
@@ -251,12 +260,17 @@ private:
     QStringList m_writtenValueFiles;
     std::vector<std::unique_ptr<CFreshFileWriter>> m_freshFiles;
     std::vector<std::function<void()>> m_committedActions;
+    // Files the records of the save keep naming without claiming them.
+    QSet<QString> m_keptValueFiles;
     // The value files the last committed or loaded index names.
     QSet<QString> m_committedValueFiles;
+    // The file names the records of the loaded index give (the leftover rule).
+    QSet<QString> m_recordedFileNames;
     int m_nValueFileCounter = 0;
     // The record builders reach the save in progress through these.
     friend bool MakeNewDataValueFilePath(const QString& name, QString& path);
     friend bool ClaimNewDataValueFile(const QString& path);
+    friend void KeepNewDataValueFile(const QString& path);
 // Whether `path` lies in the value-file folder of the family being saved: a
 // record keeps only a file of this program folder's store, so that a program
 // folder never goes on reading another one's files. True outside a save.

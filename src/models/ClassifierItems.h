@@ -57,10 +57,13 @@ public:
     // The same for the file of the pending parameters.
     const QString& GetParametersFile() const { return m_strParametersFile; }
     void NoteParametersFile(const QString& path) const { m_strParametersFile = path; }
+    // The record as read while its files could not be (ClassifierStore.h).
+    const CUnreadStoreRecord& GetUnreadRecord() const { return m_unread; }
 
 private:
     mutable QString m_strModelFile;
     mutable QString m_strParametersFile;
+    CUnreadStoreRecord m_unread;
 };
 
 // The pending parameters of a classifier item: null when none. A pending

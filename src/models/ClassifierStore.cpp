@@ -202,6 +202,8 @@ QString ParametersFileOf(const INewData& item, const cv::ml::StatModel& pending,
 QString MakeClassifierRecordText(const INewData& item, const cv::ml::StatModel* model,
                                  const cv::ml::StatModel* pending, const CClassifierModelFile& file)
 {
+    if (QString kept; KeepUnreadRecord(item, file.GetUnreadRecord(), kept))
+        return kept;
     QString record = ModelRecordText(item, model, file);
     // A field older records lack: read as none.
     if (pending && model && model->isTrained()) {
@@ -222,22 +224,33 @@ INewData* RestoreClassifierItem(int subKind, const QStringList& fields, bool& re
         return nullptr;
     }
     item->SetName(fields.value(1));
+    const SStoreTexts& texts = StoreTexts[subKind];
+    const QString store = GetStoreFolder(ClassifierStoreFolderName);
+    // A file that cannot be read keeps the record as it is until the item
+    // changes; a path refused or none marks it modified, so that no save
+    // names that path again. Files read outside the store go into it.
+    bool unread = false;
+    bool outside = false;
+    const auto failed = [&](const QString& recorded, const QString& path, const QString& error) {
+        Report(texts.restore, path.isEmpty() ? recorded : path, texts.restoreSource, error);
+        if (path.isEmpty())
+            item->SetDirtyFlag(1);
+        else
+            unread = true;
+    };
     const QString recorded = fields.value(2);
     cv::Ptr<cv::ml::StatModel> model;
     QString error;
-    const QString path = recorded.isEmpty()
-                             ? QString()
-                             : ResolveValueFilePath(recorded, GetStoreFolder(ClassifierStoreFolderName), &error);
-    NoteNewDataValueFileRead(path);
+    const QString path = recorded.isEmpty() ? QString() : ResolveValueFilePath(recorded, store, &error);
     if (!path.isEmpty())
         restored = ReadClassifierModelFile(subKind, path, model, error);
     else if (recorded.isEmpty())
         error = QStringLiteral("The record of \"%1\" names no model file.").arg(item->GetName());
-    if (!restored) {
-        const SStoreTexts& texts = StoreTexts[subKind];
-        Report(texts.restore, path.isEmpty() ? recorded : path, texts.restoreSource, error);
+    if (restored) {
+        outside = IsValueFileOutsideStore(path, store);
+    } else {
+        failed(recorded, path, error);
         model = CreateClassifierModel(subKind);
-        item->SetDirtyFlag(1);
     }
     // A file that could not be read stays the item's until a trained model replaces it.
     if (QFileInfo(path).isFile())
@@ -249,18 +262,18 @@ INewData* RestoreClassifierItem(int subKind, const QStringList& fields, bool& re
     QString parametersPath;
     if (!recordedParameters.isEmpty()) {
         error.clear();
-        parametersPath =
-            ResolveValueFilePath(recordedParameters, GetStoreFolder(ClassifierStoreFolderName), &error);
-        NoteNewDataValueFileRead(parametersPath);
+        parametersPath = ResolveValueFilePath(recordedParameters, store, &error);
         if (!parametersPath.isEmpty() && ReadClassifierParametersFile(subKind, parametersPath, pending, error)) {
             file->NoteParametersFile(parametersPath);
+            outside = outside || IsValueFileOutsideStore(parametersPath, store);
         } else {
-            const SStoreTexts& texts = StoreTexts[subKind];
-            Report(texts.restore, parametersPath.isEmpty() ? recordedParameters : parametersPath,
-                   texts.restoreSource, error);
-            item->SetDirtyFlag(1);
+            failed(recordedParameters, parametersPath, error);
         }
     }
+    if (unread)
+        file->GetUnreadRecord().Note(fields.mid(2), {path, parametersPath});
+    else if (outside)
+        item->SetDirtyFlag(1);
     SetStatModelOfNewData(item, pending && !model->isTrained() ? pending : model);
     if (pending && model->isTrained())
         SetPendingParametersOfNewData(item, pending);

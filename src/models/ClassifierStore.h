@@ -56,7 +56,8 @@ public:
 // cannot name a file, is reported (the sub-kind's "Save ... classfifier file"
 // message and an Error record); the record then names the file the item had
 // and the item stays dirty. A file that cannot be made or written fails the
-// family save.
+// family save. An unchanged item whose files could not be read at its restore
+// gives the record as it was read (KeepUnreadRecord).
 QString MakeClassifierRecordText(const INewData& item, const cv::ml::StatModel* model,
                                  const cv::ml::StatModel* pending, const CClassifierModelFile& file);
 
@@ -66,10 +67,14 @@ QString MakeClassifierRecordText(const INewData& item, const cv::ml::StatModel* 
 // the pending parameters, taken the same way).
 // When the file cannot be read as a trained model of the sub-kind, the
 // sub-kind's "Restore ... classfifier file" message and an Error record report
-// it and the item gets a new model and is marked dirty; `restored` is false
-// then. A file that is there stays the item's, so that nothing is lost. A
-// parameters file that cannot be read is reported the same way and the item,
-// marked dirty, has no pending parameters; one that is read gives a trained
-// model its pending parameters, and an untrained one its parameters. Null
-// for another sub-kind.
+// it and the item gets a new model; `restored` is false then. A parameters
+// file that cannot be read is reported the same way and the item has no
+// pending parameters; one that is read gives a trained model its pending
+// parameters, and an untrained one its parameters. A file that cannot be
+// read (missing, damaged, of another model) leaves the item unmodified and
+// its record as it was until the item changes (CUnreadStoreRecord), so that
+// nothing is lost and a file put back is read at the next start; a path
+// refused or none marks the item modified (no save names it again). Files
+// read outside the store mark it modified too: the next save brings them
+// into the store. Null for another sub-kind.
 INewData* RestoreClassifierItem(int subKind, const QStringList& fields, bool& restored);

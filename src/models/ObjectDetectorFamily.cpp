@@ -3,11 +3,15 @@
 
 #include "models/ObjectDetectorFamily.h"
 
+#include "common/TextHelpers.h"
+#include "cvfile/GuardedFileStorage.h"
+#include "data/NewDataRegistry.h"
 #include "data/SharedNames.h"
 #include "models/ModelFamilies.h"
 #include "models/ObjectDetectorItems.h"
 #include "platform/DialogService.h"
 #include "platform/RunningInfo.h"
+#include "platform/TextFile.h"
 
 #include <QFileInfo>
 
@@ -27,6 +31,44 @@ QString CascadeRestoreFailedText(const QString& path)
 QString DpmRestoreFailedText(const QString& files)
 {
     return QStringLiteral("Restore DPM object detector from files:\n\t%1 \tfailed!").arg(files);
+}
+
+// A store copy read where the program folder was copied from, written into a
+// new file of the family save in this store; the path the record names.
+QString TakeCopyIntoStore(const CNewDataObjectDetectorCascade& item, const QString& source)
+{
+    const QString& name = item.GetName();
+    QByteArray bytes;
+    QString error;
+    QString path;
+    if (!CanNameValueFile(name))
+        error = ValueFileNameText(name);
+    else if (ReadBinaryFile(source, bytes, &error, qint64(SFileStorageLimits().maxBytes)) &&
+             !MakeNewDataValueFilePath(name, path))
+        error = QStringLiteral("No file of the save can be named for \"%1\".").arg(name);
+    const QString text = QStringLiteral("Save cascade object detector store copy:\n\t%1 \tfailed!").arg(source);
+    const QString sourceName = QStringLiteral("CNewDataObjectDetectorCascade::GetNewDataText");
+    if (!error.isEmpty()) {
+        // The record goes on naming it; the next save tries again.
+        GetObjectDetectorStoreReport().Report(sourceName, text, error);
+        KeepNewDataRecordDirty();
+        return source;
+    }
+    CFreshFileWriter* writer = nullptr;
+    if (CreateDirectoryTree(path) < 0)
+        error = QStringLiteral("Cannot create the folder of \"%1\".").arg(path);
+    else
+        writer = OpenNewDataValueFile(path, &error);
+    if (!writer || !writer->write(bytes.constData(), bytes.size())) {
+        if (writer)
+            error = writer->errorString();
+        GetObjectDetectorStoreReport().Report(sourceName, text, error);
+        FailNewDataSave(error);
+        return path;
+    }
+    // The item is the tree's, saved through a const view.
+    OnNewDataValueFileCommitted([&item, path] { const_cast<CNewDataObjectDetectorCascade&>(item).NoteStoreFile(path); });
+    return path;
 }
 
 // The model files as the record keeps them: the names joined with ",".
@@ -70,6 +112,25 @@ CStoreProblemReport& GetObjectDetectorStoreReport()
 {
     static CStoreProblemReport report;
     return report;
+}
+
+QString MakeCascadeRecordText(const CNewDataObjectDetectorCascade& item)
+{
+    if (QString kept; KeepUnreadRecord(item, item.GetUnreadRecord(), kept))
+        return kept;
+    QString store = item.GetStoreFile();
+    if (store.isEmpty()) {
+        // No cascade of the store.
+    } else if (IsValueFileOutsideStore(store, GetObjectDetectorStoreFolder())) {
+        // Read where the program folder was copied from; nothing is made there.
+        if (IsBuildingNewDataRecord())
+            store = TakeCopyIntoStore(item, store);
+    } else {
+        CreateDirectoryTree(store);
+        if (!ClaimNewDataValueFile(store))
+            FailNewDataRecord(SharedValueFileText(store));
+    }
+    return item.GetName() + u'\t' + store;
 }
 
 INewDataHelper* INewDataCreateObjectDetector::GetNewDataHelper()
@@ -116,27 +177,35 @@ int CNewDataCreateObjectDetectorCascade::RestoreNewData(const QStringList& field
     // An empty path is an item that never held a cascade; any other names a
     // file of the store (the program folder may have moved since).
     QString refusal;
-    const QString path = recorded.isEmpty() ? QString()
-                                            : ResolveValueFilePath(recorded, GetObjectDetectorStoreFolder(), &refusal);
+    const QString store = GetObjectDetectorStoreFolder();
+    const QString path = recorded.isEmpty() ? QString() : ResolveValueFilePath(recorded, store, &refusal);
     if (!refusal.isEmpty()) {
         // Not the item's copy: it comes back empty and no save names that path again.
         GetObjectDetectorStoreReport().Report(QStringLiteral("CNewDataCreateObjectDetectorCascade::RestoreNewData"),
                                               CascadeRestoreFailedText(recorded), refusal);
     } else if (!path.isEmpty()) {
-        NoteNewDataValueFileRead(path);
-        // The item keeps naming its copy even when it cannot be read now, so
-        // that a save does not drop it.
-        item->NoteStoreFile(path);
+        const bool outside = IsValueFileOutsideStore(path, store);
         cv::CascadeClassifier classifier;
         QString error;
+        bool loaded = false;
         if (!QFileInfo::exists(path)) {
             // A copy that is gone leaves the item empty, as one never loaded.
         } else if (LoadCascadeFile(path, classifier, error)) {
             *item->GetValue() = classifier;
+            loaded = true;
         } else {
             GetObjectDetectorStoreReport().Report(QStringLiteral("CNewDataCreateObjectDetectorCascade::RestoreNewData"),
                                                   CascadeRestoreFailedText(path), error);
         }
+        // The item keeps naming its copy even when it cannot be read now, so
+        // that a file put back brings the cascade back; one read outside the
+        // store goes into it at the next save.
+        if (loaded || !outside)
+            item->NoteStoreFile(path);
+        if (!loaded)
+            item->GetUnreadRecord().Note(fields.mid(2), {path});
+        else if (outside)
+            item->SetDirtyFlag(1);
     }
     return CommitRestoredNewData(NewDataKindObjectDetector, item);
 }
@@ -210,6 +279,10 @@ int CNewDataCreateObjectDetectorDPM::RestoreNewData(const QStringList& fields)
     auto* item = new CNewDataObjectDetectorDPM();
     item->SetName(fields.value(1));
     const QString files = fields.value(2);
+    std::vector<std::string> names;
+    SplitTextByComma(names, files);
+    for (const std::string& name : names)
+        NoteNewDataRecordedFile(QString::fromStdString(name));
     item->SetFileNames(files);
     cv::Ptr<cv::dpm::DPMDetector> detector;
     QString error;

@@ -25,6 +25,16 @@ public:
 // What restoring detector items met: one message box per family load.
 CStoreProblemReport& GetObjectDetectorStoreReport();
 
+class CNewDataObjectDetectorCascade;
+// The record text of a cascade item: "name\t<store copy>", the path empty
+// while the item holds no cascade of the store. The copy is the one file of
+// the store that is the item's (claimed). A copy read where the program folder
+// was copied from goes into a new file of the family save in this store; one
+// that cannot be read then is reported, and the record keeps naming it with
+// the item modified. While the item's copy could not be read at its restore
+// and the item is unchanged, the record is the one read (KeepUnreadRecord).
+QString MakeCascadeRecordText(const CNewDataObjectDetectorCascade& item);
+
 class INewDataCreateObjectDetector : public INewDataCreate
 {
 public:
@@ -40,7 +50,9 @@ public:
                       int valueType, int rows, int columns, INewDataChangeListener* callback) override;
     // Fields: index, name, store copy. A missing or empty store copy gives an
     // empty classifier; a copy that cannot be loaded, or a path that names no
-    // file of the store (ResolveValueFilePath), as well, reported.
+    // file of the store (ResolveValueFilePath), as well, reported. A copy
+    // missing or unreadable keeps the record until the item changes; a copy
+    // read outside the store marks the item modified (the next save takes it in).
     int RestoreNewData(const QStringList& fields) override;
     int OnParametersCollectNotify(int ok, const std::vector<CNamedValue>& values) override;
 };
@@ -54,6 +66,8 @@ public:
                       int valueType, int rows, int columns, INewDataChangeListener* callback) override;
     // Fields: index, name, model files, class names. Files the detector cannot
     // be made from again give an empty detector that keeps the files, reported.
+    // The model files are the user's, wherever they are; one of the store's
+    // name is never removed as left over.
     int RestoreNewData(const QStringList& fields) override;
     // A detector that cannot be made ends the dialog as cancelled: a new item
     // is not made, an edited one keeps its detector.

@@ -8,6 +8,7 @@
 #include "data/SharedNames.h"
 #include "models/CascadeCheck.h"
 #include "models/DpmModelCheck.h"
+#include "models/ObjectDetectorFamily.h"
 #include "platform/TextFile.h"
 
 #include <QDir>
@@ -112,18 +113,9 @@ QString CNewDataObjectDetectorCascade::GetNewDataText(QString& out, int type) co
     case NewDataTextDisplay:
         out = FormatNewDataText(IsCascadeEmpty() ? "%s(%s empty!)" : "%s(%s)", name.constData(), typeName.constData());
         break;
-    case NewDataTextRecord: {
-        // The record names the store copy of the cascade the item holds, the
-        // one file of the store that is this item's.
-        const QString store = GetStoreFile();
-        if (!store.isEmpty()) {
-            CreateDirectoryTree(store);
-            if (!ClaimNewDataValueFile(store))
-                FailNewDataRecord(SharedValueFileText(store));
-        }
-        out = FormatNewDataText("%s\t%s", name.constData(), store.toUtf8().constData());
+    case NewDataTextRecord:
+        out = MakeCascadeRecordText(*this);
         break;
-    }
     case NewDataTextInformation: {
         std::lock_guard lock(ObjectDetectorValueLock());
         if (!m_value || m_value->empty()) {

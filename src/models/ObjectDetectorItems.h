@@ -60,9 +60,12 @@ public:
     // a worker notes it while the user-interface thread may save the item.
     QString GetStoreFile() const;
     void NoteStoreFile(const QString& path);
+    // The record as read while its copy could not be (MakeCascadeRecordText).
+    const CUnreadStoreRecord& GetUnreadRecord() const { return m_unread; }
 
 private:
     QString m_strStoreFile;
+    CUnreadStoreRecord m_unread;
 };
 
 // A DPM detector item: the detector and the model files it was made from, as

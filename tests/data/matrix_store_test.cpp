@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <clocale>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace {
 
@@ -331,33 +332,108 @@ TEST_F(MatrixStoreTest, DamagedRecordsAreReportedOnceAndTheRestLoads)
     EXPECT_TRUE(dialogs.messages()[0].text.contains("6 more problem(s)"));
 }
 
-TEST_F(MatrixStoreTest, TruncatedOrMissingValueFilesAreReportedNotAllocated)
+// A value file missing or cut short keeps its matrix: zeros after what the
+// file holds, or empty where zeros would take too much memory (nothing of a
+// damaged size is allocated). The records and the files stay through a save,
+// so that a whole file put back brings the values back.
+TEST_F(MatrixStoreTest, TruncatedOrMissingValueFilesKeepTheirItemsAndRecords)
 {
     const QString store = GetModuleDirectory() + "MatrixStore/";
     ASSERT_TRUE(WriteBytes(store + "cut.mdat", QByteArray(100, '\1')));
+    ASSERT_TRUE(WriteBytes(store + "short.mdat", QByteArray(100, '\1')));
     ASSERT_TRUE(WriteBytes(store + "long.mdat", QByteArray(40 * 40 + 3, '\2')));
     ASSERT_TRUE(WriteBytes(store + "wrap.mdat", QByteArray()));
-    WriteIndex({
-        // 8 GB announced, 100 bytes there: refused before any allocation.
+    const QStringList records = {
+        // 8 GB announced, 100 bytes there.
         QStringLiteral("cut\t16384\t16384\t5\t4\t1\t%1cut.mdat").arg(store),
         // 2^64 bytes announced: the product wraps to 0, which an empty file would match.
         QStringLiteral("wrap\t1073741824\t536870912\t5\t4\t1\t%1wrap.mdat").arg(store),
         QStringLiteral("gone\t40\t40\t8\t1\t1\t%1gone.mdat").arg(store),
+        QStringLiteral("short\t40\t40\t8\t1\t1\t%1short.mdat").arg(store),
         // A longer file is read and the surplus reported.
         QStringLiteral("long\t40\t40\t8\t1\t1\t%1long.mdat").arg(store),
-    });
+    };
+    WriteIndex(records);
     FakeWorkspaceHost loaded;
     ASSERT_EQ(loaded.LoadFamily(21, dataFolder), 0);
     const auto items = Matrices(loaded);
-    ASSERT_EQ(items.size(), 1u);
-    EXPECT_EQ(items[0]->GetName(), "long");
-    EXPECT_TRUE(SameStoredMatrix(items[0]->GetValue(), cv::Mat(40, 40, CV_8U, cv::Scalar(2))));
-    ASSERT_EQ(info.records.size(), 4u);
-    EXPECT_TRUE(info.records[0].m_strContent.contains("truncated"));
-    EXPECT_TRUE(info.records[1].m_strContent.contains("truncated"));
-    EXPECT_TRUE(info.records[2].m_strContent.contains("does not exist"));
-    EXPECT_TRUE(info.records[3].m_strContent.contains("the rest is ignored"));
+    ASSERT_EQ(items.size(), 5u);
+    EXPECT_TRUE(items[0]->GetValue().empty());
+    EXPECT_TRUE(items[1]->GetValue().empty());
+    EXPECT_TRUE(SameStoredMatrix(items[2]->GetValue(), cv::Mat(40, 40, CV_8U, cv::Scalar(0))));
+    cv::Mat shortValues(40, 40, CV_8U, cv::Scalar(0));
+    shortValues.reshape(1, 1).colRange(0, 100).setTo(1);
+    EXPECT_TRUE(SameStoredMatrix(items[3]->GetValue(), shortValues));
+    EXPECT_TRUE(SameStoredMatrix(items[4]->GetValue(), cv::Mat(40, 40, CV_8U, cv::Scalar(2))));
+    for (const CNewDataMatrixData* item : items)
+        EXPECT_EQ(item->GetDirtyFlag(), 0);
+    ASSERT_EQ(info.records.size(), 5u);
+    const char* reported[] = {"truncated", "truncated", "does not exist", "truncated", "the rest is ignored"};
+    for (size_t i = 0; i < std::size(reported); ++i)
+        EXPECT_TRUE(info.records[i].m_strContent.contains(QString::fromLatin1(reported[i])))
+            << info.records[i].m_strContent.toStdString();
+    EXPECT_TRUE(info.records[0].m_strContent.contains("kept empty")) << info.records[0].m_strContent.toStdString();
+    EXPECT_TRUE(info.records[3].m_strContent.contains("keeps the 100 bytes")) << info.records[3].m_strContent.toStdString();
     EXPECT_EQ(dialogs.messages().size(), 1u);
+
+    // Saved, the records that were not read stay as they were, and so do their files.
+    ASSERT_EQ(loaded.SaveFamily(21, dataFolder), 0);
+    QString index;
+    ASSERT_TRUE(ReadUtf16LeTextFile(IndexFile(), index));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(index.contains("0\t" + records[i] + "\r\n")) << records[i].toStdString();
+    for (const char* file : {"cut.mdat", "wrap.mdat", "short.mdat"})
+        EXPECT_TRUE(QFileInfo::exists(store + file)) << file;
+    ASSERT_TRUE(WriteBytes(store + "gone.mdat", QByteArray(40 * 40, '\3')));
+    ASSERT_TRUE(WriteBytes(store + "short.mdat", QByteArray(40 * 40, '\4')));
+    FakeWorkspaceHost again;
+    ASSERT_EQ(again.LoadFamily(21, dataFolder), 0);
+    ASSERT_EQ(Matrices(again).size(), 5u);
+    EXPECT_TRUE(SameStoredMatrix(Matrices(again)[2]->GetValue(), cv::Mat(40, 40, CV_8U, cv::Scalar(3))));
+    EXPECT_TRUE(SameStoredMatrix(Matrices(again)[3]->GetValue(), cv::Mat(40, 40, CV_8U, cv::Scalar(4))));
+}
+
+// A matrix changed after its file could not be read is saved as any other:
+// its record names a new file of its values.
+TEST_F(MatrixStoreTest, AMatrixChangedSinceItsFileWasMissingIsSavedAnew)
+{
+    const QString store = GetModuleDirectory() + "MatrixStore/";
+    WriteIndex({QStringLiteral("gone\t40\t40\t8\t1\t1\t%1gone.mdat").arg(store)});
+    FakeWorkspaceHost loaded;
+    ASSERT_EQ(loaded.LoadFamily(21, dataFolder), 0);
+    ASSERT_EQ(Matrices(loaded).size(), 1u);
+    CNewDataMatrixData* gone = Matrices(loaded)[0];
+    gone->GetValue().setTo(6);
+    gone->SetDirtyFlag(1);
+    ASSERT_EQ(loaded.SaveFamily(21, dataFolder), 0);
+    EXPECT_NE(gone->GetValueFile(), store + "gone.mdat");
+    EXPECT_TRUE(RecordOf(*gone).endsWith(gone->GetValueFile()));
+    // And again, unchanged: the new file stays its own.
+    ASSERT_EQ(loaded.SaveFamily(21, dataFolder), 0);
+    FakeWorkspaceHost again;
+    ASSERT_EQ(again.LoadFamily(21, dataFolder), 0);
+    ASSERT_EQ(Matrices(again).size(), 1u);
+    EXPECT_TRUE(SameStoredMatrix(Matrices(again)[0]->GetValue(), cv::Mat(40, 40, CV_8U, cv::Scalar(6))));
+}
+
+// The leftover rule goes by file name: a file of the store that a record
+// names, whatever folder the record gives and whether its path is refused or
+// the record proves damaged, stays; only a file no record names goes.
+TEST_F(MatrixStoreTest, AFileAnyRecordNamesIsNeverLeftOver)
+{
+    const QString store = GetModuleDirectory() + "MatrixStore/";
+    for (const char* file : {"climbs.mdat", "relative.mdat", "damaged.mdat", "nobody.mdat"})
+        ASSERT_TRUE(WriteBytes(store + file, QByteArray(1600, '\1')));
+    WriteIndex({
+        QStringLiteral("climbs\t40\t40\t8\t1\t1\t%1../MatrixStore/climbs.mdat").arg(store),
+        "relative\t40\t40\t8\t1\t1\tsub/relative.mdat",
+        // CHAR is no matrix value type.
+        QStringLiteral("damaged\t40\t40\t3\t1\t1\t%1damaged.mdat").arg(store),
+    });
+    FakeWorkspaceHost loaded;
+    ASSERT_EQ(loaded.LoadFamily(21, dataFolder), 0);
+    EXPECT_EQ(QDir(store).entryList(QDir::Files, QDir::Name),
+              (QStringList{"climbs.mdat", "damaged.mdat", "relative.mdat"}));
 }
 
 TEST_F(MatrixStoreTest, AMovedProgramFolderFallsBackToItsOwnStore)
@@ -397,9 +473,13 @@ TEST_F(MatrixStoreTest, ARecordNamingNoFileOfTheStoreIsRefusedAndMakesNothing)
                             WriteIndex({"bad\t40\t40\t8\t1\t1\t" + recorded, "kept\t1\t1\t8\t1\t0\t5"});
                             FakeWorkspaceHost loaded;
                             ASSERT_EQ(loaded.LoadFamily(21, dataFolder), 0);
-                            // As for a value file that cannot be read: the record's item is not restored.
-                            ASSERT_EQ(Matrices(loaded).size(), 1u);
-                            EXPECT_EQ(Matrices(loaded)[0]->GetName(), "kept");
+                            // As for a value file that cannot be read: the item is kept, as zeros
+                            // (a record naming no file at all is damaged).
+                            ASSERT_EQ(Matrices(loaded).size(), recorded.isEmpty() ? 1u : 2u);
+                            if (!recorded.isEmpty())
+                                EXPECT_TRUE(SameStoredMatrix(Matrices(loaded)[0]->GetValue(),
+                                                             cv::Mat(40, 40, CV_8U, cv::Scalar(0))));
+                            EXPECT_EQ(Matrices(loaded).back()->GetName(), "kept");
                             EXPECT_EQ(info.ErrorCount(), 1);
                             ASSERT_EQ(loaded.SaveFamily(21, dataFolder), 0);
                         });
@@ -425,7 +505,8 @@ TEST(MatrixStoreSizes, BytesAreCheckedAgainstTheLimitWithoutOverflow)
 }
 
 // The one rule of every store for the paths its index names: a file of the
-// store folder, found by its name there when another program folder wrote it.
+// store folder, found by its name there when another program folder wrote it;
+// that folder's file only when the store holds none of its name.
 TEST(MatrixStorePaths, ARecordedPathNamesAFileOfTheStoreFolderOrIsRefused)
 {
     TempProgramFolder folder;
@@ -434,6 +515,7 @@ TEST(MatrixStorePaths, ARecordedPathNamesAFileOfTheStoreFolderOrIsRefused)
     ASSERT_TRUE(QDir().mkpath(store + "sub"));
     ASSERT_TRUE(WriteBytes(folder.filePath("a.mdat"), "outside"));
     ASSERT_TRUE(WriteBytes(folder.filePath("b.mdat"), "b"));
+    ASSERT_EQ(mkfifo(folder.filePath("pipe.mdat").toLocal8Bit().constData(), 0600), 0);
     const struct {
         QString recorded;
         QString resolved;  // empty: refused
@@ -443,13 +525,17 @@ TEST(MatrixStorePaths, ARecordedPathNamesAFileOfTheStoreFolderOrIsRefused)
         {store + "gone.mdat", store + "gone.mdat"},
         {store + "./a.mdat", store + "a.mdat"},
         {QStringLiteral("a.mdat"), store + "a.mdat"},
-        // Where the program folder was, by either separator: this store's file of that name.
+        // Where the program folder was, by either separator: this store's file of that name,
+        // whether the recorded one is there or not.
         {QStringLiteral("C:\\old\\Store\\a.mdat"), store + "a.mdat"},
         {QStringLiteral("/old/Store/a.mdat"), store + "a.mdat"},
-        {QStringLiteral("/old/Store/gone.mdat"), QString()},
-        // Files outside the store that are there, whatever the store holds.
-        {folder.filePath("a.mdat"), QString()},
-        {folder.filePath("b.mdat"), QString()},
+        {folder.filePath("a.mdat"), store + "a.mdat"},
+        // None of the name in the store: the recorded file, when it is one of this system.
+        {folder.filePath("b.mdat"), folder.filePath("b.mdat")},
+        {QStringLiteral("/old/Store/gone.mdat"), QStringLiteral("/old/Store/gone.mdat")},
+        {QStringLiteral("C:\\old\\Store\\gone.mdat"), QString()},
+        {QStringLiteral("/old\\Store\\gone.mdat"), QString()},
+        {folder.filePath("pipe.mdat"), QString()},
         // Folders, climbing and relative folders.
         {QString(), QString()},
         {store, QString()},

@@ -111,11 +111,12 @@ TEST_F(ClassifierStore, EveryModelTrainedOrNotComesBackAfterARestartInItsGroup)
         EXPECT_TRUE(model->isTrained());
         EXPECT_EQ(cv::norm(Answers(*model), answers[subKind], cv::NORM_INF), 0);
 
-        // An untrained model has no file: it comes back new, reported and modified, in its group.
+        // An untrained model has no file: it comes back new and reported, in its group,
+        // unmodified: its record stays as it was.
         INewData* untrained = loaded.FindNewDataByName(QStringLiteral("u%1").arg(subKind));
         ASSERT_NE(untrained, nullptr);
         EXPECT_EQ(untrained->GetSubKind(), subKind);
-        EXPECT_EQ(untrained->GetDirtyFlag(), 1);
+        EXPECT_EQ(untrained->GetDirtyFlag(), 0);
         EXPECT_FALSE(GetStatModelOfNewData(untrained)->isTrained());
         FakeWorkspaceHost::Node* node = loaded.FindNode(untrained);
         ASSERT_NE(node, nullptr);
@@ -290,16 +291,14 @@ TEST_F(ClassifierStore, MissingForeignAndDamagedModelFilesGiveClearTextsAndLoseN
         SCOPED_TRACE(item->GetName().toStdString());
         const bool good = item->GetName() == QStringLiteral("svm");
         EXPECT_EQ(GetStatModelOfNewData(item)->isTrained(), good);
-        EXPECT_EQ(item->GetDirtyFlag(), good ? 0 : 1);
+        // Unchanged: the failed ones keep their records as they were.
+        EXPECT_EQ(item->GetDirtyFlag(), 0);
     }
     // A damaged index removes nothing; a save keeps the files the failed items
-    // name, and the trained model whose file another record names gets one of its own.
+    // name, the one another record names too (the trained model's own).
     EXPECT_EQ(StoreFiles(), (QStringList{"cut.xml", "matrix.xml", "svm.xml"}));
     ASSERT_EQ(loaded.SaveFamily(NewDataKindStatModel, dataFolder), 0);
-    const QStringList files = StoreFiles();
-    EXPECT_EQ(files.size(), 4) << files.join(u' ').toStdString();
-    for (const char* kept : {"cut.xml", "matrix.xml", "svm.xml"})
-        EXPECT_TRUE(files.contains(QString::fromLatin1(kept))) << kept;
+    EXPECT_EQ(StoreFiles(), (QStringList{"cut.xml", "matrix.xml", "svm.xml"}));
     FakeWorkspaceHost again;
     Restart(again);
     EXPECT_TRUE(GetStatModelOfNewData(again.FindNewDataByName(QStringLiteral("svm")))->isTrained());
@@ -406,7 +405,8 @@ TEST_F(ClassifierStore, PendingParametersComeBackAfterARestartBesideTheTrainedMo
 }
 
 // A parameters file that is not what the program writes is refused with a
-// text, and the item comes back with its trained model only, marked modified.
+// text, and the item comes back with its trained model only; unchanged, it
+// goes on naming the file, so that nothing of it is lost.
 TEST_F(ClassifierStore, DamagedParametersFilesLeaveTheTrainedModelAlone)
 {
     auto svm = cv::ml::SVM::create();
@@ -486,13 +486,18 @@ TEST_F(ClassifierStore, DamagedParametersFilesLeaveTheTrainedModelAlone)
         ASSERT_NE(item, nullptr);
         EXPECT_TRUE(GetStatModelOfNewData(item)->isTrained());
         EXPECT_EQ(GetPendingParametersOfNewData(item), nullptr);
-        EXPECT_EQ(item->GetDirtyFlag(), 1);
+        EXPECT_EQ(item->GetDirtyFlag(), 0);
         const QString path = storeFolder + QString::fromLatin1(rows[i].name) + QStringLiteral(".9.xml");
         EXPECT_EQ(dialogs.messageTexts()[static_cast<int>(i) + 1],
                   QStringLiteral("Restore svm classfifier file:\n\t%1 \tfailed!").arg(path));
         EXPECT_TRUE(info.records[i + 1].m_strContent.contains(QString::fromLatin1(rows[i].reason)))
             << info.records[i + 1].m_strContent.toStdString();
     }
+    // Unchanged, they keep their records through a save, and the files stay.
+    const QStringList files = StoreFiles();
+    ASSERT_EQ(loaded.SaveFamily(NewDataKindStatModel, dataFolder), 0);
+    EXPECT_EQ(ReadBytes(dataFolder + ClassifierIndexFileName), Utf16Le(index));
+    EXPECT_EQ(StoreFiles(), files);
 }
 
 // A model file is a file of the store folder: a record naming a folder, a
@@ -535,7 +540,7 @@ TEST_F(ClassifierStore, AnUntrainedItemNeverTakesAFileItsRecordDidNotName)
     QString error;
     ASSERT_TRUE(WriteClassifierModelText(*network, trained, error));
     const QByteArray damaged = QByteArray::fromStdString(trained.substr(0, trained.size() / 2));
-    ASSERT_TRUE(WriteBytes(outside.filePath(QStringLiteral("net.xml")), damaged));
+    ASSERT_TRUE(WriteBytes(outside.filePath(QStringLiteral("outside.xml")), damaged));
     const QString stale = storeFolder + QStringLiteral("net.xml");
     const struct {
         const char* what;
@@ -543,7 +548,8 @@ TEST_F(ClassifierStore, AnUntrainedItemNeverTakesAFileItsRecordDidNotName)
         bool damagedInStore;
     } files[] = {
         {"its file is gone", storeFolder + QStringLiteral("net.2.xml"), false},
-        {"its file lies outside the store", outside.filePath(QStringLiteral("net.xml")), false},
+        // (Outside under another name: a file of the store of its name would be taken.)
+        {"its file lies outside the store", outside.filePath(QStringLiteral("outside.xml")), false},
         {"its file is damaged", storeFolder + QStringLiteral("net.2.xml"), true},
     };
     for (const auto& file : files) {

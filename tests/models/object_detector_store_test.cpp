@@ -160,6 +160,24 @@ TEST_F(ObjectDetectorStoreTest, ARecordNamingNoFileOfTheStoreIsRefusedAndMakesNo
                         });
 }
 
+// A DPM detector's model files are the user's, wherever they are: one the
+// user keeps in the store folder is never taken for a copy left over.
+TEST_F(ObjectDetectorStoreTest, ADpmModelFileInTheStoreFolderIsNeverLeftOver)
+{
+    const QString model = GetObjectDetectorStoreFolder() + QStringLiteral("person.xml");
+    ASSERT_TRUE(QDir().mkpath(GetObjectDetectorStoreFolder()));
+    ASSERT_TRUE(QFile::copy(dpmModel, model));
+    WriteIndex("1\tpeople\t" + model + "\twalker\r\n");
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        auto restarted = Restart();
+        auto* people = dynamic_cast<CNewDataObjectDetectorDPM*>(restarted->FindNewDataByName(QStringLiteral("people")));
+        ASSERT_NE(people, nullptr);
+        EXPECT_FALSE(people->IsDetectorEmpty());
+        EXPECT_TRUE(QFile::exists(model));
+    }
+}
+
 TEST_F(ObjectDetectorStoreTest, DpmDetectorsAreMadeAgainFromTheirFilesAtTheNextStart)
 {
     auto* item = new CNewDataObjectDetectorDPM();

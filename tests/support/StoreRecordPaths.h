@@ -1,7 +1,9 @@
 #pragma once
-// Paths that an index record may hold which name no file of its store, and a
-// look at the places around the program folder that a store must never
-// create anything in.
+// Paths that an index record may hold which a store refuses, and a look at
+// the places around the program folder that a store must never create
+// anything in. (An absolute path outside the store names the file of the
+// folder the program folder was copied from: read when the store holds no
+// file of its name.)
 
 #include <QDir>
 #include <QFileInfo>
@@ -31,7 +33,6 @@ inline std::vector<SBadStorePath> BadStorePaths(const QString& store, const QStr
         {"a relative path with folders", QStringLiteral("made/here/") + fileName},
         {"a path that climbs out of the store", store + QStringLiteral("../") + fileName},
         {"a relative path that climbs", QStringLiteral("../made/") + fileName},
-        {"an absolute path outside", outside + fileName},
         {"an absolute folder outside", outside + QStringLiteral("made/here/")},
     };
 }

@@ -203,10 +203,11 @@ TEST_F(ModelsTour, AnSvmAndADecisionTreeMadeAndEditedFromTheMenusAreThereAfterAR
     ModelOf<cv::ml::SVM>(svm)->predict(samples, answers);
     answers.convertTo(answers, CV_32S);
     EXPECT_EQ(cv::norm(answers, labels, cv::NORM_INF), 0);
-    // An untrained tree has no model file: it comes back new, reported, and marked modified.
-    EXPECT_EQ(NodeText(tree), QStringLiteral("tree_a(cv::ml::DTrees not trained!) *"));
-    EXPECT_EQ(tree->GetDirtyFlag(), 1);
-    EXPECT_TRUE(pane->FindNodeOfItem(tree)->parent()->text(0).endsWith(QStringLiteral(" *")));
+    // An untrained tree has no model file: it comes back new and reported, unmodified (its
+    // record stays as it was, naming the file a model would have).
+    EXPECT_EQ(NodeText(tree), QStringLiteral("tree_a(cv::ml::DTrees not trained!)"));
+    EXPECT_EQ(tree->GetDirtyFlag(), 0);
+    EXPECT_FALSE(pane->FindNodeOfItem(tree)->parent()->text(0).endsWith(QStringLiteral(" *")));
     EXPECT_EQ(dialogs.messageTexts(),
               QStringList{QStringLiteral("Restore DTrees classfifier file:\n\t%1 \tfailed!")
                               .arg(folder.filePath(QStringLiteral("ClassifierStore/tree_a.xml")))});

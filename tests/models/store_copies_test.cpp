@@ -1,0 +1,344 @@
+// Every store with files of its own (matrix and array values, detector
+// samples, statistical models with their parameters files, cascade copies)
+// through what a person does with a program folder the program saved: copy it
+// for a second workspace while the first goes on changing, move it, copy its
+// index without the store, and lose a value file and put it back. Nothing in
+// either folder is ever lost, and a copy reads its own files.
+
+#include "data/ArrayData.h"
+#include "data/DetectorSampleData.h"
+#include "data/MatrixData.h"
+#include "data/MatrixStore.h"
+#include "data/NewDataRegistry.h"
+#include "models/ClassifierItems.h"
+#include "models/ClassifierStore.h"
+#include "models/ModelFamilies.h"
+#include "models/ObjectDetectorItems.h"
+#include "support/DetectorTestFiles.h"
+#include "support/FakeWorkspaceHost.h"
+#include "support/FileBytes.h"
+#include "support/RecordingDialogService.h"
+#include "support/RunningInfoRecorder.h"
+#include "support/SampleEntries.h"
+#include "support/TempProgramFolder.h"
+
+#include <QDirIterator>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/ml.hpp>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+enum class EStore { Matrix, Array, Samples, Classifier, Cascade };
+
+struct SStore
+{
+    EStore store;
+    const char* name;
+    int kind;
+    QString folderName;
+};
+
+const SStore Stores[] = {
+    {EStore::Matrix, "Matrix", NewDataKindMatrix, MatrixStoreFolderName},
+    {EStore::Array, "Array", NewDataKindArray, ArrayStoreFolderName},
+    {EStore::Samples, "Samples", NewDataKindDetectorSample, DetectorSampleStoreFolderName},
+    {EStore::Classifier, "Classifier", NewDataKindStatModel, ClassifierStoreFolderName},
+    {EStore::Cascade, "Cascade", NewDataKindObjectDetector, ObjectDetectorStoreFolderName},
+};
+
+void PrintTo(const SStore& store, std::ostream* out)
+{
+    *out << store.name;
+}
+
+// Every file under a folder with its bytes.
+std::map<QString, QByteArray> FilesUnder(const QString& folder)
+{
+    std::map<QString, QByteArray> files;
+    QDirIterator entries(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (entries.hasNext()) {
+        const QString path = entries.next();
+        files[path] = ReadBytes(path);
+    }
+    return files;
+}
+
+class StoreCopies : public ::testing::TestWithParam<SStore>
+{
+protected:
+    void SetUp() override
+    {
+        ReleaseDataTypes();
+        RegisterDataTypes(GetModelFamilyRegistrations());
+        ASSERT_TRUE(first.isValid());
+        ASSERT_TRUE(own.isValid());
+        // What a person keeps outside the program folder: pictures, cascade files.
+        ASSERT_TRUE(cv::imwrite(Picture().toStdString(), cv::Mat(20, 20, CV_8UC1, cv::Scalar(5))));
+        ASSERT_TRUE(WriteSquareCascade(own.filePath(QStringLiteral("square.xml"))));
+        ASSERT_TRUE(QFileInfo(StockFaceCascadePath()).isFile());
+    }
+    void TearDown() override { ReleaseDataTypes(); }
+
+    const SStore& Store() const { return GetParam(); }
+    QString Picture() const { return own.filePath(QStringLiteral("a.png")); }
+    // The program makes it at every start.
+    static QString DataFolder()
+    {
+        const QString folder = GetModuleDirectory() + QStringLiteral("data/");
+        EXPECT_TRUE(QDir().mkpath(folder));
+        return folder;
+    }
+    QString StoreFolder() const { return GetStoreFolder(Store().folderName); }
+
+    // Gives the item (a new one named "x" in `workspace` when null) the values
+    // of `variant` (1 or 2), as the user changes it: marked modified.
+    INewData* SetValues(FakeWorkspaceHost& workspace, INewData* item, int variant)
+    {
+        if (!item) {
+            switch (Store().store) {
+            case EStore::Matrix: item = new CNewDataMatrixData(); break;
+            case EStore::Array: item = new CNewDataArray(); break;
+            case EStore::Samples: item = new CNewDataDetectorSampleData(); break;
+            case EStore::Classifier: item = MakeClassifierItem(ClassifierSubKindSvm); break;
+            case EStore::Cascade: item = new CNewDataObjectDetectorCascade(); break;
+            }
+            item->SetName(QStringLiteral("x"));
+            workspace.AddItem(item);
+        }
+        switch (Store().store) {
+        case EStore::Matrix:
+            // 1,600 values: a value file.
+            dynamic_cast<CNewDataMatrixData*>(item)->GetValue() = cv::Mat(40, 40, CV_32F, cv::Scalar(variant));
+            break;
+        case EStore::Array:
+            dynamic_cast<CNewDataArray*>(item)->GetMatrices() = {cv::Mat(3, 3, CV_64F, cv::Scalar(variant)),
+                                                                 cv::Mat(2, 5, CV_8UC3, cv::Scalar(variant, 1, 2))};
+            break;
+        case EStore::Samples:
+            dynamic_cast<CNewDataDetectorSampleData*>(item)->GetRecords() = {
+                SampleEntry(Picture(), {cv::Rect(variant, variant, 5, 5)})};
+            break;
+        case EStore::Classifier: {
+            // A trained model with parameters edited since: a model file and a parameters file.
+            auto model = cv::ml::SVM::create();
+            model->setC(variant);
+            cv::Mat samples(6, 2, CV_32F);
+            cv::Mat labels(6, 1, CV_32S);
+            for (int i = 0; i < 6; ++i) {
+                samples.at<float>(i, 0) = static_cast<float>(i % 2 * 10 + i);
+                samples.at<float>(i, 1) = static_cast<float>(i % 2 * 10 - i);
+                labels.at<int>(i) = i % 2;
+            }
+            EXPECT_TRUE(model->train(samples, cv::ml::ROW_SAMPLE, labels));
+            SetStatModelOfNewData(item, model);
+            auto pending = CopyClassifierParameters(ClassifierSubKindSvm, *model).dynamicCast<cv::ml::SVM>();
+            pending->setC(variant + 10);
+            EXPECT_TRUE(SetPendingParametersOfNewData(item, pending));
+            break;
+        }
+        case EStore::Cascade: {
+            // The cascade-loading function: the item takes the cascade and a copy of its file.
+            auto* cascade = dynamic_cast<CNewDataObjectDetectorCascade*>(item);
+            const QString file = variant == 1 ? own.filePath(QStringLiteral("square.xml")) : StockFaceCascadePath();
+            QString error;
+            EXPECT_TRUE(LoadCascadeFile(file, *cascade->GetValue(), error)) << error.toStdString();
+            EXPECT_EQ(CopyCascadeFileToStore(cascade, file, &error), 0) << error.toStdString();
+            break;
+        }
+        }
+        item->SetDirtyFlag(1);
+        return item;
+    }
+
+    // What the item holds, in a form to compare.
+    QString Values(INewData* item) const
+    {
+        if (!item)
+            return QStringLiteral("no item");
+        switch (Store().store) {
+        case EStore::Matrix: {
+            const cv::Mat& m = dynamic_cast<CNewDataMatrixData*>(item)->GetValue();
+            return QStringLiteral("%1 x %2, sum %3").arg(m.rows).arg(m.cols).arg(m.empty() ? -1.0 : cv::sum(m)[0]);
+        }
+        case EStore::Array: {
+            QString text;
+            for (const cv::Mat& m : dynamic_cast<CNewDataArray*>(item)->GetMatrices())
+                text += QStringLiteral("[%1 x %2, sum %3]").arg(m.rows).arg(m.cols).arg(cv::sum(m)[0]);
+            return text;
+        }
+        case EStore::Samples:
+            return QString::fromUtf8(FormatDetectorSampleFile(dynamic_cast<CNewDataDetectorSampleData*>(item)->GetRecords()));
+        case EStore::Classifier: {
+            const auto model = GetStatModelOfNewData(item).dynamicCast<cv::ml::SVM>();
+            const auto pending = GetPendingParametersOfNewData(item).dynamicCast<cv::ml::SVM>();
+            if (!model || !model->isTrained())
+                return QStringLiteral("untrained");
+            return QStringLiteral("C %1, pending C %2").arg(model->getC()).arg(pending ? pending->getC() : -1.0);
+        }
+        case EStore::Cascade: {
+            auto* cascade = dynamic_cast<CNewDataObjectDetectorCascade*>(item);
+            if (cascade->IsCascadeEmpty())
+                return QStringLiteral("empty");
+            const cv::Size window = cascade->GetValue()->getOriginalWindowSize();
+            return QStringLiteral("%1 x %2").arg(window.width).arg(window.height);
+        }
+        }
+        return QString();
+    }
+
+    // A start of the program in the current program folder: a new registry
+    // and workspace that load the family; what it reported is in `info` and
+    // `dialogs`.
+    std::unique_ptr<FakeWorkspaceHost> Start()
+    {
+        ReleaseDataTypes();
+        RegisterDataTypes(GetModelFamilyRegistrations());
+        info.records.clear();
+        dialogs.clear();
+        auto started = std::make_unique<FakeWorkspaceHost>();
+        EXPECT_EQ(started->LoadFamily(Store().kind, DataFolder()), 0);
+        return started;
+    }
+    int Save(FakeWorkspaceHost& workspace) const { return workspace.SaveFamily(Store().kind, DataFolder()); }
+    static INewData* Item(FakeWorkspaceHost& workspace) { return workspace.FindNewDataByName(QStringLiteral("x")); }
+
+    // The values of a start with nothing reported.
+    QString ValuesOfACleanStart()
+    {
+        const auto started = Start();
+        EXPECT_EQ(info.ErrorCount(), 0) << info.AllContents().toStdString();
+        EXPECT_TRUE(dialogs.messages().empty()) << dialogs.messageTexts().join(u'|').toStdString();
+        return Values(Item(*started));
+    }
+
+    // The first program folder with the item saved by the program with the
+    // values of variant 1, which are answered.
+    QString SaveInTheFirstFolder()
+    {
+        FakeWorkspaceHost workspace;
+        const INewData* item = SetValues(workspace, nullptr, 1);
+        EXPECT_EQ(Save(workspace), 0);
+        EXPECT_EQ(item->GetDirtyFlag(), 0);
+        EXPECT_FALSE(QDir(StoreFolder()).isEmpty());
+        return Values(Item(workspace));
+    }
+
+    TempProgramFolder first;
+    QTemporaryDir own;
+    RecordingDialogService dialogs;
+    RunningInfoRecorder info;
+};
+
+// A copy made while the first folder is kept: it starts with its own files,
+// and the first folder, changed and saved after the copy, keeps its new
+// values; neither start nor save of the copy touches the first folder.
+TEST_P(StoreCopies, ACopyKeepsItsOwnValuesWhileTheFirstFolderChanges)
+{
+    const QString saved = SaveInTheFirstFolder();
+    TempProgramFolder copy;
+    ASSERT_TRUE(first.CopyTo(copy));
+    const std::map<QString, QByteArray> copied = FilesUnder(copy.path());
+    EXPECT_EQ(ValuesOfACleanStart(), saved);
+    // Nothing of the copy was removed as left over.
+    EXPECT_EQ(FilesUnder(copy.path()), copied);
+
+    QString changed;
+    {
+        TempProgramFolder::Visit inFirst(first);
+        const auto started = Start();
+        changed = Values(SetValues(*started, Item(*started), 2));
+        ASSERT_NE(changed, saved);
+        ASSERT_EQ(Save(*started), 0);
+    }
+    const std::map<QString, QByteArray> firstFiles = FilesUnder(first.path());
+    {
+        const auto started = Start();
+        EXPECT_EQ(Values(Item(*started)), saved);
+        EXPECT_EQ(info.ErrorCount(), 0) << info.AllContents().toStdString();
+        ASSERT_EQ(Save(*started), 0);
+    }
+    EXPECT_EQ(ValuesOfACleanStart(), saved);
+    EXPECT_EQ(FilesUnder(first.path()), firstFiles);
+    TempProgramFolder::Visit inFirst(first);
+    EXPECT_EQ(ValuesOfACleanStart(), changed);
+}
+
+// The first folder moved away: the copy is whole on its own.
+TEST_P(StoreCopies, AMovedFolderKeepsEverything)
+{
+    const QString saved = SaveInTheFirstFolder();
+    TempProgramFolder moved;
+    ASSERT_TRUE(first.CopyTo(moved));
+    ASSERT_TRUE(first.RemoveContents());
+    EXPECT_EQ(ValuesOfACleanStart(), saved);
+    {
+        const auto started = Start();
+        ASSERT_EQ(Save(*started), 0);
+    }
+    EXPECT_EQ(ValuesOfACleanStart(), saved);
+    EXPECT_TRUE(QDir(first.path()).isEmpty());
+}
+
+// A copy whose store holds nothing reads the files its records name where the
+// first folder keeps them, and its next save takes the values into its own
+// store: from then on the first folder may go.
+TEST_P(StoreCopies, ACopyWithoutItsStoreTakesTheValuesIntoItsOwn)
+{
+    const QString saved = SaveInTheFirstFolder();
+    const std::map<QString, QByteArray> firstFiles = FilesUnder(first.path());
+    TempProgramFolder copy;
+    ASSERT_TRUE(first.CopyTo(copy));
+    ASSERT_TRUE(QDir(StoreFolder()).removeRecursively());
+    {
+        const auto started = Start();
+        ASSERT_NE(Item(*started), nullptr);
+        EXPECT_EQ(Values(Item(*started)), saved);
+        // To be saved into this store.
+        EXPECT_EQ(Item(*started)->GetDirtyFlag(), 1);
+        ASSERT_EQ(Save(*started), 0) << info.AllContents().toStdString();
+    }
+    EXPECT_EQ(FilesUnder(first.path()), firstFiles);
+    ASSERT_TRUE(first.RemoveContents());
+    EXPECT_EQ(ValuesOfACleanStart(), saved);
+}
+
+// A value file gone by a start: the item stays, reported with the file's
+// name, and so does its record through a save and the next start, so that the
+// file put back brings the values back.
+TEST_P(StoreCopies, AMissingFileKeepsItsItemAndRecordUntilItIsPutBack)
+{
+    const QString saved = SaveInTheFirstFolder();
+    const QString index = QDir(DataFolder()).entryList(QDir::Files).value(0);
+    ASSERT_FALSE(index.isEmpty());
+    const QByteArray indexBytes = ReadBytes(DataFolder() + index);
+    const std::map<QString, QByteArray> files = FilesUnder(StoreFolder());
+    ASSERT_TRUE(QDir(StoreFolder()).removeRecursively());
+    {
+        const auto started = Start();
+        ASSERT_NE(Item(*started), nullptr);
+        EXPECT_NE(Values(Item(*started)), saved);
+        // A cascade copy that is gone is not reported: one never made is not either.
+        const QString reported = info.AllContents();
+        for (const auto& [path, bytes] : files) {
+            if (Store().store != EStore::Cascade)
+                EXPECT_TRUE(reported.contains(QFileInfo(path).fileName())) << reported.toStdString();
+        }
+        ASSERT_EQ(Save(*started), 0);
+    }
+    EXPECT_EQ(ReadBytes(DataFolder() + index), indexBytes);
+    Start();
+    for (const auto& [path, bytes] : files)
+        ASSERT_TRUE(WriteBytes(path, bytes));
+    EXPECT_EQ(ValuesOfACleanStart(), saved);
+    EXPECT_EQ(FilesUnder(StoreFolder()), files);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryStore, StoreCopies, ::testing::ValuesIn(Stores),
+                         [](const ::testing::TestParamInfo<SStore>& info) { return std::string(info.param.name); });
+
+}  // namespace
