@@ -5,6 +5,7 @@
 #include "app/Translations.h"
 #include "app/WindowFit.h"
 #include "controls/QtDialogService.h"
+#include "dialogs/DialogPlacement.h"
 #include "platform/CrashDumpWriter.h"
 #include "platform/Profile.h"
 #include "platform/TextFile.h"
@@ -32,6 +33,7 @@ bool CPixmorantApp::InitInstance(const QStringList& arguments)
     QCoreApplication::setApplicationName(ProfileApplication);
     InstallTranslations(QLocale::system());
     InstallQtDialogService();
+    KeepDialogsInFront();
 
     m_pMainFrame = std::make_unique<CMainFrame>();
     if (m_pMainFrame->OnCreate() != 0) {
