@@ -22,12 +22,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QDialog>
 #include <QFile>
 #include <QMenu>
 #include <QPushButton>
-#include <QCheckBox>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -280,6 +280,12 @@ TEST_F(DesktopTest, EveryDialogOpensInFrontOfTheFunctionCallDialogWithTheFocus)
          }},
         {"NEW_DATA > detector sample (Select Sample Folder)", [&] { sample->trigger(); }},
         {"Help > About", [&] { frame->GetCommand(ID_APP_ABOUT)->trigger(); }},
+        {"Run in the function-call dialog without its matrices",
+         [&] {
+             call->activateWindow();
+             ASSERT_TRUE(WaitFor([&] { return XSession::Get().ActiveWindow() == XId(call); }, WindowManagerMs));
+             QTest::mouseClick(call->GetRunButton(), Qt::LeftButton);
+         }},
     };
     for (const auto& [what, open] : cases) {
         SCOPED_TRACE(what);
