@@ -9,8 +9,8 @@
 
 namespace {
 
-// The timer's first look comes at once after the show; later ones no more
-// often than this, which a window that never gets a frame costs.
+// The timer looks soon after the show, then ever less often, at last once a
+// second: all that a window that never gets a frame costs.
 constexpr int FirstLookMs = 20;
 constexpr int LongestLookMs = 1000;
 
