@@ -366,14 +366,18 @@ endfunction()
 
 # imagiscopia_test(<name> SOURCES ... DEPENDS ...)
 # One GoogleTest executable per layer, run by CTest on Qt's offscreen platform.
+# NO_TEST: the caller registers the program's runs with CTest itself.
 function(imagiscopia_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;DEPENDS" ${ARGN})
+  cmake_parse_arguments(T "NO_TEST" "" "SOURCES;DEPENDS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_DEPENDS} imagiscopia_test_support GTest::gtest)
   imagiscopia_autogen_follows_sources(${name})
   imagiscopia_unity(${name})
   imagiscopia_test_code(${name})
   imagiscopia_use_test_pch(${name})
+  if(T_NO_TEST)
+    return()
+  endif()
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0:abort_on_error=1;UBSAN_OPTIONS=print_stacktrace=1"

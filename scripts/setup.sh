@@ -5,10 +5,12 @@ set -euo pipefail
 
 # fonts-wqy-microhei draws the few texts the program shows in Chinese;
 # opencv-data holds the stock Haar and LBP cascades (/usr/share/opencv4);
-# libx11-dev brings the X keyboard extension the lock-key panes read.
+# libx11-dev brings the X keyboard extension the lock-key panes read; xvfb
+# and openbox give the tests of tests/x11 an X server and a window manager of
+# their own, read through libxcb1-dev.
 packages=(
   build-essential cmake ninja-build ccache lld pkg-config
-  qt6-base-dev qt6-l10n-tools libgl-dev libegl-dev libx11-dev
+  qt6-base-dev qt6-l10n-tools libgl-dev libegl-dev libx11-dev libxcb1-dev xvfb openbox
   libopencv-dev libopencv-contrib-dev opencv-data
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-wqy-microhei locales

@@ -12,7 +12,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 export QT_QPA_PLATFORM=offscreen
 if [ "${1:-}" = "--sanitize" ]; then
   dir="$root/build-asan"
-  layers="cvfile common platform data calls controls datacontrols catalog dialogs models traincascade tools app tours"
+  layers="cvfile common platform data calls controls datacontrols catalog dialogs models traincascade tools app tours x11"
   BUILD_TARGETS="$(printf 'test_%s ' $layers)" \
   "$root/scripts/build.sh" "$dir" -DIMAGISCOPIA_SANITIZE=ON -DIMAGISCOPIA_BENCH=OFF -DCMAKE_BUILD_TYPE=Release
   ctest --test-dir "$dir" --output-on-failure -j "$(imagiscopia_test_jobs)" -R "^test_($(echo $layers | tr ' ' '|'))(_[a-z0-9]+)?\$"

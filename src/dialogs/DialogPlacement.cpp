@@ -1,6 +1,8 @@
 #include "dialogs/DialogPlacement.h"
 
+#include <QEvent>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QWidget>
 #include <QWindow>
 
@@ -80,12 +82,14 @@ QRect PlaceClearOf(const QRect& available, const QRect& keep, const QSize& size,
     return least;
 }
 
+namespace {
+
 void MakeGroupTransient(QWidget* dialog)
 {
 #if IMAGISCOPIA_HAVE_XCB
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
-    if (!dialog || !connection)
+    if (!connection)
         return;
     const auto window = static_cast<xcb_window_t>(dialog->winId());
     xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr);
@@ -103,4 +107,37 @@ void MakeGroupTransient(QWidget* dialog)
 #else
     Q_UNUSED(dialog);
 #endif
+}
+
+class CDialogsInFront final : public QObject
+{
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // The show that the program asks for comes before the window maps,
+        // while the window manager can still take the new owner.
+        if (event->type() != QEvent::Show || event->spontaneous() || !watched->isWidgetType())
+            return false;
+        auto* widget = static_cast<QWidget*>(watched);
+        if (widget->windowType() != Qt::Dialog)
+            return false;
+        const QWindow* handle = widget->windowHandle();
+        const QWindow* owner = handle ? handle->transientParent() : nullptr;
+        if (!owner || owner->type() == Qt::Window)
+            MakeGroupTransient(widget);
+        return false;
+    }
+};
+
+}  // namespace
+
+void KeepDialogsInFront()
+{
+    static QPointer<CDialogsInFront> watch;
+    if (!watch && qApp) {
+        watch = new CDialogsInFront(qApp);
+        qApp->installEventFilter(watch);
+    }
 }

@@ -21,11 +21,13 @@ QRect RoomBeside(const QRect& available, const QRect& keep, int gap);
 // `available` that covers least of `keep`.
 QRect PlaceClearOf(const QRect& available, const QRect& keep, const QSize& size, int gap);
 
-// Makes the top-level `dialog` (modeless, of the main window) stay in front of
-// the program's other windows and yet minimise by itself: a dialog transient
-// for the main window takes the main window with it on window managers that
-// minimise a transient's owner too (Openbox), which hides the whole program.
-// On X11 the dialog becomes transient for its window group (for the root
-// window, as window managers read it); elsewhere it stays as it is. Call it
-// before the dialog is shown.
-void MakeGroupTransient(QWidget* dialog);
+// Makes every dialog and message box of the program, whatever opens it, open
+// above all the program's other windows and minimise by itself. On X11 a
+// dialog of a main window (or of no window) becomes transient for its window
+// group as it shows: the window manager keeps it in front of every window of
+// the group, and Openbox, which minimises a transient's owner chain with it,
+// leaves the main window. Left transient for the main window, a dialog would
+// open below any group dialog (the function-call dialog). A dialog of another
+// dialog stays with that one. The application installs it once, before its
+// first window.
+void KeepDialogsInFront();

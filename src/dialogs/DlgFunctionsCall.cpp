@@ -578,9 +578,6 @@ int CDlgFunctionsCall::ShowFunction(IFunctionGroup* group, int index, int layout
         // Later openings keep the place the user gave it.
         if (!m_bPlaced)
             PlaceOnFirstOpening();
-        // In front of the main window, and minimised by itself.
-        if (parentWidget())
-            MakeGroupTransient(this);
         showNormal();
     }
     if (isMinimized())

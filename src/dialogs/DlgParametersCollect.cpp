@@ -151,10 +151,6 @@ int CDlgParametersCollect::OpenParameters(INewDataCreate* creator, const QString
 
     setWindowTitle(modify ? ModifyDataCaption : CreateNewDataCaption);
     HoldOpener(CCreationOpener::Current());
-    // The main frame's dialog stays in front of it and minimises by itself;
-    // a nested one, or one held to its opener, goes with that window.
-    if (!m_pOpener && GetHostLevel() == 1 && parentWidget())
-        MakeGroupTransient(this);
     CenterOverParent();
     showNormal();
     raise();
