@@ -134,7 +134,7 @@ public:
 // ---------------------------------------------------------------------------
 // Stage booster
 
-// A step of a stage's training: a chunk of the precalculation, a chunk of
+// A step of a stage's training: a block of the precalculation, a chunk of
 // the features searched for a tree's split, or a tree trained (a row of the
 // stage's progress table: what is printed and what reaches the run's
 // progress).
