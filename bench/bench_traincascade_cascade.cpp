@@ -11,6 +11,11 @@
 // at least 0.4 (intersection over union); every other detection is a false
 // alarm. Target: at least 95 % found at under 1 false alarm per image.
 //
+// BM_StopLatency: the same training on 4 threads of the trainer's own,
+// stopped (its observer's flag set) at a random moment of its first 30
+// seconds, 12 times: the time from setting the flag to the training's
+// return. Target: the worst at most 0.5 s.
+//
 // Run on a quiet machine (see uptime); each argument in its own process:
 // bench_traincascade_cascade --benchmark_filter='BM_CascadeTraining/8/40'
 #include "../tests/support/SyntheticCascadeData.h"
@@ -24,9 +29,14 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -43,34 +53,50 @@ double CascadePeakResidentMegabytes()
     return static_cast<double>(usage.ru_maxrss) / 1024.;
 }
 
+// The samples and backgrounds of the trainings, and their parameters.
+struct CascadeBenchSet
+{
+    CascadeBenchSet()
+    {
+        cv::RNG rng(2049);
+        // Room for the positives that stages reject (as the training function leaves it).
+        const std::vector<cv::Mat> samples = synthcascade::PositiveWindows(CascadeBenchWindow, 1050, rng);
+        synthcascade::WriteVectorFile(folder / "samples.vec", samples);
+        std::filesystem::create_directory(folder / "bg");
+        synthcascade::WriteBackgrounds(folder / "bg", 300, cv::Size(160, 120), rng, folder / "bg.txt");
+    }
+    // A training into the empty folder `out` of the set's folder.
+    CvCascadeTrainingParams Params(float maxFalseAlarm, const std::string& out) const
+    {
+        std::filesystem::remove_all(folder / out);
+        std::filesystem::create_directory(folder / out);
+        CvCascadeParams cascadeParams;
+        cascadeParams.winSize = CascadeBenchWindow;
+        CvCascadeTrainingParams params;
+        params.cascadeDirName = folder / out;
+        params.cascadeFileName = "cascade.xml";
+        params.vecFileName = folder / "samples.vec";
+        params.bgFileName = folder / "bg.txt";
+        params.numPos = CascadeBenchPositives;
+        params.numNeg = CascadeBenchNegatives;
+        params.precalcValBufSize = params.precalcIdxBufSize = 1024;
+        params.numStages = CascadeBenchStages;
+        params.cascadeParams = cascadeParams;
+        params.featureParams = cv::makePtr<CvHaarFeatureParams>();
+        params.stageParams.minHitRate = 0.995f;
+        params.stageParams.maxFalseAlarm = maxFalseAlarm;
+        return params;
+    }
+    synthcascade::TempFolder folder;
+};
+
 void BM_CascadeTraining(benchmark::State& state)
 {
     const int threads = static_cast<int>(state.range(0));
     const float maxFalseAlarm = static_cast<float>(state.range(1)) / 100.f;
-    synthcascade::TempFolder folder;
-    cv::RNG rng(2049);
-    // Room for the positives that stages reject (as the training function leaves it).
-    const std::vector<cv::Mat> samples = synthcascade::PositiveWindows(CascadeBenchWindow, 1050, rng);
-    synthcascade::WriteVectorFile(folder / "samples.vec", samples);
-    std::filesystem::create_directory(folder / "bg");
-    synthcascade::WriteBackgrounds(folder / "bg", 300, cv::Size(160, 120), rng, folder / "bg.txt");
-    std::filesystem::create_directory(folder / "out");
-
-    CvCascadeParams cascadeParams;
-    cascadeParams.winSize = CascadeBenchWindow;
-    CvCascadeTrainingParams params;
-    params.cascadeDirName = folder / "out";
-    params.cascadeFileName = "cascade.xml";
-    params.vecFileName = folder / "samples.vec";
-    params.bgFileName = folder / "bg.txt";
-    params.numPos = CascadeBenchPositives;
-    params.numNeg = CascadeBenchNegatives;
-    params.precalcValBufSize = params.precalcIdxBufSize = 1024;
-    params.numStages = CascadeBenchStages;
-    params.cascadeParams = cascadeParams;
-    params.featureParams = cv::makePtr<CvHaarFeatureParams>();
-    params.stageParams.minHitRate = 0.995f;
-    params.stageParams.maxFalseAlarm = maxFalseAlarm;
+    const CascadeBenchSet set;
+    const synthcascade::TempFolder& folder = set.folder;
+    const CvCascadeTrainingParams params = set.Params(maxFalseAlarm, "out");
     CvCascadeClassifier trainer;
     trainer.setThreadCount(threads);
     std::ostringstream text;
@@ -137,6 +163,45 @@ void BM_CascadeTraining(benchmark::State& state)
     state.counters["false_alarms_per_image_n1"] = static_cast<double>(falseAlarms1) / CascadeBenchScenes;
     state.counters["peak_MB"] = CascadePeakResidentMegabytes();
 }
+
+void BM_StopLatency(benchmark::State& state)
+{
+    constexpr int stops = 12;
+    const CascadeBenchSet set;
+    cv::RNG rng(77);
+    std::vector<double> latencies;
+    for (auto _ : state) {
+        for (int i = 0; i < stops; ++i) {
+            const CvCascadeTrainingParams params = set.Params(0.5f, "stopped");
+            CvCascadeClassifier trainer;
+            trainer.setThreadCount(4);
+            std::atomic<bool> stop{false};
+            std::atomic<int> phase{-1}; // of the last step told
+            trainer.setProgressObserver([&](const CvCascadeTrainingProgress& p) {
+                phase = p.phase;
+                return !stop.load();
+            });
+            std::thread training([&] {
+                std::ostringstream text;
+                traincascade::ScopedOutput quiet(text);
+                trainer.train(params);
+            });
+            std::this_thread::sleep_for(std::chrono::duration<double>(rng.uniform(0., 30.)));
+            const auto stopped = std::chrono::steady_clock::now();
+            stop = true;
+            training.join();
+            latencies.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - stopped).count());
+            static const char* const phases[] = {"positives", "negatives", "precalculation", "boosting",
+                                                 "stage written"};
+            std::fprintf(stderr, "stop %d: %.3f s, in %s, %d stage(s) kept\n", i, latencies.back(),
+                         phase < 0 ? "set-up" : phases[phase], trainer.stageCount());
+        }
+    }
+    std::sort(latencies.begin(), latencies.end());
+    state.counters["worst_s"] = latencies.back();
+    state.counters["median_s"] = latencies[latencies.size() / 2];
+}
+BENCHMARK(BM_StopLatency)->UseRealTime()->Unit(benchmark::kSecond)->Iterations(1);
 
 // Arguments: threads, maximum false alarm of a stage in hundredths.
 BENCHMARK(BM_CascadeTraining)

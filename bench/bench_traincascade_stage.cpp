@@ -13,8 +13,21 @@
 // time per tree at most cv::ml::Boost's. The stage's time includes its own
 // precalculation (copying and sorting the given values).
 //
+// BM_PrecalculationPairs: the precalculation as a training runs it (on the
+// trainer's own pool, telling the stage's observer how far it is between the
+// blocks its calling thread computes) against the form it had before it
+// looked at a stop flag (one cv::parallel_for_ per loop on the library's
+// threads, which the data runs without an observer and without a pool of the
+// trainer's), in interleaved pairs on the same data: every Haar feature
+// (BASIC) of a 20 x 20 window on 3,000 samples, the size of a stage of
+// bench_traincascade_cascade. Reports the medians of both, and the median,
+// least and greatest of the pairs' ratios new / old. Target on 4 threads:
+// new / old at most 1.05. Pin it to as many cores as threads, e.g.
+// taskset -c 0-3 bench_traincascade_stage --benchmark_filter=BM_PrecalculationPairs
+//
 // Every benchmark reports its peak resident memory; run each in its own
 // process, e.g. bench_traincascade_stage --benchmark_filter=BM_MlBoostSameData
+#include "traincascade/TrainerThreads.h"
 #include "traincascade/boost.h"
 #include "traincascade/haarfeatures.h"
 
@@ -25,11 +38,14 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <iostream>
 #include <memory>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -59,29 +75,32 @@ private:
     std::streambuf* previous;
 };
 
-// 2,000 reproducible windows: positives carry a dark band across a brighter
-// face under heavy noise, negatives are blurred noise; one negative in five
-// is drawn as a positive, so that no stage reaches a false-alarm rate of 0
-// and every boosting run grows all its trees.
+// Reproducible windows, a third or half of them positive: positives carry a
+// dark band across a brighter face under heavy noise, negatives are blurred
+// noise; one negative in five is drawn as a positive, so that no stage
+// reaches a false-alarm rate of 0 and every boosting run grows all its trees.
 struct HaarSamples
 {
-    HaarSamples()
+    HaarSamples(cv::Size window, int samples, int positives)
     {
-        evaluator.init(&params, StageBenchSamples, StageBenchWindow);
+        evaluator.init(&params, samples, window);
         cv::RNG rng(20261215);
-        for (int s = 0; s < StageBenchSamples; ++s) {
-            cv::Mat noise(StageBenchWindow, CV_32FC1);
+        for (int s = 0; s < samples; ++s) {
+            cv::Mat noise(window, CV_32FC1);
             rng.fill(noise, cv::RNG::NORMAL, 0, 40);
-            cv::Mat img(StageBenchWindow, CV_32FC1, cv::Scalar(rng.uniform(70, 190)));
-            const bool positive = s < StageBenchPositives;
-            if (positive || s % 5 == 0)
-                cv::rectangle(img, cv::Rect(3 + rng.uniform(-2, 3), 6 + rng.uniform(-2, 3), 18, 4),
-                              cv::Scalar(rng.uniform(40, 110)), cv::FILLED);
-            else
+            cv::Mat img(window, CV_32FC1, cv::Scalar(rng.uniform(70, 190)));
+            const bool positive = s < positives;
+            if (positive || s % 5 == 0) {
+                const int x = 3 * window.width / 24 + rng.uniform(-2, 3);
+                const int y = 6 * window.height / 24 + rng.uniform(-2, 3);
+                cv::rectangle(img, cv::Rect(x, y, 18 * window.width / 24, 4), cv::Scalar(rng.uniform(40, 110)),
+                              cv::FILLED);
+            } else {
                 cv::GaussianBlur(noise, noise, cv::Size(5, 5), 1.2);
-            cv::Mat window;
-            cv::Mat(img + noise).convertTo(window, CV_8UC1);
-            evaluator.setImage(window, positive ? 1 : 0, s);
+            }
+            cv::Mat windowImage;
+            cv::Mat(img + noise).convertTo(windowImage, CV_8UC1);
+            evaluator.setImage(windowImage, positive ? 1 : 0, s);
         }
     }
     CvHaarFeatureParams params;
@@ -90,7 +109,7 @@ struct HaarSamples
 
 HaarSamples& Samples()
 {
-    static HaarSamples samples;
+    static HaarSamples samples(StageBenchWindow, StageBenchSamples, StageBenchPositives);
     return samples;
 }
 
@@ -165,6 +184,78 @@ BENCHMARK(BM_StagePrecalculation)
     ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n == 0 ? 0. : n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+double SecondsOf(const std::function<void()>& run)
+{
+    const auto started = std::chrono::steady_clock::now();
+    run();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+}
+
+void BM_PrecalculationPairs(benchmark::State& state)
+{
+    constexpr int pairs = 9;
+    const int threads = static_cast<int>(state.range(0));
+    static HaarSamples samples(cv::Size(20, 20), 3000, 1000);
+    const int library = cv::getNumThreads();
+    cv::setNumThreads(threads);
+    QuietCout quiet;
+    // Budgets that hold every feature, as the cascade benchmark gives them.
+    CvCascadeBoostTrainData data(&samples.evaluator, 3000, 1024, 1024);
+    std::vector<double> olds, news, ratios;
+    long looks = 0;
+    for (auto _ : state) {
+        for (int p = 0; p < pairs; ++p) {
+            double before = 0, now = 0;
+            const auto runOld = [&] { before = SecondsOf([&] { data.runPrecalculation(); }); };
+            const auto runNew = [&] {
+                const traincascade::ScopedThreadCount pool(threads);
+                now = SecondsOf([&] {
+                    data.runPrecalculation([&](int, int) {
+                        ++looks;
+                        return true;
+                    });
+                });
+            };
+            // Each goes first in every other pair.
+            if (p % 2 == 0) {
+                runOld();
+                runNew();
+            } else {
+                runNew();
+                runOld();
+            }
+            olds.push_back(before);
+            news.push_back(now);
+            ratios.push_back(now / before);
+            std::fprintf(stderr, "pair %d: old %.3f s, new %.3f s, new/old %.3f\n", p, before, now, now / before);
+        }
+    }
+    cv::setNumThreads(library);
+    state.counters["old_s"] = Median(olds);
+    state.counters["new_s"] = Median(news);
+    state.counters["new_old"] = Median(ratios);
+    state.counters["new_old_least"] = *std::min_element(ratios.begin(), ratios.end());
+    state.counters["new_old_most"] = *std::max_element(ratios.begin(), ratios.end());
+    state.counters["new_slower"] =
+        static_cast<double>(std::count_if(ratios.begin(), ratios.end(), [](double r) { return r > 1.0; }));
+    state.counters["looks_per_run"] = static_cast<double>(looks) / static_cast<double>(news.size());
+    state.counters["features"] = data.numPrecalcIdx;
+}
+BENCHMARK(BM_PrecalculationPairs)
+    ->Arg(4)
+    ->Arg(1)
+    ->ArgName("threads")
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
 
 // Runs one training per iteration on one thread; train returns its number
 // of trees. Reports the time per tree.

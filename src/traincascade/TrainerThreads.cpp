@@ -47,9 +47,11 @@ public:
     void Run(const cv::Range& range, const cv::ParallelLoopBody& body, int stripes)
     {
         // A loop started by a stripe of this pool's own loop runs on the
-        // stripe's thread: the pool is busy with the outer loop.
+        // stripe's thread: the pool is busy with the outer loop. Stripe by
+        // stripe all the same, as a loop may look at a stop flag between them.
         if (running || workers.empty()) {
-            body(range);
+            for (int s = 0; s < stripes; ++s)
+                body(Stripe(range, s, stripes));
             return;
         }
         running = true;
@@ -98,17 +100,22 @@ private:
         }
     }
 
+    // Stripe s of `stripes` as the library cuts a range.
+    static cv::Range Stripe(const cv::Range& range, int s, int stripes)
+    {
+        const std::int64_t start = range.start;
+        const std::int64_t length = range.end - range.start;
+        return cv::Range(static_cast<int>(start + length * s / stripes),
+                         static_cast<int>(start + length * (s + 1) / stripes));
+    }
+
     void TakeStripes()
     {
-        const std::int64_t start = job.range.start;
-        const std::int64_t length = job.range.end - job.range.start;
         for (int s = next.fetch_add(1); s < job.stripes; s = next.fetch_add(1)) {
             if (failed.load())
                 continue;
-            const cv::Range stripe(static_cast<int>(start + length * s / job.stripes),
-                                   static_cast<int>(start + length * (s + 1) / job.stripes));
             try {
-                (*job.body)(stripe);
+                (*job.body)(Stripe(job.range, s, job.stripes));
             } catch (...) {
                 const std::lock_guard<std::mutex> lock(mutex);
                 if (!error)
@@ -184,6 +191,39 @@ void ParallelFor(const cv::Range& range, const cv::ParallelLoopBody& body, doubl
 void ParallelFor(const cv::Range& range, const std::function<void(const cv::Range&)>& body, double nstripes)
 {
     ParallelFor(range, cv::ParallelLoopBodyLambdaWrapper(body), nstripes);
+}
+
+bool ParallelForWhile(const cv::Range& range, const cv::ParallelLoopBody& body, double nstripes,
+                      const std::function<bool(int done)>& goOn)
+{
+    // goOn is the caller's: only its own thread asks it, between its stripes.
+    class WhileBody final : public cv::ParallelLoopBody
+    {
+    public:
+        WhileBody(const cv::ParallelLoopBody& _body, const std::function<bool(int)>& _goOn)
+            : body(_body), goOn(_goOn), caller(std::this_thread::get_id())
+        {
+        }
+        void operator()(const cv::Range& stripe) const override
+        {
+            if (stopped.load())
+                return;
+            body(stripe);
+            const int now = done.fetch_add(stripe.size()) + stripe.size();
+            if (std::this_thread::get_id() == caller && !goOn(now))
+                stopped.store(true);
+        }
+        mutable std::atomic<bool> stopped{false};
+
+    private:
+        const cv::ParallelLoopBody& body;
+        const std::function<bool(int)>& goOn;
+        const std::thread::id caller;
+        mutable std::atomic<int> done{0};
+    };
+    const WhileBody whileBody(body, goOn);
+    ParallelFor(range, whileBody, nstripes);
+    return !whileBody.stopped.load();
 }
 
 } // namespace traincascade

@@ -43,4 +43,12 @@ int ThreadCount();
 void ParallelFor(const cv::Range& range, const cv::ParallelLoopBody& body, double nstripes = -1.);
 void ParallelFor(const cv::Range& range, const std::function<void(const cv::Range&)>& body, double nstripes = -1.);
 
+// As ParallelFor, and asks `goOn` on this thread after each stripe this
+// thread ran, with the elements of the range whose stripes have ended on any
+// thread. Once it says no, no further stripe starts, and false is returned
+// when the running ones have ended. A loop looks at a stop flag this way
+// without waiting for all its threads between two looks.
+bool ParallelForWhile(const cv::Range& range, const cv::ParallelLoopBody& body, double nstripes,
+                      const std::function<bool(int done)>& goOn);
+
 } // namespace traincascade

@@ -126,9 +126,9 @@ size_t BoostBlockStart(const CvDTreeTrainData& data, const CvDTreeVertex* node, 
            static_cast<size_t>(b) * static_cast<size_t>(data.sample_count) + static_cast<size_t>(node->offset);
 }
 
-// Feature values one thread computes or searches between two looks at the
-// stop flag: some milliseconds. A stage of 20 x 20 Haar features over 3,000
-// samples takes seconds to precalculate and seconds to search a split.
+// Feature values searched between two looks at the stop flag: some
+// milliseconds. A stage of 20 x 20 Haar features over 3,000 samples takes
+// seconds to search a split.
 constexpr int BoostStepValues = 1 << 17;
 
 // Features of `samples` samples each that make a step.
@@ -148,21 +148,21 @@ public:
     static constexpr int Block = 16;
 
     // Runs the body over features [begin, end) in stripes of a block on the
-    // training's threads, a chunk of features at a time, and tells goOn how
-    // many each chunk computed; false as soon as goOn does.
+    // training's threads, telling goOn (if any) how many of them are computed
+    // after each stripe of this thread's and once at the end; false as soon
+    // as goOn says no. One loop: no thread waits for the others between two
+    // looks.
     bool run(int begin, int end, const std::function<bool(int)>& goOn) const
     {
-        const int perThread = std::max(Block, BoostChunkFeatures(sampleCount) / Block * Block);
-        const int chunk = perThread * traincascade::ThreadCount();
-        for (int first = begin; first < end;) {
-            const int last = end - first > chunk ? first + chunk : end;
-            traincascade::ParallelFor(cv::Range(first, last), *this,
-                                      std::ceil((last - first) / static_cast<double>(Block)));
-            if (!goOn(last - first))
-                return false;
-            first = last;
+        if (begin >= end)
+            return true;
+        const cv::Range features(begin, end);
+        const double stripes = std::ceil((end - begin) / static_cast<double>(Block));
+        if (!goOn) {
+            traincascade::ParallelFor(features, *this, stripes);
+            return true;
         }
-        return true;
+        return traincascade::ParallelForWhile(features, *this, stripes, goOn) && goOn(end - begin);
     }
 
     void operator()(const cv::Range& range) const override
@@ -632,17 +632,28 @@ bool CvCascadeBoostTrainData::runPrecalculation(const CvCascadePrecalcObserver& 
     const auto started = std::chrono::steady_clock::now();
     const int minPrecalc = std::min(numPrecalcVal, numPrecalcIdx);
     const int total = std::max(numPrecalcVal, numPrecalcIdx);
-    int done = 0;
-    const std::function<bool(int)> goOn = [&](int features) {
-        done += features;
-        return !_observer || _observer(done, total);
+    // Features of the loops before the running one, and the count last told.
+    int before = 0, told = 0;
+    std::function<bool(int)> goOn;
+    if (_observer)
+        goOn = [&](int features) {
+            const int done = before + features;
+            if (done == told)
+                return true;
+            told = done;
+            return _observer(done, total);
+        };
+    const auto run = [&](const FeaturePrecalcBody& body, int begin, int end) {
+        const bool whole = body.run(begin, end, goOn);
+        before += std::max(0, end - begin);
+        return whole;
     };
     precalcStopped =
-        !(FeatureIdxOnlyPrecalc(featureEvaluator, &buffer, sample_count, is_buffer_16u)
-              .run(numPrecalcVal, numPrecalcIdx, goOn) &&
-          FeatureValAndIdxPrecalc(featureEvaluator, &buffer, &valueCache, sample_count, is_buffer_16u)
-              .run(0, minPrecalc, goOn) &&
-          FeatureValOnlyPrecalc(featureEvaluator, &valueCache, sample_count).run(minPrecalc, numPrecalcVal, goOn));
+        !(run(FeatureIdxOnlyPrecalc(featureEvaluator, &buffer, sample_count, is_buffer_16u), numPrecalcVal,
+              numPrecalcIdx) &&
+          run(FeatureValAndIdxPrecalc(featureEvaluator, &buffer, &valueCache, sample_count, is_buffer_16u), 0,
+              minPrecalc) &&
+          run(FeatureValOnlyPrecalc(featureEvaluator, &valueCache, sample_count), minPrecalc, numPrecalcVal));
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - started;
     precalcSeconds = elapsed.count();
     if (precalcStopped)

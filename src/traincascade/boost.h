@@ -46,8 +46,8 @@ public:
 // ---------------------------------------------------------------------------
 // Stage training data
 
-// Told how many of `total` features are precalculated, after each chunk of
-// them; returning false stops the precalculation.
+// Told how many of `total` features are precalculated, every few of them
+// (on the thread that runs the precalculation); returning false stops it.
 using CvCascadePrecalcObserver = std::function<bool(int done, int total)>;
 
 class CvCascadeBoostTrainData : public CvDTreeTrainData
@@ -69,8 +69,9 @@ public:
     virtual void setData(const CvFeatureEvaluator* _featureEvaluator, int _numSamples, int _precalcValBufSize,
                          int _precalcIdxBufSize, const CvDTreeParams& _params = CvDTreeParams(),
                          const CvCascadePrecalcObserver& _observer = {});
-    // Computes the features a chunk at a time on the training's threads and
-    // tells the observer after each chunk. False when it stopped.
+    // Computes the features on the training's threads and tells the observer
+    // between the blocks of features its own thread computes. False when it
+    // stopped.
     bool runPrecalculation(const CvCascadePrecalcObserver& _observer = {});
 
     const float* get_node_responses(CvDTreeVertex* n, float* valuesBuf, int* sampleIndicesBuf) override;
@@ -133,7 +134,7 @@ public:
 // ---------------------------------------------------------------------------
 // Stage booster
 
-// A step of a stage's training: a chunk of the precalculation, a chunk of
+// A step of a stage's training: a block of the precalculation, a chunk of
 // the features searched for a tree's split, or a tree trained (a row of the
 // stage's progress table: what is printed and what reaches the run's
 // progress).

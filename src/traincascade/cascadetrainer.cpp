@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,8 +36,10 @@ double Seconds(std::chrono::steady_clock::time_point since)
 
 // Writes `text` to `path` through a temporary file beside it renamed over
 // it, so that a stop or a crash never leaves a cut stage or cascade file for
-// the next run to trip over. False when the folder cannot take the file.
-bool WriteTrainerFile(const std::string& path, const std::string& text)
+// the next run to trip over. False when the folder cannot take the file, or
+// when goOn, asked just before the file takes its name, says no: a training
+// stopped meanwhile writes nothing more.
+bool WriteTrainerFile(const std::string& path, const std::string& text, const std::function<bool()>& goOn)
 {
     std::string temporary = path + ".XXXXXX";
     const int fd = ::mkstemp(temporary.data());
@@ -59,7 +62,7 @@ bool WriteTrainerFile(const std::string& path, const std::string& text)
     // ordinary documents.
     written = written && ::fchmod(fd, 0644) == 0 && ::fsync(fd) == 0;
     written = ::close(fd) == 0 && written;
-    if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {
+    if (!written || !goOn() || std::rename(temporary.c_str(), path.c_str()) != 0) {
         std::remove(temporary.c_str());
         return false;
     }
@@ -74,10 +77,10 @@ cv::FileStorage OpenTrainerStorage(const std::string& path)
     return fs;
 }
 
-bool CloseTrainerStorage(cv::FileStorage& fs, const std::string& path)
+bool CloseTrainerStorage(cv::FileStorage& fs, const std::string& path, const std::function<bool()>& goOn)
 {
     fs << "}";
-    return WriteTrainerFile(path, fs.releaseAndGetString());
+    return WriteTrainerFile(path, fs.releaseAndGetString(), goOn);
 }
 
 std::string StageFileName(int stage)
@@ -104,9 +107,15 @@ bool CvCascadeClassifier::report(const CvCascadeTrainingProgress& progress)
 {
     if (stopped)
         return false;
+    lastProgress = progress;
     if (progressObserver && !progressObserver(progress))
         stopped = true;
     return !stopped;
+}
+
+bool CvCascadeClassifier::goOnWriting()
+{
+    return report(lastProgress);
 }
 
 void CvCascadeClassifier::CheckTrainingArguments(const CvCascadeTrainingParams& params)
@@ -260,6 +269,8 @@ bool CvCascadeClassifier::trainStages(const CvCascadeTrainingParams& params, con
     std::ostream& out = traincascade::Output();
     const int startStage = static_cast<int>(stageList.size());
     loadedStages = startStage;
+    // Where a training that has all its stages already stands.
+    lastProgress = {CvCascadeTrainingProgress::CollectingPositives, startStage, numStages};
     if (startStage > 1)
         out << std::endl << "Stages 0-" << startStage - 1 << " are loaded" << std::endl;
     else if (startStage == 1)
@@ -274,9 +285,10 @@ bool CvCascadeClassifier::trainStages(const CvCascadeTrainingParams& params, con
         const cv::Ptr<CvCascadeBoost> stage = trainStage(i, params, leafFARate);
         if (!stage)
             break;
-        stageList.push_back(stage);
+        // A stage counts as kept once its file is there.
         if (!writeStageFiles(i, *stage, dirName))
-            return false;
+            return stopped;
+        stageList.push_back(stage);
 
         const int seconds = static_cast<int>(Seconds(started));
         out << "Training until now has taken " << seconds / 60 / 60 / 24 << " days " << (seconds / 3600) % 24
@@ -372,7 +384,9 @@ bool CvCascadeClassifier::writeStageFiles(int stage, const CvCascadeBoost& train
         const std::string paramsFilename = dirName + "params.xml";
         cv::FileStorage fs = OpenTrainerStorage(paramsFilename);
         writeTrainingParams(fs);
-        if (!CloseTrainerStorage(fs, paramsFilename)) {
+        if (!CloseTrainerStorage(fs, paramsFilename, [this] { return goOnWriting(); })) {
+            if (stopped)
+                return false;
             failure = "Parameters can not be written, because file " + paramsFilename + " can not be opened.";
             traincascade::Output() << failure << std::endl;
             return false;
@@ -381,7 +395,9 @@ bool CvCascadeClassifier::writeStageFiles(int stage, const CvCascadeBoost& train
     const std::string stageFilename = dirName + StageFileName(stage) + ".xml";
     cv::FileStorage fs = OpenTrainerStorage(stageFilename);
     trained.write(fs, cv::Mat());
-    if (!CloseTrainerStorage(fs, stageFilename)) {
+    if (!CloseTrainerStorage(fs, stageFilename, [this] { return goOnWriting(); })) {
+        if (stopped)
+            return false;
         failure = "Current stage can not be written, because file " + stageFilename + " can not be opened.";
         traincascade::Output() << failure << std::endl;
         return false;
@@ -391,6 +407,14 @@ bool CvCascadeClassifier::writeStageFiles(int stage, const CvCascadeBoost& train
 
 bool CvCascadeClassifier::finishTraining(const std::string& cascadePath)
 {
+    if (!stopped && stageList.empty()) {
+        const std::string line = "Cascade classifier can't be trained. Check the used training parameters.";
+        traincascade::Output() << line << std::endl;
+        failure = failure.empty() ? line : failure + "\n" + line;
+        return false;
+    }
+    if (!stopped)
+        save(cascadePath);
     if (stopped) {
         // The stage files written so far are what the next run resumes from;
         // a cascade file is written once a training ends on its own.
@@ -398,13 +422,6 @@ bool CvCascadeClassifier::finishTraining(const std::string& cascadePath)
                   " stage(s) are kept in the folder and the next training there goes on from them.";
         return false;
     }
-    if (stageList.empty()) {
-        const std::string line = "Cascade classifier can't be trained. Check the used training parameters.";
-        traincascade::Output() << line << std::endl;
-        failure = failure.empty() ? line : failure + "\n" + line;
-        return false;
-    }
-    save(cascadePath);
     return true;
 }
 
@@ -584,7 +601,7 @@ void CvCascadeClassifier::save(const std::string filename)
     // A cascade file that cannot be written is not a failure of the
     // training (the stage files hold it all); the caller is told through
     // failureText().
-    if (!CloseTrainerStorage(fs, filename))
+    if (!CloseTrainerStorage(fs, filename, [this] { return goOnWriting(); }) && !stopped)
         failure = "The cascade file " + Quoted(filename) + " can not be written.";
 }
 

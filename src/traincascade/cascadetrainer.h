@@ -45,7 +45,8 @@ struct CvCascadeTrainingProgress
 };
 
 // Returning false stops the training at once; the stage in training is
-// dropped.
+// dropped. Before each file it writes, the training asks again with the
+// progress it told last, so that a stop after that word writes no file.
 using CvCascadeTrainingObserver = std::function<bool(const CvCascadeTrainingProgress&)>;
 
 // Wall seconds a stage spent in each of its parts.
@@ -157,6 +158,9 @@ private:
     int collectAcceptedSamples(int first, int count, bool isPositive, double minimumAcceptanceRatio,
                                std::int64_t& consumed, int stage, std::int64_t& rejectedRun);
     bool report(const CvCascadeTrainingProgress& progress);
+    // Asks the observer once more, with the progress it was last told, just
+    // before a file is written: a stop after its last word writes nothing.
+    bool goOnWriting();
 
     void save(const std::string cascadeFileName);
     void writeTrainingParams(cv::FileStorage& fs) const;
@@ -176,6 +180,7 @@ private:
     int numNeg = 0;
 
     CvCascadeTrainingObserver progressObserver;
+    CvCascadeTrainingProgress lastProgress;
     std::optional<int> threadCount;
     bool stopped = false;
     bool ranOutOfPositives = false;

@@ -137,10 +137,11 @@ TEST(CascadeBoost, PositivesTiedWithTheThresholdCountAsHitsAndTheRowIsPrintedAsT
 // Trains a stage on a table of variables x samples.
 struct TrainedStage {
     TrainedStage(const cv::Mat& _table, const std::vector<int>& labels, const CvCascadeBoostParams& params,
-                 int valueMb = 16, int indexMb = 16)
+                 int valueMb = 16, int indexMb = 16, CvCascadeStageObserver observer = {})
         : table(_table), evaluator(TableEvaluator(table, labels))
     {
         CoutCapture capture;
+        stage.setProgressObserver(std::move(observer));
         trained = stage.train(&evaluator, static_cast<int>(labels.size()), valueMb, indexMb, params);
         output = capture.text();
     }
@@ -249,6 +250,15 @@ TEST(CascadeBoost, StageFilesAreTheSameWhateverTheThreadsAndBudgets)
     EXPECT_EQ(StageXml(one.stage), StageXml(eight.stage));
     EXPECT_EQ(StageXml(one.stage), StageXml(whole.stage));
     EXPECT_EQ(Table(one.output), Table(eight.output));
+
+    // As a training runs a stage: on a pool of its own, telling its observer.
+    const traincascade::ScopedThreadCount pool(8);
+    const auto goOn = [](const CvCascadeStageProgress&) { return true; };
+    TrainedStage pooled(table, labels, params, 1, 1, goOn);
+    TrainedStage pooledWhole(table, labels, params, 8, 8, goOn);
+    ASSERT_TRUE(pooled.trained && pooledWhole.trained);
+    EXPECT_EQ(StageXml(one.stage), StageXml(pooled.stage));
+    EXPECT_EQ(StageXml(one.stage), StageXml(pooledWhole.stage));
 }
 
 TEST(CascadeBoost, ASplitBetweenNeighbouringFloatsKeepsItsLeftSampleLeft)

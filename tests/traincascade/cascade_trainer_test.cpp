@@ -18,6 +18,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <set>
 #include <thread>
 
 namespace {
@@ -287,6 +288,71 @@ TEST(CascadeTrainer, AStopWhileBoostingDropsTheStageInTraining)
     EXPECT_TRUE(training.trainer.wasStopped());
     EXPECT_EQ(trees, 2);
     EXPECT_FALSE(Exists(set.folder / "params.xml") || Exists(set.folder / "stage0.xml"));
+}
+
+std::set<std::string> FileNames(const std::string& folder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+// A stop that comes just after the observer's last word before a stage file
+// or the cascade file is written leaves the folder as it was at the stop:
+// the trainer asks once more before it writes a file.
+TEST(CascadeTrainer, AStopAfterTheLastStepBeforeAFileWritesNothingAfterIt)
+{
+    TrainingSet set(cv::Size(12, 12), 130, 10, 59);
+    const float goal = Training(set, set.folder.path).stageParams.maxFalseAlarm;
+    // The row of the tree that ends the stage.
+    const auto lastTreeOf = [goal](int stage) {
+        return [goal, stage](const CvCascadeTrainingProgress& p) {
+            return p.phase == CvCascadeTrainingProgress::Boosting && p.stage == stage && p.hitRate > 0.f &&
+                   (p.falseAlarm <= goal || p.weakCount == p.maxWeakCount);
+        };
+    };
+    const struct {
+        const char* when;
+        std::function<bool(const CvCascadeTrainingProgress&)> stopAfter;
+        std::set<std::string> files;
+    } cases[] = {
+        {"the last tree of stage 0", lastTreeOf(0), {}},
+        {"the last tree of stage 1", lastTreeOf(1), {"params.xml", "stage0.xml"}},
+        {"stage 1, the last, written",
+         [](const CvCascadeTrainingProgress& p) {
+             return p.phase == CvCascadeTrainingProgress::StageWritten && p.stage == 1;
+         },
+         {"params.xml", "stage0.xml", "stage1.xml"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.when);
+        TempFolder out;
+        Training training(set, out.path);
+        training.numStages = 2;
+        bool stop = false;
+        std::set<std::string> atStop;
+        training.trainer.setProgressObserver([&](const CvCascadeTrainingProgress& p) {
+            if (!stop && c.stopAfter(p)) {
+                stop = true;
+                atStop = FileNames(out.path);
+                return true;
+            }
+            return !stop;
+        });
+        EXPECT_FALSE(training.Run());
+        ASSERT_TRUE(stop);
+        EXPECT_TRUE(training.trainer.wasStopped());
+        EXPECT_EQ(atStop, c.files);
+        EXPECT_EQ(FileNames(out.path), c.files);
+        // The stages it says it kept are the stage files there.
+        const int kept = static_cast<int>(std::count_if(c.files.begin(), c.files.end(), [](const std::string& name) {
+            return name.rfind("stage", 0) == 0;
+        }));
+        EXPECT_EQ(training.trainer.stageCount(), kept);
+        EXPECT_NE(training.trainer.failureText().find(std::to_string(kept) + " stage(s) are kept"), std::string::npos)
+            << training.trainer.failureText();
+    }
 }
 
 // Every phase of a stage reaches the observer, in order, step by step: a

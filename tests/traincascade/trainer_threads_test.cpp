@@ -156,4 +156,44 @@ TEST(TrainerThreads, AStripesExceptionReachesTheLoopAndThePoolGoesOn)
         ASSERT_EQ(h.load(), 1);
 }
 
+// A loop that looks at a stop flag between stripes: only the calling thread
+// asks, with the elements done so far, which only grow; once it says no, no
+// stripe starts, on a pool of several threads or of one.
+TEST(TrainerThreads, ALoopThatIsToldToStopStartsNoFurtherStripe)
+{
+    for (const int count : {4, 1}) {
+        SCOPED_TRACE(count);
+        const traincascade::ScopedThreadCount threads(count);
+        const std::thread::id caller = std::this_thread::get_id();
+        const auto body = [](std::atomic<int>& ran) {
+            return cv::ParallelLoopBodyLambdaWrapper([&ran](const cv::Range&) {
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+                ++ran;
+            });
+        };
+        std::atomic<int> ran{0};
+        std::vector<int> told;
+        bool askedElsewhere = false;
+        EXPECT_FALSE(traincascade::ParallelForWhile(cv::Range(0, 4000), body(ran), 1000, [&](int done) {
+            askedElsewhere = askedElsewhere || std::this_thread::get_id() != caller;
+            told.push_back(done);
+            return told.size() < 3;
+        }));
+        EXPECT_FALSE(askedElsewhere);
+        ASSERT_EQ(told.size(), 3u);
+        EXPECT_TRUE(std::is_sorted(told.begin(), told.end()) && told.front() >= 4);
+        // The stripes running at the stop end; no other starts.
+        EXPECT_LE(ran.load(), told.back() / 4 + count);
+
+        std::atomic<int> all{0};
+        int last = 0;
+        EXPECT_TRUE(traincascade::ParallelForWhile(cv::Range(0, 4000), body(all), 1000, [&](int done) {
+            last = std::max(last, done);
+            return true;
+        }));
+        EXPECT_EQ(all.load(), 1000);
+        EXPECT_LE(last, 4000);
+    }
+}
+
 } // namespace

@@ -35,8 +35,8 @@ namespace {
 
 const QString TrainName = QStringLiteral("SampleTrainCascade");
 
-// Acts once, when the first record with `text` arrives; keeps the run's
-// progress as each record arrives.
+// Acts once, when the `occurrence`th record with `text` arrives; keeps the
+// run's progress as each record arrives.
 class ActingRecorder : public RunningInfoRecorder
 {
 public:
@@ -45,12 +45,13 @@ public:
         const LRESULT result = RunningInfoRecorder::OnMessage(message, wParam, lParam);
         if (context)
             progress.push_back(context->GetProgress());
-        if (act && !records.empty() && records.back().m_strContent.contains(text))
+        if (act && !records.empty() && records.back().m_strContent.contains(text) && --occurrence == 0)
             std::exchange(act, nullptr)();
         return result;
     }
     std::function<void()> act;
     QString text;
+    int occurrence = 1;
     const CRunContext* context = nullptr;
     std::vector<int> progress; // at each record
 };
@@ -266,6 +267,37 @@ TEST_F(CascadeTrainingTest, AStopEndsTheStageInTrainingAtItsNextStep)
     EXPECT_TRUE(text.contains(QStringLiteral("NEG count")));
     EXPECT_FALSE(text.contains(QStringLiteral("|   1|"))) << text.toStdString();
     EXPECT_FALSE(QFile::exists(Out("params.xml")));
+}
+
+// A stop after the last line before a file is written: after the last
+// stage's trees (its stage file next) or once the goal is reached (the
+// cascade file next). The run ends stopped with the folder as it was.
+TEST_F(CascadeTrainingTest, AStopJustBeforeAFileIsWrittenWritesNoFile)
+{
+    const struct {
+        const char* line;
+        int occurrence;
+        QStringList files;
+    } cases[] = {
+        {"END>", 2, {QStringLiteral("params.xml"), QStringLiteral("stage0.xml")}},
+        {"Required leaf false alarm rate achieved",
+         1,
+         {QStringLiteral("params.xml"), QStringLiteral("stage0.xml"), QStringLiteral("stage1.xml")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        QTemporaryDir out;
+        CRunContext context;
+        NamedValues inputs, results, parameters = Parameters(out.filePath(QStringLiteral("cascade.xml")));
+        ActingRecorder info;
+        info.text = QLatin1String(c.line);
+        info.occurrence = c.occurrence;
+        info.act = [&] { context.RequestStop(); };
+        EXPECT_EQ(Function(TrainName).RunBody(context, inputs, parameters, results), -1);
+        EXPECT_EQ(context.GetErrorText(), StoppedRunText);
+        EXPECT_TRUE(results.empty());
+        EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), c.files);
+    }
 }
 
 // Two trainings overlap, with 4 and 3 threads, while the program runs the
