@@ -471,12 +471,15 @@ bool CheckTreesNode(CNodeChecker& c, const cv::FileNode& node, EKind kind, SFact
     for (int type : types)
         if (type != cv::ml::VAR_ORDERED && type != cv::ml::VAR_CATEGORICAL)
             return c.Fail(Quoted("var_type") + " holds the variable type " + std::to_string(type));
-    // Without it the library takes a split's variable as a place in "var_idx" and reads past the list.
-    int global = 0;
-    if (!c.Int(node["global_var_idx"], Quoted("global_var_idx"), 1, 1, global))
-        return false;
     std::vector<int> index;
     if (!c.Ints(node["var_idx"], Quoted("var_idx"), index))
+        return false;
+    // Beside a list, without it the library takes a split's variable as a place
+    // in "var_idx" and reads past the list. A model without a list is written
+    // with neither, and its splits name the variables themselves.
+    int global = 0;
+    if ((!index.empty() || !node["global_var_idx"].empty()) &&
+        !c.Int(node["global_var_idx"], Quoted("global_var_idx"), 1, 1, global))
         return false;
     for (size_t i = 0; i < index.size(); ++i)
         if (index[i] < 0 || index[i] >= vars || (i > 0 && index[i] <= index[i - 1]))
