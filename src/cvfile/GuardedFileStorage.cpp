@@ -56,10 +56,22 @@ bool VetJsonText(const std::string& text, std::string& normal, std::string& erro
     return true;
 }
 
+// A text as the library is to parse it.
+struct SVettedText
+{
+    std::string normal;
+    // The text itself where it is in the normal form, else `normal`.
+    const std::string* parse = nullptr;
+    // False where no node of it can be a matrix.
+    bool mayHoldMatrix = true;
+};
+
 // The text as the library is to parse it, or false with the reason.
-bool VetText(const std::string& text, const std::string& name, std::string& normal, std::string& error,
+bool VetText(const std::string& text, const std::string& name, SVettedText& vetted, std::string& error,
              const SFileStorageLimits& limits)
 {
+    std::string& normal = vetted.normal;
+    vetted.parse = &normal;
     if (text.empty())
         return Fail(error, "The file " + Quoted(name) + " is empty.");
     if (text.size() > limits.maxBytes)
@@ -93,8 +105,12 @@ bool VetText(const std::string& text, const std::string& name, std::string& norm
                                      "(\"<?xml\").");
         return Fail(error, "The file " + Quoted(name) + " is not an OpenCV XML file: it does not begin with \"<?xml\".");
     }
-    if (!NormaliseFileStorageXml(text, normal, error, limits.maxDepth))
+    SFileStorageXmlFacts facts;
+    if (!CheckFileStorageXml(text, normal, facts, error, limits.maxDepth))
         return Fail(error, "The file " + Quoted(name) + " is not an XML file this program can read: " + error);
+    if (facts.normal)
+        vetted.parse = &text;
+    vetted.mayHoldMatrix = facts.namesDt;
     return true;
 }
 
@@ -222,17 +238,21 @@ bool CheckDeclaredSizes(const cv::FileStorage& storage, std::string& why, const 
     return true;
 }
 
-bool OpenVetted(const std::string& normal, const std::string& name, cv::FileStorage& storage, std::string& error,
+bool OpenVetted(const SVettedText& vetted, const std::string& name, cv::FileStorage& storage, std::string& error,
                 const SFileStorageLimits& limits)
 {
     const bool opened = GuardFileStorageRead(
-        [&] { storage.open(normal, cv::FileStorage::READ | cv::FileStorage::MEMORY); }, name, error);
+        [&] { storage.open(*vetted.parse, cv::FileStorage::READ | cv::FileStorage::MEMORY); }, name, error);
     if (!opened) {
         storage.release();
         return false;
     }
     if (!storage.isOpened())
         return Fail(error, "The file " + Quoted(name) + " cannot be read as an OpenCV XML file.");
+    // The walk visits every node, which for a large forest costs half its
+    // parse; a text without a "dt" element has no matrix to find.
+    if (!vetted.mayHoldMatrix)
+        return true;
     std::string why;
     bool fits = false;
     if (!GuardFileStorageRead([&] { fits = CheckDeclaredSizes(storage, why, limits); }, name, error)) {
@@ -296,10 +316,10 @@ bool OpenFileStorageText(const std::string& text, const std::string& name, cv::F
                          std::string& error, const SFileStorageLimits& limits)
 {
     storage.release();
-    std::string normal;
-    if (!VetText(text, name, normal, error, limits))
+    SVettedText vetted;
+    if (!VetText(text, name, vetted, error, limits))
         return false;
-    return OpenVetted(normal, name, storage, error, limits);
+    return OpenVetted(vetted, name, storage, error, limits);
 }
 
 bool GuardFileStorageRead(const std::function<void()>& read, const std::string& path, std::string& error)

@@ -378,46 +378,79 @@ bool CheckSvmNode(CNodeChecker& c, const cv::FileNode& node, SFacts& facts)
 
 // ------------------------------------------------------------ trees
 
-// The splits of one tree node: each on an input variable, in the form of its type.
-bool CheckTreeSplits(CNodeChecker& c, const cv::FileNode& splits, const std::string& where, const SFacts& facts,
+// The entries of a split the check reads. A large forest has some hundred
+// thousand splits, and a lookup by name hashes the name and walks the
+// entries each time: one walk finds them all.
+struct SSplitEntries
+{
+    cv::FileNode var, in, notIn, le, gt;
+};
+
+SSplitEntries SplitEntries(const cv::FileNode& split)
+{
+    SSplitEntries entries;
+    for (const cv::FileNode& entry : split) {
+        const std::string key = entry.name();
+        cv::FileNode* slot = key == "var"      ? &entries.var
+                             : key == "le"     ? &entries.le
+                             : key == "gt"     ? &entries.gt
+                             : key == "in"     ? &entries.in
+                             : key == "not_in" ? &entries.notIn
+                                               : nullptr;
+        // The first of a name, as a lookup by name finds it.
+        if (slot && slot->empty())
+            *slot = entry;
+    }
+    return entries;
+}
+
+// The splits of one tree node: each on an input variable, in the form of its
+// type. `where` names the node; its text is made only for a refusal.
+template <class Where>
+bool CheckTreeSplits(CNodeChecker& c, const cv::FileNode& splits, const Where& where, const SFacts& facts,
                      std::int64_t& subsetWords)
 {
     if (splits.empty() || splits.isNone())
         return true;
     if (!splits.isSeq())
-        return c.Fail(where + " has splits that are not a list");
+        return c.Fail(where() + " has splits that are not a list");
     for (const cv::FileNode& split : splits) {
         if (!split.isMap())
-            return c.Fail(where + " has a split that is not a map");
-        int var = 0;
+            return c.Fail(where() + " has a split that is not a map");
+        const SSplitEntries entries = SplitEntries(split);
+        int var = entries.var.isInt() ? static_cast<int>(entries.var) : -1;
         // The library takes the response's index too, and reads past every sample with it.
-        if (!c.Int(split["var"], where + " split " + Quoted("var"), 0, facts.varCount - 1, var))
+        if ((var < 0 || var >= facts.varCount) &&
+            !c.Int(entries.var, where() + " split " + Quoted("var"), 0, facts.varCount - 1, var))
             return false;
         const int categories = facts.categoryCounts[static_cast<size_t>(var)];
-        const bool subset = !split["in"].empty() || !split["not_in"].empty();
-        const bool threshold = !split["le"].empty() || !split["gt"].empty();
+        const bool subset = !entries.in.empty() || !entries.notIn.empty();
+        const bool threshold = !entries.le.empty() || !entries.gt.empty();
         if (categories < 0) {
-            std::vector<double> value;
             if (!threshold || subset)
-                return c.Fail(where + " splits the ordered variable " + std::to_string(var) + " without a threshold");
-            if (!c.Numbers(split[split["le"].empty() ? "gt" : "le"], where + " split threshold", value))
+                return c.Fail(where() + " splits the ordered variable " + std::to_string(var) + " without a threshold");
+            const cv::FileNode& value = entries.le.empty() ? entries.gt : entries.le;
+            if (value.isInt() || value.isReal())
+                continue;
+            std::vector<double> values;
+            if (!c.Numbers(value, where() + " split threshold", values))
                 return false;
-            if (value.size() != 1)
-                return c.Fail(where + " splits variable " + std::to_string(var) + " without one threshold");
+            if (values.size() != 1)
+                return c.Fail(where() + " splits variable " + std::to_string(var) + " without one threshold");
             continue;
         }
         if (!subset || threshold)
-            return c.Fail(where + " splits the categorical variable " + std::to_string(var) + " without a set");
+            return c.Fail(where() + " splits the categorical variable " + std::to_string(var) + " without a set");
         if (categories < 1)
-            return c.Fail(where + " splits the categorical variable " + std::to_string(var) +
+            return c.Fail(where() + " splits the categorical variable " + std::to_string(var) +
                           ", which has no categories");
         // The read sets a bit per category named: one outside the variable's set writes past the split's words.
         std::vector<int> named;
-        if (!c.Ints(split[split["in"].empty() ? "not_in" : "in"], where + " split set", named))
+        if (!c.Ints(entries.in.empty() ? entries.notIn : entries.in, where() + " split set", named))
             return false;
         for (int category : named)
             if (category < 0 || category >= categories)
-                return c.Fail(where + " names category " + std::to_string(category) + " of variable " +
+                return c.Fail(where() + " names category " + std::to_string(category) + " of variable " +
                               std::to_string(var) + ", which has " + std::to_string(categories));
         subsetWords += (categories + 31) / 32;
         if (subsetWords > MaxSubsetWords)
@@ -433,9 +466,10 @@ bool CheckTreeNodes(CNodeChecker& c, const cv::FileNode& nodes, const std::strin
         return c.Fail(tree + " has no nodes");
     int index = 0;
     for (const cv::FileNode& node : nodes) {
-        const std::string where = tree + " node " + std::to_string(index++);
+        const int at = index++;
+        const auto where = [&tree, at] { return tree + " node " + std::to_string(at); };
         if (!node.isMap())
-            return c.Fail(where + " is not a map");
+            return c.Fail(where() + " is not a map");
         if (!CheckTreeSplits(c, node["splits"], where, facts, subsetWords))
             return false;
     }
