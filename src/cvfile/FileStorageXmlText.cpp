@@ -451,6 +451,41 @@ private:
         return true;
     }
 
+    // A tag at the place without attributes or blanks, "<name>" or the
+    // "</name>" that closes the open element, in a text that is its own
+    // normal form so far: it is taken in one step (the library's large files
+    // are almost nothing else). False leaves every other tag to the full
+    // walk, which also refuses what is wrong.
+    bool PlainTag(std::vector<std::string_view>& open)
+    {
+        if (!m_bSame || m_nSame != m_nAt)
+            return false;
+        const char* const text = m_text.data();
+        const std::size_t size = m_text.size();
+        const std::size_t at = m_nAt;
+        if (at + 1 < size && text[at + 1] == '/') {
+            const std::string_view closes = open.back();
+            const std::size_t end = at + 2 + closes.size();
+            if (end >= size || text[end] != '>' || !SameText(text + at + 2, closes.data(), closes.size()))
+                return false;
+            open.pop_back();
+            m_nAt = m_nSame = end + 1;
+            return true;
+        }
+        if (at + 1 >= size || !IsNameStart(text[at + 1]) || static_cast<int>(open.size()) >= m_nMaxDepth)
+            return false;
+        std::size_t end = at + 2;
+        while (end < size && IsNameChar(text[end]))
+            ++end;
+        if (end >= size || text[end] != '>')
+            return false;
+        const std::string_view name(text + at + 1, end - at - 1);
+        m_bNamesDt = m_bNamesDt || name == "dt";
+        open.push_back(name);
+        m_nAt = m_nSame = end + 1;
+        return true;
+    }
+
     // The root element and everything inside it, without recursion.
     bool Element()
     {
@@ -462,6 +497,8 @@ private:
                 return false;
             if (AtEnd())
                 return Fail("the text ends inside the element <" + std::string(open.back()) + ">: the file is cut.");
+            if (PlainTag(open))
+                continue;
             if (StartsWith("<!--")) {
                 if (!Comment())
                     return false;

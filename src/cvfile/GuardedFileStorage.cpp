@@ -133,22 +133,27 @@ bool ReadWhole(const std::string& path, std::string& text, std::string& error, c
         return Fail(error, Quoted(path) + " is not a regular file.");
     if (std::uint64_t(info.st_size) > limits.maxBytes)
         return Fail(error, TooLarge(path, std::uint64_t(info.st_size), limits));
-    text.clear();
-    text.reserve(std::size_t(info.st_size));
-    char buffer[65536];
+    // Read straight into the text (a model file can be tens of megabytes),
+    // with a byte to spare, so that the end is seen without growing it;
+    // past the size the file had, in steps of 64 kB.
+    text.assign(std::size_t(info.st_size) + 1, '\0');
+    std::size_t have = 0;
     for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (have == text.size())
+            text.resize(have + 65536);
+        const ssize_t got = ::read(fd, text.data() + have, text.size() - have);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
             return Fail(error, "Cannot read the file " + Quoted(path) + ": " + std::strerror(errno) + ".");
         if (got == 0)
             break;
+        have += std::size_t(got);
         // A file that grows while it is read is held to the limit all the same.
-        if (text.size() + std::size_t(got) > limits.maxBytes)
-            return Fail(error, TooLarge(path, text.size() + std::size_t(got), limits));
-        text.append(buffer, std::size_t(got));
+        if (have > limits.maxBytes)
+            return Fail(error, TooLarge(path, have, limits));
     }
+    text.resize(have);
     return true;
 }
 

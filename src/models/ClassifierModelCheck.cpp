@@ -1,5 +1,7 @@
 #include "models/ClassifierModelCheck.h"
 
+#include "models/FileNodeEntries.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -378,31 +380,15 @@ bool CheckSvmNode(CNodeChecker& c, const cv::FileNode& node, SFacts& facts)
 
 // ------------------------------------------------------------ trees
 
-// The entries of a split the check reads. A large forest has some hundred
-// thousand splits, and a lookup by name hashes the name and walks the
-// entries each time: one walk finds them all.
+// The entries of a split the check reads.
 struct SSplitEntries
 {
-    cv::FileNode var, in, notIn, le, gt;
+    const cv::FileNode& var;
+    const cv::FileNode& in;
+    const cv::FileNode& notIn;
+    const cv::FileNode& le;
+    const cv::FileNode& gt;
 };
-
-SSplitEntries SplitEntries(const cv::FileNode& split)
-{
-    SSplitEntries entries;
-    for (const cv::FileNode& entry : split) {
-        const std::string key = entry.name();
-        cv::FileNode* slot = key == "var"      ? &entries.var
-                             : key == "le"     ? &entries.le
-                             : key == "gt"     ? &entries.gt
-                             : key == "in"     ? &entries.in
-                             : key == "not_in" ? &entries.notIn
-                                               : nullptr;
-        // The first of a name, as a lookup by name finds it.
-        if (slot && slot->empty())
-            *slot = entry;
-    }
-    return entries;
-}
 
 // The splits of one tree node: each on an input variable, in the form of its
 // type. `where` names the node; its text is made only for a refusal.
@@ -414,10 +400,17 @@ bool CheckTreeSplits(CNodeChecker& c, const cv::FileNode& splits, const Where& w
         return true;
     if (!splits.isSeq())
         return c.Fail(where() + " has splits that are not a list");
-    for (const cv::FileNode& split : splits) {
+    const size_t count = splits.size();
+    cv::FileNodeIterator it = splits.begin();
+    for (size_t at = 0; at < count; ++at, ++it) {
+        const cv::FileNode split = *it;
         if (!split.isMap())
             return c.Fail(where() + " has a split that is not a map");
-        const SSplitEntries entries = SplitEntries(split);
+        // A large forest has some hundred thousand splits.
+        static const char* const names[] = {"var", "le", "gt", "in", "not_in"};
+        cv::FileNode found[5];
+        FindFileNodeEntries(split, names, found);
+        const SSplitEntries entries{found[0], found[3], found[4], found[1], found[2]};
         int var = entries.var.isInt() ? static_cast<int>(entries.var) : -1;
         // The library takes the response's index too, and reads past every sample with it.
         if ((var < 0 || var >= facts.varCount) &&
@@ -603,44 +596,45 @@ bool CheckTreesModel(CNodeChecker& c, const cv::ml::DTrees& trees, const SFacts&
         while (!pending.empty()) {
             const int at = pending.back();
             pending.pop_back();
-            const std::string where = name + " node " + std::to_string(at);
+            // Named only in a refusal: a large forest has some hundred thousand nodes.
+            const auto where = [&name, at] { return name + " node " + std::to_string(at); };
             if (seen[static_cast<size_t>(at)])
-                return c.Fail(where + " is reached twice");
+                return c.Fail(where() + " is reached twice");
             seen[static_cast<size_t>(at)] = 1;
             ++reached;
             const cv::ml::DTrees::Node& node = nodes[static_cast<size_t>(at)];
             if (facts.classifier && !boost && (node.classIdx < 0 || node.classIdx >= facts.classCount))
-                return c.Fail(where + " names class " + std::to_string(node.classIdx) + " of " +
+                return c.Fail(where() + " names class " + std::to_string(node.classIdx) + " of " +
                               std::to_string(facts.classCount));
             if (node.split < 0) {
                 if (node.left >= 0 || node.right >= 0)
-                    return c.Fail(where + " has children but no split");
+                    return c.Fail(where() + " has children but no split");
                 largestLeaf = std::max(largestLeaf, node.value);
                 continue;
             }
             if (node.split >= splitCount)
-                return c.Fail(where + " names split " + std::to_string(node.split) + " of " +
+                return c.Fail(where() + " names split " + std::to_string(node.split) + " of " +
                               std::to_string(splitCount));
             // A tree cut after a split: predict and write follow a link to nowhere.
             for (int child : {node.left, node.right}) {
                 if (child < 0 || child >= nodeCount)
-                    return c.Fail(where + " splits but lacks a child (the tree is cut)");
+                    return c.Fail(where() + " splits but lacks a child (the tree is cut)");
                 if (nodes[static_cast<size_t>(child)].parent != at)
-                    return c.Fail(where + "'s child " + std::to_string(child) + " names another parent");
+                    return c.Fail(where() + "'s child " + std::to_string(child) + " names another parent");
                 pending.push_back(child);
             }
             int steps = 0;
             for (int s = node.split; s >= 0; s = splits[static_cast<size_t>(s)].next) {
                 if (s >= splitCount || ++steps > splitCount)
-                    return c.Fail(where + " has a chain of splits that leaves the splits");
+                    return c.Fail(where() + " has a chain of splits that leaves the splits");
                 const cv::ml::DTrees::Split& split = splits[static_cast<size_t>(s)];
                 if (split.varIdx < 0 || split.varIdx >= facts.varCount)
-                    return c.Fail(where + " splits variable " + std::to_string(split.varIdx) + " of " +
+                    return c.Fail(where() + " splits variable " + std::to_string(split.varIdx) + " of " +
                                   std::to_string(facts.varCount));
                 const int categories = facts.categoryCounts[static_cast<size_t>(split.varIdx)];
                 const std::int64_t setEnd = std::int64_t(split.subsetOfs) + (categories + 31) / 32;
                 if (categories >= 0 && (split.subsetOfs < 0 || setEnd > static_cast<std::int64_t>(subsets.size())))
-                    return c.Fail(where + " has a category set outside the sets");
+                    return c.Fail(where() + " has a category set outside the sets");
             }
         }
         largestSum += largestLeaf;
