@@ -236,10 +236,11 @@ private:
         return in;
     }
 
-    bool Whole(const cv::FileNode& node, const std::string& name, int low, int high, int& value)
+    // (Names as literals: a check runs on every value of a large cascade.)
+    bool Whole(const cv::FileNode& node, const char* name, int low, int high, int& value)
     {
         if (!node.isInt())
-            return Fail("has no whole number \"" + name + "\"" + In() + ".");
+            return Fail(std::string("has no whole number \"") + name + "\"" + In() + ".");
         value = static_cast<int>(node);
         if (value >= low && value <= high)
             return true;
@@ -248,30 +249,34 @@ private:
             range += " or more";
         else if (high != low)
             range += " to " + std::to_string(high);
-        return Fail("has \"" + name + "\" " + std::to_string(value) + In() + "; it must be " + range + ".");
+        return Fail(std::string("has \"") + name + "\" " + std::to_string(value) + In() + "; it must be " + range + ".");
     }
     // A number the library reads as a float: it must stay finite as one.
-    bool Finite(const cv::FileNode& node, const std::string& name)
+    bool Finite(const cv::FileNode& node, const char* name)
     {
         const int type = node.type();
         if (type != cv::FileNode::INT && type != cv::FileNode::REAL)
-            return Fail("has no number \"" + name + "\"" + In() + ".");
+            return Fail(std::string("has no number \"") + name + "\"" + In() + ".");
         if (!std::isfinite(static_cast<float>(static_cast<double>(node))))
-            return Fail("has a value of \"" + name + "\"" + In() + " that is not finite as a float.");
+            return Fail(std::string("has a value of \"") + name + "\"" + In() + " that is not finite as a float.");
         return true;
     }
     // The entries of a list, at least one. (The library would iterate a map
     // as the list of its values and a single value as a list of one; no
     // cascade is written so.)
-    bool Entries(const cv::FileNode& node, const std::string& name, std::vector<cv::FileNode>& entries)
+    bool Entries(const cv::FileNode& node, const char* name, std::vector<cv::FileNode>& entries)
     {
         entries.clear();
         if (!node.isSeq())
-            return Fail("has no list \"" + name + "\"" + In() + ".");
-        for (const cv::FileNode& entry : node)
-            entries.push_back(entry);
+            return Fail(std::string("has no list \"") + name + "\"" + In() + ".");
+        // Counted, not to the end iterator, which costs as much to make as
+        // a lookup: a large cascade has thousands of short lists.
+        const size_t size = node.size();
+        cv::FileNodeIterator it = node.begin();
+        for (size_t at = 0; at < size; ++at, ++it)
+            entries.push_back(*it);
         if (entries.empty())
-            return Fail("has an empty list \"" + name + "\"" + In() + ".");
+            return Fail(std::string("has an empty list \"") + name + "\"" + In() + ".");
         return true;
     }
     bool WindowSize(int width, int height)
@@ -295,11 +300,11 @@ private:
     }
     // The first four entries of `rect` as whole numbers (x, y, width, height);
     // `what` names the rectangle in the refusal.
-    bool WholeRect(const cv::FileNode* rect, const std::string& what, std::int64_t (&value)[4])
+    bool WholeRect(const cv::FileNode* rect, const char* what, std::int64_t (&value)[4])
     {
         for (int i = 0; i < 4; ++i) {
             if (!rect[i].isInt())
-                return Fail("has " + what + In() + " whose place or size is not a whole number.");
+                return Fail(std::string("has ") + what + In() + " whose place or size is not a whole number.");
             value[i] = static_cast<int>(rect[i]);
         }
         return true;
@@ -543,8 +548,8 @@ bool CCascadeChecker::CheckOldHaar(const cv::FileNode& cascade)
                     return false;
                 std::int64_t child[2];
                 for (int side = 0; side < 2; ++side) {
-                    const std::string value = side == 0 ? "left_val" : "right_val";
-                    const std::string next = side == 0 ? "left_node" : "right_node";
+                    const char* const value = side == 0 ? "left_val" : "right_val";
+                    const char* const next = side == 0 ? "left_node" : "right_node";
                     if (!node[value].empty()) {
                         if (!Finite(node[value], value))
                             return false;
