@@ -380,16 +380,6 @@ bool CheckSvmNode(CNodeChecker& c, const cv::FileNode& node, SFacts& facts)
 
 // ------------------------------------------------------------ trees
 
-// The entries of a split the check reads.
-struct SSplitEntries
-{
-    const cv::FileNode& var;
-    const cv::FileNode& in;
-    const cv::FileNode& notIn;
-    const cv::FileNode& le;
-    const cv::FileNode& gt;
-};
-
 // The splits of one tree node: each on an input variable, in the form of its
 // type. `where` names the node; its text is made only for a refusal.
 template <class Where>
@@ -406,23 +396,24 @@ bool CheckTreeSplits(CNodeChecker& c, const cv::FileNode& splits, const Where& w
         const cv::FileNode split = *it;
         if (!split.isMap())
             return c.Fail(where() + " has a split that is not a map");
-        // A large forest has some hundred thousand splits.
-        static const char* const names[] = {"var", "le", "gt", "in", "not_in"};
-        cv::FileNode found[5];
-        FindFileNodeEntries(split, names, found);
-        const SSplitEntries entries{found[0], found[3], found[4], found[1], found[2]};
-        int var = entries.var.isInt() ? static_cast<int>(entries.var) : -1;
+        // The entries the check reads, found in one pass: a large forest has
+        // some hundred thousand splits.
+        enum { Var, In, NotIn, Le, Gt };
+        static const char* const names[] = {"var", "in", "not_in", "le", "gt"};
+        cv::FileNode entries[5];
+        FindFileNodeEntries(split, names, entries);
+        int var = entries[Var].isInt() ? static_cast<int>(entries[Var]) : -1;
         // The library takes the response's index too, and reads past every sample with it.
         if ((var < 0 || var >= facts.varCount) &&
-            !c.Int(entries.var, where() + " split " + Quoted("var"), 0, facts.varCount - 1, var))
+            !c.Int(entries[Var], where() + " split " + Quoted("var"), 0, facts.varCount - 1, var))
             return false;
         const int categories = facts.categoryCounts[static_cast<size_t>(var)];
-        const bool subset = !entries.in.empty() || !entries.notIn.empty();
-        const bool threshold = !entries.le.empty() || !entries.gt.empty();
+        const bool subset = !entries[In].empty() || !entries[NotIn].empty();
+        const bool threshold = !entries[Le].empty() || !entries[Gt].empty();
         if (categories < 0) {
             if (!threshold || subset)
                 return c.Fail(where() + " splits the ordered variable " + std::to_string(var) + " without a threshold");
-            const cv::FileNode& value = entries.le.empty() ? entries.gt : entries.le;
+            const cv::FileNode& value = entries[Le].empty() ? entries[Gt] : entries[Le];
             if (value.isInt() || value.isReal())
                 continue;
             std::vector<double> values;
@@ -439,7 +430,7 @@ bool CheckTreeSplits(CNodeChecker& c, const cv::FileNode& splits, const Where& w
                           ", which has no categories");
         // The read sets a bit per category named: one outside the variable's set writes past the split's words.
         std::vector<int> named;
-        if (!c.Ints(entries.in.empty() ? entries.notIn : entries.in, where() + " split set", named))
+        if (!c.Ints(entries[In].empty() ? entries[NotIn] : entries[In], where() + " split set", named))
             return false;
         for (int category : named)
             if (category < 0 || category >= categories)
