@@ -9,12 +9,12 @@
 
 namespace {
 
-bool IsAsciiLetter(char c)
+constexpr bool IsAsciiLetter(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-bool IsAsciiDigit(char c)
+constexpr bool IsAsciiDigit(char c)
 {
     return c >= '0' && c <= '9';
 }
@@ -26,16 +26,17 @@ bool IsNameStart(char c)
     return IsAsciiLetter(c) || c == '_';
 }
 
+// By table, made at compile time: every byte of every tag name is asked about.
+constexpr std::array<bool, 256> NameChars = [] {
+    std::array<bool, 256> names{};
+    for (int c = 0; c < 256; ++c)
+        names[std::size_t(c)] = IsAsciiLetter(char(c)) || IsAsciiDigit(char(c)) || c == '_' || c == '-';
+    return names;
+}();
+
 bool IsNameChar(char c)
 {
-    // By table: every byte of every tag name is asked about.
-    static const auto table = [] {
-        std::array<bool, 256> names{};
-        for (int c = 0; c < 256; ++c)
-            names[std::size_t(c)] = IsAsciiLetter(char(c)) || IsAsciiDigit(char(c)) || c == '_' || c == '-';
-        return names;
-    }();
-    return table[static_cast<unsigned char>(c)];
+    return NameChars[static_cast<unsigned char>(c)];
 }
 
 // Short texts, compared in place (a library call costs more than the compare).
