@@ -26,3 +26,18 @@
 // True with the normal form in `normal`; false with the reason in `error`
 // (a text that names the line, without the file's name).
 bool NormaliseFileStorageXml(const std::string& text, std::string& normal, std::string& error, int maxDepth);
+
+// What the check of a text found beside its normal form.
+struct SFileStorageXmlFacts
+{
+    // The text is in the normal form already (as the library writes its
+    // files): `normal` is left empty, and the text itself is to be parsed.
+    bool normal = false;
+    // An element is named "dt": only such a text has a matrix node (a map
+    // with a "dt" key) once parsed.
+    bool namesDt = false;
+};
+
+// NormaliseFileStorageXml without a copy of a text that is normal already.
+bool CheckFileStorageXml(const std::string& text, std::string& normal, SFileStorageXmlFacts& facts,
+                         std::string& error, int maxDepth);

@@ -56,10 +56,22 @@ bool VetJsonText(const std::string& text, std::string& normal, std::string& erro
     return true;
 }
 
+// A text as the library is to parse it.
+struct SVettedText
+{
+    std::string normal;
+    // The text itself where it is in the normal form, else `normal`.
+    const std::string* parse = nullptr;
+    // False where no node of it can be a matrix.
+    bool mayHoldMatrix = true;
+};
+
 // The text as the library is to parse it, or false with the reason.
-bool VetText(const std::string& text, const std::string& name, std::string& normal, std::string& error,
+bool VetText(const std::string& text, const std::string& name, SVettedText& vetted, std::string& error,
              const SFileStorageLimits& limits)
 {
+    std::string& normal = vetted.normal;
+    vetted.parse = &normal;
     if (text.empty())
         return Fail(error, "The file " + Quoted(name) + " is empty.");
     if (text.size() > limits.maxBytes)
@@ -93,8 +105,12 @@ bool VetText(const std::string& text, const std::string& name, std::string& norm
                                      "(\"<?xml\").");
         return Fail(error, "The file " + Quoted(name) + " is not an OpenCV XML file: it does not begin with \"<?xml\".");
     }
-    if (!NormaliseFileStorageXml(text, normal, error, limits.maxDepth))
+    SFileStorageXmlFacts facts;
+    if (!CheckFileStorageXml(text, normal, facts, error, limits.maxDepth))
         return Fail(error, "The file " + Quoted(name) + " is not an XML file this program can read: " + error);
+    if (facts.normal)
+        vetted.parse = &text;
+    vetted.mayHoldMatrix = facts.namesDt;
     return true;
 }
 
@@ -117,22 +133,27 @@ bool ReadWhole(const std::string& path, std::string& text, std::string& error, c
         return Fail(error, Quoted(path) + " is not a regular file.");
     if (std::uint64_t(info.st_size) > limits.maxBytes)
         return Fail(error, TooLarge(path, std::uint64_t(info.st_size), limits));
-    text.clear();
-    text.reserve(std::size_t(info.st_size));
-    char buffer[65536];
+    // Read straight into the text (a model file can be tens of megabytes),
+    // with a byte to spare, so that the end is seen without growing it;
+    // past the size the file had, in steps of 64 kB.
+    text.assign(std::size_t(info.st_size) + 1, '\0');
+    std::size_t have = 0;
     for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (have == text.size())
+            text.resize(have + 65536);
+        const ssize_t got = ::read(fd, text.data() + have, text.size() - have);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
             return Fail(error, "Cannot read the file " + Quoted(path) + ": " + std::strerror(errno) + ".");
         if (got == 0)
             break;
+        have += std::size_t(got);
         // A file that grows while it is read is held to the limit all the same.
-        if (text.size() + std::size_t(got) > limits.maxBytes)
-            return Fail(error, TooLarge(path, text.size() + std::size_t(got), limits));
-        text.append(buffer, std::size_t(got));
+        if (have > limits.maxBytes)
+            return Fail(error, TooLarge(path, have, limits));
     }
+    text.resize(have);
     return true;
 }
 
@@ -222,17 +243,21 @@ bool CheckDeclaredSizes(const cv::FileStorage& storage, std::string& why, const 
     return true;
 }
 
-bool OpenVetted(const std::string& normal, const std::string& name, cv::FileStorage& storage, std::string& error,
+bool OpenVetted(const SVettedText& vetted, const std::string& name, cv::FileStorage& storage, std::string& error,
                 const SFileStorageLimits& limits)
 {
     const bool opened = GuardFileStorageRead(
-        [&] { storage.open(normal, cv::FileStorage::READ | cv::FileStorage::MEMORY); }, name, error);
+        [&] { storage.open(*vetted.parse, cv::FileStorage::READ | cv::FileStorage::MEMORY); }, name, error);
     if (!opened) {
         storage.release();
         return false;
     }
     if (!storage.isOpened())
         return Fail(error, "The file " + Quoted(name) + " cannot be read as an OpenCV XML file.");
+    // The walk visits every node, which for a large forest costs half its
+    // parse; a text without a "dt" element has no matrix to find.
+    if (!vetted.mayHoldMatrix)
+        return true;
     std::string why;
     bool fits = false;
     if (!GuardFileStorageRead([&] { fits = CheckDeclaredSizes(storage, why, limits); }, name, error)) {
@@ -296,10 +321,10 @@ bool OpenFileStorageText(const std::string& text, const std::string& name, cv::F
                          std::string& error, const SFileStorageLimits& limits)
 {
     storage.release();
-    std::string normal;
-    if (!VetText(text, name, normal, error, limits))
+    SVettedText vetted;
+    if (!VetText(text, name, vetted, error, limits))
         return false;
-    return OpenVetted(normal, name, storage, error, limits);
+    return OpenVetted(vetted, name, storage, error, limits);
 }
 
 bool GuardFileStorageRead(const std::function<void()>& read, const std::string& path, std::string& error)

@@ -2,11 +2,13 @@
 
 #include "cvfile/FileStorageXmlText.h"
 #include "cvfile/GuardedFileStorage.h"
+#include "models/FileNodeEntries.h"
 #include "platform/TextFile.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string_view>
 #include <vector>
@@ -33,9 +35,9 @@ std::string QuotedCascadeText(std::string_view text)
 }
 
 // Why a token of a number list is not a number as the library writes one (a
-// sign, decimal digits, a fraction and an exponent), or an empty text. The
-// parser reads other forms as other numbers or as text.
-std::string WhyNotPlainNumber(std::string_view token)
+// sign, decimal digits, a fraction and an exponent), or null. The parser reads
+// other forms as other numbers or as text.
+const char* WhyNotPlainNumber(std::string_view token)
 {
     size_t at = 0;
     const auto digits = [&] {
@@ -66,7 +68,7 @@ std::string WhyNotPlainNumber(std::string_view token)
     if (!plain || at != token.size())
         return "is not a plain decimal number";
     if (!whole)
-        return {};
+        return nullptr;
     if (integerDigits > 1 && token[integerFrom] == '0')
         return "is a whole number with a leading zero, which the library reads as octal";
     const std::string_view magnitude = token.substr(integerFrom);
@@ -74,7 +76,12 @@ std::string WhyNotPlainNumber(std::string_view token)
     const std::string_view limit = negative ? "2147483648" : "2147483647";
     if (magnitude.size() > limit.size() || (magnitude.size() == limit.size() && magnitude > limit))
         return "is a whole number beyond the 32 bits the library reads it into";
-    return {};
+    return nullptr;
+}
+
+bool IsTokenBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
 // The elements whose content the library reads as numbers.
@@ -98,30 +105,40 @@ bool CheckCascadeNumberText(const std::string& text, ECascadeLayout layout, std:
 {
     struct SElement
     {
-        std::string field;  // the element, or for a list entry "_" the list it is in
+        std::string_view field;  // the element, or for a list entry "_" the list it is in
         bool numbers = false;
     };
+    // Views into the text, and loops of their own: a large cascade holds a
+    // million characters of numbers.
+    const char* const data = text.data();
+    const size_t size = text.size();
     std::vector<SElement> open;
     size_t cascadeDepth = 0;  // the stack size inside the cascade's element; 0 before it
     size_t at = 0;
-    while (at < text.size()) {
-        const size_t tag = text.find('<', at);
-        const size_t contentEnd = tag == std::string::npos ? text.size() : tag;
+    while (at < size) {
+        const auto* found = static_cast<const char*>(std::memchr(data + at, '<', size - at));
+        const size_t tag = found ? size_t(found - data) : std::string::npos;
+        const size_t contentEnd = found ? tag : size;
         if (cascadeDepth > 0 && open.back().numbers) {
-            const std::string_view content(text.data() + at, contentEnd - at);
-            size_t from = content.find_first_not_of(" \t\n\r");
-            while (from != std::string_view::npos) {
-                const size_t to = std::min(content.find_first_of(" \t\n\r", from), content.size());
-                const std::string_view token = content.substr(from, to - from);
-                const std::string reason = WhyNotPlainNumber(token);
-                if (!reason.empty()) {
-                    why = "has " + QuotedCascadeText(token) + " in \"" + open.back().field + "\", which " + reason + ".";
+            size_t from = at;
+            for (;;) {
+                while (from < contentEnd && IsTokenBlank(data[from]))
+                    ++from;
+                if (from >= contentEnd)
+                    break;
+                size_t to = from;
+                while (to < contentEnd && !IsTokenBlank(data[to]))
+                    ++to;
+                const std::string_view token(data + from, to - from);
+                if (const char* reason = WhyNotPlainNumber(token)) {
+                    why = "has " + QuotedCascadeText(token) + " in \"" + std::string(open.back().field) + "\", which " +
+                          reason + ".";
                     return false;
                 }
-                from = content.find_first_not_of(" \t\n\r", to);
+                from = to;
             }
         }
-        if (tag == std::string::npos)
+        if (!found)
             break;
         const bool comment = text.compare(tag, 4, "<!--") == 0;
         const bool declaration = text.compare(tag, 2, "<?") == 0;
@@ -134,8 +151,8 @@ bool CheckCascadeNumberText(const std::string& text, ECascadeLayout layout, std:
             continue;
         }
         size_t end = tag + 1;
-        for (char quote = 0; end < text.size(); ++end) {
-            const char c = text[end];
+        for (char quote = 0; end < size; ++end) {
+            const char c = data[end];
             if (quote)
                 quote = c == quote ? 0 : quote;
             else if (c == '"' || c == '\'')
@@ -143,17 +160,19 @@ bool CheckCascadeNumberText(const std::string& text, ECascadeLayout layout, std:
             else if (c == '>')
                 break;
         }
-        if (end >= text.size())
+        if (end >= size)
             break;
-        if (text[tag + 1] == '/') {
+        if (data[tag + 1] == '/') {
             if (open.empty())
                 break;
             open.pop_back();
             if (cascadeDepth > 0 && open.size() < cascadeDepth)
                 return true;  // the rest of the file is not the library's to read
         } else {
-            const size_t nameEnd = text.find_first_of(" \t\n\r/>", tag + 1);
-            const std::string name = text.substr(tag + 1, nameEnd - tag - 1);
+            size_t nameEnd = tag + 1;
+            while (nameEnd < size && !IsTokenBlank(data[nameEnd]) && data[nameEnd] != '/' && data[nameEnd] != '>')
+                ++nameEnd;
+            const std::string_view name(data + tag + 1, nameEnd - tag - 1);
             SElement element{name, false};
             if (cascadeDepth > 0) {
                 const SElement& parent = open.back();
@@ -163,7 +182,7 @@ bool CheckCascadeNumberText(const std::string& text, ECascadeLayout layout, std:
                     element.numbers = IsCascadeNumberElement(layout, name);
                 }
             }
-            if (text[end - 1] != '/') {
+            if (data[end - 1] != '/') {
                 open.push_back(element);
                 if (cascadeDepth == 0 && open.size() == 2)
                     cascadeDepth = 2;
@@ -194,12 +213,34 @@ private:
         m_error = "The cascade file \"" + m_path + "\" " + text;
         return false;
     }
-    std::string In() const { return m_where.empty() ? std::string() : " in " + m_where; }
+    // Where the check is, named only in a refusal (a large cascade has
+    // thousands of trees).
+    struct SPlace
+    {
+        int feature = -1;
+        int stage = -1;
+        int tree = -1;
+        int node = -1;
+    };
+    std::string In() const
+    {
+        if (m_place.feature >= 0)
+            return " in feature " + std::to_string(m_place.feature);
+        if (m_place.stage < 0)
+            return std::string();
+        std::string in = " in stage " + std::to_string(m_place.stage);
+        if (m_place.tree >= 0)
+            in += ", tree " + std::to_string(m_place.tree);
+        if (m_place.node >= 0)
+            in += ", node " + std::to_string(m_place.node);
+        return in;
+    }
 
-    bool Whole(const cv::FileNode& node, const std::string& name, int low, int high, int& value)
+    // (Names as literals: a check runs on every value of a large cascade.)
+    bool Whole(const cv::FileNode& node, const char* name, int low, int high, int& value)
     {
         if (!node.isInt())
-            return Fail("has no whole number \"" + name + "\"" + In() + ".");
+            return Fail(std::string("has no whole number \"") + name + "\"" + In() + ".");
         value = static_cast<int>(node);
         if (value >= low && value <= high)
             return true;
@@ -208,29 +249,34 @@ private:
             range += " or more";
         else if (high != low)
             range += " to " + std::to_string(high);
-        return Fail("has \"" + name + "\" " + std::to_string(value) + In() + "; it must be " + range + ".");
+        return Fail(std::string("has \"") + name + "\" " + std::to_string(value) + In() + "; it must be " + range + ".");
     }
     // A number the library reads as a float: it must stay finite as one.
-    bool Finite(const cv::FileNode& node, const std::string& name)
+    bool Finite(const cv::FileNode& node, const char* name)
     {
-        if (!node.isInt() && !node.isReal())
-            return Fail("has no number \"" + name + "\"" + In() + ".");
+        const int type = node.type();
+        if (type != cv::FileNode::INT && type != cv::FileNode::REAL)
+            return Fail(std::string("has no number \"") + name + "\"" + In() + ".");
         if (!std::isfinite(static_cast<float>(static_cast<double>(node))))
-            return Fail("has a value of \"" + name + "\"" + In() + " that is not finite as a float.");
+            return Fail(std::string("has a value of \"") + name + "\"" + In() + " that is not finite as a float.");
         return true;
     }
     // The entries of a list, at least one. (The library would iterate a map
     // as the list of its values and a single value as a list of one; no
     // cascade is written so.)
-    bool Entries(const cv::FileNode& node, const std::string& name, std::vector<cv::FileNode>& entries)
+    bool Entries(const cv::FileNode& node, const char* name, std::vector<cv::FileNode>& entries)
     {
         entries.clear();
         if (!node.isSeq())
-            return Fail("has no list \"" + name + "\"" + In() + ".");
-        for (const cv::FileNode& entry : node)
-            entries.push_back(entry);
+            return Fail(std::string("has no list \"") + name + "\"" + In() + ".");
+        // Counted, not to the end iterator, which costs as much to make as
+        // a lookup: a large cascade has thousands of short lists.
+        const size_t size = node.size();
+        cv::FileNodeIterator it = node.begin();
+        for (size_t at = 0; at < size; ++at, ++it)
+            entries.push_back(*it);
         if (entries.empty())
-            return Fail("has an empty list \"" + name + "\"" + In() + ".");
+            return Fail(std::string("has an empty list \"") + name + "\"" + In() + ".");
         return true;
     }
     bool WindowSize(int width, int height)
@@ -242,13 +288,23 @@ private:
         return true;
     }
 
+    // The entries of a list of `count` (an index into a list walks it from
+    // its start).
+    template <std::size_t count>
+    static void Items(const cv::FileNode& list, cv::FileNode (&items)[count])
+    {
+        const std::size_t size = std::min(list.size(), count);
+        cv::FileNodeIterator it = list.begin();
+        for (std::size_t at = 0; at < size; ++at, ++it)
+            items[at] = *it;
+    }
     // The first four entries of `rect` as whole numbers (x, y, width, height);
     // `what` names the rectangle in the refusal.
-    bool WholeRect(const cv::FileNode& rect, const std::string& what, std::int64_t (&value)[4])
+    bool WholeRect(const cv::FileNode* rect, const char* what, std::int64_t (&value)[4])
     {
         for (int i = 0; i < 4; ++i) {
             if (!rect[i].isInt())
-                return Fail("has " + what + In() + " whose place or size is not a whole number.");
+                return Fail(std::string("has ") + what + In() + " whose place or size is not a whole number.");
             value[i] = static_cast<int>(rect[i]);
         }
         return true;
@@ -259,7 +315,7 @@ private:
 
     std::string m_path;
     std::string m_error;
-    std::string m_where;
+    SPlace m_place;
     cv::Size m_window;
 };
 
@@ -275,9 +331,11 @@ bool CCascadeChecker::HaarFeature(const cv::FileNode& rects, bool tilted)
     if (entries.size() > 3)
         return Fail("has a feature" + In() + " of " + std::to_string(entries.size()) +
                     " rectangles; a Haar feature has at most 3.");
-    for (const cv::FileNode& rect : entries) {
-        if (!rect.isSeq() || rect.size() != 5)
+    for (const cv::FileNode& list : entries) {
+        if (!list.isSeq() || list.size() != 5)
             return Fail("has a rectangle" + In() + " that is not x, y, width, height and weight.");
+        cv::FileNode rect[5];
+        Items(list, rect);
         std::int64_t value[4];
         if (!WholeRect(rect, "a rectangle", value))
             return false;
@@ -298,10 +356,12 @@ bool CCascadeChecker::HaarFeature(const cv::FileNode& rects, bool tilted)
 }
 
 // An LBP feature: 3 x 3 blocks of width x height from (x, y), inside the window.
-bool CCascadeChecker::LbpFeature(const cv::FileNode& rect)
+bool CCascadeChecker::LbpFeature(const cv::FileNode& list)
 {
-    if (!rect.isSeq() || rect.size() != 4)
+    if (!list.isSeq() || list.size() != 4)
         return Fail("has a feature" + In() + " whose \"rect\" is not x, y, width and height.");
+    cv::FileNode rect[4];
+    Items(list, rect);
     std::int64_t value[4];
     if (!WholeRect(rect, "a feature", value))
         return false;
@@ -374,7 +434,7 @@ bool CCascadeChecker::CheckCurrent(const cv::FileNode& cascade)
     if (!Entries(cascade["features"], "features", featureList))
         return false;
     for (size_t f = 0; f < featureList.size(); ++f) {
-        m_where = "feature " + std::to_string(f);
+        m_place = {int(f)};
         const cv::FileNode feature = featureList[f];
         if (!feature.isMap())
             return Fail("has a feature" + In() + " that is not a map.");
@@ -383,52 +443,56 @@ bool CCascadeChecker::CheckCurrent(const cv::FileNode& cascade)
                 return false;
             continue;
         }
+        static const char* const names[] = {"tilted", "rects"};
+        cv::FileNode entries[2];
+        FindFileNodeEntries(feature, names, entries);
         int tilted = 0;
-        if (!feature["tilted"].empty() &&
-            !Whole(feature["tilted"], "tilted", std::numeric_limits<int>::min(), std::numeric_limits<int>::max(),
-                   tilted))
+        if (!entries[0].empty() &&
+            !Whole(entries[0], "tilted", std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), tilted))
             return false;
-        if (!HaarFeature(feature["rects"], tilted != 0))
+        if (!HaarFeature(entries[1], tilted != 0))
             return false;
     }
     const auto featureCount = static_cast<std::int64_t>(featureList.size());
 
-    m_where.clear();
+    m_place = {};
     std::vector<cv::FileNode> stages, trees, values, leaves;
     if (!Entries(cascade["stages"], "stages", stages))
         return false;
     for (size_t s = 0; s < stages.size(); ++s) {
-        m_where = "stage " + std::to_string(s);
+        m_place = {-1, int(s)};
         if (!stages[s].isMap())
             return Fail("has a stage" + In() + " that is not a map.");
         if (!Finite(stages[s]["stageThreshold"], "stageThreshold") ||
             !Entries(stages[s]["weakClassifiers"], "weakClassifiers", trees))
             return false;
         for (size_t t = 0; t < trees.size(); ++t) {
-            m_where = "stage " + std::to_string(s) + ", tree " + std::to_string(t);
+            m_place = {-1, int(s), int(t)};
             if (!trees[t].isMap())
                 return Fail("has a tree" + In() + " that is not a map.");
-            if (!Entries(trees[t]["internalNodes"], "internalNodes", values) ||
-                !Entries(trees[t]["leafValues"], "leafValues", leaves))
+            static const char* const names[] = {"internalNodes", "leafValues"};
+            cv::FileNode lists[2];
+            FindFileNodeEntries(trees[t], names, lists);
+            if (!Entries(lists[0], "internalNodes", values) || !Entries(lists[1], "leafValues", leaves))
                 return false;
             if (values.size() % nodeStep != 0)
                 return Fail("has " + std::to_string(values.size()) + " values in \"internalNodes\"" + In() +
                             "; each node has " + std::to_string(nodeStep) + ".");
             std::vector<SChildren> children;
             for (size_t at = 0; at < values.size(); at += nodeStep) {
-                const std::string node = "node " + std::to_string(at / nodeStep);
+                const auto node = [at, nodeStep] { return "node " + std::to_string(at / nodeStep); };
                 for (size_t i = 0; i < nodeStep; ++i) {
                     if (!lbp && i == 3) {
                         if (!Finite(values[at + i], "internalNodes"))
                             return false;
                     } else if (!values[at + i].isInt()) {
-                        return Fail("has a value in \"internalNodes\"" + In() + " (" + node +
+                        return Fail("has a value in \"internalNodes\"" + In() + " (" + node() +
                                     ") that is not a whole number.");
                     }
                 }
                 const int feature = static_cast<int>(values[at + 2]);
                 if (feature < 0 || feature >= featureCount)
-                    return Fail("has a tree" + In() + " whose " + node + " names feature " + std::to_string(feature) +
+                    return Fail("has a tree" + In() + " whose " + node() + " names feature " + std::to_string(feature) +
                                 "; the cascade has " + std::to_string(featureCount) + " feature(s).");
                 children.emplace_back(static_cast<int>(values[at]), static_cast<int>(values[at + 1]));
             }
@@ -455,13 +519,13 @@ bool CCascadeChecker::CheckOldHaar(const cv::FileNode& cascade)
     if (!Entries(cascade["stages"], "stages", stages))
         return false;
     for (size_t s = 0; s < stages.size(); ++s) {
-        m_where = "stage " + std::to_string(s);
+        m_place = {-1, int(s)};
         if (!stages[s].isMap())
             return Fail("has a stage" + In() + " that is not a map.");
         if (!Finite(stages[s]["stage_threshold"], "stage_threshold") || !Entries(stages[s]["trees"], "trees", trees))
             return false;
         for (size_t t = 0; t < trees.size(); ++t) {
-            m_where = "stage " + std::to_string(s) + ", tree " + std::to_string(t);
+            m_place = {-1, int(s), int(t)};
             if (!Entries(trees[t], "trees", nodes))
                 return false;
             // The library numbers the leaves as their values come, left before
@@ -470,7 +534,7 @@ bool CCascadeChecker::CheckOldHaar(const cv::FileNode& cascade)
             std::vector<SChildren> children;
             std::int64_t leaves = 0;
             for (std::int64_t n = 0; n < count; ++n) {
-                m_where = "stage " + std::to_string(s) + ", tree " + std::to_string(t) + ", node " + std::to_string(n);
+                m_place = {-1, int(s), int(t), int(n)};
                 const cv::FileNode node = nodes[static_cast<size_t>(n)];
                 if (!node.isMap() || !node["feature"].isMap())
                     return Fail("has a tree node" + In() + " without a feature.");
@@ -484,8 +548,8 @@ bool CCascadeChecker::CheckOldHaar(const cv::FileNode& cascade)
                     return false;
                 std::int64_t child[2];
                 for (int side = 0; side < 2; ++side) {
-                    const std::string value = side == 0 ? "left_val" : "right_val";
-                    const std::string next = side == 0 ? "left_node" : "right_node";
+                    const char* const value = side == 0 ? "left_val" : "right_val";
+                    const char* const next = side == 0 ? "left_node" : "right_node";
                     if (!node[value].empty()) {
                         if (!Finite(node[value], value))
                             return false;
@@ -499,7 +563,7 @@ bool CCascadeChecker::CheckOldHaar(const cv::FileNode& cascade)
                 }
                 children.emplace_back(child[0], child[1]);
             }
-            m_where = "stage " + std::to_string(s) + ", tree " + std::to_string(t);
+            m_place = {-1, int(s), int(t)};
             if (!Tree(children, static_cast<size_t>(leaves)))
                 return false;
         }

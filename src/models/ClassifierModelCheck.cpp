@@ -1,5 +1,7 @@
 #include "models/ClassifierModelCheck.h"
 
+#include "models/FileNodeEntries.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -378,46 +380,61 @@ bool CheckSvmNode(CNodeChecker& c, const cv::FileNode& node, SFacts& facts)
 
 // ------------------------------------------------------------ trees
 
-// The splits of one tree node: each on an input variable, in the form of its type.
-bool CheckTreeSplits(CNodeChecker& c, const cv::FileNode& splits, const std::string& where, const SFacts& facts,
+// The splits of one tree node: each on an input variable, in the form of its
+// type. `where` names the node; its text is made only for a refusal.
+template <class Where>
+bool CheckTreeSplits(CNodeChecker& c, const cv::FileNode& splits, const Where& where, const SFacts& facts,
                      std::int64_t& subsetWords)
 {
     if (splits.empty() || splits.isNone())
         return true;
     if (!splits.isSeq())
-        return c.Fail(where + " has splits that are not a list");
-    for (const cv::FileNode& split : splits) {
+        return c.Fail(where() + " has splits that are not a list");
+    const size_t count = splits.size();
+    cv::FileNodeIterator it = splits.begin();
+    for (size_t at = 0; at < count; ++at, ++it) {
+        const cv::FileNode split = *it;
         if (!split.isMap())
-            return c.Fail(where + " has a split that is not a map");
-        int var = 0;
+            return c.Fail(where() + " has a split that is not a map");
+        // The entries the check reads, found in one pass: a large forest has
+        // some hundred thousand splits.
+        enum { Var, In, NotIn, Le, Gt };
+        static const char* const names[] = {"var", "in", "not_in", "le", "gt"};
+        cv::FileNode entries[5];
+        FindFileNodeEntries(split, names, entries);
+        int var = entries[Var].isInt() ? static_cast<int>(entries[Var]) : -1;
         // The library takes the response's index too, and reads past every sample with it.
-        if (!c.Int(split["var"], where + " split " + Quoted("var"), 0, facts.varCount - 1, var))
+        if ((var < 0 || var >= facts.varCount) &&
+            !c.Int(entries[Var], where() + " split " + Quoted("var"), 0, facts.varCount - 1, var))
             return false;
         const int categories = facts.categoryCounts[static_cast<size_t>(var)];
-        const bool subset = !split["in"].empty() || !split["not_in"].empty();
-        const bool threshold = !split["le"].empty() || !split["gt"].empty();
+        const bool subset = !entries[In].empty() || !entries[NotIn].empty();
+        const bool threshold = !entries[Le].empty() || !entries[Gt].empty();
         if (categories < 0) {
-            std::vector<double> value;
             if (!threshold || subset)
-                return c.Fail(where + " splits the ordered variable " + std::to_string(var) + " without a threshold");
-            if (!c.Numbers(split[split["le"].empty() ? "gt" : "le"], where + " split threshold", value))
+                return c.Fail(where() + " splits the ordered variable " + std::to_string(var) + " without a threshold");
+            const cv::FileNode& value = entries[Le].empty() ? entries[Gt] : entries[Le];
+            if (value.isInt() || value.isReal())
+                continue;
+            std::vector<double> values;
+            if (!c.Numbers(value, where() + " split threshold", values))
                 return false;
-            if (value.size() != 1)
-                return c.Fail(where + " splits variable " + std::to_string(var) + " without one threshold");
+            if (values.size() != 1)
+                return c.Fail(where() + " splits variable " + std::to_string(var) + " without one threshold");
             continue;
         }
         if (!subset || threshold)
-            return c.Fail(where + " splits the categorical variable " + std::to_string(var) + " without a set");
+            return c.Fail(where() + " splits the categorical variable " + std::to_string(var) + " without a set");
         if (categories < 1)
-            return c.Fail(where + " splits the categorical variable " + std::to_string(var) +
+            return c.Fail(where() + " splits the categorical variable " + std::to_string(var) +
                           ", which has no categories");
         // The read sets a bit per category named: one outside the variable's set writes past the split's words.
         std::vector<int> named;
-        if (!c.Ints(split[split["in"].empty() ? "not_in" : "in"], where + " split set", named))
+        if (!c.Ints(entries[In].empty() ? entries[NotIn] : entries[In], where() + " split set", named))
             return false;
         for (int category : named)
             if (category < 0 || category >= categories)
-                return c.Fail(where + " names category " + std::to_string(category) + " of variable " +
+                return c.Fail(where() + " names category " + std::to_string(category) + " of variable " +
                               std::to_string(var) + ", which has " + std::to_string(categories));
         subsetWords += (categories + 31) / 32;
         if (subsetWords > MaxSubsetWords)
@@ -433,9 +450,10 @@ bool CheckTreeNodes(CNodeChecker& c, const cv::FileNode& nodes, const std::strin
         return c.Fail(tree + " has no nodes");
     int index = 0;
     for (const cv::FileNode& node : nodes) {
-        const std::string where = tree + " node " + std::to_string(index++);
+        const int at = index++;
+        const auto where = [&tree, at] { return tree + " node " + std::to_string(at); };
         if (!node.isMap())
-            return c.Fail(where + " is not a map");
+            return c.Fail(where() + " is not a map");
         if (!CheckTreeSplits(c, node["splits"], where, facts, subsetWords))
             return false;
     }
@@ -471,12 +489,15 @@ bool CheckTreesNode(CNodeChecker& c, const cv::FileNode& node, EKind kind, SFact
     for (int type : types)
         if (type != cv::ml::VAR_ORDERED && type != cv::ml::VAR_CATEGORICAL)
             return c.Fail(Quoted("var_type") + " holds the variable type " + std::to_string(type));
-    // Without it the library takes a split's variable as a place in "var_idx" and reads past the list.
-    int global = 0;
-    if (!c.Int(node["global_var_idx"], Quoted("global_var_idx"), 1, 1, global))
-        return false;
     std::vector<int> index;
     if (!c.Ints(node["var_idx"], Quoted("var_idx"), index))
+        return false;
+    // Beside a list, without it the library takes a split's variable as a place
+    // in "var_idx" and reads past the list. A model without a list is written
+    // with neither, and its splits name the variables themselves.
+    int global = 0;
+    if ((!index.empty() || !node["global_var_idx"].empty()) &&
+        !c.Int(node["global_var_idx"], Quoted("global_var_idx"), 1, 1, global))
         return false;
     for (size_t i = 0; i < index.size(); ++i)
         if (index[i] < 0 || index[i] >= vars || (i > 0 && index[i] <= index[i - 1]))
@@ -566,44 +587,45 @@ bool CheckTreesModel(CNodeChecker& c, const cv::ml::DTrees& trees, const SFacts&
         while (!pending.empty()) {
             const int at = pending.back();
             pending.pop_back();
-            const std::string where = name + " node " + std::to_string(at);
+            // Named only in a refusal: a large forest has some hundred thousand nodes.
+            const auto where = [&name, at] { return name + " node " + std::to_string(at); };
             if (seen[static_cast<size_t>(at)])
-                return c.Fail(where + " is reached twice");
+                return c.Fail(where() + " is reached twice");
             seen[static_cast<size_t>(at)] = 1;
             ++reached;
             const cv::ml::DTrees::Node& node = nodes[static_cast<size_t>(at)];
             if (facts.classifier && !boost && (node.classIdx < 0 || node.classIdx >= facts.classCount))
-                return c.Fail(where + " names class " + std::to_string(node.classIdx) + " of " +
+                return c.Fail(where() + " names class " + std::to_string(node.classIdx) + " of " +
                               std::to_string(facts.classCount));
             if (node.split < 0) {
                 if (node.left >= 0 || node.right >= 0)
-                    return c.Fail(where + " has children but no split");
+                    return c.Fail(where() + " has children but no split");
                 largestLeaf = std::max(largestLeaf, node.value);
                 continue;
             }
             if (node.split >= splitCount)
-                return c.Fail(where + " names split " + std::to_string(node.split) + " of " +
+                return c.Fail(where() + " names split " + std::to_string(node.split) + " of " +
                               std::to_string(splitCount));
             // A tree cut after a split: predict and write follow a link to nowhere.
             for (int child : {node.left, node.right}) {
                 if (child < 0 || child >= nodeCount)
-                    return c.Fail(where + " splits but lacks a child (the tree is cut)");
+                    return c.Fail(where() + " splits but lacks a child (the tree is cut)");
                 if (nodes[static_cast<size_t>(child)].parent != at)
-                    return c.Fail(where + "'s child " + std::to_string(child) + " names another parent");
+                    return c.Fail(where() + "'s child " + std::to_string(child) + " names another parent");
                 pending.push_back(child);
             }
             int steps = 0;
             for (int s = node.split; s >= 0; s = splits[static_cast<size_t>(s)].next) {
                 if (s >= splitCount || ++steps > splitCount)
-                    return c.Fail(where + " has a chain of splits that leaves the splits");
+                    return c.Fail(where() + " has a chain of splits that leaves the splits");
                 const cv::ml::DTrees::Split& split = splits[static_cast<size_t>(s)];
                 if (split.varIdx < 0 || split.varIdx >= facts.varCount)
-                    return c.Fail(where + " splits variable " + std::to_string(split.varIdx) + " of " +
+                    return c.Fail(where() + " splits variable " + std::to_string(split.varIdx) + " of " +
                                   std::to_string(facts.varCount));
                 const int categories = facts.categoryCounts[static_cast<size_t>(split.varIdx)];
                 const std::int64_t setEnd = std::int64_t(split.subsetOfs) + (categories + 31) / 32;
                 if (categories >= 0 && (split.subsetOfs < 0 || setEnd > static_cast<std::int64_t>(subsets.size())))
-                    return c.Fail(where + " has a category set outside the sets");
+                    return c.Fail(where() + " has a category set outside the sets");
             }
         }
         largestSum += largestLeaf;

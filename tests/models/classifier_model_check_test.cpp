@@ -565,4 +565,39 @@ TEST(ClassifierModelFiles, DamagedFilesAreRefusedWithTheirFaultAndLeaveTheModel)
     }
 }
 
+// A tree file without its list of variables reads (its splits name the
+// variables themselves); the library writes such a model back without
+// "global_var_idx", and that file reads back as the same model.
+TEST(ClassifierModelFiles, TreeFilesWithoutTheirVariableListReadBackAsTheProgramWritesThem)
+{
+    const struct
+    {
+        EBase base;
+        ESamples samples;
+    } cases[] = {{EBase::CategoricalTree, ESamples::Categories},
+                 {EBase::Boost, ESamples::TwoClasses},
+                 {EBase::Forest, ESamples::TwoClasses}};
+    for (const auto& row : cases) {
+        const int subKind = SubKindOf(row.base);
+        SCOPED_TRACE(subKind);
+        std::string text;
+        QString error;
+        ASSERT_TRUE(WriteClassifierModelText(*BaseModel(row.base), text, error));
+        ASSERT_TRUE(Damage(text, R"(<var_idx>[^<]*</var_idx>)", "")) << text;
+        ModelPtr read;
+        ASSERT_TRUE(ReadClassifierModelText(subKind, text, QStringLiteral("listless"), read, error))
+            << error.toStdString();
+        std::string written;
+        ASSERT_TRUE(WriteClassifierModelText(*read, written, error));
+        ModelPtr again;
+        ASSERT_TRUE(ReadClassifierModelText(subKind, written, QStringLiteral("written"), again, error))
+            << error.toStdString();
+        const cv::Mat samples = SamplesFor({"", subKind, {}, row.samples}, read);
+        EXPECT_EQ(cv::norm(RowAnswers(*again, samples), RowAnswers(*read, samples), cv::NORM_INF), 0);
+        std::string rewritten;
+        ASSERT_TRUE(WriteClassifierModelText(*again, rewritten, error));
+        EXPECT_EQ(rewritten, written);
+    }
+}
+
 } // namespace
