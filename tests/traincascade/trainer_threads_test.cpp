@@ -165,8 +165,13 @@ TEST(TrainerThreads, ALoopThatIsToldToStopStartsNoFurtherStripe)
         SCOPED_TRACE(count);
         const traincascade::ScopedThreadCount threads(count);
         const std::thread::id caller = std::this_thread::get_id();
-        const auto body = [](std::atomic<int>& ran) {
-            return cv::ParallelLoopBodyLambdaWrapper([&ran](const cv::Range&) {
+        // Stripes that start once the caller has said no are counted.
+        std::atomic<bool> toldToStop{false};
+        std::atomic<int> startedAfterTheStop{0};
+        const auto body = [&](std::atomic<int>& ran) {
+            return cv::ParallelLoopBodyLambdaWrapper([&](const cv::Range&) {
+                if (toldToStop.load())
+                    ++startedAfterTheStop;
                 std::this_thread::sleep_for(std::chrono::microseconds(200));
                 ++ran;
             });
@@ -177,13 +182,20 @@ TEST(TrainerThreads, ALoopThatIsToldToStopStartsNoFurtherStripe)
         EXPECT_FALSE(traincascade::ParallelForWhile(cv::Range(0, 4000), body(ran), 1000, [&](int done) {
             askedElsewhere = askedElsewhere || std::this_thread::get_id() != caller;
             told.push_back(done);
-            return told.size() < 3;
+            if (told.size() < 3)
+                return true;
+            toldToStop = true;
+            return false;
         }));
         EXPECT_FALSE(askedElsewhere);
         ASSERT_EQ(told.size(), 3u);
         EXPECT_TRUE(std::is_sorted(told.begin(), told.end()) && told.front() >= 4);
-        // The stripes running at the stop end; no other starts.
-        EXPECT_LE(ran.load(), told.back() / 4 + count);
+        EXPECT_LT(ran.load(), 1000);
+        // The stripes running at the stop end. Another thread may still start
+        // one while the answer travels from the caller to the loop, and then
+        // sees the stop at its next stripe: at most one for each other thread.
+        EXPECT_LE(startedAfterTheStop.load(), count - 1);
+        toldToStop = false;
 
         std::atomic<int> all{0};
         int last = 0;
