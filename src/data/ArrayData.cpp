@@ -379,9 +379,7 @@ int CNewDataCreateArray::RestoreNewData(const QStringList& fields)
         } else {
             if (!warning.isEmpty())
                 GetArrayStoreReport().Report(RestoreSource, warning, QString());
-            // Read where the program folder was copied from: the next save takes it into the store.
-            if (IsValueFileOutsideStore(path, store))
-                item->SetDirtyFlag(1);
+            TakeIntoStoreWhenReadOutside(*item, path, store);
         }
     }
     // Also with what could be read: the item keeps its place in the workspace.

@@ -449,9 +449,7 @@ CNewDataDetectorSampleData* ReadDetectorSampleRecord(const QStringList& fields)
         item->GetUnreadRecord().Note(fields.mid(2), {path});
         return item;
     }
-    // Read where the program folder was copied from: the next save takes it into the store.
-    if (IsValueFileOutsideStore(path, store))
-        item->SetDirtyFlag(1);
+    TakeIntoStoreWhenReadOutside(*item, path, store);
     if (!problems.isEmpty())
         report.Report(SampleRestoreSource, SampleDamagedText(path, static_cast<int>(problems.size())), problems.join(u'\n'));
     // The record's count tells a file cut short (or grown) since it was saved.

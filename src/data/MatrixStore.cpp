@@ -179,6 +179,12 @@ bool IsValueFileOutsideStore(const QString& path, const QString& storeFolder)
     return !path.isEmpty() && QDir::cleanPath(QFileInfo(path).absolutePath()) != QDir::cleanPath(storeFolder);
 }
 
+void TakeIntoStoreWhenReadOutside(INewData& item, const QString& path, const QString& storeFolder)
+{
+    if (IsValueFileOutsideStore(path, storeFolder))
+        item.SetDirtyFlag(1);
+}
+
 bool KeepUnreadRecord(const INewData& item, const CUnreadStoreRecord& unread, QString& record)
 {
     if (!unread.IsNoted())
@@ -527,9 +533,7 @@ bool ReadMatrixRecord(const QStringList& fields, INewDataMatrix& item)
         if (!path.isEmpty() && ReadMatrixValueFile(path, rows, columns, type, matrix, &error, &warning)) {
             if (!warning.isEmpty())
                 report.Report(MatrixRestoreSource, warning, QString());
-            // Read where the program folder was copied from: the next save takes it into the store.
-            if (IsValueFileOutsideStore(path, store))
-                item.SetDirtyFlag(1);
+            TakeIntoStoreWhenReadOutside(item, path, store);
             return true;
         }
         QString reason = path.isEmpty() ? refusal : error;

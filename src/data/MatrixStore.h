@@ -55,6 +55,9 @@ QString ResolveValueFilePath(const QString& recordedPath, const QString& storeFo
 // where the program folder was copied from, its item is to be saved into the
 // store (marked modified).
 bool IsValueFileOutsideStore(const QString& path, const QString& storeFolder);
+// An item whose values were read from such a file is marked modified, so that
+// the next save brings them into the store (the tree saves modified items).
+void TakeIntoStoreWhenReadOutside(INewData& item, const QString& path, const QString& storeFolder);
 
 // The record of an item whose values could not be read (CUnreadStoreRecord),
 // while the item is unchanged: its name and the fields as they were read, its
