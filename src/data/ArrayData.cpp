@@ -370,16 +370,15 @@ int CNewDataCreateArray::RestoreNewData(const QStringList& fields)
         QString error;
         QString warning;
         if (count > 0 && !ReadArrayValueFile(path, count, item->GetMatrices(), &error, &warning)) {
-            if (path != recorded)
-                error += QStringLiteral(" (recorded as \"%1\")").arg(recorded);
-            report(path, error + QStringLiteral(" %1 of %2 matrices restored; the record names the file until the "
-                                                "array changes.")
-                                     .arg(item->GetMatrixCount()).arg(count));
+            report(GetStoreFileOfRecord(recorded, store),
+                   UnreadValueFileText(recorded, path, store, error) +
+                       QStringLiteral(" %1 of %2 matrices restored; the record names the file until the array changes.")
+                           .arg(item->GetMatrixCount()).arg(count));
             item->GetUnreadRecord().Note(fields.mid(2), {path});
         } else {
             if (!warning.isEmpty())
                 GetArrayStoreReport().Report(RestoreSource, warning, QString());
-            TakeIntoStoreWhenReadOutside(*item, path, store);
+            TakeIntoStoreWhenReadOutside(*item, path, store, RestoreSource);
         }
     }
     // Also with what could be read: the item keeps its place in the workspace.

@@ -442,14 +442,13 @@ CNewDataDetectorSampleData* ReadDetectorSampleRecord(const QStringList& fields)
     QStringList problems;
     if (!ReadDetectorSampleFile(path, item->GetRecords(), error, &problems)) {
         item->GetRecords().clear();
-        if (path != recorded)
-            error += QStringLiteral(" (recorded as \"%1\")").arg(recorded);
-        report.Report(SampleRestoreSource, SampleLoadFailedText(path),
-                      error + QStringLiteral(" The record names the file until the data changes."));
+        report.Report(SampleRestoreSource, SampleLoadFailedText(GetStoreFileOfRecord(recorded, store)),
+                      UnreadValueFileText(recorded, path, store, error) +
+                          QStringLiteral(" The record names the file until the data changes."));
         item->GetUnreadRecord().Note(fields.mid(2), {path});
         return item;
     }
-    TakeIntoStoreWhenReadOutside(*item, path, store);
+    TakeIntoStoreWhenReadOutside(*item, path, store, SampleRestoreSource);
     if (!problems.isEmpty())
         report.Report(SampleRestoreSource, SampleDamagedText(path, static_cast<int>(problems.size())), problems.join(u'\n'));
     // The record's count tells a file cut short (or grown) since it was saved.

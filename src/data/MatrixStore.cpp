@@ -157,11 +157,11 @@ QString ResolveValueFilePath(const QString& recordedPath, const QString& storeFo
             // The form the stores write.
         } else if (!absolute.match(recordedPath).hasMatch()) {
             return refuse(QStringLiteral("it is a relative path with folders."));
-        } else if (!QFileInfo::exists(path)) {
-            // Where the program folder was, and this store holds no file of its name.
-            if (!QDir::isAbsolutePath(recordedPath) || recordedPath.contains(u'\\'))
-                return refuse(QStringLiteral("it lies outside, names no file of this system, and the store holds no "
-                                             "file of its name."));
+        } else if (!QFileInfo::exists(path) && QDir::isAbsolutePath(recordedPath) && !recordedPath.contains(u'\\') &&
+                   QFileInfo::exists(recordedPath)) {
+            // Where the program folder was, and this store holds no file of its
+            // name. With nothing there either the store's own file stays named:
+            // a file put back there is read.
             path = recordedPath;
         }
     }
@@ -174,14 +174,51 @@ QString ResolveValueFilePath(const QString& recordedPath, const QString& storeFo
     return path;
 }
 
+QString GetStoreFileOfRecord(const QString& recordedPath, const QString& storeFolder)
+{
+    static const QRegularExpression separators(QStringLiteral("[/\\\\]"));
+    return storeFolder + recordedPath.section(separators, -1);
+}
+
+QString UnreadValueFileText(const QString& recordedPath, const QString& path, const QString& storeFolder,
+                            const QString& error)
+{
+    const QString own = GetStoreFileOfRecord(recordedPath, storeFolder);
+    if (IsValueFileOutsideStore(path, storeFolder))
+        return QStringLiteral("The store has no file \"%1\"; the file its record names was read in its place: %2")
+            .arg(own, error);
+    if (QDir::cleanPath(recordedPath) == QDir::cleanPath(own) || recordedPath == QFileInfo(own).fileName())
+        return error;
+    // The reader names the store's file; the recorded path follows.
+    QString text = error;
+    const bool stop = text.endsWith(u'.');
+    if (stop)
+        text.chop(1);
+    text += QStringLiteral(" (recorded as \"%1\")").arg(recordedPath);
+    return stop ? text + u'.' : text;
+}
+
 bool IsValueFileOutsideStore(const QString& path, const QString& storeFolder)
 {
     return !path.isEmpty() && QDir::cleanPath(QFileInfo(path).absolutePath()) != QDir::cleanPath(storeFolder);
 }
 
-void TakeIntoStoreWhenReadOutside(INewData& item, const QString& path, const QString& storeFolder)
+bool NoteValueFileReadOutside(const INewData& item, const QString& path, const QString& storeFolder,
+                              const QString& source)
 {
-    if (IsValueFileOutsideStore(path, storeFolder))
+    if (!IsValueFileOutsideStore(path, storeFolder))
+        return false;
+    SendRunningInfo(RUNNING_INFO_WARNING, source,
+                    QStringLiteral("The data \"%1\" was read from \"%2\", outside its store \"%3\" (which has no "
+                                   "file of that name); the next save takes it into this store.")
+                        .arg(item.GetName(), path, storeFolder));
+    return true;
+}
+
+void TakeIntoStoreWhenReadOutside(INewData& item, const QString& path, const QString& storeFolder,
+                                  const QString& source)
+{
+    if (NoteValueFileReadOutside(item, path, storeFolder, source))
         item.SetDirtyFlag(1);
 }
 
@@ -533,14 +570,13 @@ bool ReadMatrixRecord(const QStringList& fields, INewDataMatrix& item)
         if (!path.isEmpty() && ReadMatrixValueFile(path, rows, columns, type, matrix, &error, &warning)) {
             if (!warning.isEmpty())
                 report.Report(MatrixRestoreSource, warning, QString());
-            TakeIntoStoreWhenReadOutside(item, path, store);
+            TakeIntoStoreWhenReadOutside(item, path, store, MatrixRestoreSource);
             return true;
         }
-        QString reason = path.isEmpty() ? refusal : error;
-        if (!path.isEmpty() && path != fields[7])
-            reason += QStringLiteral(" (recorded as \"%1\")").arg(fields[7]);
+        QString reason = path.isEmpty() ? refusal : UnreadValueFileText(fields[7], path, store, error);
         reason += u' ' + KeepUnreadMatrix(path, rows, columns, type, matrix);
-        report.Report(MatrixRestoreSource, RestoreFailedText(path.isEmpty() ? fields[7] : path), reason);
+        report.Report(MatrixRestoreSource,
+                      RestoreFailedText(path.isEmpty() ? fields[7] : GetStoreFileOfRecord(fields[7], store)), reason);
         // A refused path is not named again; a file that is not read is, until the matrix changes.
         if (!path.isEmpty())
             item.GetUnreadRecord().Note(fields.mid(2), {path});

@@ -40,24 +40,41 @@ QString GetMatrixValueFilePath(const QString& name);
 // path of another folder ('/' or '\\' separators, a drive letter: where the
 // program folder was copied or moved from) gives the store's own file of that
 // name when the store holds one, whether the recorded file is there or not,
-// so that a copy never reads what another folder holds; only when the store
-// has none is it the recorded file (a path of this system), which the caller
-// reads and its next save brings into the store (IsValueFileOutsideStore).
+// so that a copy never reads what another folder holds. Only when the store
+// has none and the recorded path is a file of this system is it the recorded
+// file, which the caller reads and its next save brings into the store
+// (TakeIntoStoreWhenReadOutside); with nothing at either place it is the
+// store's own file, the one place where a file put back is read.
 // Refused, so that no record makes a store read or write anything but files:
 // an empty path, one that ends in a separator or names a folder or something
-// else than a regular file, climbs with "..", is relative with folders, or is
-// of another system with no file of its name in the store. A refused path
-// gives an empty text, and the reason, naming the recorded path, in
-// `refusal`. While an index is read, the path's file name, refused or not,
+// else than a regular file, climbs with "..", or is relative with folders. A
+// refused path gives an empty text, and the reason, naming the recorded path,
+// in `refusal`. While an index is read, the path's file name, refused or not,
 // and the file given are noted for the leftover rule (NoteNewDataRecordedFile).
 QString ResolveValueFilePath(const QString& recordedPath, const QString& storeFolder, QString* refusal);
+// The store's own file of the name a recorded path gives: where a value file
+// put back brings an item's values back.
+QString GetStoreFileOfRecord(const QString& recordedPath, const QString& storeFolder);
+// Why the value file of a record could not be read, as every store reports
+// it: the store's own file first, then the recorded path where it differs,
+// with `error`, what the reader said of the file `path` it tried (the file
+// ResolveValueFilePath gave).
+QString UnreadValueFileText(const QString& recordedPath, const QString& path, const QString& storeFolder,
+                            const QString& error);
 // Whether a file ResolveValueFilePath gave lies outside the store folder: read
 // where the program folder was copied from, its item is to be saved into the
 // store (marked modified).
 bool IsValueFileOutsideStore(const QString& path, const QString& storeFolder);
-// An item whose values were read from such a file is marked modified, so that
-// the next save brings them into the store (the tree saves modified items).
-void TakeIntoStoreWhenReadOutside(INewData& item, const QString& path, const QString& storeFolder);
+// Says in the output and the log that the item's values were read from `path`
+// outside the store and that the next save takes them into it; true then.
+// False, and nothing said, for a file of the store.
+bool NoteValueFileReadOutside(const INewData& item, const QString& path, const QString& storeFolder,
+                              const QString& source);
+// An item whose values were read from such a file is said so
+// (NoteValueFileReadOutside) and marked modified, so that the next save
+// brings them into the store (the tree saves modified items).
+void TakeIntoStoreWhenReadOutside(INewData& item, const QString& path, const QString& storeFolder,
+                                  const QString& source);
 
 // The record of an item whose values could not be read (CUnreadStoreRecord),
 // while the item is unchanged: its name and the fields as they were read, its

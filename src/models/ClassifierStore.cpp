@@ -230,13 +230,16 @@ INewData* RestoreClassifierItem(int subKind, const QStringList& fields, bool& re
     // changes; a path refused or none marks it modified, so that no save
     // names that path again. Files read outside the store go into it.
     bool unread = false;
-    bool outside = false;
+    QStringList outside;
     const auto failed = [&](const QString& recorded, const QString& path, const QString& error) {
-        Report(texts.restore, path.isEmpty() ? recorded : path, texts.restoreSource, error);
-        if (path.isEmpty())
+        if (path.isEmpty()) {
+            Report(texts.restore, recorded, texts.restoreSource, error);
             item->SetDirtyFlag(1);
-        else
+        } else {
+            Report(texts.restore, GetStoreFileOfRecord(recorded, store), texts.restoreSource,
+                   UnreadValueFileText(recorded, path, store, error));
             unread = true;
+        }
     };
     const QString recorded = fields.value(2);
     cv::Ptr<cv::ml::StatModel> model;
@@ -247,7 +250,7 @@ INewData* RestoreClassifierItem(int subKind, const QStringList& fields, bool& re
     else if (recorded.isEmpty())
         error = QStringLiteral("The record of \"%1\" names no model file.").arg(item->GetName());
     if (restored) {
-        outside = IsValueFileOutsideStore(path, store);
+        outside << path;
     } else {
         failed(recorded, path, error);
         model = CreateClassifierModel(subKind);
@@ -265,15 +268,18 @@ INewData* RestoreClassifierItem(int subKind, const QStringList& fields, bool& re
         parametersPath = ResolveValueFilePath(recordedParameters, store, &error);
         if (!parametersPath.isEmpty() && ReadClassifierParametersFile(subKind, parametersPath, pending, error)) {
             file->NoteParametersFile(parametersPath);
-            outside = outside || IsValueFileOutsideStore(parametersPath, store);
+            outside << parametersPath;
         } else {
             failed(recordedParameters, parametersPath, error);
         }
     }
-    if (unread)
+    if (unread) {
         file->GetUnreadRecord().Note(fields.mid(2), {path, parametersPath});
-    else if (outside)
-        item->SetDirtyFlag(1);
+    } else {
+        const QString source = QString::fromLatin1(texts.restoreSource);
+        for (const QString& read : outside)
+            TakeIntoStoreWhenReadOutside(*item, read, store, source);
+    }
     SetStatModelOfNewData(item, pending && !model->isTrained() ? pending : model);
     if (pending && model->isTrained())
         SetPendingParametersOfNewData(item, pending);

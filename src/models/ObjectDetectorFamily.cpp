@@ -179,33 +179,29 @@ int CNewDataCreateObjectDetectorCascade::RestoreNewData(const QStringList& field
     QString refusal;
     const QString store = GetObjectDetectorStoreFolder();
     const QString path = recorded.isEmpty() ? QString() : ResolveValueFilePath(recorded, store, &refusal);
+    const QString source = QStringLiteral("CNewDataCreateObjectDetectorCascade::RestoreNewData");
     if (!refusal.isEmpty()) {
         // Not the item's copy: it comes back empty and no save names that path again.
-        GetObjectDetectorStoreReport().Report(QStringLiteral("CNewDataCreateObjectDetectorCascade::RestoreNewData"),
-                                              CascadeRestoreFailedText(recorded), refusal);
+        GetObjectDetectorStoreReport().Report(source, CascadeRestoreFailedText(recorded), refusal);
     } else if (!path.isEmpty()) {
-        const bool outside = IsValueFileOutsideStore(path, store);
         cv::CascadeClassifier classifier;
         QString error;
-        bool loaded = false;
-        if (!QFileInfo::exists(path)) {
-            // A copy that is gone leaves the item empty, as one never loaded.
-        } else if (LoadCascadeFile(path, classifier, error)) {
+        const bool loaded = LoadCascadeFile(path, classifier, error);
+        if (loaded)
             *item->GetValue() = classifier;
-            loaded = true;
-        } else {
-            GetObjectDetectorStoreReport().Report(QStringLiteral("CNewDataCreateObjectDetectorCascade::RestoreNewData"),
-                                                  CascadeRestoreFailedText(path), error);
-        }
+        else
+            GetObjectDetectorStoreReport().Report(source, CascadeRestoreFailedText(GetStoreFileOfRecord(recorded, store)),
+                                                  UnreadValueFileText(recorded, path, store, error));
         // The item keeps naming its copy even when it cannot be read now, so
         // that a file put back brings the cascade back; one read outside the
         // store goes into it at the next save.
+        const bool outside = IsValueFileOutsideStore(path, store);
         if (loaded || !outside)
             item->NoteStoreFile(path);
         if (!loaded)
             item->GetUnreadRecord().Note(fields.mid(2), {path});
-        else if (outside)
-            item->SetDirtyFlag(1);
+        else
+            TakeIntoStoreWhenReadOutside(*item, path, store, source);
     }
     return CommitRestoredNewData(NewDataKindObjectDetector, item);
 }

@@ -48,11 +48,12 @@ class CNewDataCreateObjectDetectorCascade : public INewDataCreateObjectDetector
 public:
     int CreateNewData(INewDataConfigManage* host, int modify, INewData* item, INewData* templateItem, int flags,
                       int valueType, int rows, int columns, INewDataChangeListener* callback) override;
-    // Fields: index, name, store copy. A missing or empty store copy gives an
-    // empty classifier; a copy that cannot be loaded, or a path that names no
-    // file of the store (ResolveValueFilePath), as well, reported. A copy
-    // missing or unreadable keeps the record until the item changes; a copy
-    // read outside the store marks the item modified (the next save takes it in).
+    // Fields: index, name, store copy. An empty store copy gives an empty
+    // classifier; a copy that is missing or cannot be loaded, or a path that
+    // names no file of the store (ResolveValueFilePath), as well, reported. A
+    // copy missing or unreadable keeps the record until the item changes; a
+    // copy read outside the store is said and marks the item modified (the
+    // next save takes it in).
     int RestoreNewData(const QStringList& fields) override;
     int OnParametersCollectNotify(int ok, const std::vector<CNamedValue>& values) override;
 };

@@ -530,11 +530,12 @@ TEST(MatrixStorePaths, ARecordedPathNamesAFileOfTheStoreFolderOrIsRefused)
         {QStringLiteral("C:\\old\\Store\\a.mdat"), store + "a.mdat"},
         {QStringLiteral("/old/Store/a.mdat"), store + "a.mdat"},
         {folder.filePath("a.mdat"), store + "a.mdat"},
-        // None of the name in the store: the recorded file, when it is one of this system.
+        // None of the name in the store: the recorded file, when it is one of this system;
+        // with nothing there either, the store's own file, where a file put back is read.
         {folder.filePath("b.mdat"), folder.filePath("b.mdat")},
-        {QStringLiteral("/old/Store/gone.mdat"), QStringLiteral("/old/Store/gone.mdat")},
-        {QStringLiteral("C:\\old\\Store\\gone.mdat"), QString()},
-        {QStringLiteral("/old\\Store\\gone.mdat"), QString()},
+        {QStringLiteral("/old/Store/gone.mdat"), store + "gone.mdat"},
+        {QStringLiteral("C:\\old\\Store\\gone.mdat"), store + "gone.mdat"},
+        {QStringLiteral("/old\\Store\\gone.mdat"), store + "gone.mdat"},
         {folder.filePath("pipe.mdat"), QString()},
         // Folders, climbing and relative folders.
         {QString(), QString()},

@@ -50,8 +50,8 @@ TEST_F(ObjectDetectorStoreTest, ALoadedCascadeSurvivesARestartFromItsStoreCopy)
 }
 
 // Records with an empty path, a missing copy or an unreadable copy give
-// empty items, not lost ones; only the unreadable copy is reported, once for
-// the whole family, and the item keeps naming it.
+// empty items, not lost ones; the missing and the unreadable copies are
+// reported, in one box for the whole family, and their items keep naming them.
 TEST_F(ObjectDetectorStoreTest, CascadesThatCannotBeRestoredStayAsEmptyItems)
 {
     const QString damaged = GetCascadeStorePath(QStringLiteral("damaged"));
@@ -67,14 +67,17 @@ TEST_F(ObjectDetectorStoreTest, CascadesThatCannotBeRestoredStayAsEmptyItems)
         SCOPED_TRACE(item->GetName().toStdString());
         EXPECT_TRUE(TextOf(*item, NewDataTextDisplay).endsWith("(cv::CascadeClassifier empty!)"));
     }
+    const QString missing = GetCascadeStorePath(QStringLiteral("missing"));
     ASSERT_EQ(dialogs.messages().size(), 1u) << dialogs.messageTexts().join(u'|').toStdString();
-    EXPECT_TRUE(dialogs.messageTexts()[0].startsWith("Restore cascade object detector from files:\n\t" + damaged +
-                                                    " \tfailed!\n1 more problem"))
+    EXPECT_TRUE(dialogs.messageTexts()[0].startsWith("Restore cascade object detector from files:\n\t" + missing +
+                                                    " \tfailed!\n2 more problem"))
         << dialogs.messageTexts()[0].toStdString();
-    EXPECT_EQ(info.ErrorCount(), 2);
+    EXPECT_EQ(info.ErrorCount(), 3);
+    EXPECT_EQ(CascadeNamed(*restarted, QStringLiteral("missing"))->GetStoreFile(), missing);
     EXPECT_EQ(CascadeNamed(*restarted, QStringLiteral("damaged"))->GetStoreFile(), damaged);
-    // Saving again keeps the unreadable copies named and in place.
+    // Saving again keeps the missing and unreadable copies named, and the unreadable in place.
     ASSERT_EQ(restarted->SaveFamily(NewDataKindObjectDetector, dataFolder), 0);
+    EXPECT_TRUE(Index().contains("0\tmissing\t" + missing + "\r\n"));
     EXPECT_TRUE(Index().contains("0\tdamaged\t" + damaged + "\r\n"));
     EXPECT_TRUE(QFile::exists(damaged));
 }

@@ -322,12 +322,11 @@ TEST_P(StoreCopies, AMissingFileKeepsItsItemAndRecordUntilItIsPutBack)
         const auto started = Start();
         ASSERT_NE(Item(*started), nullptr);
         EXPECT_NE(Values(Item(*started)), saved);
-        // A cascade copy that is gone is not reported: one never made is not either.
+        // In a box, the output and the log, every store alike.
+        EXPECT_FALSE(dialogs.messages().empty());
         const QString reported = info.AllContents();
-        for (const auto& [path, bytes] : files) {
-            if (Store().store != EStore::Cascade)
-                EXPECT_TRUE(reported.contains(QFileInfo(path).fileName())) << reported.toStdString();
-        }
+        for (const auto& [path, bytes] : files)
+            EXPECT_TRUE(reported.contains(path)) << reported.toStdString();
         ASSERT_EQ(Save(*started), 0);
     }
     EXPECT_EQ(ReadBytes(DataFolder() + index), indexBytes);
@@ -336,6 +335,66 @@ TEST_P(StoreCopies, AMissingFileKeepsItsItemAndRecordUntilItIsPutBack)
         ASSERT_TRUE(WriteBytes(path, bytes));
     EXPECT_EQ(ValuesOfACleanStart(), saved);
     EXPECT_EQ(FilesUnder(StoreFolder()), files);
+}
+
+// A copy whose store lacks one of its files reads that one where the first
+// folder keeps it, and says so in the output and the log, naming the file
+// read, before its next save takes it in.
+TEST_P(StoreCopies, AFileReadOutsideTheStoreIsSaid)
+{
+    const QString saved = SaveInTheFirstFolder();
+    const QString firstStore = StoreFolder();
+    const QStringList names = QDir(firstStore).entryList(QDir::Files);
+    ASSERT_FALSE(names.isEmpty());
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        TempProgramFolder copy;
+        ASSERT_TRUE(first.CopyTo(copy));
+        ASSERT_TRUE(QFile::remove(StoreFolder() + name));
+        const auto started = Start();
+        ASSERT_NE(Item(*started), nullptr);
+        EXPECT_EQ(Values(Item(*started)), saved);
+        EXPECT_EQ(Item(*started)->GetDirtyFlag(), 1);
+        EXPECT_EQ(info.ErrorCount(), 0) << info.AllContents().toStdString();
+        EXPECT_TRUE(dialogs.messages().empty()) << dialogs.messageTexts().join(u'|').toStdString();
+        ASSERT_EQ(info.CountOfType(RUNNING_INFO_WARNING), 1) << info.AllContents().toStdString();
+        const QString said = info.AllContents();
+        EXPECT_TRUE(said.contains(u'"' + firstStore + name + u'"')) << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("the next save takes it into this store"))) << said.toStdString();
+    }
+}
+
+// A value file gone from a copy whose first folder is gone too: the box, the
+// output and the log name the copy's own store file, the one place where a
+// file put back is read, and the path the record holds only after it.
+TEST_P(StoreCopies, AMissingFileIsNamedInItsOwnStoreFirst)
+{
+    SaveInTheFirstFolder();
+    const QString firstStore = StoreFolder();
+    const std::map<QString, QByteArray> files = FilesUnder(firstStore);
+    ASSERT_FALSE(files.empty());
+    for (const auto& [firstPath, bytes] : files) {
+        const QString name = QFileInfo(firstPath).fileName();
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_TRUE(QFile::remove(firstPath));
+        {
+            TempProgramFolder copy;
+            ASSERT_TRUE(first.CopyTo(copy));
+            const QString own = StoreFolder() + name;
+            const auto started = Start();
+            ASSERT_NE(Item(*started), nullptr);
+            ASSERT_EQ(dialogs.messages().size(), 1u);
+            const QString box = dialogs.messageTexts().value(0);
+            EXPECT_TRUE(box.contains(own)) << box.toStdString();
+            EXPECT_FALSE(box.contains(firstStore)) << box.toStdString();
+            const QString reported = info.AllContents();
+            const qsizetype ownAt = reported.indexOf(u'"' + own + u'"');
+            const qsizetype recordedAt = reported.indexOf(QStringLiteral("(recorded as \"%1\")").arg(firstPath));
+            EXPECT_GE(ownAt, 0) << reported.toStdString();
+            EXPECT_GT(recordedAt, ownAt) << reported.toStdString();
+        }
+        ASSERT_TRUE(WriteBytes(firstPath, bytes));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryStore, StoreCopies, ::testing::ValuesIn(Stores),
