@@ -234,8 +234,9 @@ QString CNewDataObjectDetectorDPM::GetNewDataText(QString& out, int type) const
         out = FormatNewDataText(IsDetectorEmpty() ? "%s(%s empty!)" : "%s(%s)", name.constData(), typeName.constData());
         break;
     case NewDataTextRecord:
-        out = FormatNewDataText("%s\t%s\t%s", name.constData(), files.constData(),
-                                GetClassNamesText().toUtf8().constData());
+        // The name and files as they are: through UTF-8 a leading U+FEFF would
+        // go and a lone surrogate become a replacement character.
+        out = CutNewDataText(GetName() + u'\t' + m_strFileNames + u'\t' + GetClassNamesText());
         break;
     case NewDataTextInformation: {
         size_t classes = 0;
