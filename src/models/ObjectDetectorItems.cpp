@@ -71,7 +71,7 @@ QString GetObjectDetectorStoreFolder()
 
 QString GetCascadeStorePath(const QString& name)
 {
-    return GetObjectDetectorStoreFolder() + name + CascadeStoreFileExtension;
+    return GetStoreFilePath(ObjectDetectorStoreFolderName, name, CascadeStoreFileExtension);
 }
 
 std::mutex& ObjectDetectorValueLock()
@@ -179,7 +179,13 @@ int CopyCascadeFileToStore(CNewDataObjectDetectorCascade* item, const QString& s
     if (!item)
         return -1;
     QString reason;
-    const QString target = GetCascadeStorePath(item->GetName());
+    // Two names may give one file name ("a/b" from an older file, and "a_b"):
+    // a file there that is not the item's own copy may be another item's and
+    // is never replaced; the copy then takes a name no file holds.
+    const QString own = item->GetStoreFile();
+    QString target = GetCascadeStorePath(item->GetName());
+    for (qint64 n = 1; QFileInfo::exists(target) && target != own; ++n)
+        target = GetCascadeStorePath(item->GetName() + u'.' + QString::number(n));
     QByteArray bytes;
     if (!CanNameValueFile(item->GetName())) {
         reason = QStringLiteral("The cascade is copied to a store file named after the data, which the name \"%1\" "
