@@ -98,7 +98,7 @@ cv::Mat CNewDataArray::GetMatrixAt(int index) const
 
 QString GetArrayValueFilePath(const QString& name)
 {
-    return GetStoreFolder(ArrayStoreFolderName) + name + ArrayValueFileExtension;
+    return GetStoreFilePath(ArrayStoreFolderName, name, ArrayValueFileExtension);
 }
 
 qint64 GetArrayValueFileBytes(const std::vector<cv::Mat>& matrices)

@@ -80,7 +80,7 @@ inline constexpr int ArrayEditorControlCode = 7;
 inline const QString ArrayStoreFolderName = QStringLiteral("ArrayStore");
 inline const QString ArrayValueFileExtension = QStringLiteral(".adat");
 
-// "<program folder>ArrayStore/<name>.adat".
+// "<program folder>ArrayStore/<stem>.adat" (GetStoreFilePath).
 QString GetArrayValueFilePath(const QString& name);
 
 // The record text of an array item. During a family save a clean item whose

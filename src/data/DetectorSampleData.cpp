@@ -388,7 +388,7 @@ bool ReadDetectorSampleFile(const QString& path, std::vector<CDetectorSampleReco
 
 QString GetDetectorSampleFilePath(const QString& name)
 {
-    return GetStoreFolder(DetectorSampleStoreFolderName) + name + DetectorSampleFileExtension;
+    return GetStoreFilePath(DetectorSampleStoreFolderName, name, DetectorSampleFileExtension);
 }
 
 QString MakeDetectorSampleRecordText(const CNewDataDetectorSampleData& item)

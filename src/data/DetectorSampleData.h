@@ -130,7 +130,7 @@ inline const QString DetectorSampleFileExtension = QStringLiteral(".dat");
 // The file dialogs' filter of sample text files.
 inline const QString DetectorSampleFileFilter = QStringLiteral("sample file(*.dat)|*.dat||");
 
-// "<program folder>DetectorSampleDataStore/<name>.dat".
+// "<program folder>DetectorSampleDataStore/<stem>.dat" (GetStoreFilePath).
 QString GetDetectorSampleFilePath(const QString& name);
 // The record text (see above).
 QString MakeDetectorSampleRecordText(const CNewDataDetectorSampleData& item);

@@ -125,9 +125,14 @@ QString GetStoreFolder(const QString& folderName)
     return GetModuleDirectory() + folderName + u'/';
 }
 
+QString GetStoreFilePath(const QString& folderName, const QString& name, const QString& extension)
+{
+    return GetStoreFolder(folderName) + GetValueFileStem(name) + extension;
+}
+
 QString GetMatrixValueFilePath(const QString& name)
 {
-    return GetStoreFolder(MatrixStoreFolderName) + name + MatrixValueFileExtension;
+    return GetStoreFilePath(MatrixStoreFolderName, name, MatrixValueFileExtension);
 }
 
 QString ResolveValueFilePath(const QString& recordedPath, const QString& storeFolder, QString* refusal)
@@ -324,8 +329,7 @@ SValueFileChoice ChooseValueFile(const QString& name, const QString& current, bo
 
 QString ValueFileNameText(const QString& name)
 {
-    return QStringLiteral("its values go to a value file, which the name \"%1\" cannot name (too long, or holding "
-                          "'/', '\\' or a control character).")
+    return QStringLiteral("its values go to a value file, which the name \"%1\" cannot name (empty or too long).")
         .arg(name);
 }
 

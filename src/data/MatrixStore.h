@@ -30,7 +30,11 @@ inline const QString MatrixValueFileExtension = QStringLiteral(".mdat");
 
 // "<program folder><folder name>/".
 QString GetStoreFolder(const QString& folderName);
-// "<program folder>MatrixStore/<name>.mdat".
+// "<program folder><folder name>/<stem><extension>": the file of a store
+// named after an item, by the name's stem (GetValueFileStem), so that no
+// name makes a path into a folder.
+QString GetStoreFilePath(const QString& folderName, const QString& name, const QString& extension);
+// "<program folder>MatrixStore/<stem>.mdat".
 QString GetMatrixValueFilePath(const QString& name);
 
 // The file that a path taken from a store's index file names, for the store

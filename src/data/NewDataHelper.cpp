@@ -204,9 +204,9 @@ void KeepNewDataRecordDirty()
 bool MakeNewDataValueFilePath(const QString& name, QString& path)
 {
     INewDataHelper* helper = t_saving;
-    if (!helper || helper->GetValueFileFolder().isEmpty())
+    if (!helper || helper->GetValueFileFolder().isEmpty() || !CanNameValueFile(name))
         return false;
-    const QString stem = helper->GetValueFileFolder() + name + u'.';
+    const QString stem = helper->GetValueFileFolder() + GetValueFileStem(name) + u'.';
     const QString extension = helper->GetValueFileExtension();
     // Numbers are taken while the file exists, is named by the committed index
     // or claimed by this save: nothing the last save left is ever overwritten.

@@ -49,9 +49,22 @@ bool CanRecordNewDataName(const QString& name)
     return true;
 }
 
+QString GetValueFileStem(const QString& name)
+{
+    QString stem = name;
+    for (qsizetype i = 0; i < stem.size(); ++i) {
+        const QChar ch = stem[i];
+        if (ch.isHighSurrogate() && i + 1 < stem.size() && stem[i + 1].isLowSurrogate())
+            ++i;  // a whole character beyond the basic plane
+        else if (ch == u'/' || ch == u'\\' || ch.isSurrogate() || ch.category() == QChar::Other_Control)
+            stem[i] = u'_';
+    }
+    return stem;
+}
+
 bool CanNameValueFile(const QString& name)
 {
-    return IsValidNewDataName(name) && !IsNewDataNameTooLong(name);
+    return !name.isEmpty() && !IsNewDataNameTooLong(GetValueFileStem(name));
 }
 
 CNewDataTypeNode::CNewDataTypeNode(const QString& name, int kind, INewDataHelper* helper)

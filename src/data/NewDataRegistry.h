@@ -39,11 +39,12 @@ void FailNewDataSave(const QString& reason);
 // marked dirty again once the save commits, so that the next save tries
 // again, and the family save answers -1.
 void KeepNewDataRecordDirty();
-// A new value file for the item named `name`: "<store folder><name>.<n><ext>",
-// a file that does not exist, that no committed index names and that no other
-// record of the save claimed; claimed for this record. The caller writes it
-// completely (OpenNewDataValueFile) before it returns the record; a failed
-// write is FailNewDataSave. False outside a save.
+// A new value file for the item named `name`: "<store folder><stem>.<n><ext>"
+// (GetValueFileStem), a file that does not exist, that no committed index
+// names and that no other record of the save claimed; claimed for this record.
+// The caller writes it completely (OpenNewDataValueFile) before it returns the
+// record; a failed write is FailNewDataSave. False outside a save, and for a
+// name that cannot name a value file (CanNameValueFile).
 bool MakeNewDataValueFilePath(const QString& name, QString& path);
 // Whether a record is being built for a family save on this thread.
 bool IsBuildingNewDataRecord();
@@ -122,9 +123,19 @@ bool IsNewDataNameTooLong(const QString& name);
 // A name an index record holds and gives back as it was: not empty, without a
 // blank at either end, and without a tab, a line end or a NUL character. Names
 // the program would not make today (an older file's "a/b") still pass, so
-// their items are kept; only where a name becomes a file name is more needed.
+// their items are kept; where such a name becomes a file name it goes through
+// GetValueFileStem.
 bool CanRecordNewDataName(const QString& name);
-// A name that can name a value file: valid and not too long.
+// The name as the value files made from it begin: each character a file name
+// cannot keep as it is becomes '_': '/' and '\\' (a record's path would take
+// them for folders and name a file of another item), a control character, and
+// a lone UTF-16 surrogate (the file system gets a replacement character, so
+// the file would not be known by the name its record gives). A valid name is
+// its own stem. Two names may give one stem ("a/b" and "a_b"): a file made
+// from it never replaces another item's (MakeNewDataValueFilePath numbers the
+// files of a save; a cascade copy takes a number when its name is taken).
+QString GetValueFileStem(const QString& name);
+// A name that can name a value file: not empty, and its stem not too long.
 bool CanNameValueFile(const QString& name);
 
 inline constexpr int NewDataNameMaxCharacters = 128;

@@ -128,7 +128,7 @@ QString UnwrittenModelPath(const QString& name)
 
 QString GetClassifierModelPath(const QString& name)
 {
-    return GetStoreFolder(ClassifierStoreFolderName) + name + ClassifierModelFileExtension;
+    return GetStoreFilePath(ClassifierStoreFolderName, name, ClassifierModelFileExtension);
 }
 
 CNewDataClassifierHelper::CNewDataClassifierHelper()

@@ -6,13 +6,13 @@
 // file, then, while a trained model has pending parameters (ClassifierItems.h),
 // the path of the file that holds them (records without it have none). A
 // family save writes the model of a dirty, trained item into a new
-// file of that save ("<name>.<n>.xml", what cv::Algorithm::save writes),
-// and its pending parameters into another ("<name>.<m>.xml", the program's
-// own form: WriteClassifierParametersText),
+// file of that save ("<stem>.<n>.xml" after the name's GetValueFileStem,
+// what cv::Algorithm::save writes), and its pending parameters into another
+// ("<stem>.<m>.xml", the program's own form: WriteClassifierParametersText),
 // completely, before the index that names it commits; a clean item keeps the
 // file it has; an untrained model is never written (the library cannot write
 // every untrained model), so its record names the file it had, or
-// "<name>.xml" when it never had one (a name of the save that no file holds
+// "<stem>.xml" when it never had one (a name of the save that no file holds
 // when a file is there or another record names it: a restore never takes a
 // model the item did not have). The files the committed index no
 // longer names are removed after the commit, and at load when the index was
@@ -36,8 +36,8 @@ inline const QString ClassifierIndexFileName = QStringLiteral("classifier_data.d
 inline const QString ClassifierStoreFolderName = QStringLiteral("ClassifierStore");
 inline const QString ClassifierModelFileExtension = QStringLiteral(".xml");
 
-// "<program folder>ClassifierStore/<name>.xml": the file a record names for
-// an item that never had one.
+// "<program folder>ClassifierStore/<stem>.xml" (GetStoreFilePath): the file
+// a record names for an item that never had one.
 QString GetClassifierModelPath(const QString& name);
 
 class CNewDataClassifierHelper : public TNewDataFamilyHelper<CNewDataClassifierHelper>

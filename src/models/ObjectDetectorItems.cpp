@@ -71,7 +71,7 @@ QString GetObjectDetectorStoreFolder()
 
 QString GetCascadeStorePath(const QString& name)
 {
-    return GetObjectDetectorStoreFolder() + name + CascadeStoreFileExtension;
+    return GetStoreFilePath(ObjectDetectorStoreFolderName, name, CascadeStoreFileExtension);
 }
 
 std::mutex& ObjectDetectorValueLock()
@@ -179,7 +179,13 @@ int CopyCascadeFileToStore(CNewDataObjectDetectorCascade* item, const QString& s
     if (!item)
         return -1;
     QString reason;
-    const QString target = GetCascadeStorePath(item->GetName());
+    // Two names may give one file name ("a/b" from an older file, and "a_b"):
+    // a file there that is not the item's own copy may be another item's and
+    // is never replaced; the copy then takes a name no file holds.
+    const QString own = item->GetStoreFile();
+    QString target = GetCascadeStorePath(item->GetName());
+    for (qint64 n = 1; QFileInfo::exists(target) && target != own; ++n)
+        target = GetCascadeStorePath(item->GetName() + u'.' + QString::number(n));
     QByteArray bytes;
     if (!CanNameValueFile(item->GetName())) {
         reason = QStringLiteral("The cascade is copied to a store file named after the data, which the name \"%1\" "
@@ -234,8 +240,9 @@ QString CNewDataObjectDetectorDPM::GetNewDataText(QString& out, int type) const
         out = FormatNewDataText(IsDetectorEmpty() ? "%s(%s empty!)" : "%s(%s)", name.constData(), typeName.constData());
         break;
     case NewDataTextRecord:
-        out = FormatNewDataText("%s\t%s\t%s", name.constData(), files.constData(),
-                                GetClassNamesText().toUtf8().constData());
+        // The name and files as they are: through UTF-8 a leading U+FEFF would
+        // go and a lone surrogate become a replacement character.
+        out = CutNewDataText(GetName() + u'\t' + m_strFileNames + u'\t' + GetClassNamesText());
         break;
     case NewDataTextInformation: {
         size_t classes = 0;

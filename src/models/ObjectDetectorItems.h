@@ -32,7 +32,7 @@ inline constexpr int ObjectDetectorSubKindDPM = 2;
 inline const QString ObjectDetectorStoreFolderName = QStringLiteral("ObjectDetectorStore");
 inline const QString CascadeStoreFileExtension = QStringLiteral(".xml");
 QString GetObjectDetectorStoreFolder();
-// "<program folder>ObjectDetectorStore/<name>.xml".
+// "<program folder>ObjectDetectorStore/<stem>.xml" (GetStoreFilePath).
 QString GetCascadeStorePath(const QString& name);
 
 // Held while an item's detector is read for a text or replaced by a load; a
@@ -114,8 +114,10 @@ bool LoadCascadeFile(const QString& path, cv::CascadeClassifier& classifier, QSt
 
 // Copies the cascade file into the item's store copy (GetCascadeStorePath of
 // its name), replacing an earlier one atomically, and notes it as the item's
-// store file. 0; -1 with the reason when the copy failed (the item's store
-// file is then cleared: it no longer names the cascade the item holds).
+// store file. A file of that name that is not the item's copy is never
+// replaced: the copy goes to "<stem>.<n>.xml", the first that no file holds.
+// 0; -1 with the reason when the copy failed (the item's store file is then
+// cleared: it no longer names the cascade the item holds).
 int CopyCascadeFileToStore(CNewDataObjectDetectorCascade* item, const QString& sourcePath, QString* error = nullptr);
 
 // Makes a DPM detector from the lists as the creation dialog gives them: the

@@ -629,17 +629,35 @@ TEST_F(MatrixStoreTest, AnIndexThatCannotBeCommittedTakesItsValueFilesWithIt)
     EXPECT_EQ(QFileInfo(m->GetValueFile()).size(), 40 * 40 * 8);
 }
 
-TEST_F(MatrixStoreTest, AnInvalidNameWritesNoValueFile)
+// A name from an older file that holds folders names a value file of the
+// store all the same, and comes back; one too long for a file name writes
+// nothing and stays modified, named in the report.
+TEST_F(MatrixStoreTest, ANameNeverWritesAValueFileOutsideTheStore)
 {
-    CNewDataMatrixData* escape = Add(QStringLiteral("../escape"), MakeTestImage(40, 40, CV_8UC1));
+    const cv::Mat values = MakeTestImage(40, 40, CV_8UC1);
+    CNewDataMatrixData* escape = Add(QStringLiteral("../escape"), values);
     CNewDataMatrixData* small = Add(QStringLiteral("small/name"), (cv::Mat_<uchar>(1, 1) << 1));
+    const QString tooLong(NewDataNameMaxCharacters + 1, u'n');
+    CNewDataMatrixData* unnamed = Add(tooLong, values);
     EXPECT_EQ(workspace.SaveFamily(21, dataFolder), -1);
-    EXPECT_EQ(escape->GetDirtyFlag(), 1);
+    EXPECT_EQ(escape->GetDirtyFlag(), 0);
+    EXPECT_EQ(QFileInfo(escape->GetValueFile()).absolutePath() + u'/', GetModuleDirectory() + "MatrixStore/");
+    EXPECT_TRUE(QFileInfo(escape->GetValueFile()).fileName().startsWith(".._escape."));
     EXPECT_EQ(small->GetDirtyFlag(), 0) << "a small matrix names no file";
-    ASSERT_FALSE(dialogs.messages().empty());
-    EXPECT_TRUE(dialogs.messages().back().text.contains("the data \"../escape\": its values go to a value file"));
+    EXPECT_EQ(unnamed->GetDirtyFlag(), 1);
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_TRUE(dialogs.messages()[0].text.contains("the data \"" + tooLong + "\": its values go to a value file"));
     EXPECT_FALSE(QFileInfo::exists(GetModuleDirectory() + "escape.mdat"));
-    EXPECT_FALSE(QFileInfo::exists(GetModuleDirectory() + "MatrixStore"));
+    EXPECT_EQ(QDir(GetModuleDirectory() + "MatrixStore").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{QFileInfo(escape->GetValueFile()).fileName()});
+
+    FakeWorkspaceHost loaded;
+    ASSERT_EQ(loaded.LoadFamily(21, dataFolder), 0);
+    const std::vector<CNewDataMatrixData*> back = Matrices(loaded);
+    ASSERT_EQ(back.size(), 2u);
+    EXPECT_EQ(back[0]->GetName(), "../escape");
+    EXPECT_TRUE(SameStoredMatrix(back[0]->GetValue(), values));
+    EXPECT_EQ(back[1]->GetName(), "small/name");
 }
 
 } // namespace

@@ -216,7 +216,8 @@ TEST_F(ClassifierStore, OnlyAChangedTrainedModelIsWrittenAndOnlyOnce)
 
 TEST_F(ClassifierStore, AModelThatCannotBeWrittenKeepsItsItemDirtyAndTheRestIsSaved)
 {
-    INewData* odd = AddItem(ClassifierSubKindSvm, QStringLiteral("old/name"));
+    const QString tooLong(NewDataNameMaxCharacters + 1, u'n');
+    INewData* odd = AddItem(ClassifierSubKindSvm, tooLong);
     ASSERT_TRUE(TrainClassifier(*GetStatModelOfNewData(odd)));
     INewData* fine = AddItem(ClassifierSubKindDTrees, QStringLiteral("fine"));
     ASSERT_TRUE(TrainClassifier(*GetStatModelOfNewData(fine)));
@@ -224,7 +225,7 @@ TEST_F(ClassifierStore, AModelThatCannotBeWrittenKeepsItsItemDirtyAndTheRestIsSa
     // The model's own message: a name that cannot name a file.
     ASSERT_EQ(dialogs.messages().size(), 1u);
     EXPECT_EQ(dialogs.messageTexts()[0],
-              QStringLiteral("Save svm classfifier file:\n\t%1old/name.xml \tfailed!").arg(storeFolder));
+              QStringLiteral("Save svm classfifier file:\n\t%1%2.xml \tfailed!").arg(storeFolder, tooLong));
     ASSERT_EQ(info.ErrorCount(), 1);
     EXPECT_EQ(info.records[0].m_strSource,
               QStringLiteral("COpenCVData<struct cv::Ptr<class cv::ml::SVM>,64,8>::GetNewDataText"));
@@ -580,6 +581,32 @@ TEST_F(ClassifierStore, AnUntrainedItemNeverTakesAFileItsRecordDidNotName)
             EXPECT_EQ(QFileInfo::exists(storeFolder + QStringLiteral("net.2.xml")), file.damagedInStore);
             EXPECT_EQ(QFileInfo::exists(stale), named);
         }
+    }
+}
+
+// An untrained model whose name holds a folder ("x/svm" from an older file,
+// its record naming no file) beside "svm", whose model is "svm.xml": the
+// file its record names after a save is one of its own, so no start ever
+// gives it the other item's model.
+TEST_F(ClassifierStore, AnUntrainedModelNamedWithAFolderNeverTakesAnotherItemsFile)
+{
+    auto svm = cv::ml::SVM::create();
+    ASSERT_TRUE(TrainClassifier(*svm));
+    svm->save((storeFolder + QStringLiteral("svm.xml")).toStdString());
+    ASSERT_TRUE(WriteBytes(dataFolder + ClassifierIndexFileName,
+                           Utf16Le(QStringLiteral("7\tsvm\t%1svm.xml\r\n7\tx/svm\t\r\n").arg(storeFolder))));
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        FakeWorkspaceHost loaded;
+        Restart(loaded);
+        INewData* odd = loaded.FindNewDataByName(QStringLiteral("x/svm"));
+        ASSERT_NE(odd, nullptr);
+        EXPECT_FALSE(GetStatModelOfNewData(odd)->isTrained());
+        INewData* ordinary = loaded.FindNewDataByName(QStringLiteral("svm"));
+        ASSERT_NE(ordinary, nullptr);
+        EXPECT_TRUE(GetStatModelOfNewData(ordinary)->isTrained());
+        ASSERT_EQ(loaded.SaveFamily(NewDataKindStatModel, dataFolder), 0);
+        EXPECT_EQ(StoreFiles(), QStringList{QStringLiteral("svm.xml")});
     }
 }
 

@@ -106,6 +106,34 @@ TEST_F(ObjectDetectorItemsTest, TheStoreCopyIsTheLoadedFileAndALaterLoadReplaces
     EXPECT_EQ(QDir(GetObjectDetectorStoreFolder()).entryList(QDir::Files), QStringList{"det.xml"});
 }
 
+// "a/b" (an older file's name) and "a_b" give one file name: each item's
+// copy is its own, whichever loads first, and a later load replaces only it.
+TEST_F(ObjectDetectorItemsTest, NamesOfOneFileNameKeepACopyEach)
+{
+    for (const bool oddFirst : {true, false}) {
+        SCOPED_TRACE(oddFirst);
+        ASSERT_TRUE(QDir(GetObjectDetectorStoreFolder()).removeRecursively());
+        CNewDataObjectDetectorCascade odd;
+        odd.SetName(QStringLiteral("a/b"));
+        CNewDataObjectDetectorCascade plain;
+        plain.SetName(QStringLiteral("a_b"));
+        CNewDataObjectDetectorCascade* first = oddFirst ? &odd : &plain;
+        CNewDataObjectDetectorCascade* second = oddFirst ? &plain : &odd;
+        ASSERT_EQ(CopyCascadeFileToStore(first, squareCascade), 0);
+        ASSERT_EQ(CopyCascadeFileToStore(second, StockFaceCascadePath()), 0);
+        EXPECT_EQ(first->GetStoreFile(), GetCascadeStorePath(QStringLiteral("a_b")));
+        EXPECT_NE(second->GetStoreFile(), first->GetStoreFile());
+        EXPECT_EQ(QFileInfo(second->GetStoreFile()).absolutePath(), QFileInfo(first->GetStoreFile()).absolutePath());
+        EXPECT_EQ(ReadBytes(first->GetStoreFile()), ReadBytes(squareCascade));
+        EXPECT_EQ(ReadBytes(second->GetStoreFile()), ReadBytes(StockFaceCascadePath()));
+        const QString secondFile = second->GetStoreFile();
+        ASSERT_EQ(CopyCascadeFileToStore(second, squareCascade), 0);
+        EXPECT_EQ(second->GetStoreFile(), secondFile);
+        EXPECT_EQ(ReadBytes(secondFile), ReadBytes(squareCascade));
+        EXPECT_EQ(QDir(GetObjectDetectorStoreFolder()).entryList(QDir::Files).size(), 2);
+    }
+}
+
 TEST_F(ObjectDetectorItemsTest, AFailedCopyIsReportedAndNamesNoStoreFile)
 {
     CNewDataObjectDetectorCascade item;
@@ -123,10 +151,11 @@ TEST_F(ObjectDetectorItemsTest, AFailedCopyIsReportedAndNamesNoStoreFile)
     EXPECT_EQ(CopyCascadeFileToStore(&item, squareCascade, &error), -1);
     EXPECT_TRUE(error.contains(QLatin1String("ObjectDetectorStore"))) << error.toStdString();
     // A name that cannot name a file.
-    item.SetName(QStringLiteral("a/b"));
+    const QString tooLong(NewDataNameMaxCharacters + 1, u'n');
+    item.SetName(tooLong);
     error.clear();
     EXPECT_EQ(CopyCascadeFileToStore(&item, squareCascade, &error), -1);
-    EXPECT_TRUE(error.contains(QLatin1String("a/b"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(tooLong)) << error.toStdString();
 }
 
 TEST_F(ObjectDetectorItemsTest, CascadeCreatorMakesAnEmptyItemNamedAsAsked)

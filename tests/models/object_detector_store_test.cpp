@@ -2,6 +2,7 @@
 // comes back at the next start, and what cannot come back is said.
 
 #include "ObjectDetectorFixture.h"
+#include "OddItemNames.h"
 
 #include "support/FileBytes.h"
 #include "support/StoreRecordPaths.h"
@@ -178,6 +179,39 @@ TEST_F(ObjectDetectorStoreTest, ADpmModelFileInTheStoreFolderIsNeverLeftOver)
         ASSERT_NE(people, nullptr);
         EXPECT_FALSE(people->IsDetectorEmpty());
         EXPECT_TRUE(QFile::exists(model));
+    }
+}
+
+// Names the program would not give today that an older or hand-edited index
+// holds (a leading U+FEFF, a lone surrogate, folders): a DPM detector's
+// record keeps them as they are, beside an ordinary detector.
+TEST_F(ObjectDetectorStoreTest, DpmDetectorsOfOddNamesComeBackByTheirNames)
+{
+    for (const auto& [what, odd] : OddItemNames()) {
+        SCOPED_TRACE(what);
+        FakeWorkspaceHost saved;
+        for (const QString& name : {QStringLiteral("x"), odd}) {
+            auto* item = new CNewDataObjectDetectorDPM();
+            item->SetName(name);
+            cv::Ptr<cv::dpm::DPMDetector> detector;
+            QString error;
+            ASSERT_TRUE(CreateDpmDetector(dpmModel, name == odd ? QStringLiteral("odd") : QStringLiteral("plain"),
+                                          detector, error));
+            item->SetValue(detector);
+            item->SetFileNames(dpmModel);
+            saved.AddItem(item);
+        }
+        ASSERT_EQ(saved.SaveFamily(NewDataKindObjectDetector, dataFolder), 0);
+        auto restarted = Restart();
+        QStringList names;
+        for (const INewData* item : restarted->Items(NewDataKindObjectDetector))
+            names << item->GetName();
+        EXPECT_EQ(names, (QStringList{QStringLiteral("x"), odd}));
+        auto* back = dynamic_cast<CNewDataObjectDetectorDPM*>(restarted->FindNewDataByName(odd));
+        ASSERT_NE(back, nullptr);
+        EXPECT_FALSE(back->IsDetectorEmpty());
+        EXPECT_EQ(back->GetClassNamesText(), "odd");
+        EXPECT_TRUE(dialogs.messages().empty()) << dialogs.messageTexts().join(u'|').toStdString();
     }
 }
 

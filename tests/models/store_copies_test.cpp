@@ -14,6 +14,7 @@
 #include "models/ClassifierStore.h"
 #include "models/ModelFamilies.h"
 #include "models/ObjectDetectorItems.h"
+#include "OddItemNames.h"
 #include "support/DetectorTestFiles.h"
 #include "support/FakeWorkspaceHost.h"
 #include "support/FileBytes.h"
@@ -95,9 +96,10 @@ protected:
     }
     QString StoreFolder() const { return GetStoreFolder(Store().folderName); }
 
-    // Gives the item (a new one named "x" in `workspace` when null) the values
-    // of `variant` (1 or 2), as the user changes it: marked modified.
-    INewData* SetValues(FakeWorkspaceHost& workspace, INewData* item, int variant)
+    // Gives the item (a new one named `name` in `workspace` when null) the
+    // values of `variant` (1 or 2), as the user changes it: marked modified.
+    INewData* SetValues(FakeWorkspaceHost& workspace, INewData* item, int variant,
+                        const QString& name = QStringLiteral("x"))
     {
         if (!item) {
             switch (Store().store) {
@@ -107,7 +109,7 @@ protected:
             case EStore::Classifier: item = MakeClassifierItem(ClassifierSubKindSvm); break;
             case EStore::Cascade: item = new CNewDataObjectDetectorCascade(); break;
             }
-            item->SetName(QStringLiteral("x"));
+            item->SetName(name);
             workspace.AddItem(item);
         }
         switch (Store().store) {
@@ -394,6 +396,40 @@ TEST_P(StoreCopies, AMissingFileIsNamedInItsOwnStoreFirst)
             EXPECT_GT(recordedAt, ownAt) << reported.toStdString();
         }
         ASSERT_TRUE(WriteBytes(firstPath, bytes));
+    }
+}
+
+// Names the program would not give today that an older or hand-edited index
+// holds: a leading U+FEFF, a lone surrogate, folders. Beside the item named
+// after the last part of such a name, each comes back by the name it had,
+// with its own values, through a save and a start and a save of both again.
+TEST_P(StoreCopies, OddNamesComeBackWithTheirOwnValues)
+{
+    for (const auto& [what, odd] : OddItemNames()) {
+        SCOPED_TRACE(what);
+        ASSERT_TRUE(first.RemoveContents());
+        QString ordinary;
+        QString own;
+        {
+            FakeWorkspaceHost workspace;
+            ordinary = Values(SetValues(workspace, nullptr, 1));
+            own = Values(SetValues(workspace, nullptr, 2, odd));
+            ASSERT_NE(own, ordinary);
+            ASSERT_EQ(Save(workspace), 0) << info.AllContents().toStdString();
+        }
+        for (int start = 0; start < 2; ++start) {
+            const auto started = Start();
+            EXPECT_EQ(info.ErrorCount(), 0) << info.AllContents().toStdString();
+            QStringList names;
+            for (const INewData* item : started->Items(Store().kind))
+                names << item->GetName();
+            EXPECT_EQ(names, (QStringList{QStringLiteral("x"), odd}));
+            EXPECT_EQ(Values(Item(*started)), ordinary);
+            EXPECT_EQ(Values(started->FindNewDataByName(odd)), own);
+            for (INewData* item : started->Items(Store().kind))
+                item->SetDirtyFlag(1);
+            ASSERT_EQ(Save(*started), 0) << info.AllContents().toStdString();
+        }
     }
 }
 
