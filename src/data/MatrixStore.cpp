@@ -158,12 +158,20 @@ QString ResolveValueFilePath(const QString& recordedPath, const QString& storeFo
     if (parts.size() > 1) {
         const QString folder = recordedPath.left(recordedPath.size() - fileName.size());
         static const QRegularExpression absolute(QStringLiteral("^([/\\\\]|[A-Za-z]:[/\\\\])"));
+        const bool ofThisSystem = QDir::isAbsolutePath(recordedPath) && !recordedPath.contains(u'\\');
         if (QDir::cleanPath(folder) == QDir::cleanPath(storeFolder)) {
             // The form the stores write.
         } else if (!absolute.match(recordedPath).hasMatch()) {
             return refuse(QStringLiteral("it is a relative path with folders."));
-        } else if (!QFileInfo::exists(path) && QDir::isAbsolutePath(recordedPath) && !recordedPath.contains(u'\\') &&
-                   QFileInfo::exists(recordedPath)) {
+        } else if (parts[parts.size() - 2].compare(QFileInfo(QDir::cleanPath(storeFolder)).fileName(),
+                                                   Qt::CaseInsensitive) != 0) {
+            // Not a store's path (a folder of another name, or one inside the
+            // store, from a name that held a separator): its file name alone
+            // may be another item's file, so only the file itself is read.
+            if (!ofThisSystem || !QFileInfo::exists(recordedPath))
+                return refuse(QStringLiteral("it lies in no folder of the store's name, and names no file here."));
+            path = recordedPath;
+        } else if (!QFileInfo::exists(path) && ofThisSystem && QFileInfo::exists(recordedPath)) {
             // Where the program folder was, and this store holds no file of its
             // name. With nothing there either the store's own file stays named:
             // a file put back there is read.

@@ -41,14 +41,18 @@ QString GetMatrixValueFilePath(const QString& name);
 // folder `storeFolder` (ending in '/'); every store reads its records' paths
 // through this. A path written in the store folder (whether the file is there
 // or not) or a bare file name gives the store's file of that name. An absolute
-// path of another folder ('/' or '\\' separators, a drive letter: where the
-// program folder was copied or moved from) gives the store's own file of that
-// name when the store holds one, whether the recorded file is there or not,
-// so that a copy never reads what another folder holds. Only when the store
-// has none and the recorded path is a file of this system is it the recorded
-// file, which the caller reads and its next save brings into the store
-// (TakeIntoStoreWhenReadOutside); with nothing at either place it is the
-// store's own file, the one place where a file put back is read.
+// path of another folder of the store's name ('/' or '\\' separators, a
+// drive letter: where the program folder was copied or moved from) gives the
+// store's own file of that name when the store holds one, whether the
+// recorded file is there or not, so that a copy never reads what another
+// folder holds. Only when the store has none and the recorded path is a file
+// of this system is it the recorded file, which the caller reads and its next
+// save brings into the store (TakeIntoStoreWhenReadOutside); with nothing at
+// either place it is the store's own file, the one place where a file put
+// back is read. An absolute path in a folder of another name (one inside the
+// store among them, which a name holding a separator once gave) never gives
+// a store file by its name, which may be another item's: only the recorded
+// file itself, when it is there.
 // Refused, so that no record makes a store read or write anything but files:
 // an empty path, one that ends in a separator or names a folder or something
 // else than a regular file, climbs with "..", or is relative with folders. A

@@ -515,6 +515,8 @@ TEST(MatrixStorePaths, ARecordedPathNamesAFileOfTheStoreFolderOrIsRefused)
     ASSERT_TRUE(QDir().mkpath(store + "sub"));
     ASSERT_TRUE(WriteBytes(folder.filePath("a.mdat"), "outside"));
     ASSERT_TRUE(WriteBytes(folder.filePath("b.mdat"), "b"));
+    ASSERT_TRUE(QDir().mkpath(folder.filePath("old/Store")));
+    ASSERT_TRUE(WriteBytes(folder.filePath("old/Store/b.mdat"), "b"));
     ASSERT_EQ(mkfifo(folder.filePath("pipe.mdat").toLocal8Bit().constData(), 0600), 0);
     const struct {
         QString recorded;
@@ -529,14 +531,20 @@ TEST(MatrixStorePaths, ARecordedPathNamesAFileOfTheStoreFolderOrIsRefused)
         // whether the recorded one is there or not.
         {QStringLiteral("C:\\old\\Store\\a.mdat"), store + "a.mdat"},
         {QStringLiteral("/old/Store/a.mdat"), store + "a.mdat"},
-        {folder.filePath("a.mdat"), store + "a.mdat"},
+        // A folder of another name, or one in the store: never the store's file of that
+        // name, which may be another item's; the recorded file when it is there.
+        {folder.filePath("a.mdat"), folder.filePath("a.mdat")},
+        {store + "sub/a.mdat", QString()},
+        {QStringLiteral("/old/Other/a.mdat"), QString()},
+        {QStringLiteral("C:\\old\\Other\\a.mdat"), QString()},
+        {folder.filePath("b.mdat"), folder.filePath("b.mdat")},
+        {folder.filePath("pipe.mdat"), QString()},
         // None of the name in the store: the recorded file, when it is one of this system;
         // with nothing there either, the store's own file, where a file put back is read.
-        {folder.filePath("b.mdat"), folder.filePath("b.mdat")},
+        {folder.filePath("old/Store/b.mdat"), folder.filePath("old/Store/b.mdat")},
         {QStringLiteral("/old/Store/gone.mdat"), store + "gone.mdat"},
         {QStringLiteral("C:\\old\\Store\\gone.mdat"), store + "gone.mdat"},
         {QStringLiteral("/old\\Store\\gone.mdat"), store + "gone.mdat"},
-        {folder.filePath("pipe.mdat"), QString()},
         // Folders, climbing and relative folders.
         {QString(), QString()},
         {store, QString()},

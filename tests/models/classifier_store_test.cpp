@@ -584,29 +584,36 @@ TEST_F(ClassifierStore, AnUntrainedItemNeverTakesAFileItsRecordDidNotName)
     }
 }
 
-// An untrained model whose name holds a folder ("x/svm" from an older file,
-// its record naming no file) beside "svm", whose model is "svm.xml": the
-// file its record names after a save is one of its own, so no start ever
-// gives it the other item's model.
+// An untrained model whose name holds a folder ("x/svm" from an older file)
+// beside "svm", whose model is "svm.xml": whether its record names no file or
+// the path a save of the last version gave it (in a folder "x" of the store,
+// or of the store it was copied from), no start ever gives it the other
+// item's model, and the file its record names after a save is one of its own.
 TEST_F(ClassifierStore, AnUntrainedModelNamedWithAFolderNeverTakesAnotherItemsFile)
 {
     auto svm = cv::ml::SVM::create();
     ASSERT_TRUE(TrainClassifier(*svm));
     svm->save((storeFolder + QStringLiteral("svm.xml")).toStdString());
-    ASSERT_TRUE(WriteBytes(dataFolder + ClassifierIndexFileName,
-                           Utf16Le(QStringLiteral("7\tsvm\t%1svm.xml\r\n7\tx/svm\t\r\n").arg(storeFolder))));
-    for (int start = 0; start < 2; ++start) {
-        SCOPED_TRACE(start);
-        FakeWorkspaceHost loaded;
-        Restart(loaded);
-        INewData* odd = loaded.FindNewDataByName(QStringLiteral("x/svm"));
-        ASSERT_NE(odd, nullptr);
-        EXPECT_FALSE(GetStatModelOfNewData(odd)->isTrained());
-        INewData* ordinary = loaded.FindNewDataByName(QStringLiteral("svm"));
-        ASSERT_NE(ordinary, nullptr);
-        EXPECT_TRUE(GetStatModelOfNewData(ordinary)->isTrained());
-        ASSERT_EQ(loaded.SaveFamily(NewDataKindStatModel, dataFolder), 0);
-        EXPECT_EQ(StoreFiles(), QStringList{QStringLiteral("svm.xml")});
+    const QString recorded[] = {QString(), storeFolder + QStringLiteral("x/svm.xml"),
+                                QStringLiteral("/old/place/ClassifierStore/x/svm.xml")};
+    for (const QString& path : recorded) {
+        SCOPED_TRACE(path.toStdString());
+        ASSERT_TRUE(WriteBytes(dataFolder + ClassifierIndexFileName,
+                               Utf16Le(QStringLiteral("7\tsvm\t%1svm.xml\r\n7\tx/svm\t%2\r\n").arg(storeFolder, path))));
+        for (int start = 0; start < 2; ++start) {
+            SCOPED_TRACE(start);
+            FakeWorkspaceHost loaded;
+            Restart(loaded);
+            INewData* odd = loaded.FindNewDataByName(QStringLiteral("x/svm"));
+            ASSERT_NE(odd, nullptr);
+            EXPECT_FALSE(GetStatModelOfNewData(odd)->isTrained());
+            INewData* ordinary = loaded.FindNewDataByName(QStringLiteral("svm"));
+            ASSERT_NE(ordinary, nullptr);
+            EXPECT_TRUE(GetStatModelOfNewData(ordinary)->isTrained());
+            odd->SetDirtyFlag(1);
+            ASSERT_EQ(loaded.SaveFamily(NewDataKindStatModel, dataFolder), 0);
+            EXPECT_EQ(StoreFiles(), QStringList{QStringLiteral("svm.xml")});
+        }
     }
 }
 
