@@ -8,6 +8,7 @@
 #include "common/TextHelpers.h"
 #include "data/NewDataRegistry.h"
 #include "data/SharedNames.h"
+#include "data/StoreLoadBudget.h"
 #include "dialogs/DlgGroupName.h"
 #include "platform/DialogService.h"
 #include "platform/RunningInfo.h"
@@ -212,6 +213,8 @@ void CPaneFunctionTree::LoadDataTypes(QTreeWidgetItem* dataZone, const QString& 
     const QString dataFolder = root + QStringLiteral("data/");
     CreateDirectoryTree(dataFolder);
     const CNewDataTypeNode& registry = GetNewDataTypeRoot();
+    // One budget for what every family keeps in place of values it cannot read.
+    const CStoreLoadBudget budget;
     // Selecting every restored item would lay the tree out once per item.
     m_bLoadingStores = true;
     m_pLastRestoredNode = nullptr;

@@ -3,6 +3,7 @@
 #include "common/TextHelpers.h"
 #include "data/MatrixData.h"
 #include "data/NewDataRegistry.h"
+#include "data/StoreLoadBudget.h"
 #include "platform/DialogService.h"
 #include "platform/RunningInfo.h"
 #include "platform/TextFile.h"
@@ -478,11 +479,16 @@ namespace {
 
 // What a big matrix holds while its value file cannot be read: zeros of its
 // size, with the bytes a short file holds in front; empty when zeros would
-// take more than MatrixZeroFillByteLimit. The text says which.
-QString KeepUnreadMatrix(const QString& path, int rows, int columns, int type, cv::Mat& matrix)
+// take more than MatrixZeroFillByteLimit or more than the load has left for
+// values it cannot read. The text says which.
+QString KeepUnreadMatrix(const QString& name, const QString& path, int rows, int columns, int type, cv::Mat& matrix)
 {
     matrix.release();
     const qint64 bytes = GetMatrixBytesWithin(rows, columns, CV_ELEM_SIZE(type), MatrixZeroFillByteLimit);
+    if (bytes > 0 && !TakeStoreLoadBudget(bytes))
+        return QStringLiteral("The matrix %1 is kept empty until the file is back: its %2 x %3 zeros would pass what "
+                              "one load may keep in place of values it cannot read (%4 MiB).")
+            .arg(name).arg(rows).arg(columns).arg(GetStoreLoadBudget() >> 20);
     try {
         if (bytes >= 0) {
             matrix.create(rows, columns, type);
@@ -586,7 +592,7 @@ bool ReadMatrixRecord(const QStringList& fields, INewDataMatrix& item)
             return true;
         }
         QString reason = path.isEmpty() ? refusal : UnreadValueFileText(fields[7], path, store, error);
-        reason += u' ' + KeepUnreadMatrix(path, rows, columns, type, matrix);
+        reason += u' ' + KeepUnreadMatrix(name, path, rows, columns, type, matrix);
         report.Report(MatrixRestoreSource,
                       RestoreFailedText(path.isEmpty() ? fields[7] : GetStoreFileOfRecord(fields[7], store)), reason);
         // A refused path is not named again; a file that is not read is, until the matrix changes.

@@ -109,7 +109,8 @@ QString MakeMatrixRecordText(const INewDataMatrix& item);
 // matrix empty) for a damaged record. Missing values of a small matrix are 0.
 // A big matrix whose value file cannot be read (missing, short, unreadable,
 // or a path refused) keeps its size: zeros, after what a short file holds (an
-// empty matrix when zeros would take more than MatrixZeroFillByteLimit); its
+// empty matrix when zeros would take more than MatrixZeroFillByteLimit, or
+// more than the load has left of its budget, StoreLoadBudget.h); its
 // record stays while the item is unchanged (CUnreadStoreRecord) unless the
 // path was refused. Values read outside the store mark the item modified.
 bool ReadMatrixRecord(const QStringList& fields, INewDataMatrix& item);

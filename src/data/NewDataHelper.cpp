@@ -1,6 +1,7 @@
 #include "common/TextHelpers.h"
 #include "data/NewDataRegistry.h"
 #include "data/SharedNames.h"
+#include "data/StoreLoadBudget.h"
 #include "data/WorkspaceHost.h"
 #include "platform/DialogService.h"
 #include "platform/RunningInfo.h"
@@ -453,6 +454,8 @@ void INewDataHelper::NoteDamagedRecord(const QString& reason)
 
 int INewDataHelper::ReadDataFile(const QString& path)
 {
+    // A family loaded alone has a budget of its own; in a workspace load it shares that load's.
+    const CStoreLoadBudget budget;
     m_nDamagedRecords = 0;
     m_strFirstDamage.clear();
     m_loadedNames.clear();
