@@ -19,6 +19,20 @@ int CommandId(const QAction* action)
     const int id = action->data().toInt(&ok);
     return ok ? id : 0;
 }
+
+bool HasOpenSubmenu(const QMenu* menu)
+{
+    for (const QAction* action : menu->actions())
+        if (action->menu() && action->menu()->isVisible())
+            return true;
+    return false;
+}
+
+// An entry the keyboard can highlight.
+bool CanBeActive(const QAction* action)
+{
+    return !action->isSeparator() && action->isVisible() && action->isEnabled();
+}
 }  // namespace
 
 CBasicCommandMenus::CBasicCommandMenus(QObject* parent, QList<int> basic)
@@ -141,10 +155,13 @@ void CBasicCommandMenus::Restore(QMenu* menu)
     state.timer->stop();
     if (state.full.isEmpty())
         return;
+    // The shown entries stay in the menu, so the active one stays active; each
+    // hidden one goes back before the entry that follows it.
     const QList<QAction*> full = std::exchange(state.full, {});
-    for (QAction* action : menu->actions())
-        menu->removeAction(action);
-    menu->addActions(full);
+    menu->removeAction(state.chevron);
+    for (qsizetype i = full.size() - 1; i >= 0; --i)
+        if (!menu->actions().contains(full[i]))
+            menu->insertAction(full.value(i + 1), full[i]);
 }
 
 void CBasicCommandMenus::OnPause(QMenu* menu)
@@ -152,6 +169,11 @@ void CBasicCommandMenus::OnPause(QMenu* menu)
     const auto found = m_menus.find(menu);
     if (found == m_menus.end() || found->second.full.isEmpty() || !menu->isVisible())
         return;
+    // An open submenu would be left beside another entry.
+    if (HasOpenSubmenu(menu)) {
+        found->second.timer->start();
+        return;
+    }
     // The expanded menu keeps its top left corner and takes the full list's
     // size; a pointer on either rectangle may be aiming at an entry.
     QMenu probe;
@@ -169,7 +191,30 @@ void CBasicCommandMenus::OnPause(QMenu* menu)
 void CBasicCommandMenus::Expand(QMenu* menu)
 {
     m_bExpanded = true;
+    QList<QAction*> shown = menu->actions();
+    QAction* chevron = GetChevron(menu);
+    const bool onChevron = chevron && menu->activeAction() == chevron;
     Restore(menu);
+    if (!onChevron)
+        return;
+    // The chosen chevron hands its place to the first entry it brought back,
+    // or else to the nearest one above it.
+    shown.removeOne(chevron);
+    QAction* place = nullptr;
+    for (QAction* action : menu->actions())
+        if (!shown.contains(action) && CanBeActive(action)) {
+            place = action;
+            break;
+        }
+    for (qsizetype i = shown.size() - 1; !place && i >= 0; --i)
+        if (CanBeActive(shown[i]))
+            place = shown[i];
+    if (!place)
+        return;
+    menu->setActiveAction(place);
+    // Highlighting opens an entry's submenu at once; the keyboard opens it with Right.
+    if (place->menu())
+        place->menu()->hide();
 }
 
 bool CBasicCommandMenus::eventFilter(QObject* watched, QEvent* event)

@@ -7,10 +7,13 @@
 // The pause never expands a menu while the pointer is on it or where the
 // expanded menu would reach: the entries would move under a pointer aiming at
 // one, and the click would run another command. It waits for a pause with the
-// pointer elsewhere (on the menu's title, say).
+// pointer elsewhere (on the menu's title, say), and with none of the menu's
+// submenus open, which would be left beside another entry.
 //
 // Entries are hidden by taking them out of the open menu and putting them
-// back when it closes: a hidden QAction would lose its shortcut.
+// back when it expands or closes: a hidden QAction would lose its shortcut.
+// Expanding puts them back around the shown ones, so the highlighted entry
+// stays highlighted and Enter runs it.
 
 #include <QList>
 #include <QObject>
@@ -48,7 +51,10 @@ public:
     QAction* GetFullMenusAction() const { return m_pFullMenus; }
     QAction* GetChevron(QMenu* menu) const;
     bool IsShown(int id) const;
-    // Every open menu shows all its commands from now until the menus close.
+    // Shows all the menu's commands, and every menu opened from now until the
+    // menus close shows all of its; the menus it was opened from stay as they
+    // are beside it. Expanded from its chevron, the menu highlights the first
+    // entry brought back.
     void Expand(QMenu* menu);
 
 protected:

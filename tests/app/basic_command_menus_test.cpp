@@ -5,6 +5,7 @@
 #include "app/BasicCommandMenus.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
@@ -159,6 +160,86 @@ TEST_F(BasicCommandMenusTest, AClickAfterThePauseRunsTheEntryUnderThePointer)
         EXPECT_EQ(texts, c.aimed ? QStringList{frame->GetCommand(c.aimed)->text()} : QStringList{});
         Close(menu);
     }
+}
+
+// The keyboard walks to an entry, the menu expands after a pause with the
+// pointer off it, and Enter runs the entry the keyboard walked to.
+TEST_F(BasicCommandMenusTest, AMenuThatExpandsKeepsTheKeyboardsEntry)
+{
+    QTest::mouseMove(frame.get(), QPoint(5, 5));
+    QMenu* file = Open(QStringLiteral("File(&F)"));
+    // Down until Exit is highlighted (the disabled entries are skipped).
+    QAction* exit = frame->GetCommand(ID_APP_EXIT);
+    for (int i = 0; i < 5 && file->activeAction() != exit; ++i)
+        QTest::keyClick(file, Qt::Key_Down);
+    ASSERT_EQ(file->activeAction(), exit);
+    ASSERT_TRUE(WaitForPause(file));
+    ASSERT_EQ(Entries(file), FullFileMenu);
+    EXPECT_EQ(file->activeAction(), exit);
+
+    QObject::disconnect(exit, nullptr, frame.get(), nullptr);  // the frame stays open
+    QSignalSpy ran(file, &QMenu::triggered);
+    QTest::keyClick(file, Qt::Key_Return);
+    ASSERT_EQ(ran.size(), 1);
+    EXPECT_EQ(ran.front().at(0).value<QAction*>(), exit);
+    Close(file);
+}
+
+// Enter on the chevron hands the keyboard's place to the first entry it
+// brought back that can be chosen; that entry's submenu waits for Right.
+TEST_F(BasicCommandMenusTest, EnterOnTheChevronHighlightsTheFirstEntryItBroughtBack)
+{
+    const struct
+    {
+        const char* menu;
+        const char* highlighted;  // File: Close is disabled without an image
+    } cases[] = {{"NEW_DATA", "cv::Point"}, {"File(&F)", "Recent files"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.menu);
+        QMenu* menu = Open(QString::fromLatin1(c.menu));
+        QTest::keyClick(menu, Qt::Key_Up);
+        ASSERT_EQ(menu->activeAction(), frame->GetBasicCommandMenus()->GetChevron(menu));
+        QTest::keyClick(menu, Qt::Key_Return);
+        ASSERT_TRUE(menu->isVisible());
+        EXPECT_FALSE(Entries(menu).contains(ChevronText));
+        ASSERT_NE(menu->activeAction(), nullptr);
+        EXPECT_EQ(menu->activeAction()->text(), QString::fromLatin1(c.highlighted));
+        QMenu* submenu = menu->activeAction()->menu();
+        ASSERT_NE(submenu, nullptr);
+        EXPECT_FALSE(submenu->isVisible());
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Right);
+        EXPECT_TRUE(submenu->isVisible());
+        submenu->hide();
+        Close(menu);
+    }
+}
+
+// With the pointer resting in an open submenu, its menu stays as it is under
+// it: the submenu stays beside its entry.
+TEST_F(BasicCommandMenusTest, AMenuWithAnOpenSubmenuDoesNotExpand)
+{
+    frame->GetCommand(32784)->trigger();  // cv::Scalar4i
+    frame->GetCommand(32805)->trigger();  // sample data
+    QMenu* data = Open(QStringLiteral("NEW_DATA"));
+    ASSERT_EQ(Entries(data), (QStringList{QStringLiteral("cv::Scalar"), QStringLiteral("-"),
+                                          QStringLiteral("detector sample"), ChevronText}));
+    QAction* samples = data->actions().at(2);
+    const QRect entry = data->actionGeometry(samples);
+    QTest::keyClick(data, Qt::Key_Down);
+    QTest::keyClick(data, Qt::Key_Down);
+    QTest::keyClick(data, Qt::Key_Right);
+    QMenu* submenu = samples->menu();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(submenu));
+    QTest::mouseMove(submenu, submenu->actionGeometry(frame->GetCommand(32805)).center());
+    ASSERT_TRUE(WaitForPause(data));
+    EXPECT_TRUE(submenu->isVisible());
+    EXPECT_EQ(Entries(data).size(), 4);
+    EXPECT_EQ(data->actionGeometry(samples), entry);
+    // Once the submenu closes, the next pause expands the menu.
+    submenu->hide();
+    QTest::mouseMove(frame.get(), QPoint(5, 5));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Entries(data).size() > 4; }, MenuExpandDelayMs + 2000));
+    Close(data);
 }
 
 TEST_F(BasicCommandMenusTest, HiddenEntriesKeepTheirShortcuts)
