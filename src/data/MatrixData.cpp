@@ -310,9 +310,10 @@ INewDataHelper* CNewDataCreateMatrix::GetNewDataHelper()
 int CNewDataCreateMatrix::RestoreNewData(const QStringList& fields)
 {
     auto item = std::make_unique<CNewDataMatrixData>();
+    // Named first: what the read reports names the item.
+    item->SetName(fields.value(1));
     if (!ReadMatrixRecord(fields, *item))
         return -1;
-    item->SetName(fields.value(1));
     return CommitRestoredNewData(NewDataKindMatrix, item.release());
 }
 

@@ -361,7 +361,8 @@ TEST_P(StoreCopies, AFileReadOutsideTheStoreIsSaid)
         EXPECT_TRUE(dialogs.messages().empty()) << dialogs.messageTexts().join(u'|').toStdString();
         ASSERT_EQ(info.CountOfType(RUNNING_INFO_WARNING), 1) << info.AllContents().toStdString();
         const QString said = info.AllContents();
-        EXPECT_TRUE(said.contains(u'"' + firstStore + name + u'"')) << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("\"x\" was read from \"%1\"").arg(firstStore + name)))
+            << said.toStdString();
         EXPECT_TRUE(said.contains(QStringLiteral("the next save takes it into this store"))) << said.toStdString();
     }
 }
