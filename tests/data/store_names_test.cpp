@@ -13,6 +13,7 @@
 #include "data/RectData.h"
 #include "data/ScalarData.h"
 #include "data/SizeData.h"
+#include "support/OddItemNames.h"
 #include "support/TestData.h"
 
 #include <QFileInfo>
@@ -215,6 +216,37 @@ TEST_F(StoreNames, OlderOddNamesAreKeptAndNotedOnce)
     ASSERT_EQ(loaded.SaveFamily(17, dataFolder), 0);
     ASSERT_EQ(again.LoadFamily(17, dataFolder), 0);
     EXPECT_EQ(Describe(again.Family(17)), saved);
+}
+
+// The odd names an older or hand-edited index may hold (a leading U+FEFF, a
+// lone surrogate, folders) come back as they were in the families that keep
+// their values in the index.
+TEST_F(StoreNames, OddNamesOfTheValueFamiliesComeBackAsTheyWere)
+{
+    const std::pair<int, std::function<INewData*()>> families[] = {
+        {17, [] { return new CNewDataPoint2d; }},
+        {18, [] { return new CNewDataScalar4i; }},
+        {19, [] { return new CNewDataSize2f; }},
+        {20, [] { return new CNewDataRect2i; }},
+    };
+    for (const auto& [kind, make] : families) {
+        SCOPED_TRACE(kind);
+        QStringList names;
+        for (const auto& [what, name] : OddItemNames()) {
+            INewData* item = make();
+            item->SetName(name);
+            item->SetDirtyFlag(1);
+            workspace.AddItem(item);
+            names << name;
+        }
+        FakeWorkspaceHost loaded;
+        const auto [saved, back] = RoundTrip(kind, loaded);
+        EXPECT_EQ(back, saved);
+        QStringList loadedNames;
+        for (const INewData* item : loaded.Items(kind))
+            loadedNames << item->GetName();
+        EXPECT_EQ(loadedNames, names);
+    }
 }
 
 // No two items of one save write one value file: two of one name get a file

@@ -2,7 +2,7 @@
 // comes back at the next start, and what cannot come back is said.
 
 #include "ObjectDetectorFixture.h"
-#include "OddItemNames.h"
+#include "support/OddItemNames.h"
 
 #include "support/FileBytes.h"
 #include "support/StoreRecordPaths.h"

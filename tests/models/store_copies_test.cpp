@@ -14,7 +14,7 @@
 #include "models/ClassifierStore.h"
 #include "models/ModelFamilies.h"
 #include "models/ObjectDetectorItems.h"
-#include "OddItemNames.h"
+#include "support/OddItemNames.h"
 #include "support/DetectorTestFiles.h"
 #include "support/FakeWorkspaceHost.h"
 #include "support/FileBytes.h"
