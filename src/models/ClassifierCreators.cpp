@@ -759,7 +759,9 @@ bool ReadClassifierParametersFile(int subKind, const QString& path, cv::Ptr<cv::
     size_t count = 0;
     for (size_t i = 1; i < values.size(); ++i)
         count += values[i].GetValue().GetType() != VARIANT_TYPE_NULL ? 1 : 0;
-    if (!given.isSeq() || given.size() != count)
+    // A model without parameters writes an empty list, which reads as no node.
+    const bool none = count == 0 && (given.isNone() || given.empty());
+    if (!none && (!given.isSeq() || given.size() != count))
         return refuse(QStringLiteral("does not hold the %1 values of a %2 model's parameters.").arg(count).arg(typeName));
     const auto finite = [](const cv::FileNode& node) {
         return (node.isReal() || node.isInt()) && std::isfinite(static_cast<double>(node));

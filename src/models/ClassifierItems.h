@@ -54,15 +54,21 @@ class CClassifierModelFile
 public:
     const QString& GetModelFile() const { return m_strModelFile; }
     void NoteModelFile(const QString& path) const { m_strModelFile = path; }
-    // The same for the file of the pending parameters.
+    // The same for the file of the pending parameters (of an untrained
+    // model: its own parameters).
     const QString& GetParametersFile() const { return m_strParametersFile; }
     void NoteParametersFile(const QString& path) const { m_strParametersFile = path; }
+    // The same for the file of the parameters a trained model was trained
+    // with, which goes with its model file (the library's file leaves some out).
+    const QString& GetTrainedParametersFile() const { return m_strTrainedParametersFile; }
+    void NoteTrainedParametersFile(const QString& path) const { m_strTrainedParametersFile = path; }
     // The record as read while its files could not be (ClassifierStore.h).
     const CUnreadStoreRecord& GetUnreadRecord() const { return m_unread; }
 
 private:
     mutable QString m_strModelFile;
     mutable QString m_strParametersFile;
+    mutable QString m_strTrainedParametersFile;
     CUnreadStoreRecord m_unread;
 };
 

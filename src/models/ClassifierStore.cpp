@@ -55,11 +55,11 @@ bool IsStoreSubKind(int subKind)
     return subKind >= 1 && subKind <= ClassifierSubKindCount;
 }
 
-// A message box with the text, and an Error record with the source and the reason.
+// An Error record with the source, the text as its headline and the reason,
+// and the text in a message box (one for a whole load).
 void Report(const char* text, const QString& path, const char* source, const QString& reason)
 {
-    SendRunningInfo(RUNNING_INFO_ERROR, QString::fromLatin1(source), reason);
-    ShowMessageBox(QString::fromLatin1(text).arg(path), MB_ICONWARNING);
+    GetClassifierStoreReport().Report(QString::fromLatin1(source), QString::fromLatin1(text).arg(path), reason);
 }
 
 QString Record(const QString& name, const QString& path)
@@ -136,6 +136,14 @@ CNewDataClassifierHelper::CNewDataClassifierHelper()
 {
 }
 
+int CNewDataClassifierHelper::LoadDataFile(const QString& folder)
+{
+    GetClassifierStoreReport().BeginBatch();
+    const int result = TNewDataFamilyHelper::LoadDataFile(folder);
+    GetClassifierStoreReport().EndBatch();
+    return result;
+}
+
 QString CNewDataClassifierHelper::GetValueFileFolder() const
 {
     return GetStoreFolder(ClassifierStoreFolderName);
@@ -146,39 +154,82 @@ QString CNewDataClassifierHelper::GetValueFileExtension() const
     return ClassifierModelFileExtension;
 }
 
+CStoreProblemReport& GetClassifierStoreReport()
+{
+    static CStoreProblemReport report;
+    return report;
+}
+
 namespace {
 
-QString ModelRecordText(const INewData& item, const cv::ml::StatModel* model, const CClassifierModelFile& file)
+// The files a record names for the model: its model file and the file of the
+// parameters it was trained with (empty when none).
+struct SModelFiles
+{
+    QString model;
+    QString trainedParameters;
+};
+
+SModelFiles ModelFilesOf(const INewData& item, const cv::ml::StatModel* model, const CClassifierModelFile& file)
 {
     const QString& name = item.GetName();
     CreateDirectoryTree(GetStoreFolder(ClassifierStoreFolderName));
     const QString current = file.GetModelFile();
     const bool keepsCurrent = IsUsableModelFile(current);
+    const QString currentTrained = file.GetTrainedParametersFile();
+    const bool keepsTrained = IsUsableModelFile(currentTrained);
     const bool trained = model && model->isTrained();
-    const bool dirty = item.GetDirtyFlag() != 0;
-    // The file the record names when nothing is written. A file another record
-    // of the save names already is not shared: an untrained model names a
-    // file no model is in, a trained one is written anew.
-    const auto kept = [&] {
-        return keepsCurrent && ClaimNewDataValueFile(current) ? current : UnwrittenModelPath(name);
+    if (!IsBuildingNewDataRecord()) {
+        if (!keepsCurrent)
+            return {trained ? GetClassifierModelPath(name) : QString(), QString()};
+        return {current, keepsTrained ? currentTrained : QString()};
+    }
+    // The record names the file it had, with the parameters written beside
+    // it. A file another record of the save names already is not shared.
+    SModelFiles files;
+    const auto keep = [&] {
+        if (!keepsCurrent || !ClaimNewDataValueFile(current))
+            return false;
+        files.model = current;
+        if (keepsTrained && ClaimNewDataValueFile(currentTrained))
+            files.trainedParameters = currentTrained;
+        return true;
     };
-    if (!trained)
-        return Record(name, kept());
-    if (!IsBuildingNewDataRecord())
-        return Record(name, keepsCurrent ? current : GetClassifierModelPath(name));
-    if (!dirty && keepsCurrent && ClaimNewDataValueFile(current))
-        return Record(name, current);
+    // An untrained model names only a file it had that could not be read (a
+    // file put back there is read); its parameters have a file of their own.
+    if (!trained) {
+        keep();
+        return files;
+    }
+    if (item.GetDirtyFlag() == 0 && keep())
+        return files;
 
     // The record keeps the file of the last write when none is written; the model waits for the next save.
-    const QString path = WriteFileOfSave(
+    files.model = WriteFileOfSave(
         item, [&](std::string& text, QString& error) { return WriteClassifierModelText(*model, text, error); },
-        [&file](const QString& written) { file.NoteModelFile(written); });
-    return Record(name, path.isEmpty() ? kept() : path);
+        [&file](const QString& written) {
+            file.NoteModelFile(written);
+            file.NoteTrainedParametersFile(QString());
+        });
+    if (files.model.isEmpty()) {
+        if (!keep())
+            files.model = UnwrittenModelPath(name);
+        return files;
+    }
+    // What the model file leaves out of them; none written, the model comes
+    // back with the library's defaults for those (the item stays dirty).
+    const int subKind = item.GetSubKind();
+    files.trainedParameters = WriteFileOfSave(
+        item,
+        [&](std::string& text, QString& error) { return WriteClassifierParametersText(subKind, *model, text, error); },
+        [&file](const QString& written) { file.NoteTrainedParametersFile(written); });
+    return files;
 }
 
-// The file of the pending parameters the record names, written during a
-// family save as the model file is; empty when the record names none.
-QString ParametersFileOf(const INewData& item, const cv::ml::StatModel& pending, const CClassifierModelFile& file)
+// The file of the parameters the record names (a trained model's pending
+// ones, an untrained model's own), written during a family save as the model
+// file is; empty when the record names none.
+QString ParametersFileOf(const INewData& item, const cv::ml::StatModel& parameters, const CClassifierModelFile& file)
 {
     const QString current = file.GetParametersFile();
     const bool keepsCurrent = IsUsableModelFile(current);
@@ -189,9 +240,9 @@ QString ParametersFileOf(const INewData& item, const cv::ml::StatModel& pending,
     const int subKind = item.GetSubKind();
     const QString path = WriteFileOfSave(
         item,
-        [&](std::string& text, QString& error) { return WriteClassifierParametersText(subKind, pending, text, error); },
+        [&](std::string& text, QString& error) { return WriteClassifierParametersText(subKind, parameters, text, error); },
         [&file](const QString& written) { file.NoteParametersFile(written); });
-    // None written: the file of the last write, else none (the item comes back with its trained model only).
+    // None written: the file of the last write, else none.
     if (path.isEmpty() && keepsCurrent && ClaimNewDataValueFile(current))
         return current;
     return path;
@@ -204,13 +255,16 @@ QString MakeClassifierRecordText(const INewData& item, const cv::ml::StatModel* 
 {
     if (QString kept; KeepUnreadRecord(item, file.GetUnreadRecord(), kept))
         return kept;
-    QString record = ModelRecordText(item, model, file);
-    // A field older records lack: read as none.
-    if (pending && model && model->isTrained()) {
-        const QString parameters = ParametersFileOf(item, *pending, file);
-        if (!parameters.isEmpty())
-            record += DataFieldSeparator + parameters;
-    }
+    const SModelFiles files = ModelFilesOf(item, model, file);
+    const bool trained = model && model->isTrained();
+    // Fields older records lack: read as none.
+    const cv::ml::StatModel* parameters = trained ? pending : model;
+    const QString parametersFile = parameters ? ParametersFileOf(item, *parameters, file) : QString();
+    QString record = Record(item.GetName(), files.model);
+    if (!parametersFile.isEmpty() || !files.trainedParameters.isEmpty())
+        record += DataFieldSeparator + parametersFile;
+    if (!files.trainedParameters.isEmpty())
+        record += DataFieldSeparator + files.trainedParameters;
     return record;
 }
 
@@ -232,6 +286,7 @@ INewData* RestoreClassifierItem(int subKind, const QStringList& fields, bool& re
     bool unread = false;
     QStringList outside;
     const auto failed = [&](const QString& recorded, const QString& path, const QString& error) {
+        restored = false;
         if (path.isEmpty()) {
             Report(texts.restore, recorded, texts.restoreSource, error);
             item->SetDirtyFlag(1);
@@ -241,40 +296,63 @@ INewData* RestoreClassifierItem(int subKind, const QStringList& fields, bool& re
             unread = true;
         }
     };
+    // A parameters file the record names; null, reported, when it cannot be read.
+    const auto readParameters = [&](const QString& recordedFile, cv::Ptr<cv::ml::StatModel>& parameters) {
+        if (recordedFile.isEmpty())
+            return QString();
+        QString error;
+        const QString path = ResolveValueFilePath(recordedFile, store, &error);
+        if (!path.isEmpty() && ReadClassifierParametersFile(subKind, path, parameters, error))
+            outside << path;
+        else
+            failed(recordedFile, path, error);
+        return path;
+    };
     const QString recorded = fields.value(2);
+    const QString recordedParameters = fields.value(3);
+    const QString recordedTrained = fields.value(4);
     cv::Ptr<cv::ml::StatModel> model;
-    QString error;
-    const QString path = recorded.isEmpty() ? QString() : ResolveValueFilePath(recorded, store, &error);
-    if (!path.isEmpty())
-        restored = ReadClassifierModelFile(subKind, path, model, error);
-    else if (recorded.isEmpty())
-        error = QStringLiteral("The record of \"%1\" names no model file.").arg(item->GetName());
-    if (restored) {
-        outside << path;
+    QString path;
+    if (recorded.isEmpty() && !recordedParameters.isEmpty()) {
+        // A model that never had a file: its parameters say all there is.
+        restored = true;
     } else {
-        failed(recorded, path, error);
-        model = CreateClassifierModel(subKind);
+        QString error;
+        path = recorded.isEmpty() ? QString() : ResolveValueFilePath(recorded, store, &error);
+        if (!path.isEmpty())
+            restored = ReadClassifierModelFile(subKind, path, model, error);
+        else if (recorded.isEmpty())
+            error = QStringLiteral("The record of \"%1\" names no model file.").arg(item->GetName());
+        if (restored)
+            outside << path;
+        else
+            failed(recorded, path, error);
+        // A file that could not be read stays the item's until a trained model replaces it.
+        if (QFileInfo(path).isFile())
+            file->NoteModelFile(path);
     }
-    // A file that could not be read stays the item's until a trained model replaces it.
-    if (QFileInfo(path).isFile())
-        file->NoteModelFile(path);
+
+    // The parameters the model was trained with, where its file leaves them
+    // out; a model that could not be read starts its next training from them.
+    cv::Ptr<cv::ml::StatModel> trainedParameters;
+    const QString trainedPath = readParameters(recordedTrained, trainedParameters);
+    if (QFileInfo(trainedPath).isFile())
+        file->NoteTrainedParametersFile(trainedPath);
+    if (!model || !model->isTrained()) {
+        model = trainedParameters ? trainedParameters : CreateClassifierModel(subKind);
+    } else if (trainedParameters) {
+        QString error;
+        if (!CopyClassifierParametersInto(subKind, *trainedParameters, *model, &error))
+            failed(recordedTrained, trainedPath, error);
+    }
 
     // Parameters edited since the model was trained; an untrained model takes them as its own.
     cv::Ptr<cv::ml::StatModel> pending;
-    const QString recordedParameters = fields.value(3);
-    QString parametersPath;
-    if (!recordedParameters.isEmpty()) {
-        error.clear();
-        parametersPath = ResolveValueFilePath(recordedParameters, store, &error);
-        if (!parametersPath.isEmpty() && ReadClassifierParametersFile(subKind, parametersPath, pending, error)) {
-            file->NoteParametersFile(parametersPath);
-            outside << parametersPath;
-        } else {
-            failed(recordedParameters, parametersPath, error);
-        }
-    }
+    const QString parametersPath = readParameters(recordedParameters, pending);
+    if (pending)
+        file->NoteParametersFile(parametersPath);
     if (unread) {
-        file->GetUnreadRecord().Note(fields.mid(2), {path, parametersPath});
+        file->GetUnreadRecord().Note(fields.mid(2), {path, parametersPath, trainedPath});
     } else {
         const QString source = QString::fromLatin1(texts.restoreSource);
         for (const QString& read : outside)

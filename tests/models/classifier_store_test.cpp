@@ -22,11 +22,6 @@
 
 namespace {
 
-QString TypeName(int subKind)
-{
-    return ClassifierTypeNames[subKind];
-}
-
 // What the model answers on the two classes: trained models agree with their copies.
 cv::Mat Answers(const cv::ml::StatModel& model)
 {
@@ -79,27 +74,36 @@ TEST_F(ClassifierStore, EveryModelTrainedOrNotComesBackAfterARestartInItsGroup)
     for (INewData* item : workspace.Items(NewDataKindStatModel))
         EXPECT_EQ(item->GetDirtyFlag(), 0);
 
-    // One record per item: creator index, name, model file; a file for each trained model only.
+    // One record per item: creator index, name, model file (none for an
+    // untrained model), parameters file (an untrained model's own), and beside
+    // a model file the parameters it was trained with.
     const QStringList records = IndexRecords(dataFolder);
     ASSERT_EQ(records.size(), 17);
     EXPECT_EQ(records[0], QStringLiteral("524288\tkept\t8"));
     for (int subKind = 1; subKind <= 8; ++subKind) {
-        EXPECT_EQ(records[subKind],
-                  QStringLiteral("%1\tu%2\t%3u%2.xml").arg(subKind - 1).arg(subKind).arg(storeFolder));
+        const QStringList untrained = records[subKind].split(u'\t');
+        ASSERT_EQ(untrained.size(), 4);
+        EXPECT_EQ(untrained.mid(0, 3), (QStringList{QString::number(subKind - 1), QStringLiteral("u%1").arg(subKind), QString()}));
+        EXPECT_TRUE(untrained[3].startsWith(storeFolder + QStringLiteral("u%1.").arg(subKind))) << untrained[3].toStdString();
         const QStringList fields = records[8 + subKind].split(u'\t');
-        ASSERT_EQ(fields.size(), 3);
+        ASSERT_EQ(fields.size(), 5);
         EXPECT_EQ(fields[0], QString::number(subKind - 1));
         EXPECT_EQ(fields[1], QStringLiteral("t%1").arg(subKind));
-        EXPECT_TRUE(fields[2].startsWith(storeFolder + QStringLiteral("t%1.").arg(subKind))) << fields[2].toStdString();
-        EXPECT_TRUE(fields[2].endsWith(QStringLiteral(".xml")));
-        EXPECT_TRUE(QFileInfo(fields[2]).isFile());
+        EXPECT_EQ(fields[3], QString());
+        for (const int field : {2, 4}) {
+            EXPECT_TRUE(fields[field].startsWith(storeFolder + QStringLiteral("t%1.").arg(subKind)))
+                << fields[field].toStdString();
+            EXPECT_TRUE(fields[field].endsWith(QStringLiteral(".xml")));
+            EXPECT_TRUE(QFileInfo(fields[field]).isFile());
+        }
     }
-    EXPECT_EQ(StoreFiles().size(), 8);
+    EXPECT_EQ(StoreFiles().size(), 24);
 
     FakeWorkspaceHost loaded;
     Restart(loaded);
     ASSERT_EQ(loaded.Items(NewDataKindStatModel).size(), 16u);
-    QStringList expectedMessages;
+    EXPECT_TRUE(dialogs.messages().empty()) << dialogs.messageTexts().join(u'|').toStdString();
+    EXPECT_EQ(info.ErrorCount(), 0) << info.AllContents().toStdString();
     for (int subKind = 1; subKind <= 8; ++subKind) {
         SCOPED_TRACE(subKind);
         INewData* trained = loaded.FindNewDataByName(QStringLiteral("t%1").arg(subKind));
@@ -111,8 +115,7 @@ TEST_F(ClassifierStore, EveryModelTrainedOrNotComesBackAfterARestartInItsGroup)
         EXPECT_TRUE(model->isTrained());
         EXPECT_EQ(cv::norm(Answers(*model), answers[subKind], cv::NORM_INF), 0);
 
-        // An untrained model has no file: it comes back new and reported, in its group,
-        // unmodified: its record stays as it was.
+        // An untrained model has no model file: it comes back untrained, in its group, unmodified.
         INewData* untrained = loaded.FindNewDataByName(QStringLiteral("u%1").arg(subKind));
         ASSERT_NE(untrained, nullptr);
         EXPECT_EQ(untrained->GetSubKind(), subKind);
@@ -126,24 +129,166 @@ TEST_F(ClassifierStore, EveryModelTrainedOrNotComesBackAfterARestartInItsGroup)
                                                                            child->children.end(),
                                                                            [&](const auto& m) { return m.get() == node; });
                                 }));
-        const QString restore = subKind == 1   ? QStringLiteral("Normal Bayes")
-                                 : subKind == 8 ? QStringLiteral("svm")
-                                                : TypeName(subKind).mid(8);
-        expectedMessages << QStringLiteral("Restore %1 classfifier file:\n\t%2u%3.xml \tfailed!")
-                                .arg(restore, storeFolder)
-                                .arg(subKind);
     }
-    // One box and one Error record per failed record, in file order.
-    EXPECT_EQ(dialogs.messageTexts(), expectedMessages);
-    ASSERT_EQ(info.ErrorCount(), 8);
-    EXPECT_EQ(info.records[0].m_strSource, QStringLiteral("CNewDataCreateClassifierNormalBayes::RestoreNewData"));
-    EXPECT_EQ(info.records[7].m_strSource, QStringLiteral("CNewDataCreateClassifierSVM::RestoreNewData"));
-    EXPECT_TRUE(info.records[7].m_strContent.contains(QStringLiteral("does not exist")))
-        << info.records[7].m_strContent.toStdString();
     EXPECT_EQ(loaded.WaitingGroupCount(), 0);
     // The next new item's name follows the restored records.
     QString name;
     EXPECT_EQ(Helper()->GetDefaultNewDataName(name), QStringLiteral("Classifier_16"));
+}
+
+// The parameters set in an untrained model's dialog are kept: its record names
+// no model file, only a file of its parameters, and every start gives it back
+// untrained with them, with nothing reported and nothing marked modified. A
+// trained model with pending parameters beside it comes back as before.
+TEST_F(ClassifierStore, AnUntrainedModelKeepsItsParametersStartAfterStart)
+{
+    std::map<int, QString> readings;
+    for (int subKind = 1; subKind <= 8; ++subKind) {
+        const cv::Ptr<cv::ml::StatModel> model = GetStatModelOfNewData(AddItem(subKind, QStringLiteral("u%1").arg(subKind)));
+        SetEveryParameter(*model, 2);
+        readings[subKind] = ParameterReadings(*model).join(u'\n');
+    }
+    INewData* trained = AddItem(ClassifierSubKindSvm, QStringLiteral("trained"));
+    ASSERT_TRUE(TrainClassifier(*GetStatModelOfNewData(trained)));
+    const cv::Mat answers = Answers(*GetStatModelOfNewData(trained));
+    const cv::Ptr<cv::ml::StatModel> pending = CopyClassifierParameters(ClassifierSubKindSvm, *GetStatModelOfNewData(trained));
+    pending.dynamicCast<cv::ml::SVM>()->setC(5.5);
+    ASSERT_TRUE(SetPendingParametersOfNewData(trained, pending));
+    const QString pendingReadings = ParameterReadings(*pending).join(u'\n');
+    ASSERT_EQ(Save(), 0);
+    EXPECT_TRUE(dialogs.messages().empty()) << dialogs.messageTexts().join(u'|').toStdString();
+
+    QStringList records = IndexRecords(dataFolder);
+    ASSERT_EQ(records.size(), 9);
+    for (int subKind = 1; subKind <= 8; ++subKind) {
+        const QStringList fields = records[subKind - 1].split(u'\t');
+        ASSERT_EQ(fields.size(), 4) << records[subKind - 1].toStdString();
+        EXPECT_EQ(fields[2], QString());
+        EXPECT_TRUE(fields[3].startsWith(storeFolder + QStringLiteral("u%1.").arg(subKind))) << fields[3].toStdString();
+        EXPECT_TRUE(QFileInfo(fields[3]).isFile());
+    }
+
+    std::vector<std::unique_ptr<FakeWorkspaceHost>> starts;
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE(start);
+        starts.push_back(std::make_unique<FakeWorkspaceHost>());
+        FakeWorkspaceHost& loaded = *starts.back();
+        Restart(loaded);
+        EXPECT_TRUE(dialogs.messages().empty()) << dialogs.messageTexts().join(u'|').toStdString();
+        EXPECT_TRUE(info.records.empty()) << info.AllContents().toStdString();
+        for (int subKind = 1; subKind <= 8; ++subKind) {
+            SCOPED_TRACE(subKind);
+            INewData* item = loaded.FindNewDataByName(QStringLiteral("u%1").arg(subKind));
+            ASSERT_NE(item, nullptr);
+            EXPECT_EQ(item->GetDirtyFlag(), 0);
+            const cv::Ptr<cv::ml::StatModel> model = GetStatModelOfNewData(item);
+            ASSERT_NE(model, nullptr);
+            EXPECT_FALSE(model->isTrained());
+            EXPECT_EQ(ParameterReadings(*model).join(u'\n').toStdString(), readings[subKind].toStdString());
+        }
+        INewData* svm = loaded.FindNewDataByName(QStringLiteral("trained"));
+        ASSERT_NE(svm, nullptr);
+        EXPECT_EQ(svm->GetDirtyFlag(), 0);
+        EXPECT_EQ(cv::norm(Answers(*GetStatModelOfNewData(svm)), answers, cv::NORM_INF), 0);
+        ASSERT_NE(GetPendingParametersOfNewData(svm), nullptr);
+        EXPECT_EQ(ParameterReadings(*GetPendingParametersOfNewData(svm)).join(u'\n'), pendingReadings);
+
+        // Nothing changed: a save keeps every record and file as it was.
+        const QStringList files = StoreFiles();
+        ASSERT_EQ(loaded.SaveFamily(NewDataKindStatModel, dataFolder), 0);
+        EXPECT_EQ(IndexRecords(dataFolder), records);
+        EXPECT_EQ(StoreFiles(), files);
+    }
+}
+
+// A trained model comes back with every parameter it was trained with, those
+// the library's model file leaves out included (kept in a file beside it), and
+// a training started from the restored item uses them. The model file stays
+// the library's own.
+TEST_F(ClassifierStore, ATrainedModelComesBackWithEveryParameterItWasTrainedWith)
+{
+    std::map<int, QString> readings;
+    std::map<int, cv::Mat> answers;
+    for (int subKind = 1; subKind <= 8; ++subKind) {
+        const cv::Ptr<cv::ml::StatModel> model = GetStatModelOfNewData(AddItem(subKind, QStringLiteral("t%1").arg(subKind)));
+        SetEveryParameter(*model, 2);
+        // Values the model file does not hold, where the above leaves none.
+        if (auto trees = model.dynamicCast<cv::ml::RTrees>()) {
+            trees->setUse1SERule(false);
+            trees->setTruncatePrunedTree(false);
+        } else if (auto mixture = model.dynamicCast<cv::ml::EM>()) {
+            mixture->setTermCriteria(cv::TermCriteria(cv::TermCriteria::COUNT, 40, 1e-4));
+        } else if (auto svm = model.dynamicCast<cv::ml::SVM>()) {
+            svm->setNu(0.3);
+            svm->setP(0.2);
+        }
+        ASSERT_TRUE(TrainClassifier(*model)) << subKind;
+        readings[subKind] = ParameterReadings(*model).join(u'\n');
+        answers[subKind] = Answers(*model);
+    }
+    ASSERT_EQ(Save(), 0);
+    EXPECT_TRUE(dialogs.messages().empty()) << dialogs.messageTexts().join(u'|').toStdString();
+    for (const QString& record : IndexRecords(dataFolder)) {
+        const QStringList fields = record.split(u'\t');
+        ASSERT_EQ(fields.size(), 5) << record.toStdString();
+        EXPECT_EQ(fields[3], QString());
+        EXPECT_TRUE(QFileInfo(fields[4]).isFile()) << fields[4].toStdString();
+        const bool libraryReads = WithClassifierItemType(TextToInt(fields[0]) + 1, false, [&](auto type) {
+            using Model = typename decltype(type)::type::ModelType;
+            const cv::Ptr<Model> model = cv::Algorithm::load<Model>(fields[2].toStdString());
+            return model && model->isTrained();
+        });
+        EXPECT_TRUE(libraryReads) << fields[2].toStdString();
+    }
+
+    FakeWorkspaceHost loaded;
+    Restart(loaded);
+    EXPECT_TRUE(dialogs.messages().empty()) << dialogs.messageTexts().join(u'|').toStdString();
+    for (int subKind = 1; subKind <= 8; ++subKind) {
+        SCOPED_TRACE(subKind);
+        INewData* item = loaded.FindNewDataByName(QStringLiteral("t%1").arg(subKind));
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->GetDirtyFlag(), 0);
+        const cv::Ptr<cv::ml::StatModel> model = GetStatModelOfNewData(item);
+        ASSERT_TRUE(model->isTrained());
+        EXPECT_EQ(ParameterReadings(*model).join(u'\n').toStdString(), readings[subKind].toStdString());
+        EXPECT_EQ(cv::norm(Answers(*model), answers[subKind], cv::NORM_INF), 0);
+        // What a training started from the item works on.
+        const cv::Ptr<cv::ml::StatModel> next = CopyClassifierParameters(subKind, *GetTrainingParametersOfNewData(item));
+        ASSERT_NE(next, nullptr);
+        EXPECT_EQ(ParameterReadings(*next).join(u'\n').toStdString(), readings[subKind].toStdString());
+    }
+    auto forest = CopyClassifierParameters(ClassifierSubKindRTrees,
+                                           *GetStatModelOfNewData(loaded.FindNewDataByName(QStringLiteral("t4"))))
+                      .dynamicCast<cv::ml::RTrees>();
+    ASSERT_TRUE(TrainClassifier(*forest));
+    EXPECT_FALSE(forest->getVarImportance().empty());
+}
+
+// Model files that cannot be read at a start (a program folder copied without
+// its store) give one box for the whole load, naming the first and counting
+// the rest, and an output line each under its own headline.
+TEST_F(ClassifierStore, UnreadableModelFilesOfOneLoadGiveOneBox)
+{
+    ASSERT_TRUE(WriteBytes(dataFolder + ClassifierIndexFileName,
+                           Utf16Le(QStringLiteral("7\ta\t%1a.1.xml\r\n1\tb\t%1b.1.xml\r\n4\tc\t%1c.1.xml\r\n")
+                                       .arg(storeFolder))));
+    FakeWorkspaceHost loaded;
+    Restart(loaded);
+    EXPECT_EQ(loaded.Items(NewDataKindStatModel).size(), 3u);
+    const QString headlines[] = {
+        QStringLiteral("Restore svm classfifier file:\n\t%1a.1.xml \tfailed!").arg(storeFolder),
+        QStringLiteral("Restore DTrees classfifier file:\n\t%1b.1.xml \tfailed!").arg(storeFolder),
+        QStringLiteral("Restore EM classfifier file:\n\t%1c.1.xml \tfailed!").arg(storeFolder),
+    };
+    EXPECT_EQ(dialogs.messageTexts(),
+              QStringList{headlines[0] + QStringLiteral("\n2 more problem(s) with stored data; see the output.")});
+    ASSERT_EQ(info.ErrorCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        const QString& content = info.records[i].m_strContent;
+        EXPECT_TRUE(content.startsWith(headlines[i] + u'\n')) << content.toStdString();
+        EXPECT_TRUE(content.contains(QStringLiteral("does not exist"))) << content.toStdString();
+    }
 }
 
 TEST_F(ClassifierStore, RecordsWrittenElsewhereRestoreThroughTheirCreatorIndex)
@@ -179,28 +324,30 @@ TEST_F(ClassifierStore, RecordsWrittenElsewhereRestoreThroughTheirCreatorIndex)
 TEST_F(ClassifierStore, OnlyAChangedTrainedModelIsWrittenAndOnlyOnce)
 {
     INewData* svm = AddItem(ClassifierSubKindSvm, QStringLiteral("svm"));
-    // Dirty and untrained: no file, whatever the save.
+    // Dirty and untrained: no model file, whatever the save; its parameters in a file.
     ASSERT_EQ(Save(), 0);
-    EXPECT_TRUE(StoreFiles().isEmpty());
-    EXPECT_TRUE(QDir(storeFolder).exists());  // the record made the folder all the same
+    EXPECT_EQ(IndexRecords(dataFolder).value(0).section(u'\t', 2, 2), QString());
+    EXPECT_EQ(StoreFiles().size(), 1);
 
-    // Trained and dirty: written once; clean afterwards: kept as it is.
+    // Trained and dirty: the model and the parameters it was trained with
+    // written once; clean afterwards: kept as they are.
     ASSERT_TRUE(TrainClassifier(*GetStatModelOfNewData(svm)));
     svm->NotifyChanged(NewDataEventChanged);
     ASSERT_EQ(Save(), 0);
     const QStringList first = StoreFiles();
-    ASSERT_EQ(first.size(), 1);
+    ASSERT_EQ(first.size(), 2);
     const QDateTime written = QFileInfo(storeFolder + first[0]).lastModified();
     ASSERT_EQ(Save(), 0);
     EXPECT_EQ(StoreFiles(), first);
     EXPECT_EQ(QFileInfo(storeFolder + first[0]).lastModified(), written);
 
-    // Changed again: a new file of that save, the old one gone.
+    // Changed again: new files of that save, the old ones gone.
     svm->SetDirtyFlag(1);
     ASSERT_EQ(Save(), 0);
     const QStringList second = StoreFiles();
-    ASSERT_EQ(second.size(), 1);
-    EXPECT_NE(second, first);
+    ASSERT_EQ(second.size(), 2);
+    EXPECT_NE(second[0], first[0]);
+    EXPECT_NE(second[1], first[1]);
 
     // A clone under another name sharing the model: a file of its own.
     INewData* clone = svm->CloneNewData();
@@ -208,7 +355,7 @@ TEST_F(ClassifierStore, OnlyAChangedTrainedModelIsWrittenAndOnlyOnce)
     clone->SetDirtyFlag(1);
     workspace.AddItem(clone);
     ASSERT_EQ(Save(), 0);
-    EXPECT_EQ(StoreFiles().size(), 2);
+    EXPECT_EQ(StoreFiles().size(), 4);
     EXPECT_EQ(static_cast<CNewDataClassifierSVM*>(clone)->GetModelFile().section(u'/', -1).section(u'.', 0, 0),
               QStringLiteral("svm2"));
     EXPECT_TRUE(dialogs.messages().empty()) << dialogs.messageTexts().join(u'|').toStdString();
@@ -231,9 +378,10 @@ TEST_F(ClassifierStore, AModelThatCannotBeWrittenKeepsItsItemDirtyAndTheRestIsSa
               QStringLiteral("COpenCVData<struct cv::Ptr<class cv::ml::SVM>,64,8>::GetNewDataText"));
     EXPECT_EQ(odd->GetDirtyFlag(), 1);
     EXPECT_EQ(fine->GetDirtyFlag(), 0);
-    // Both records are in the index; only the one model that could be is in the store.
+    // Both records are in the index; only the one model that could be is in
+    // the store, with the parameters it was trained with.
     EXPECT_EQ(IndexRecords(dataFolder).size(), 2);
-    EXPECT_EQ(StoreFiles().size(), 1);
+    EXPECT_EQ(StoreFiles().size(), 2);
 }
 
 TEST_F(ClassifierStore, AFileThatCannotBeWrittenFailsTheSaveAndKeepsTheLastOne)
@@ -286,8 +434,12 @@ TEST_F(ClassifierStore, MissingForeignAndDamagedModelFilesGiveClearTextsAndLoseN
     EXPECT_TRUE(all.contains(QStringLiteral("cut.xml"))) << all.toStdString();
     EXPECT_TRUE(all.contains(QStringLiteral("holds no statistical model"))) << all.toStdString();
     EXPECT_TRUE(all.contains(QStringLiteral("gone.xml\" does not exist"))) << all.toStdString();
-    // Four restore messages and the index's damage report.
-    EXPECT_EQ(dialogs.messages().size(), 5u) << dialogs.messageTexts().join(u'|').toStdString();
+    // The index's damage report, and one box for the four restore problems.
+    ASSERT_EQ(dialogs.messages().size(), 2u) << dialogs.messageTexts().join(u'|').toStdString();
+    EXPECT_EQ(dialogs.messageTexts()[1],
+              QStringLiteral("Restore DTrees classfifier file:\n\t%1svm.xml \tfailed!\n"
+                             "3 more problem(s) with stored data; see the output.")
+                  .arg(storeFolder));
     for (INewData* item : items) {
         SCOPED_TRACE(item->GetName().toStdString());
         const bool good = item->GetName() == QStringLiteral("svm");
@@ -311,11 +463,15 @@ TEST_F(ClassifierStore, AModelFileOfADeletedItemNeverComesBackUnderTheSameName)
     INewData* first = AddItem(ClassifierSubKindDTrees, QStringLiteral("x"));
     ASSERT_TRUE(TrainClassifier(*GetStatModelOfNewData(first)));
     ASSERT_EQ(Save(), 0);
-    ASSERT_EQ(StoreFiles().size(), 1);
+    const QStringList deleted = StoreFiles();
+    ASSERT_EQ(deleted.size(), 2);
     ASSERT_EQ(workspace.DeleteItem(first), 0);
     AddItem(ClassifierSubKindDTrees, QStringLiteral("x"));
     ASSERT_EQ(Save(), 0);
-    EXPECT_TRUE(StoreFiles().isEmpty());
+    // The new item's parameters only.
+    const QStringList files = StoreFiles();
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_FALSE(deleted.contains(files[0]));
 
     FakeWorkspaceHost loaded;
     Restart(loaded);
@@ -357,14 +513,17 @@ TEST_F(ClassifierStore, PendingParametersComeBackAfterARestartBesideTheTrainedMo
     const QStringList records = IndexRecords(dataFolder);
     ASSERT_EQ(records.size(), 3);
     for (const QString& record : records) {
+        // The model file, the pending parameters, the parameters it was trained with.
         const QStringList fields = record.split(u'\t');
-        ASSERT_EQ(fields.size(), 4) << record.toStdString();
-        EXPECT_NE(fields[2], fields[3]);
-        EXPECT_TRUE(fields[3].startsWith(storeFolder + fields[1] + u'.')) << fields[3].toStdString();
-        EXPECT_TRUE(QFileInfo(fields[3]).isFile());
+        ASSERT_EQ(fields.size(), 5) << record.toStdString();
+        EXPECT_EQ(QSet<QString>(fields.begin() + 2, fields.end()).size(), 3);
+        for (int field = 2; field < 5; ++field) {
+            EXPECT_TRUE(fields[field].startsWith(storeFolder + fields[1] + u'.')) << fields[field].toStdString();
+            EXPECT_TRUE(QFileInfo(fields[field]).isFile());
+        }
     }
     const QStringList files = StoreFiles();
-    EXPECT_EQ(files.size(), 6);
+    EXPECT_EQ(files.size(), 9);
 
     FakeWorkspaceHost loaded;
     Restart(loaded);
@@ -386,7 +545,7 @@ TEST_F(ClassifierStore, PendingParametersComeBackAfterARestartBesideTheTrainedMo
     ASSERT_EQ(loaded.SaveFamily(NewDataKindStatModel, dataFolder), 0);
     EXPECT_EQ(StoreFiles(), files);
 
-    // Trained again: the record names the model file only, and the parameters file goes.
+    // Trained again: the record names no pending parameters, and their file goes.
     INewData* svm = loaded.FindNewDataByName(QStringLiteral("m%1").arg(ClassifierSubKindSvm));
     const cv::Ptr<cv::ml::StatModel> retrained = CopyClassifierParameters(ClassifierSubKindSvm,
                                                                           *GetTrainingParametersOfNewData(svm));
@@ -395,7 +554,7 @@ TEST_F(ClassifierStore, PendingParametersComeBackAfterARestartBesideTheTrainedMo
     svm->SetDirtyFlag(1);
     EXPECT_EQ(TextOf(*svm, NewDataTextDisplay), QStringLiteral("m8(cv::ml::SVM)"));
     ASSERT_EQ(loaded.SaveFamily(NewDataKindStatModel, dataFolder), 0);
-    EXPECT_EQ(StoreFiles().size(), 5);
+    EXPECT_EQ(StoreFiles().size(), 8);
     FakeWorkspaceHost again;
     Restart(again);
     svm = again.FindNewDataByName(QStringLiteral("m%1").arg(ClassifierSubKindSvm));
@@ -473,7 +632,14 @@ TEST_F(ClassifierStore, DamagedParametersFilesLeaveTheTrainedModelAlone)
     ASSERT_TRUE(WriteBytes(dataFolder + ClassifierIndexFileName, Utf16Le(index)));
     FakeWorkspaceHost loaded;
     Restart(loaded);
-    ASSERT_EQ(dialogs.messages().size(), std::size(rows) + 1);
+    // One box for the load, naming the first; each problem in the output under its headline.
+    const auto headline = [&](const QString& name) {
+        return QStringLiteral("Restore %1 classfifier file:\n\t%2%3.9.xml \tfailed!")
+            .arg(name == u"layers" ? QStringLiteral("ANN_MLP") : QStringLiteral("svm"), storeFolder, name);
+    };
+    EXPECT_EQ(dialogs.messageTexts(),
+              QStringList{headline(QStringLiteral("layers")) +
+                          QStringLiteral("\n%1 more problem(s) with stored data; see the output.").arg(std::size(rows))});
     ASSERT_EQ(info.ErrorCount(), static_cast<int>(std::size(rows)) + 1);
     INewData* net = loaded.FindNewDataByName(QStringLiteral("layers"));
     ASSERT_NE(net, nullptr);
@@ -488,9 +654,8 @@ TEST_F(ClassifierStore, DamagedParametersFilesLeaveTheTrainedModelAlone)
         EXPECT_TRUE(GetStatModelOfNewData(item)->isTrained());
         EXPECT_EQ(GetPendingParametersOfNewData(item), nullptr);
         EXPECT_EQ(item->GetDirtyFlag(), 0);
-        const QString path = storeFolder + QString::fromLatin1(rows[i].name) + QStringLiteral(".9.xml");
-        EXPECT_EQ(dialogs.messageTexts()[static_cast<int>(i) + 1],
-                  QStringLiteral("Restore svm classfifier file:\n\t%1 \tfailed!").arg(path));
+        EXPECT_TRUE(info.records[i + 1].m_strContent.startsWith(headline(QString::fromLatin1(rows[i].name)) + u'\n'))
+            << info.records[i + 1].m_strContent.toStdString();
         EXPECT_TRUE(info.records[i + 1].m_strContent.contains(QString::fromLatin1(rows[i].reason)))
             << info.records[i + 1].m_strContent.toStdString();
     }
@@ -612,7 +777,11 @@ TEST_F(ClassifierStore, AnUntrainedModelNamedWithAFolderNeverTakesAnotherItemsFi
             EXPECT_TRUE(GetStatModelOfNewData(ordinary)->isTrained());
             odd->SetDirtyFlag(1);
             ASSERT_EQ(loaded.SaveFamily(NewDataKindStatModel, dataFolder), 0);
-            EXPECT_EQ(StoreFiles(), QStringList{QStringLiteral("svm.xml")});
+            // The other item's model, and the odd one's parameters in a file of its own.
+            const QStringList files = StoreFiles();
+            ASSERT_EQ(files.size(), 2);
+            EXPECT_EQ(files[0], QStringLiteral("svm.xml"));
+            EXPECT_TRUE(files[1].startsWith(QStringLiteral("x_svm."))) << files[1].toStdString();
         }
     }
 }
@@ -665,8 +834,8 @@ TEST_F(ClassifierStore, ASaveKilledAfterAnyFileItCommitsLosesNothingSaved)
     const int saved = Save();
     SetFileCommitObserver(nullptr);
     ASSERT_EQ(saved, 0);
-    // Four model files, then the index.
-    ASSERT_EQ(g_snapshots.size(), 5u);
+    // Four model files and the parameters each was trained with, then the index.
+    ASSERT_EQ(g_snapshots.size(), 9u);
 
     for (size_t n = 0; n < g_snapshots.size(); ++n) {
         SCOPED_TRACE(n + 1);
@@ -689,10 +858,14 @@ TEST_F(ClassifierStore, ASaveKilledAfterAnyFileItCommitsLosesNothingSaved)
             EXPECT_TRUE(svm->isTrained());
             EXPECT_EQ(svm->getC(), expected);
             EXPECT_EQ(item->GetDirtyFlag(), 0);
-            named << static_cast<CNewDataClassifierSVM*>(item)->GetModelFile().section(u'/', -1);
+            const auto* files = static_cast<CNewDataClassifierSVM*>(item);
+            named << files->GetModelFile().section(u'/', -1) << files->GetTrainedParametersFile().section(u'/', -1);
         }
-        // Only the untrained model's restore message; the files of the cut save are gone.
-        EXPECT_EQ(dialogs.messages().size(), 1u) << dialogs.messageTexts().join(u'|').toStdString();
+        INewData* untrained = loaded.FindNewDataByName(QStringLiteral("untrained"));
+        ASSERT_NE(untrained, nullptr);
+        named << static_cast<CNewDataClassifierEM*>(untrained)->GetParametersFile().section(u'/', -1);
+        // Nothing to report; the files of the cut save are gone.
+        EXPECT_TRUE(dialogs.messages().empty()) << dialogs.messageTexts().join(u'|').toStdString();
         named.sort();
         EXPECT_EQ(StoreFiles(), named);
     }

@@ -184,7 +184,8 @@ TEST_F(ModelsTour, AnSvmAndADecisionTreeMadeAndEditedFromTheMenusAreThereAfterAR
     EXPECT_EQ(dialogs.messageTexts(), QStringList{QStringLiteral("Data is modified, save or not?")});
     frame.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(QDir(folder.filePath(QStringLiteral("ClassifierStore"))).entryList(QDir::Files).size(), 1);
+    // The SVM's model file and the parameters it was trained with; the tree's parameters.
+    EXPECT_EQ(QDir(folder.filePath(QStringLiteral("ClassifierStore"))).entryList(QDir::Files).size(), 3);
 
     // Started again: both are there.
     dialogs.clear();
@@ -203,21 +204,21 @@ TEST_F(ModelsTour, AnSvmAndADecisionTreeMadeAndEditedFromTheMenusAreThereAfterAR
     ModelOf<cv::ml::SVM>(svm)->predict(samples, answers);
     answers.convertTo(answers, CV_32S);
     EXPECT_EQ(cv::norm(answers, labels, cv::NORM_INF), 0);
-    // An untrained tree has no model file: it comes back new and reported, unmodified (its
-    // record stays as it was, naming the file a model would have).
+    // An untrained tree has no model file: it comes back untrained with the
+    // parameters set in its dialog, quietly and unmodified.
     EXPECT_EQ(NodeText(tree), QStringLiteral("tree_a(cv::ml::DTrees not trained!)"));
     EXPECT_EQ(tree->GetDirtyFlag(), 0);
     EXPECT_FALSE(pane->FindNodeOfItem(tree)->parent()->text(0).endsWith(QStringLiteral(" *")));
-    EXPECT_EQ(dialogs.messageTexts(),
-              QStringList{QStringLiteral("Restore DTrees classfifier file:\n\t%1 \tfailed!")
-                              .arg(folder.filePath(QStringLiteral("ClassifierStore/tree_a.xml")))});
+    EXPECT_EQ(ModelOf<cv::ml::DTrees>(tree)->getMaxDepth(), 8);
+    EXPECT_EQ(ModelOf<cv::ml::DTrees>(tree)->getMinSampleCount(), 2);
+    EXPECT_TRUE(ModelOf<cv::ml::DTrees>(tree)->getUseSurrogates());
+    EXPECT_TRUE(dialogs.messageTexts().isEmpty()) << dialogs.messageTexts().join(u'|').toStdString();
     CRunningInfoList* log = frame->GetOutputPane()->GetList();
     bool logged = false;
     for (int row = 0; row < log->model()->rowCount(); ++row)
         if (const CRunningInfoRecord* record = log->GetRecord(row))
-            logged = logged || (record->m_nInfoType == RUNNING_INFO_ERROR &&
-                                record->m_strSource == QStringLiteral("CNewDataCreateClassifierDTrees::RestoreNewData"));
-    EXPECT_TRUE(logged);
+            logged = logged || record->m_nInfoType == RUNNING_INFO_ERROR;
+    EXPECT_FALSE(logged);
     ShowInTree(svm);
     SaveScreenshot(frame.get(), QStringLiteral("5_tree_after_restart.png"));
 }
