@@ -231,10 +231,10 @@ INewData* RestoreClassifierItem(int subKind, const QStringList& fields, bool& re
     // names that path again. Files read outside the store go into it.
     bool unread = false;
     QStringList outside;
-    const auto failed = [&](const QString& recorded, const QString& path, const QString& error) {
+    const auto failed = [&](const QString& recorded, const QString& path, const QString& error, const char* kept) {
         if (path.isEmpty()) {
-            Report(texts.restore, recorded, texts.restoreSource, error);
-            item->SetDirtyFlag(1);
+            Report(texts.restore, recorded, texts.restoreSource,
+                   KeepItemOfRefusedPath(*item, error, QString::fromLatin1(kept)));
         } else {
             Report(texts.restore, GetStoreFileOfRecord(recorded, store), texts.restoreSource,
                    UnreadValueFileText(recorded, path, store, error));
@@ -252,7 +252,7 @@ INewData* RestoreClassifierItem(int subKind, const QStringList& fields, bool& re
     if (restored) {
         outside << path;
     } else {
-        failed(recorded, path, error);
+        failed(recorded, path, error, "The model is kept as a new, untrained one");
         model = CreateClassifierModel(subKind);
     }
     // A file that could not be read stays the item's until a trained model replaces it.
@@ -270,7 +270,7 @@ INewData* RestoreClassifierItem(int subKind, const QStringList& fields, bool& re
             file->NoteParametersFile(parametersPath);
             outside << parametersPath;
         } else {
-            failed(recordedParameters, parametersPath, error);
+            failed(recordedParameters, parametersPath, error, "The model is kept without its edited parameters");
         }
     }
     if (unread) {
