@@ -228,10 +228,15 @@ bool NoteValueFileReadOutside(const INewData& item, const QString& path, const Q
 {
     if (!IsValueFileOutsideStore(path, storeFolder))
         return false;
+    // A store's file of that name was not taken: it is not this record's.
+    const QString own = storeFolder + QFileInfo(path).fileName();
+    const QString store = QFileInfo(own).isFile()
+                              ? QStringLiteral("whose file of that name, \"%1\", is not this record's").arg(own)
+                              : QStringLiteral("which has no file of that name");
     SendRunningInfo(RUNNING_INFO_WARNING, source,
-                    QStringLiteral("The data \"%1\" was read from \"%2\", outside its store \"%3\" (which has no "
-                                   "file of that name); the next save takes it into this store.")
-                        .arg(item.GetName(), path, storeFolder));
+                    QStringLiteral("The data \"%1\" was read from \"%2\", outside its store \"%3\" (%4); the next "
+                                   "save takes it into this store.")
+                        .arg(item.GetName(), path, storeFolder, store));
     return true;
 }
 

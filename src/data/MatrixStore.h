@@ -84,7 +84,10 @@ QString KeepItemOfRefusedPath(INewData& item, const QString& refusal, const QStr
 bool IsValueFileOutsideStore(const QString& path, const QString& storeFolder);
 // Says in the output and the log that the item's values were read from `path`
 // outside the store and that the next save takes them into it; true then.
-// False, and nothing said, for a file of the store.
+// It names the store's file of that name when there is one: not this
+// record's (a folder inside the store, from a name that held a separator,
+// gives such a path beside another item's file). False, and nothing said,
+// for a file of the store.
 bool NoteValueFileReadOutside(const INewData& item, const QString& path, const QString& storeFolder,
                               const QString& source);
 // An item whose values were read from such a file is said so

@@ -402,6 +402,43 @@ TEST_P(StoreCopies, AFileReadOutsideTheStoreIsSaid)
     }
 }
 
+// A record of an older version naming its file in a folder "a" of the store
+// (a name that held a separator gave it), the file there: it is read as
+// itself, and the Warning says whether the store holds a file of that name,
+// which is not this record's then (another item's, as "b" had beside "a/b").
+TEST_P(StoreCopies, AFileReadFromAFolderInTheStoreSaysWhetherTheStoreHasAFileOfThatName)
+{
+    const QString saved = SaveInTheFirstFolder();
+    const QString store = StoreFolder();
+    const QStringList names = QDir(store).entryList(QDir::Files);
+    ASSERT_FALSE(names.isEmpty());
+    ASSERT_TRUE(QDir(store).mkdir(QStringLiteral("a")));
+    for (const QString& name : names)
+        ASSERT_TRUE(QFile::rename(store + name, store + QStringLiteral("a/") + name));
+    ASSERT_EQ(MoveRecordedPathsIntoFolderA().size(), names.size());
+    for (const bool storeHasOne : {false, true}) {
+        SCOPED_TRACE(storeHasOne ? "the store has a file of that name" : "the store has none");
+        QStringList expected;
+        for (const QString& name : names) {
+            if (storeHasOne) {
+                ASSERT_TRUE(WriteBytes(store + name, "another item's"));
+            }
+            const QString whose =
+                storeHasOne ? QStringLiteral("whose file of that name, \"%1\", is not this record's").arg(store + name)
+                            : QStringLiteral("which has no file of that name");
+            expected << QStringLiteral("The data \"x\" was read from \"%1\", outside its store \"%2\" (%3); the "
+                                       "next save takes it into this store.")
+                            .arg(store + QStringLiteral("a/") + name, store, whose);
+        }
+        const auto started = Start();
+        EXPECT_EQ(Values(Item(*started)), saved);
+        QStringList said = Said(RUNNING_INFO_WARNING);
+        said.sort();
+        EXPECT_EQ(said, expected);
+        EXPECT_EQ(info.ErrorCount(), 0) << info.AllContents().toStdString();
+    }
+}
+
 // What each store keeps of an item whose recorded path it refuses, by which
 // of the record's paths into the store it is: its report ends so.
 struct SRefusedPath
