@@ -363,7 +363,7 @@ int CNewDataCreateArray::RestoreNewData(const QStringList& fields)
     } else if (count > 0 && recorded.isEmpty()) {
         report(item->GetName(), QStringLiteral("The record of the array %1 names no value file.").arg(item->GetName()));
     } else if (!refusal.isEmpty()) {
-        report(recorded, refusal);
+        report(recorded, KeepItemOfRefusedPath(*item, refusal, QStringLiteral("The array is kept with no matrices")));
     } else if (!path.isEmpty()) {
         // An empty array's (empty) file too is kept while unchanged.
         item->NoteValueFile(path);

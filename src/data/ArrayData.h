@@ -67,8 +67,9 @@ public:
                       int valueType, int rows, int columns, INewDataChangeListener* callback) override;
     // The array of a record with the matrices its file gives; what cannot be
     // read is reported, and a file not read whole keeps the record as it was
-    // until the array changes. A file read outside the store marks the item
-    // modified: the next save brings it into the store.
+    // until the array changes. A refused path leaves the array without
+    // matrices and modified (KeepItemOfRefusedPath). A file read outside the
+    // store marks the item modified: the next save brings it into the store.
     int RestoreNewData(const QStringList& fields) override;
     int OnParametersCollectNotify(int ok, const std::vector<CNamedValue>& values) override;
     INewDataHelper* GetNewDataHelper() override;

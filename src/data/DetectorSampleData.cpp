@@ -434,7 +434,8 @@ CNewDataDetectorSampleData* ReadDetectorSampleRecord(const QStringList& fields)
     const QString store = GetStoreFolder(DetectorSampleStoreFolderName);
     const QString path = ResolveValueFilePath(recorded, store, &refusal);
     if (path.isEmpty()) {
-        report.Report(SampleRestoreSource, SampleLoadFailedText(recorded), refusal);
+        report.Report(SampleRestoreSource, SampleLoadFailedText(recorded),
+                      KeepItemOfRefusedPath(*item, refusal, QStringLiteral("The sample data is kept empty")));
         return item;
     }
     item->NoteValueFile(path);

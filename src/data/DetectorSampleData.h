@@ -138,8 +138,10 @@ QString MakeDetectorSampleRecordText(const CNewDataDetectorSampleData& item);
 // entries of its file; what cannot be read (a path that names no file of the
 // store too) is reported to the store's report and the item keeps what could
 // be. A file that cannot be read keeps the record as it was until the item
-// changes (CUnreadStoreRecord); a file read outside the store marks the item
-// modified, so that the next save brings it into the store. Owned by the caller.
+// changes (CUnreadStoreRecord); a refused path leaves the item empty and
+// modified (KeepItemOfRefusedPath); a file read outside the store marks the
+// item modified, so that the next save brings it into the store. Owned by the
+// caller.
 CNewDataDetectorSampleData* ReadDetectorSampleRecord(const QStringList& fields);
 
 // Index file "detector_sample_data.dat", default names DetectorSample_0, ...;

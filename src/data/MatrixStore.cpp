@@ -212,6 +212,12 @@ QString UnreadValueFileText(const QString& recordedPath, const QString& path, co
     return stop ? text + u'.' : text;
 }
 
+QString KeepItemOfRefusedPath(INewData& item, const QString& refusal, const QString& kept)
+{
+    item.SetDirtyFlag(1);
+    return refusal + u' ' + kept + QStringLiteral(", and the next save records it so.");
+}
+
 bool IsValueFileOutsideStore(const QString& path, const QString& storeFolder)
 {
     return !path.isEmpty() && QDir::cleanPath(QFileInfo(path).absolutePath()) != QDir::cleanPath(storeFolder);
@@ -222,10 +228,15 @@ bool NoteValueFileReadOutside(const INewData& item, const QString& path, const Q
 {
     if (!IsValueFileOutsideStore(path, storeFolder))
         return false;
+    // A store's file of that name was not taken: it is not this record's.
+    const QString own = storeFolder + QFileInfo(path).fileName();
+    const QString store = QFileInfo(own).isFile()
+                              ? QStringLiteral("whose file of that name, \"%1\", is not this record's").arg(own)
+                              : QStringLiteral("which has no file of that name");
     SendRunningInfo(RUNNING_INFO_WARNING, source,
-                    QStringLiteral("The data \"%1\" was read from \"%2\", outside its store \"%3\" (which has no "
-                                   "file of that name); the next save takes it into this store.")
-                        .arg(item.GetName(), path, storeFolder));
+                    QStringLiteral("The data \"%1\" was read from \"%2\", outside its store \"%3\" (%4); the next "
+                                   "save takes it into this store.")
+                        .arg(item.GetName(), path, storeFolder, store));
     return true;
 }
 
@@ -480,15 +491,24 @@ namespace {
 // What a big matrix holds while its value file cannot be read: zeros of its
 // size, with the bytes a short file holds in front; empty when zeros would
 // take more than MatrixZeroFillByteLimit or more than the load has left for
-// values it cannot read. The text says which.
+// values it cannot read. The text says which. For a refused path (`path`
+// empty) it is what the item keeps, without its stop (KeepItemOfRefusedPath):
+// no file is ever read back there.
 QString KeepUnreadMatrix(const QString& name, const QString& path, int rows, int columns, int type, cv::Mat& matrix)
 {
     matrix.release();
+    const bool refused = path.isEmpty();
     const qint64 bytes = GetMatrixBytesWithin(rows, columns, CV_ELEM_SIZE(type), MatrixZeroFillByteLimit);
-    if (bytes > 0 && !TakeStoreLoadBudget(bytes))
+    if (bytes > 0 && !TakeStoreLoadBudget(bytes)) {
+        const qint64 budget = GetStoreLoadBudget() >> 20;
+        if (refused)
+            return QStringLiteral("Its %1 x %2 zeros would pass what one load may keep in place of values it cannot "
+                                  "read (%3 MiB): the matrix %4 is kept empty")
+                .arg(rows).arg(columns).arg(budget).arg(name);
         return QStringLiteral("The matrix %1 is kept empty until the file is back: its %2 x %3 zeros would pass what "
                               "one load may keep in place of values it cannot read (%4 MiB).")
-            .arg(name).arg(rows).arg(columns).arg(GetStoreLoadBudget() >> 20);
+            .arg(name).arg(rows).arg(columns).arg(budget);
+    }
     try {
         if (bytes >= 0) {
             matrix.create(rows, columns, type);
@@ -498,8 +518,10 @@ QString KeepUnreadMatrix(const QString& name, const QString& path, int rows, int
         matrix.release();
     }
     if (matrix.empty() && bytes != 0)
-        return QStringLiteral("The matrix is kept empty (%1 x %2 zeros take too much memory) until the file is back.")
-            .arg(rows).arg(columns);
+        return QStringLiteral("The matrix is kept empty (%1 x %2 zeros take too much memory)%3")
+            .arg(rows).arg(columns).arg(refused ? QString() : QStringLiteral(" until the file is back."));
+    if (refused)
+        return QStringLiteral("The matrix is kept as 0");
     qint64 done = 0;
     if (QFile file(path); !path.isEmpty() && QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly)) {
         char* data = reinterpret_cast<char*>(matrix.data);
@@ -591,13 +613,15 @@ bool ReadMatrixRecord(const QStringList& fields, INewDataMatrix& item)
             TakeIntoStoreWhenReadOutside(item, path, store, MatrixRestoreSource);
             return true;
         }
-        QString reason = path.isEmpty() ? refusal : UnreadValueFileText(fields[7], path, store, error);
-        reason += u' ' + KeepUnreadMatrix(name, path, rows, columns, type, matrix);
-        report.Report(MatrixRestoreSource,
-                      RestoreFailedText(path.isEmpty() ? fields[7] : GetStoreFileOfRecord(fields[7], store)), reason);
-        // A refused path is not named again; a file that is not read is, until the matrix changes.
-        if (!path.isEmpty())
-            item.GetUnreadRecord().Note(fields.mid(2), {path});
+        const QString kept = KeepUnreadMatrix(name, path, rows, columns, type, matrix);
+        if (path.isEmpty()) {
+            report.Report(MatrixRestoreSource, RestoreFailedText(fields[7]), KeepItemOfRefusedPath(item, refusal, kept));
+            return true;
+        }
+        // A file that is not read stays named until the matrix changes.
+        report.Report(MatrixRestoreSource, RestoreFailedText(GetStoreFileOfRecord(fields[7], store)),
+                      UnreadValueFileText(fields[7], path, store, error) + u' ' + kept);
+        item.GetUnreadRecord().Note(fields.mid(2), {path});
     }
     return true;
 }

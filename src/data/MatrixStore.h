@@ -69,13 +69,25 @@ QString GetStoreFileOfRecord(const QString& recordedPath, const QString& storeFo
 // ResolveValueFilePath gave).
 QString UnreadValueFileText(const QString& recordedPath, const QString& path, const QString& storeFolder,
                             const QString& error);
+// The one rule of every store for a recorded path ResolveValueFilePath
+// refused: no file put back is ever read through it, so its record is not
+// kept (no CUnreadStoreRecord is noted). The item keeps what stands in for
+// its values and is marked modified, so that the next save records it as it
+// now is and the load's report does not come back after that save. Gives the
+// report's text: the refusal, then `kept`, a sentence without its stop saying
+// what the item keeps ("The matrix is kept as 0"), and that the next save
+// records it so.
+QString KeepItemOfRefusedPath(INewData& item, const QString& refusal, const QString& kept);
 // Whether a file ResolveValueFilePath gave lies outside the store folder: read
 // where the program folder was copied from, its item is to be saved into the
 // store (marked modified).
 bool IsValueFileOutsideStore(const QString& path, const QString& storeFolder);
 // Says in the output and the log that the item's values were read from `path`
 // outside the store and that the next save takes them into it; true then.
-// False, and nothing said, for a file of the store.
+// It names the store's file of that name when there is one: not this
+// record's (a folder inside the store, from a name that held a separator,
+// gives such a path beside another item's file). False, and nothing said,
+// for a file of the store.
 bool NoteValueFileReadOutside(const INewData& item, const QString& path, const QString& storeFolder,
                               const QString& source);
 // An item whose values were read from such a file is said so
@@ -111,8 +123,9 @@ QString MakeMatrixRecordText(const INewDataMatrix& item);
 // or a path refused) keeps its size: zeros, after what a short file holds (an
 // empty matrix when zeros would take more than MatrixZeroFillByteLimit, or
 // more than the load has left of its budget, StoreLoadBudget.h); its
-// record stays while the item is unchanged (CUnreadStoreRecord) unless the
-// path was refused. Values read outside the store mark the item modified.
+// record stays while the item is unchanged (CUnreadStoreRecord), but a
+// refused path's does not and the item is marked modified
+// (KeepItemOfRefusedPath). Values read outside the store mark the item modified.
 bool ReadMatrixRecord(const QStringList& fields, INewDataMatrix& item);
 
 // Most bytes of zeros a big matrix is given while its value file cannot be read.

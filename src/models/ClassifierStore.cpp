@@ -285,11 +285,11 @@ INewData* RestoreClassifierItem(int subKind, const QStringList& fields, bool& re
     // names that path again. Files read outside the store go into it.
     bool unread = false;
     QStringList outside;
-    const auto failed = [&](const QString& recorded, const QString& path, const QString& error) {
+    const auto failed = [&](const QString& recorded, const QString& path, const QString& error, const char* kept) {
         restored = false;
         if (path.isEmpty()) {
-            Report(texts.restore, recorded, texts.restoreSource, error);
-            item->SetDirtyFlag(1);
+            Report(texts.restore, recorded, texts.restoreSource,
+                   KeepItemOfRefusedPath(*item, error, QString::fromLatin1(kept)));
         } else {
             Report(texts.restore, GetStoreFileOfRecord(recorded, store), texts.restoreSource,
                    UnreadValueFileText(recorded, path, store, error));
@@ -297,7 +297,8 @@ INewData* RestoreClassifierItem(int subKind, const QStringList& fields, bool& re
         }
     };
     // A parameters file the record names; null, reported, when it cannot be read.
-    const auto readParameters = [&](const QString& recordedFile, cv::Ptr<cv::ml::StatModel>& parameters) {
+    const auto readParameters = [&](const QString& recordedFile, cv::Ptr<cv::ml::StatModel>& parameters,
+                                    const char* kept) {
         if (recordedFile.isEmpty())
             return QString();
         QString error;
@@ -305,7 +306,7 @@ INewData* RestoreClassifierItem(int subKind, const QStringList& fields, bool& re
         if (!path.isEmpty() && ReadClassifierParametersFile(subKind, path, parameters, error))
             outside << path;
         else
-            failed(recordedFile, path, error);
+            failed(recordedFile, path, error, kept);
         return path;
     };
     const QString recorded = fields.value(2);
@@ -326,7 +327,7 @@ INewData* RestoreClassifierItem(int subKind, const QStringList& fields, bool& re
         if (restored)
             outside << path;
         else
-            failed(recorded, path, error);
+            failed(recorded, path, error, "The model is kept as a new, untrained one");
         // A file that could not be read stays the item's until a trained model replaces it.
         if (QFileInfo(path).isFile())
             file->NoteModelFile(path);
@@ -335,7 +336,8 @@ INewData* RestoreClassifierItem(int subKind, const QStringList& fields, bool& re
     // The parameters the model was trained with, where its file leaves them
     // out; a model that could not be read starts its next training from them.
     cv::Ptr<cv::ml::StatModel> trainedParameters;
-    const QString trainedPath = readParameters(recordedTrained, trainedParameters);
+    const QString trainedPath = readParameters(recordedTrained, trainedParameters,
+                                               "The model is kept without the parameters its file leaves out");
     if (QFileInfo(trainedPath).isFile())
         file->NoteTrainedParametersFile(trainedPath);
     if (!model || !model->isTrained()) {
@@ -343,12 +345,13 @@ INewData* RestoreClassifierItem(int subKind, const QStringList& fields, bool& re
     } else if (trainedParameters) {
         QString error;
         if (!CopyClassifierParametersInto(subKind, *trainedParameters, *model, &error))
-            failed(recordedTrained, trainedPath, error);
+            failed(recordedTrained, trainedPath, error, "The model is kept without the parameters its file leaves out");
     }
 
     // Parameters edited since the model was trained; an untrained model takes them as its own.
     cv::Ptr<cv::ml::StatModel> pending;
-    const QString parametersPath = readParameters(recordedParameters, pending);
+    const QString parametersPath =
+        readParameters(recordedParameters, pending, "The model is kept without its edited parameters");
     if (pending)
         file->NoteParametersFile(parametersPath);
     if (unread) {

@@ -182,7 +182,9 @@ int CNewDataCreateObjectDetectorCascade::RestoreNewData(const QStringList& field
     const QString source = QStringLiteral("CNewDataCreateObjectDetectorCascade::RestoreNewData");
     if (!refusal.isEmpty()) {
         // Not the item's copy: it comes back empty and no save names that path again.
-        GetObjectDetectorStoreReport().Report(source, CascadeRestoreFailedText(recorded), refusal);
+        GetObjectDetectorStoreReport().Report(
+            source, CascadeRestoreFailedText(recorded),
+            KeepItemOfRefusedPath(*item, refusal, QStringLiteral("The detector is kept empty")));
     } else if (!path.isEmpty()) {
         cv::CascadeClassifier classifier;
         QString error;

@@ -52,8 +52,9 @@ public:
     // classifier; a copy that is missing or cannot be loaded, or a path that
     // names no file of the store (ResolveValueFilePath), as well, reported. A
     // copy missing or unreadable keeps the record until the item changes; a
-    // copy read outside the store is said and marks the item modified (the
-    // next save takes it in).
+    // refused path marks the item modified (KeepItemOfRefusedPath); a copy
+    // read outside the store is said and marks the item modified (the next
+    // save takes it in).
     int RestoreNewData(const QStringList& fields) override;
     int OnParametersCollectNotify(int ok, const std::vector<CNamedValue>& values) override;
 };

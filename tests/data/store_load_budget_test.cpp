@@ -208,6 +208,37 @@ TEST_F(StoreLoadBudgetTest, ZerosStopAtTheBudgetAndTheItemsAndRecordsStay)
     }
 }
 
+// Matrices whose paths are refused (in a folder "a" of the store, as an older
+// version wrote them) keep zeros within the same budget; past it one is kept
+// empty. Either way the item is modified, and its report says so.
+TEST_F(StoreLoadBudgetTest, RefusedPathsKeepZerosWithinTheBudgetToo)
+{
+    SetStoreLoadBudget(MiB);
+    const std::vector<SBigRecord> records = {{"a", 192, 256, VARIANT_TYPE_DOUBLE, 1, true},
+                                             {"b", 192, 256, VARIANT_TYPE_DOUBLE, 1, true},
+                                             {"c", 192, 256, VARIANT_TYPE_DOUBLE, 1, false}};
+    QString text;
+    for (const SBigRecord& record : records)
+        text += QStringLiteral("0\t") + Record(record).replace("MatrixStore/", "MatrixStore/a/") + "\r\n";
+    ASSERT_TRUE(WriteBytes(dataFolder + QStringLiteral("matrix_data.dat"), Utf16Le(text)));
+    FakeWorkspaceHost loaded;
+    ASSERT_EQ(loaded.LoadFamily(21, dataFolder), 0);
+    const auto items = Matrices(loaded);
+    ASSERT_EQ(items.size(), records.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+        SCOPED_TRACE(records[i].name);
+        EXPECT_EQ(items[i]->GetDirtyFlag(), 1);
+        EXPECT_EQ(HoldsZeros(items[i]->GetValue(), records[i]), records[i].zeros);
+        EXPECT_EQ(items[i]->GetValue().empty(), !records[i].zeros);
+    }
+    ASSERT_EQ(info.ErrorCount(), 3);
+    EXPECT_TRUE(info.records.back().m_strContent.endsWith(
+        "it lies in no folder of the store's name, and names no file here. Its 192 x 256 zeros would pass what one "
+        "load may keep in place of values it cannot read (1 MiB): the matrix c is kept empty, and the next save "
+        "records it so."))
+        << info.records.back().m_strContent.toStdString();
+}
+
 // The workspace load shares one budget among its families' loads; a family
 // loaded alone has a whole budget of its own.
 TEST_F(StoreLoadBudgetTest, OneWorkspaceLoadSharesOneBudget)

@@ -24,6 +24,7 @@
 #include "support/TempProgramFolder.h"
 
 #include <QDirIterator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <opencv2/imgcodecs.hpp>
@@ -207,6 +208,40 @@ protected:
         return started;
     }
     int Save(FakeWorkspaceHost& workspace) const { return workspace.SaveFamily(Store().kind, DataFolder()); }
+    // The family's index, the one file of the data folder, as text.
+    static QString IndexPath() { return DataFolder() + QDir(DataFolder()).entryList(QDir::Files).value(0); }
+    static QString IndexText()
+    {
+        const QByteArray bytes = ReadBytes(IndexPath());
+        return QString(reinterpret_cast<const QChar*>(bytes.constData()), bytes.size() / 2);
+    }
+    // The records of an older version: each path into the store (or only the
+    // `only`-th) in a folder "a" of the store, as a name holding a separator
+    // once gave; the paths answered.
+    QStringList MoveRecordedPathsIntoFolderA(int only = -1) const
+    {
+        QString text = IndexText();
+        QStringList moved;
+        static const QRegularExpression fieldEnd(QStringLiteral("[\\t\\r\\n]"));
+        int n = 0;
+        for (qsizetype at = text.indexOf(StoreFolder()); at >= 0; at = text.indexOf(StoreFolder(), at + 1), ++n) {
+            if (only >= 0 && n != only)
+                continue;
+            text.insert(at + StoreFolder().size(), QStringLiteral("a/"));
+            moved << text.mid(at).section(fieldEnd, 0, 0);
+        }
+        EXPECT_TRUE(WriteBytes(IndexPath(), Utf16Le(text)));
+        return moved;
+    }
+    QStringList Said(int type) const
+    {
+        QStringList said;
+        for (const CRunningInfoRecord& record : info.records) {
+            if (record.m_nInfoType == type)
+                said << record.m_strContent;
+        }
+        return said;
+    }
     static INewData* Item(FakeWorkspaceHost& workspace) { return workspace.FindNewDataByName(QStringLiteral("x")); }
 
     // The values of a start with nothing reported.
@@ -364,6 +399,98 @@ TEST_P(StoreCopies, AFileReadOutsideTheStoreIsSaid)
         EXPECT_TRUE(said.contains(QStringLiteral("\"x\" was read from \"%1\"").arg(firstStore + name)))
             << said.toStdString();
         EXPECT_TRUE(said.contains(QStringLiteral("the next save takes it into this store"))) << said.toStdString();
+    }
+}
+
+// A record of an older version naming its file in a folder "a" of the store
+// (a name that held a separator gave it), the file there: it is read as
+// itself, and the Warning says whether the store holds a file of that name,
+// which is not this record's then (another item's, as "b" had beside "a/b").
+TEST_P(StoreCopies, AFileReadFromAFolderInTheStoreSaysWhetherTheStoreHasAFileOfThatName)
+{
+    const QString saved = SaveInTheFirstFolder();
+    const QString store = StoreFolder();
+    const QStringList names = QDir(store).entryList(QDir::Files);
+    ASSERT_FALSE(names.isEmpty());
+    ASSERT_TRUE(QDir(store).mkdir(QStringLiteral("a")));
+    for (const QString& name : names)
+        ASSERT_TRUE(QFile::rename(store + name, store + QStringLiteral("a/") + name));
+    ASSERT_EQ(MoveRecordedPathsIntoFolderA().size(), names.size());
+    for (const bool storeHasOne : {false, true}) {
+        SCOPED_TRACE(storeHasOne ? "the store has a file of that name" : "the store has none");
+        QStringList expected;
+        for (const QString& name : names) {
+            if (storeHasOne) {
+                ASSERT_TRUE(WriteBytes(store + name, "another item's"));
+            }
+            const QString whose =
+                storeHasOne ? QStringLiteral("whose file of that name, \"%1\", is not this record's").arg(store + name)
+                            : QStringLiteral("which has no file of that name");
+            expected << QStringLiteral("The data \"x\" was read from \"%1\", outside its store \"%2\" (%3); the "
+                                       "next save takes it into this store.")
+                            .arg(store + QStringLiteral("a/") + name, store, whose);
+        }
+        const auto started = Start();
+        EXPECT_EQ(Values(Item(*started)), saved);
+        QStringList said = Said(RUNNING_INFO_WARNING);
+        said.sort();
+        EXPECT_EQ(said, expected);
+        EXPECT_EQ(info.ErrorCount(), 0) << info.AllContents().toStdString();
+    }
+}
+
+// What each store keeps of an item whose recorded path it refuses, by which
+// of the record's paths into the store it is: its report ends so.
+struct SRefusedPath
+{
+    EStore store;
+    int path;
+    const char* kept;
+};
+
+const SRefusedPath RefusedPaths[] = {
+    {EStore::Matrix, 0, "The matrix is kept as 0, and the next save records it so."},
+    {EStore::Array, 0, "The array is kept with no matrices, and the next save records it so."},
+    {EStore::Samples, 0, "The sample data is kept empty, and the next save records it so."},
+    {EStore::Classifier, 0, "The model is kept as a new, untrained one, and the next save records it so."},
+    {EStore::Classifier, 1, "The model is kept without its edited parameters, and the next save records it so."},
+    {EStore::Classifier, 2,
+     "The model is kept without the parameters its file leaves out, and the next save records it so."},
+    {EStore::Cascade, 0, "The detector is kept empty, and the next save records it so."},
+};
+
+// A record of an older version naming its file in a folder "a" of the store,
+// the file gone: the path is refused, and no file put back there would ever
+// be read, so its record goes. The item is reported once, saying what it
+// keeps, and is modified: the next save records it as kept, and the report
+// does not come back at the next start.
+TEST_P(StoreCopies, ARefusedPathIsReportedOnceAndTheNextSaveRecordsTheItemAsKept)
+{
+    for (const SRefusedPath& row : RefusedPaths) {
+        if (row.store != Store().store)
+            continue;
+        SCOPED_TRACE(row.kept);
+        ASSERT_TRUE(first.RemoveContents());
+        SaveInTheFirstFolder();
+        const QStringList moved = MoveRecordedPathsIntoFolderA(row.path);
+        ASSERT_EQ(moved.size(), 1);
+        const QString refused = moved[0];
+        QString kept;
+        {
+            const auto started = Start();
+            INewData* item = Item(*started);
+            ASSERT_NE(item, nullptr);
+            EXPECT_EQ(dialogs.messages().size(), 1u) << dialogs.messageTexts().join(u'|').toStdString();
+            const QStringList reported = Said(RUNNING_INFO_ERROR);
+            ASSERT_EQ(reported.size(), 1) << info.AllContents().toStdString();
+            EXPECT_TRUE(reported[0].contains(u'"' + refused + u'"')) << reported[0].toStdString();
+            EXPECT_TRUE(reported[0].endsWith(QString::fromLatin1(row.kept))) << reported[0].toStdString();
+            EXPECT_EQ(item->GetDirtyFlag(), 1);
+            kept = Values(item);
+            ASSERT_EQ(Save(*started), 0) << info.AllContents().toStdString();
+        }
+        EXPECT_FALSE(IndexText().contains(refused)) << IndexText().toStdString();
+        EXPECT_EQ(ValuesOfACleanStart(), kept);
     }
 }
 
