@@ -8,8 +8,9 @@
 // an untrained model's own; then, beside a trained model's file, the file of
 // the parameters it was trained with, which the library's model file leaves
 // out in part (1SE rule and truncation of the trees, a forest's variable
-// importance and criteria, the weak count of a boost, a network's unused
-// method parameters, an SVM's unused C, nu and p, ...). Older records lack
+// importance and criteria, the weak count of a boost, the parameters of a
+// network's other training methods, the epsilon of a count-only criteria, a
+// nearest-neighbour model's Emax). Older records lack
 // the last fields: read as none. A family save writes the model of a dirty,
 // trained item into a new file of that save ("<stem>.<n>.xml" after the
 // name's GetValueFileStem, what cv::Algorithm::save writes, readable by the

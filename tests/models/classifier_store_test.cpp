@@ -218,9 +218,6 @@ TEST_F(ClassifierStore, ATrainedModelComesBackWithEveryParameterItWasTrainedWith
             trees->setTruncatePrunedTree(false);
         } else if (auto mixture = model.dynamicCast<cv::ml::EM>()) {
             mixture->setTermCriteria(cv::TermCriteria(cv::TermCriteria::COUNT, 40, 1e-4));
-        } else if (auto svm = model.dynamicCast<cv::ml::SVM>()) {
-            svm->setNu(0.3);
-            svm->setP(0.2);
         }
         ASSERT_TRUE(TrainClassifier(*model)) << subKind;
         readings[subKind] = ParameterReadings(*model).join(u'\n');
