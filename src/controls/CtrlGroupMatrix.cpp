@@ -310,7 +310,10 @@ QWidget* CCtrlGroupParameterMatrixEdit::ChainTabOrder(QWidget* previous)
 
 int CCtrlGroupParameterMatrixEdit::SetFocus()
 {
-    if (m_pGrid)
+    // An edit left open (one the cells could not take) gets the caret back.
+    if (m_pGrid && m_pGrid->IsEditing())
+        m_pGrid->GetEditor()->setFocus(Qt::OtherFocusReason);
+    else if (m_pGrid)
         m_pGrid->setFocus(Qt::OtherFocusReason);
     return 0;
 }
@@ -417,9 +420,11 @@ int CCtrlGroupParameterMatrixEdit::ApplyConfig()
 
 void CCtrlGroupParameterMatrixEdit::RebuildPlanes()
 {
-    // The grid lets go of the old planes first; an open edit goes with them.
+    // The grid lets go of the old planes first; an open edit goes with them,
+    // unwritten when the cells cannot take its text.
     if (m_pGrid) {
-        m_pGrid->EndEdit();
+        if (m_pGrid->EndEdit() == 0)
+            m_pGrid->CloseEditorUnwritten();
         m_pGrid->SetData(nullptr);
     }
     m_planes.clear();
@@ -479,9 +484,12 @@ int CCtrlGroupParameterMatrixEdit::ShowValue(const CVariantValue& value, int che
 
 int CCtrlGroupParameterMatrixEdit::IsValid()
 {
-    if (m_pGrid)
-        m_pGrid->EndEdit();
-    return 1;
+    return m_pGrid && m_pGrid->EndEdit() == 0 ? 0 : 1;
+}
+
+QString CCtrlGroupParameterMatrixEdit::GetInvalidText()
+{
+    return m_pGrid ? m_pGrid->GetEditRefusal() : QString();
 }
 
 CVariantValue& CCtrlGroupParameterMatrixEdit::GetValue(CVariantValue& out, int copy)

@@ -78,8 +78,11 @@ public:
     int OnGroupButtonNotify(int commandId) override;
     // The MATRIX keys, then the planes are rebuilt from the bound item.
     int ApplyConfig() override;
-    // Commits an open cell edit; always valid.
+    // Commits an open cell edit; valid unless the edit's text is not a number
+    // of the cells' type, which stays open in the grid.
     int IsValid() override;
+    // Why the open cell edit cannot be written, or empty.
+    QString GetInvalidText() override;
     int SetFocus() override;
     // Writes the planes back into the item's matrix (an unnamed item takes the
     // caption as its name) and answers the held value.

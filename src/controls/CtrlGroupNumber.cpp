@@ -10,6 +10,9 @@
 #include <QKeyEvent>
 #include <QToolTip>
 
+#include <climits>
+#include <cmath>
+
 // --------------------------------------------------------------- CMyNumEdit
 
 CMyNumEdit::CMyNumEdit(QWidget* parent)
@@ -26,10 +29,34 @@ int CMyNumEdit::SetNumberFormat(int numberType, int maxDecimals, int maxDigits, 
     return 0;
 }
 
-bool CMyNumEdit::OnChar(char16_t character) const
+namespace {
+
+bool IsNumberTextDigit(QChar ch)
 {
-    // The typed character replaces the selection: judge the text without it.
-    QString text = this->text();
+    return ch >= u'0' && ch <= u'9';
+}
+
+bool IsNumberTextMarker(QChar ch)
+{
+    return ch == u'e' || ch == u'E';
+}
+
+bool IsNumberTextSign(QChar ch)
+{
+    return ch == u'-' || ch == u'+';
+}
+
+// The blanks the readers skip before a number.
+bool IsNumberTextBlank(QChar ch)
+{
+    return ch == u' ' || ch == u'\t' || ch == u'\n' || ch == u'\v' || ch == u'\f' || ch == u'\r';
+}
+
+} // namespace
+
+int CMyNumEdit::TextWithoutSelection(QString& text) const
+{
+    text = this->text();
     int insertion = cursorPosition();
     if (hasSelectedText()) {
         const int start = selectionStart();
@@ -38,35 +65,80 @@ bool CMyNumEdit::OnChar(char16_t character) const
         if (insertion >= start + length)
             insertion -= length;
     }
+    return insertion;
+}
+
+bool CMyNumEdit::OnChar(char16_t character) const
+{
+    // The typed character replaces the selection: judge the text without it.
+    QString text;
+    const int insertion = TextWithoutSelection(text);
     const int textLength = static_cast<int>(text.size());
     const QChar minus = QLatin1Char('-');
     const QChar dot = QLatin1Char('.');
+    const bool integer = m_nNumberType == NUMBER_EDIT_INTEGER;
+    // What follows an exponent marker is the exponent, not the mantissa the
+    // limits are about.
+    int markerAt = -1;
+    for (int i = 0; i < textLength && markerAt < 0; ++i) {
+        if (IsNumberTextMarker(text.at(i)))
+            markerAt = i;
+    }
+    const int mantissaEnd = markerAt >= 0 ? markerAt : textLength;
+    const bool inExponent = markerAt >= 0 && insertion > markerAt;
 
-    if (character == u'-')
-        return insertion == 0 && m_nSigned != 0 && (text.isEmpty() || !text.startsWith(minus));
+    if (character == u'-' || character == u'+') {
+        // The exponent's sign, right after its marker; it is not the number's
+        // sign, so an unsigned field takes it too.
+        if (!integer && insertion > 0 && IsNumberTextMarker(text.at(insertion - 1))
+            && (insertion == textLength || !IsNumberTextSign(text.at(insertion))))
+            return true;
+        return character == u'-' && insertion == 0 && m_nSigned != 0
+               && (text.isEmpty() || !text.startsWith(minus));
+    }
 
     if (character == u'.') {
-        if (text.contains(dot) || m_nNumberType == NUMBER_EDIT_INTEGER)
+        if (integer || text.contains(dot) || inExponent)
             return false;
-        if (m_nMaxDecimals != -1 && textLength - insertion > m_nMaxDecimals)
+        if (m_nMaxDecimals != -1 && mantissaEnd - insertion > m_nMaxDecimals)
             return false;
+        return true;
+    }
+
+    if (IsNumberTextMarker(QChar(character))) {
+        if (integer || markerAt >= 0)
+            return false;
+        // A digit of the mantissa before it, and after it only digits, which
+        // become the exponent.
+        bool digitBefore = false;
+        for (int i = 0; i < insertion; ++i)
+            digitBefore = digitBefore || IsNumberTextDigit(text.at(i));
+        if (!digitBefore)
+            return false;
+        for (int i = insertion; i < textLength; ++i) {
+            if (!IsNumberTextDigit(text.at(i)))
+                return false;
+        }
         return true;
     }
 
     if (character > 255 || character < u'0' || character > u'9')
         return false;
+    // Neither limit counts the exponent's digits.
+    if (inExponent)
+        return true;
     if (m_nMaxDigits != -1) {
-        int count = textLength;
-        if (text.contains(dot))
-            --count;
-        if (text.contains(minus))
-            --count;
+        int count = 0;
+        for (int i = 0; i < mantissaEnd; ++i) {
+            if (IsNumberTextDigit(text.at(i)))
+                ++count;
+        }
         if (count >= m_nMaxDigits)
             return false;
     }
     if (m_nMaxDecimals != -1) {
         const int dotAt = static_cast<int>(text.indexOf(dot));
-        if (dotAt >= 0 && dotAt < insertion && textLength - dotAt - 1 >= m_nMaxDecimals)
+        if (dotAt >= 0 && dotAt < insertion && mantissaEnd - dotAt - 1 >= m_nMaxDecimals)
             return false;
     }
     return true;
@@ -85,23 +157,31 @@ void CMyNumEdit::keyPressEvent(QKeyEvent* event)
     m_strRefusal.clear();
     for (const QChar ch : typed) {
         const bool separator = ch == u'.' || ch == u',';
-        if (separator && !OnChar(u'.')) {
+        const bool marker = IsNumberTextMarker(ch);
+        if ((separator || marker) && !OnChar(separator ? u'.' : ch.unicode())) {
             const bool integer = m_nNumberType == NUMBER_EDIT_INTEGER;
-            m_strRefusal = integer ? QStringLiteral("This field takes whole numbers only.")
-                                   : QStringLiteral("This number cannot take a decimal separator here.");
+            m_strRefusal = integer     ? QStringLiteral("This field takes whole numbers only.")
+                           : separator ? QStringLiteral("This number cannot take a decimal separator here.")
+                                       : QStringLiteral("This number cannot take an exponent here.");
             QToolTip::showText(mapToGlobal(cursorRect().bottomLeft()), m_strRefusal, this);
-            // Kept as typed where dropping it would join two numbers into one;
-            // a separator refused for the decimals it would leave is dropped.
-            const bool joins = integer || text().contains(u'.') || text().contains(u',');
-            if (m_bKeepRefusedSeparators && joins) {
+            QApplication::beep();
+            // Kept as typed where dropping it would join two numbers into one
+            // (digits typed after a dropped "e" would join the mantissa); a
+            // separator refused only for the decimals it would leave is dropped.
+            QString rest;
+            const int insertion = TextWithoutSelection(rest);
+            bool afterMarker = false;
+            for (int i = 0; i < insertion; ++i)
+                afterMarker = afterMarker || IsNumberTextMarker(rest.at(i));
+            const bool joins = integer || marker || afterMarker || rest.contains(u'.') || rest.contains(u',');
+            if (m_bKeepRefusedCharacters && joins) {
                 QLineEdit::keyPressEvent(event);
                 return;
             }
-            QApplication::beep();
             event->accept();
             return;
         }
-        if (!separator && !OnChar(ch.unicode())) {
+        if (!separator && !marker && !OnChar(ch.unicode())) {
             // Dropped without a sound, and not passed on to the form.
             event->accept();
             return;
@@ -116,13 +196,121 @@ void CMyNumEdit::keyPressEvent(QKeyEvent* event)
     QLineEdit::keyPressEvent(event);
 }
 
+namespace {
+
+enum class ENumberTextForm { Empty, Whole, Real, OpenExponent, Other };
+
+// The form of a number text, blanks around it left out. nonZero: a digit of
+// the mantissa is not 0.
+ENumberTextForm ScanNumberText(const QString& text, bool& nonZero)
+{
+    int begin = 0;
+    int end = static_cast<int>(text.size());
+    while (begin < end && IsNumberTextBlank(text.at(begin)))
+        ++begin;
+    while (end > begin && IsNumberTextBlank(text.at(end - 1)))
+        --end;
+    if (begin == end)
+        return ENumberTextForm::Empty;
+    int i = begin;
+    if (IsNumberTextSign(text.at(i)))
+        ++i;
+    int digits = 0;
+    bool point = false;
+    for (; i < end; ++i) {
+        const QChar ch = text.at(i);
+        if (IsNumberTextDigit(ch)) {
+            ++digits;
+            nonZero = nonZero || ch != u'0';
+        } else if (ch == u'.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (digits == 0)
+        return ENumberTextForm::Other;
+    if (i == end)
+        return point ? ENumberTextForm::Real : ENumberTextForm::Whole;
+    if (!IsNumberTextMarker(text.at(i)))
+        return ENumberTextForm::Other;
+    ++i;
+    if (i < end && IsNumberTextSign(text.at(i)))
+        ++i;
+    int exponentDigits = 0;
+    while (i < end && IsNumberTextDigit(text.at(i))) {
+        ++exponentDigits;
+        ++i;
+    }
+    if (i < end)
+        return ENumberTextForm::Other;
+    return exponentDigits == 0 ? ENumberTextForm::OpenExponent : ENumberTextForm::Real;
+}
+
+// Whether a whole-number text (ScanNumberText said Whole) lies in the int range.
+bool IsWholeTextInIntRange(const QString& text)
+{
+    long long magnitude = 0;
+    bool negative = false;
+    for (const QChar ch : text) {
+        if (ch == u'-')
+            negative = true;
+        if (!IsNumberTextDigit(ch))
+            continue;
+        magnitude = magnitude * 10 + (ch.unicode() - u'0');
+        if (magnitude > static_cast<long long>(INT_MAX) + 1)
+            return false;
+    }
+    return magnitude <= (negative ? static_cast<long long>(INT_MAX) + 1 : static_cast<long long>(INT_MAX));
+}
+
+} // namespace
+
+QString NumberTextProblem(const QString& text, int numberType)
+{
+    bool nonZero = false;
+    const ENumberTextForm form = ScanNumberText(text, nonZero);
+    if (form == ENumberTextForm::Empty)
+        return QString();
+    if (numberType == NUMBER_EDIT_INTEGER) {
+        // A separator or exponent the edit kept because dropping it would have
+        // changed the number, or a pasted text the reader would take in part.
+        if (form != ENumberTextForm::Whole)
+            return QStringLiteral("\"%1\" is not a whole number.").arg(text);
+        if (!IsWholeTextInIntRange(text))
+            return QStringLiteral("\"%1\" is out of range: whole numbers here go from -2147483648 to 2147483647.")
+                .arg(text);
+        return QString();
+    }
+    if (text.contains(u',') || text.count(u'.') > 1)
+        return QStringLiteral("\"%1\" is not a number: decimals take one point, as in 1.5.").arg(text);
+    if (form == ENumberTextForm::OpenExponent)
+        return QStringLiteral("\"%1\" is not a number: an exponent needs digits, as in 1e-5.").arg(text);
+    if (form == ENumberTextForm::Other)
+        return QStringLiteral("\"%1\" is not a number.").arg(text);
+    const bool single = numberType == NUMBER_EDIT_FLOAT;
+    const double value = single ? static_cast<double>(TextToFloat(text)) : TextToDouble(text);
+    // The readers give an infinity past the type's range and 0 below its
+    // smallest step: neither is the number typed.
+    if (std::isinf(value))
+        return single ? QStringLiteral("\"%1\" is out of range: this field holds numbers from about -3.4e38 to "
+                                       "3.4e38.")
+                            .arg(text)
+                      : QStringLiteral("\"%1\" is out of range: this field holds numbers from about -1.8e308 to "
+                                       "1.8e308.")
+                            .arg(text);
+    if (value == 0 && nonZero)
+        return QStringLiteral("\"%1\" is too near 0: this field would read it as 0.").arg(text);
+    return QString();
+}
+
 // -------------------------------------------------------------- the group
 
 CCtrlGroupParameterNumberEdit::CCtrlGroupParameterNumberEdit(QWidget* parent, ICtrlGroupParent* owner)
     : TCtrlGroupSingleControl(parent, owner, 2)
 {
     m_pControl->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_pControl->SetKeepRefusedSeparators(true);
+    m_pControl->SetKeepRefusedCharacters(true);
     QObject::connect(m_pControl, &QLineEdit::textChanged, m_pControl, [this] { MarkValidity(); });
 }
 
@@ -262,18 +450,20 @@ int CCtrlGroupParameterNumberEdit::IsValid()
 QString CCtrlGroupParameterNumberEdit::GetInvalidText()
 {
     const QString text = m_pControl ? m_pControl->text() : QString();
+    const QString problem = NumberTextProblem(text, m_nNumberType);
+    if (!problem.isEmpty())
+        return problem;
     const bool integer = m_nNumberType == NUMBER_EDIT_INTEGER;
-    // A separator the edit kept because dropping it would have changed the number.
-    if (integer && (text.contains(u'.') || text.contains(u',')))
-        return QStringLiteral("\"%1\" is not a whole number.").arg(text);
-    if (!integer && (text.contains(u',') || text.count(u'.') > 1))
-        return QStringLiteral("\"%1\" is not a number: decimals take one point, as in 1.5.").arg(text);
     CVariantValue value;
     GetValue(value, 0);
+    // A real shown with the digits it needs: "%lf" would show 1e-7 as 0.
+    const QString shown = integer                              ? value.GetText()
+                          : m_nNumberType == NUMBER_EDIT_FLOAT ? FloatToExactText(value.GetFloat())
+                                                               : DoubleToExactText(value.GetDouble());
     if (m_nMinGiven && (integer ? value.GetInt() < TextToInt(m_strMin) : value.GetDouble() < TextToDouble(m_strMin)))
-        return QStringLiteral("%1 is below the least value %2.").arg(value.GetText(), m_strMin);
+        return QStringLiteral("%1 is below the least value %2.").arg(shown, m_strMin);
     if (m_nMaxGiven && (integer ? value.GetInt() > TextToInt(m_strMax) : value.GetDouble() > TextToDouble(m_strMax)))
-        return QStringLiteral("%1 is above the greatest value %2.").arg(value.GetText(), m_strMax);
+        return QStringLiteral("%1 is above the greatest value %2.").arg(shown, m_strMax);
     return QString();
 }
 

@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -105,7 +106,7 @@ CMatrixBlob* CViewVarMatrix::SetData(CMatrixBlob* plane)
     CMatrixBlob* previous = m_pPlane;
     m_pPlane = plane;
     if (m_bEditing && m_pEditor) {
-        m_pEditor->setText(GetCellText(m_nEditRow, m_nEditColumn));
+        m_pEditor->setText(GetCellEditText(m_nEditRow, m_nEditColumn));
         m_pEditor->setCursorPosition(static_cast<int>(m_pEditor->text().size()));
     }
     viewport()->update();
@@ -191,6 +192,10 @@ int CViewVarMatrix::EndEdit()
     if (!m_bEditing)
         return 1;
     const QString text = m_pEditor ? m_pEditor->text() : QString();
+    // A text the cells cannot take as the number it shows stays in the open
+    // editor, marked, rather than writing another number into them.
+    if (!NumberTextProblem(text, CellNumberType()).isEmpty())
+        return 0;
     // Closed first, so the focus change below cannot end it a second time.
     m_bEditing = false;
     if (m_pEditor) {
@@ -381,8 +386,9 @@ int CViewVarMatrix::SetSelectionText(const QString& text)
 {
     if (m_nAnchorRow < 0 || m_nAnchorColumn < 0 || !m_pPlane)
         return 0;
+    // What a person typed goes in only as the number it shows.
     CVariantValue value;
-    if (!TextToCellValue(text, value))
+    if (!NumberTextProblem(text, CellNumberType()).isEmpty() || !TextToCellValue(text, value))
         return 0;
     // Header cells in the selection take no value; the text is converted once.
     const int firstRow = std::max(std::min(m_nAnchorRow, m_nCurrentRow), m_nHeaderRows);
@@ -425,6 +431,57 @@ void CViewVarMatrix::Notify(int event, LPARAM a, LPARAM b)
 
 // ------------------------------------------------------------- editing
 
+QString CViewVarMatrix::GetCellEditText(int gridRow, int gridColumn) const
+{
+    // A real with every digit it needs: an edit ended unchanged writes back
+    // the same value ("%f" would write 1e-7 back as 0).
+    if (m_pPlane && IsDataCell(gridRow, gridColumn)
+        && (m_nElementType == VARIANT_TYPE_FLOAT || m_nElementType == VARIANT_TYPE_DOUBLE)) {
+        const CVariantValue value = m_pPlane->GetAt(gridRow - m_nHeaderRows, gridColumn - m_nHeaderColumns);
+        if (value.GetType() == VARIANT_TYPE_NULL)
+            return QString();
+        return m_nElementType == VARIANT_TYPE_FLOAT ? FloatToExactText(value.GetFloat())
+                                                     : DoubleToExactText(value.GetDouble());
+    }
+    return GetCellText(gridRow, gridColumn);
+}
+
+int CViewVarMatrix::CellNumberType() const
+{
+    if (m_nElementType == VARIANT_TYPE_BYTE || m_nElementType == VARIANT_TYPE_INT)
+        return NUMBER_EDIT_INTEGER;
+    return m_nElementType == VARIANT_TYPE_FLOAT ? NUMBER_EDIT_FLOAT : NUMBER_EDIT_DOUBLE;
+}
+
+QString CViewVarMatrix::GetEditRefusal() const
+{
+    if (!m_bEditing || !m_pEditor)
+        return QString();
+    return NumberTextProblem(m_pEditor->text(), CellNumberType());
+}
+
+void CViewVarMatrix::MarkEditorValidity()
+{
+    if (!m_pEditor)
+        return;
+    const QString problem = NumberTextProblem(m_pEditor->text(), CellNumberType());
+    // Only the text's colour is set; the rest follows the grid.
+    QPalette palette;
+    if (!problem.isEmpty())
+        palette.setColor(QPalette::Text,
+                         CCtrlGroupParameterNumberEdit::InvalidTextColour(viewport()->palette().color(QPalette::Base)));
+    m_pEditor->setPalette(palette);
+    m_pEditor->setToolTip(problem);
+}
+
+void CViewVarMatrix::ShowEditRefusal()
+{
+    if (!m_pEditor)
+        return;
+    QApplication::beep();
+    QToolTip::showText(m_pEditor->mapToGlobal(m_pEditor->rect().bottomLeft()), GetEditRefusal(), m_pEditor);
+}
+
 CMyNumEdit* CViewVarMatrix::GetEditor()
 {
     if (!m_pEditor) {
@@ -435,13 +492,14 @@ CMyNumEdit* CViewVarMatrix::GetEditor()
         m_pEditor->setGeometry(0, 0, 0, 0);
         m_pEditor->hide();
         m_pEditor->installEventFilter(this);
+        // A separator or exponent a cell cannot take stays as typed, refused
+        // with a beep and a tooltip, so that the digits around it never join
+        // into another number; the edit is then not written (EndEdit).
+        m_pEditor->SetKeepRefusedCharacters(true);
+        connect(m_pEditor, &QLineEdit::textChanged, this, [this] { MarkEditorValidity(); });
     }
-    int numberType = NUMBER_EDIT_DOUBLE;
-    if (m_nElementType == VARIANT_TYPE_BYTE || m_nElementType == VARIANT_TYPE_INT)
-        numberType = NUMBER_EDIT_INTEGER;
-    else if (m_nElementType == VARIANT_TYPE_FLOAT)
-        numberType = NUMBER_EDIT_FLOAT;
-    m_pEditor->SetNumberFormat(numberType, -1, -1, 1);
+    m_pEditor->SetNumberFormat(CellNumberType(), -1, -1, 1);
+    MarkEditorValidity();
     return m_pEditor;
 }
 
@@ -454,7 +512,7 @@ int CViewVarMatrix::BeginEdit(int gridRow, int gridColumn)
     if (!IsDataCell(gridRow, gridColumn))
         return -1;
     CMyNumEdit* editor = GetEditor();
-    editor->setText(GetCellText(gridRow, gridColumn));
+    editor->setText(GetCellEditText(gridRow, gridColumn));
     m_nEditRow = gridRow;
     m_nEditColumn = gridColumn;
     // Placed and focused before the state opens, so the grid's own loss of
@@ -957,8 +1015,13 @@ void CViewVarMatrix::mousePressEvent(QMouseEvent* event)
     }
     event->accept();
     setFocus(Qt::MouseFocusReason);
-    if (m_bEditing)
-        EndEdit();
+    // An edit the cells cannot take keeps the editor and the selection.
+    if (m_bEditing && EndEdit() == 0) {
+        if (m_pEditor)
+            m_pEditor->setFocus(Qt::MouseFocusReason);
+        ShowEditRefusal();
+        return;
+    }
     int row = -1;
     int column = -1;
     if (HitTest(event->position().toPoint(), row, column, false) != 0)
@@ -1108,7 +1171,8 @@ bool CViewVarMatrix::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress && m_bEditing && watched == m_pEditor.data()) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            EndEdit();
+            if (EndEdit() == 0)
+                ShowEditRefusal();
             return true;
         }
     }

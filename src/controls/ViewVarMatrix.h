@@ -110,7 +110,14 @@ public:
     // Sum of all column widths + 1, sum of all row heights + 1 (headers included).
     QSize GetTotalSize() const;
     // Writes an open edit into every selected cell and closes the editor → 1.
+    // A text that is not a number of the cells' type as typed ("1e3" in whole
+    // numbers, "1e-", "1e400") is written nowhere: the editor stays open with
+    // it, shown invalid, → 0 (GetEditRefusal says why).
     int EndEdit();
+    // Closes an open edit without writing it.
+    void CloseEditorUnwritten();
+    // Why the open edit cannot be written, or empty.
+    QString GetEditRefusal() const;
     // Brings a data row into sight: to the top when it lies above, to the
     // bottom when below; column 1 becomes the first visible one.
     int ScrollToRow(int dataRow);
@@ -140,7 +147,9 @@ public:
     // Converts the text by element type (BYTE keeps the low 8 bits of the
     // integer) and stores it; with notify, event 4. -1 when nothing was stored.
     int WriteCellText(int gridRow, int gridColumn, const QString& text, int notify);
-    // WriteCellText with notify for every selected cell, row by row.
+    // WriteCellText with notify for every selected cell, row by row. This is
+    // where typed text goes: a text that is not a number of the cells' type
+    // as typed (NumberTextProblem) writes nothing.
     int SetSelectionText(const QString& text);
     // Every column grows, up to MaxFittedColumnWidth, to show the text whole
     // with the cell's margins; ColumnsWidened tells when they did.
@@ -266,8 +275,15 @@ private:
     void OnScrollBarAction(Qt::Orientation orientation, int action);
     // Over the edit cell when it is in sight, else far out of sight (still open).
     void PlaceEditor();
-    void CloseEditorUnwritten();
     void ClampStateToGrid();
+    // The text the editor opens with: GetCellText, a real with all its digits.
+    QString GetCellEditText(int gridRow, int gridColumn) const;
+    // The editor's number type for the element type.
+    int CellNumberType() const;
+    // The editor's text in the invalid colour, its reason as the tooltip.
+    void MarkEditorValidity();
+    // A refused end of the edit: a beep and the reason at the editor.
+    void ShowEditRefusal();
     // The text converted for the element type; false for other types.
     bool TextToCellValue(const QString& text, CVariantValue& value) const;
     int WriteCellValue(int gridRow, int gridColumn, const CVariantValue& value, int notify);

@@ -7,6 +7,7 @@
 #include "dialogs/DialogUnits.h"
 #include "platform/DialogService.h"
 #include "platform/FileChecks.h"
+#include "controls/CtrlGroupNumber.h"
 #include "controls/SmallControls.h"
 
 #include <QApplication>
@@ -324,11 +325,19 @@ void CDlgMatrixConfig::accept()
             const char* what;
             int maximum;
             QWidget* control;
+            QString typed;  // empty for the list that takes no typing
         };
-        const Range ranges[] = {{m_nRows, "Matrix rows", MatrixConfigMaxSize, m_pRowsCombo},
-                                {m_nColumns, "Matrix columns", MatrixConfigMaxSize, m_pColumnsCombo},
-                                {m_nChannels, "Matrix channels", MatrixConfigMaxChannels, m_pChannelsCombo}};
+        const Range ranges[] = {
+            {m_nRows, "Matrix rows", MatrixConfigMaxSize, m_pRowsCombo, m_pRowsCombo->currentText()},
+            {m_nColumns, "Matrix columns", MatrixConfigMaxSize, m_pColumnsCombo, m_pColumnsCombo->currentText()},
+            {m_nChannels, "Matrix channels", MatrixConfigMaxChannels, m_pChannelsCombo, QString()}};
         for (const Range& range : ranges) {
+            // A size typed as "1e3" or "2.5" would read as another whole number.
+            const QString problem = NumberTextProblem(range.typed, NUMBER_EDIT_INTEGER);
+            if (!problem.isEmpty()) {
+                RefuseAt(range.control, QLatin1String(range.what) + QStringLiteral(": ") + problem);
+                return;
+            }
             if (range.value < 1 || range.value > range.maximum) {
                 RefuseAt(range.control,
                          MatrixConfigRangeText.arg(QLatin1String(range.what)).arg(1).arg(range.maximum));

@@ -15,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
 namespace {
 
 class NumberGroup : public ::testing::Test
@@ -104,7 +107,18 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"letter", Int, "12", 2, 0, "a", "12"},
         KeyCase{"plus", Int, "12", 2, 0, "+", "12"},
         KeyCase{"space", Int, "12", 2, 0, " ", "12"},
-        KeyCase{"exponent", Double, "12", 2, 0, "e", "12"},
+        KeyCase{"exponent", Double, "12", 2, 0, "e", "12e"},
+        KeyCase{"exponent in a float", Float1, "2", 1, 0, "E", "2E"},
+        KeyCase{"exponent sign", Double, "1e", 2, 0, "-", "1e-"},
+        KeyCase{"exponent plus", Double, "1E", 2, 0, "+", "1E+"},
+        KeyCase{"exponent sign when unsigned", "NUMBER_TYPE=5,NUMBER_BE_SIGNED=0", "1e", 2, 0, "-", "1e-"},
+        KeyCase{"second exponent sign", Double, "1e-", 3, 0, "-", "1e-"},
+        KeyCase{"sign before the exponent's sign", Double, "1e-", 2, 0, "+", "1e-"},
+        KeyCase{"sign after an exponent digit", Double, "1e5", 3, 0, "-", "1e5"},
+        KeyCase{"exponent digit past the digit limit", Digits3, "123e", 4, 0, "4", "123e4"},
+        KeyCase{"mantissa digit past the digit limit", Digits3, "123e5", 3, 0, "4", "123e5"},
+        KeyCase{"exponent digit past the decimals", Double2, "1.25e", 5, 0, "7", "1.25e7"},
+        KeyCase{"dot leaving two decimals before an exponent", Double2, "123e5", 1, 0, ".", "1.23e5"},
         KeyCase{"wide character", Double, "12", 2, 0, "\xe4\xb8\xad", "12"},
         KeyCase{"latin-1 digit-like", Double, "12", 2, 0, "\xc2\xb2", "12"},
         KeyCase{"backspace passes", Int, "12", 2, 0, "\b", "1"},
@@ -186,6 +200,177 @@ TEST_F(NumberGroup, a_decimal_comma_is_the_point_and_a_separator_that_does_not_f
         EXPECT_EQ(edit->palette().color(QPalette::Text), plainText);
         EXPECT_TRUE(edit->toolTip().isEmpty());
         QToolTip::hideText();
+    }
+}
+
+// An exponent marker the number cannot take, or a separator in the exponent,
+// is kept as typed and refused visibly like a separator: dropped, the digits
+// typed next would join into another number ("1e3" into 13, "1e5.5" into 1e55).
+TEST_F(NumberGroup, a_refused_exponent_marker_or_a_point_in_the_exponent_is_kept_and_marked)
+{
+    const char* const wholeOnly = "This field takes whole numbers only.";
+    const char* const noExponent = "This number cannot take an exponent here.";
+    const char* const noSeparator = "This number cannot take a decimal separator here.";
+    const struct
+    {
+        const char* options;
+        const char* text;
+        int caret;
+        char key;
+        const char* kept;
+        const char* refusal;
+    } cases[] = {
+        {"NUMBER_TYPE=1", "12", 2, 'e', "12e", wholeOnly},
+        {"NUMBER_TYPE=1", "12", 2, 'E', "12E", wholeOnly},
+        {"NUMBER_TYPE=5", "", 0, 'e', "e", noExponent},
+        {"NUMBER_TYPE=5", "-", 1, 'e', "-e", noExponent},
+        {"NUMBER_TYPE=5", "1e5", 3, 'e', "1e5e", noExponent},
+        {"NUMBER_TYPE=2", "1.5", 1, 'e', "1e.5", noExponent},
+        {"NUMBER_TYPE=5", "1e5", 3, '.', "1e5.", noSeparator},
+        {"NUMBER_TYPE=5", "1e5", 3, ',', "1e5,", noSeparator},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kept);
+        auto group = Make(QString::fromLatin1(c.options));
+        CMyNumEdit* edit = group->GetEdit();
+        edit->setText(QString::fromLatin1(c.text));
+        edit->setCursorPosition(c.caret);
+        QTest::keyClick(edit, c.key);
+        EXPECT_EQ(edit->text(), QString::fromLatin1(c.kept));
+        EXPECT_EQ(edit->GetRefusalText(), QString::fromLatin1(c.refusal));
+        EXPECT_TRUE(QToolTip::isVisible());
+        EXPECT_EQ(QToolTip::text(), QString::fromLatin1(c.refusal));
+        EXPECT_EQ(group->IsValid(), 0);
+        EXPECT_FALSE(edit->toolTip().isEmpty());
+        QToolTip::hideText();
+    }
+}
+
+// What a person types with an exponent is collected as exactly that number,
+// or the field refuses it with the reason; it never reads as another number.
+TEST_F(NumberGroup, a_number_typed_with_an_exponent_is_collected_as_typed_or_refused_with_the_reason)
+{
+    const char* const Dbl = "NUMBER_TYPE=5";
+    const char* const Flt = "NUMBER_TYPE=2";
+    const char* const Whole = "NUMBER_TYPE=1";
+    const double refused = std::nan("");
+    const struct
+    {
+        const char* options;
+        const char* typed;
+        const char* shown;  // the edit's text after the keys
+        double value;       // NaN when refused
+        const char* reason;
+    } cases[] = {
+        {Dbl, "1e-05", "1e-05", 1e-05, ""},
+        {Dbl, "1E3", "1E3", 1000, ""},
+        {Dbl, "2.5e+2", "2.5e+2", 250, ""},
+        {Dbl, "-1e-6", "-1e-6", -1e-6, ""},
+        {Dbl, "3.25e7", "3.25e7", 3.25e7, ""},
+        {Dbl, "1.7976931348623157e308", "1.7976931348623157e308", 1.7976931348623157e308, ""},
+        {Flt, "1e-05", "1e-05", 1e-05, ""},
+        {Flt, "1E3", "1E3", 1000, ""},
+        {Flt, "2.5e+2", "2.5e+2", 250, ""},
+        {Flt, "-1e-6", "-1e-6", -1e-6, ""},
+        {Flt, "3.25e7", "3.25e7", 3.25e7, ""},
+        {Dbl, "1e", "1e", refused, "\"1e\" is not a number: an exponent needs digits, as in 1e-5."},
+        {Dbl, "1e-", "1e-", refused, "\"1e-\" is not a number: an exponent needs digits, as in 1e-5."},
+        {Flt, "2.5E+", "2.5E+", refused, "\"2.5E+\" is not a number: an exponent needs digits, as in 1e-5."},
+        {Dbl, "1e400", "1e400", refused,
+         "\"1e400\" is out of range: this field holds numbers from about -1.8e308 to 1.8e308."},
+        {Dbl, "-1e400", "-1e400", refused,
+         "\"-1e400\" is out of range: this field holds numbers from about -1.8e308 to 1.8e308."},
+        {Flt, "1e39", "1e39", refused,
+         "\"1e39\" is out of range: this field holds numbers from about -3.4e38 to 3.4e38."},
+        {Dbl, "1e-400", "1e-400", refused, "\"1e-400\" is too near 0: this field would read it as 0."},
+        {Flt, "1e-50", "1e-50", refused, "\"1e-50\" is too near 0: this field would read it as 0."},
+        {Whole, "1e3", "1e3", refused, "\"1e3\" is not a whole number."},
+        {Whole, "1E3", "1E3", refused, "\"1E3\" is not a whole number."},
+        // The exponent's sign is no sign of a whole number: it goes as any
+        // inner minus does, and the kept "e" still marks the text.
+        {Whole, "-1e-6", "-1e6", refused, "\"-1e6\" is not a whole number."},
+        // Past the int range a whole number would be clamped.
+        {Whole, "99999999999", "99999999999", refused,
+         "\"99999999999\" is out of range: whole numbers here go from -2147483648 to 2147483647."},
+        // A value within the type is held to the field's bounds, shown exactly.
+        {"NUMBER_TYPE=5,NUMBER_MAX_VALUE=100", "1e3", "1e3", refused, "1000.000000 is above the greatest value 100."},
+        {"NUMBER_TYPE=5,NUMBER_MIN_VALUE=1e-6", "1e-7", "1e-7", refused,
+         "0.0000001 is below the least value 1e-6."},
+        {"NUMBER_TYPE=5,NUMBER_MIN_VALUE=1e-6", "2e-6", "2e-6", 2e-6, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.options) + " " + c.typed);
+        QToolTip::hideText();
+        auto group = Make(QString::fromLatin1(c.options));
+        CMyNumEdit* edit = group->GetEdit();
+        edit->clear();
+        QTest::keyClicks(edit, QString::fromLatin1(c.typed));
+        EXPECT_EQ(edit->text(), QString::fromLatin1(c.shown));
+        EXPECT_EQ(group->GetInvalidText(), QString::fromUtf8(c.reason));
+        EXPECT_EQ(edit->toolTip(), QString::fromUtf8(c.reason));
+        if (std::isnan(c.value)) {
+            EXPECT_EQ(group->IsValid(), 0);
+            continue;
+        }
+        EXPECT_EQ(group->IsValid(), 1);
+        const CVariantValue value = Read(*group);
+        if (value.GetType() == VARIANT_TYPE_FLOAT)
+            EXPECT_EQ(value.GetFloat(), static_cast<float>(c.value));
+        else
+            EXPECT_EQ(value.GetDouble(), c.value);
+    }
+
+    // A held real shown in exponent form (the shortest exact text) reads back as itself.
+    auto real = Make(QString::fromLatin1(Dbl));
+    real->ShowValue(CVariantValue(1e-20), 0, 0);
+    EXPECT_EQ(real->GetEdit()->text(), QStringLiteral("1e-20"));
+    EXPECT_EQ(real->IsValid(), 1);
+    EXPECT_EQ(Read(*real).GetDouble(), 1e-20);
+    auto single = Make(QString::fromLatin1(Flt));
+    single->ShowValue(CVariantValue(3e38f), 0, 0);
+    EXPECT_EQ(single->IsValid(), 1);
+    EXPECT_EQ(Read(*single).GetFloat(), 3e38f);
+}
+
+// Pasted text is not filtered by keystrokes: a text that is not one number as
+// written is invalid, whatever part of it the reader would take.
+TEST_F(NumberGroup, a_pasted_text_that_is_not_one_number_is_invalid)
+{
+    const struct
+    {
+        const char* options;
+        const char* pasted;
+        const char* reason;
+    } cases[] = {
+        {"NUMBER_TYPE=1", "12abc", "\"12abc\" is not a whole number."},
+        {"NUMBER_TYPE=1", "3-5", "\"3-5\" is not a whole number."},
+        {"NUMBER_TYPE=1", "-", "\"-\" is not a whole number."},
+        {"NUMBER_TYPE=1", "2147483648", "\"2147483648\" is out of range: whole numbers here go from -2147483648 to "
+                                        "2147483647."},
+        {"NUMBER_TYPE=1", "-2147483648", ""},
+        {"NUMBER_TYPE=1", " +12 ", ""},
+        {"NUMBER_TYPE=2", "12abc", "\"12abc\" is not a number."},
+        {"NUMBER_TYPE=5", "2.5x", "\"2.5x\" is not a number."},
+        {"NUMBER_TYPE=5", "0x10", "\"0x10\" is not a number."},
+        {"NUMBER_TYPE=5", "inf", "\"inf\" is not a number."},
+        {"NUMBER_TYPE=5", "nan", "\"nan\" is not a number."},
+        {"NUMBER_TYPE=5", "1e5e3", "\"1e5e3\" is not a number."},
+        {"NUMBER_TYPE=5", "1e3.5", "\"1e3.5\" is not a number."},
+        {"NUMBER_TYPE=5", ".", "\".\" is not a number."},
+        {"NUMBER_TYPE=5", "1 2", "\"1 2\" is not a number."},
+        {"NUMBER_TYPE=5", " -.5e+1 ", ""},
+        {"NUMBER_TYPE=5", "1.", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pasted);
+        auto group = Make(QString::fromLatin1(c.options));
+        CMyNumEdit* edit = group->GetEdit();
+        edit->selectAll();
+        QApplication::clipboard()->setText(QString::fromLatin1(c.pasted));
+        QTest::keySequence(edit, QKeySequence::Paste);
+        ASSERT_EQ(edit->text(), QString::fromLatin1(c.pasted));
+        EXPECT_EQ(group->GetInvalidText(), QString::fromLatin1(c.reason));
+        EXPECT_EQ(group->IsValid(), *c.reason ? 0 : 1);
     }
 }
 

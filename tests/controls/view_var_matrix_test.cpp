@@ -16,11 +16,13 @@
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -402,8 +404,6 @@ TEST_F(MatrixGrid, EditorFiltersByTheElementTypeAndConvertsOnWrite)
         QString stored;
     };
     const Case cases[] = {
-        {VARIANT_TYPE_INT, QStringLiteral("1..5"), QStringLiteral("15"), QStringLiteral("15")},
-        {VARIANT_TYPE_DOUBLE, QStringLiteral("1..5"), QStringLiteral("1.5"), QStringLiteral("1.500000")},
         // A decimal comma is the point of a cell that takes decimals.
         {VARIANT_TYPE_DOUBLE, QStringLiteral("1,5"), QStringLiteral("1.5"), QStringLiteral("1.500000")},
         {VARIANT_TYPE_FLOAT, QStringLiteral(",25"), QStringLiteral(".25"), QStringLiteral("0.250000")},
@@ -418,6 +418,118 @@ TEST_F(MatrixGrid, EditorFiltersByTheElementTypeAndConvertsOnWrite)
         EXPECT_EQ(grid.GetEditor()->text(), c.edited) << c.typed.toStdString();
         grid.EndEdit();
         EXPECT_EQ(grid.GetCellText(1, 1), c.stored) << c.typed.toStdString();
+        grid.SetData(nullptr);
+    }
+}
+
+// A cell takes what is typed as exactly the number it shows. A separator or
+// exponent marker the cell cannot take is refused with a beep and a tooltip
+// and kept, so that the digits around it never join ("1e3" into 13, "1..5"
+// into 15); such a text, or one past the type's range, is written nowhere:
+// the edit stays open with it, marked, and says why.
+TEST_F(MatrixGrid, TypedNumbersAreWrittenAsTypedOrTheEditStaysOpenSayingWhy)
+{
+    const double refused = std::nan("");
+    struct Case {
+        int type;
+        QString typed;
+        double stored;  // NaN: refused with the reason
+        QString reason;
+    };
+    const QString openExponent = QStringLiteral(" is not a number: an exponent needs digits, as in 1e-5.");
+    const Case cases[] = {
+        {VARIANT_TYPE_DOUBLE, QStringLiteral("1e-05"), 1e-05, {}},
+        {VARIANT_TYPE_DOUBLE, QStringLiteral("1E3"), 1000, {}},
+        {VARIANT_TYPE_DOUBLE, QStringLiteral("2.5e+2"), 250, {}},
+        {VARIANT_TYPE_DOUBLE, QStringLiteral("-1e-6"), -1e-6, {}},
+        {VARIANT_TYPE_FLOAT, QStringLiteral("3.25e7"), 3.25e7, {}},
+        {VARIANT_TYPE_FLOAT, QStringLiteral("1e-05"), 1e-05, {}},
+        {VARIANT_TYPE_DOUBLE, QStringLiteral("1e"), refused, QStringLiteral("\"1e\"") + openExponent},
+        {VARIANT_TYPE_DOUBLE, QStringLiteral("1e-"), refused, QStringLiteral("\"1e-\"") + openExponent},
+        {VARIANT_TYPE_FLOAT, QStringLiteral("2.5E+"), refused, QStringLiteral("\"2.5E+\"") + openExponent},
+        {VARIANT_TYPE_INT, QStringLiteral("1e3"), refused, QStringLiteral("\"1e3\" is not a whole number.")},
+        {VARIANT_TYPE_BYTE, QStringLiteral("1E3"), refused, QStringLiteral("\"1E3\" is not a whole number.")},
+        {VARIANT_TYPE_INT, QStringLiteral("1,5"), refused, QStringLiteral("\"1,5\" is not a whole number.")},
+        {VARIANT_TYPE_INT, QStringLiteral("1..5"), refused, QStringLiteral("\"1..5\" is not a whole number.")},
+        {VARIANT_TYPE_DOUBLE, QStringLiteral("1..5"), refused,
+         QStringLiteral("\"1..5\" is not a number: decimals take one point, as in 1.5.")},
+        {VARIANT_TYPE_FLOAT, QStringLiteral("1e39"), refused,
+         QStringLiteral("\"1e39\" is out of range: this field holds numbers from about -3.4e38 to 3.4e38.")},
+        {VARIANT_TYPE_DOUBLE, QStringLiteral("1e400"), refused,
+         QStringLiteral("\"1e400\" is out of range: this field holds numbers from about -1.8e308 to 1.8e308.")},
+        {VARIANT_TYPE_INT, QStringLiteral("99999999999"), refused,
+         QStringLiteral("\"99999999999\" is out of range: whole numbers here go from -2147483648 to 2147483647.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        QToolTip::hideText();
+        Show(2, 2, c.type, 70, 20);
+        Click(2, 2);  // data (1, 1), which holds 11
+        Type(c.typed);
+        ASSERT_TRUE(grid.IsEditing());
+        EXPECT_EQ(grid.GetEditor()->text(), c.typed);
+        QTest::keyClick(grid.GetEditor(), Qt::Key_Return);
+        const CVariantValue cell = plane.GetAt(1, 1);
+        if (!std::isnan(c.stored)) {
+            EXPECT_FALSE(grid.IsEditing());
+            if (c.type == VARIANT_TYPE_FLOAT)
+                EXPECT_EQ(cell.GetFloat(), static_cast<float>(c.stored));
+            else
+                EXPECT_EQ(cell.GetDouble(), c.stored);
+        } else {
+            EXPECT_TRUE(grid.IsEditing());
+            EXPECT_EQ(grid.GetEditor()->text(), c.typed);
+            EXPECT_EQ(cell.GetInt(), 11) << "nothing written";
+            EXPECT_EQ(grid.GetEditRefusal(), c.reason);
+            EXPECT_EQ(grid.GetEditor()->toolTip(), c.reason);
+            EXPECT_TRUE(QToolTip::isVisible());
+            EXPECT_EQ(QToolTip::text(), c.reason);
+        }
+        grid.CloseEditorUnwritten();
+        grid.SetData(nullptr);
+    }
+
+    // A refused edit keeps the selection when the grid is clicked, and is
+    // written once put right.
+    Show(3, 3, VARIANT_TYPE_INT, 50, 20);
+    Click(1, 1);  // data (0, 0)
+    Type(QStringLiteral("1e3"));
+    Click(2, 2);
+    EXPECT_TRUE(grid.IsEditing());
+    EXPECT_EQ(grid.GetEditRow(), 1);
+    EXPECT_EQ(grid.GetEditColumn(), 1);
+    EXPECT_EQ(Int(1, 1), 11);
+    grid.GetEditor()->selectAll();
+    Type(QStringLiteral("7"));
+    Click(2, 2);
+    EXPECT_FALSE(grid.IsEditing());
+    EXPECT_EQ(Int(0, 0), 7);
+    EXPECT_EQ(Int(1, 1), 11);
+}
+
+// An edit opens on a real cell with every digit the value needs, so that an
+// edit ended unchanged writes back the same value ("%f" shows 1e-7 as 0).
+TEST_F(MatrixGrid, AnEditEndedUnchangedKeepsTheRealValue)
+{
+    const struct {
+        int type;
+        CVariantValue value;
+        QString edited;
+    } cases[] = {
+        {VARIANT_TYPE_DOUBLE, CVariantValue(1e-7), QStringLiteral("0.0000001")},
+        {VARIANT_TYPE_DOUBLE, CVariantValue(1e-20), QStringLiteral("1e-20")},
+        {VARIANT_TYPE_FLOAT, CVariantValue(1e-7f), QStringLiteral("0.0000001")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.edited.toStdString());
+        Show(2, 2, c.type, 70, 20);
+        plane.SetAt(1, 1, c.value);
+        QTest::mouseDClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, Centre(2, 2));
+        ASSERT_TRUE(grid.IsEditing());
+        EXPECT_EQ(grid.GetEditor()->text(), c.edited);
+        QTest::keyClick(grid.GetEditor(), Qt::Key_Return);
+        EXPECT_FALSE(grid.IsEditing());
+        EXPECT_EQ(plane.GetAt(1, 1).GetDouble(), c.value.GetDouble());
         grid.SetData(nullptr);
     }
 }

@@ -474,6 +474,25 @@ TEST_F(ComposeGroups, TheFirstEditOutOfBoundsTakesTheFocus)
     EXPECT_EQ(group->GetFirstNotReadyIndex(), 0);
 }
 
+// The edits are whole-number fields: an exponent typed in one is kept as
+// typed, never joined into another number ("1e3" into 13), and the group
+// names the edit and says why.
+TEST_F(ComposeGroups, AnExponentTypedInAnEditIsKeptAndTheGroupSaysWhy)
+{
+    auto group = MakeComposed<CCtrlGroupNewDataComposeRect>(QString(), &roi);
+    CCtrlGroupParameterNumberEdit* height = group->GetSubGroups()[3];
+    Type(height->GetEdit(), QStringLiteral("1e3"));
+    EXPECT_EQ(height->GetEdit()->text(), QStringLiteral("1e3"));
+    EXPECT_EQ(group->IsValid(), 0);
+    EXPECT_EQ(group->GetFirstNotReadyIndex(), 3);
+    EXPECT_EQ(group->GetInvalidText(), QStringLiteral("Rect2i height: \"1e3\" is not a whole number."));
+    Type(height->GetEdit(), QStringLiteral("1000"));
+    EXPECT_EQ(group->IsValid(), 1);
+    CVariantValue value;
+    group->GetValue(value, 0);
+    EXPECT_EQ(RectOf(value), cv::Rect(0, 0, 0, 1000));
+}
+
 TEST_F(ComposeGroups, ReadOnlyReachesEveryEdit)
 {
     auto viaOption = MakeComposed<CCtrlGroupNewDataComposePoint>(QStringLiteral("PARAMETER_GROUP_READONLY=1"));

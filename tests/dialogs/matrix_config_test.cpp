@@ -173,7 +173,11 @@ TEST_F(MatrixConfigDialog, ok_refuses_with_the_message_of_the_first_bad_field_an
     const QString rowsText = QStringLiteral("Matrix rows value should between 1 to 16384");
     const QString columnsText = QStringLiteral("Matrix columns value should between 1 to 16384");
     const Case cases[] = {
-        {"letters as rows", "m", "ab", "1", 1, rowsText, 1},
+        {"letters as rows", "m", "ab", "1", 1, "Matrix rows: \"ab\" is not a whole number.", 1},
+        {"an exponent as rows", "m", "1e3", "1", 1, "Matrix rows: \"1e3\" is not a whole number.", 1},
+        {"a decimal as columns", "m", "2", "2.5", 1, "Matrix columns: \"2.5\" is not a whole number.", 2},
+        {"more rows than an int holds", "m", "4294967297", "1", 1,
+         "Matrix rows: \"4294967297\" is out of range: whole numbers here go from -2147483648 to 2147483647.", 1},
         {"no rows", "m", "0", "1", 1, rowsText, 1},
         {"one row too many", "m", "16385", "1", 1, rowsText, 1},
         {"negative columns", "m", "2", "-3", 1, columnsText, 2},
@@ -197,7 +201,7 @@ TEST_F(MatrixConfigDialog, ok_refuses_with_the_message_of_the_first_bad_field_an
             const QWidget* focus[] = {dialog.GetNameEdit(), dialog.GetRowsCombo(), dialog.GetColumnsCombo(),
                                       dialog.GetChannelsCombo()};
             const QWidget* focused = QApplication::focusWidget();
-            EXPECT_TRUE(focused == focus[c.focus] || focused->parentWidget() == focus[c.focus]);
+            EXPECT_TRUE(focused && (focused == focus[c.focus] || focused->parentWidget() == focus[c.focus]));
             if (c.focus == 0) {
                 EXPECT_EQ(dialog.GetNameEdit()->selectedText(), c.name);
             }

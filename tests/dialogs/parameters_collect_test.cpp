@@ -4,6 +4,7 @@
 #include "controls/CtrlGroupMatrix.h"
 #include "controls/CtrlGroupNumber.h"
 #include "controls/CtrlGroupOption.h"
+#include "controls/FormParametersCollect.h"
 #include "controls/ViewVarMatrix.h"
 #include "data/ArrayData.h"
 #include "data/MatrixData.h"
@@ -307,6 +308,61 @@ TEST_F(ParametersCollectDialog, a_refused_field_keeps_the_dialog_open_with_the_f
     EXPECT_FALSE(dialog.isVisible());
     ASSERT_EQ(workspace.Items(NewDataKindSize).size(), 1u);
     EXPECT_EQ(Display(*workspace.Items(NewDataKindSize)[0]), QString(128, u'n') + QStringLiteral("(5,3)"));
+}
+
+// Numbers typed with an exponent into a creation dialog's fields and a
+// scalar's cells make the item hold exactly those numbers; a text that is not
+// a number as typed keeps the dialog open with the field's reason.
+TEST_F(ParametersCollectDialog, numbers_typed_with_an_exponent_are_created_as_typed_or_refused_with_the_reason)
+{
+    const QString openExponent = QStringLiteral(" is not a number: an exponent needs digits, as in 1e-5.");
+    ASSERT_EQ(NewData(1), 0);  // cv::Point2f
+    CDlgParametersCollect& dialog = Dialog();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    Type(EditOf(Groups(dialog)[1]), QStringLiteral("1e"));
+    Type(EditOf(Groups(dialog)[2]), QStringLiteral("-1e-6"));
+    Click(dialog.GetOkButton());
+    EXPECT_EQ(dialogs.messageTexts(),
+              QStringList{FormParametersIncompleteText + QStringLiteral("\n\nPoint2f x: \"1e\"") + openExponent});
+    ASSERT_TRUE(dialog.isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), EditOf(Groups(dialog)[1]));
+    dialogs.clear();
+    Type(EditOf(Groups(dialog)[1]), QStringLiteral("3.25e7"));
+    Click(dialog.GetOkButton());
+    EXPECT_FALSE(dialog.isVisible());
+    auto* point = dynamic_cast<CNewDataPoint2f*>(workspace.FindNewDataByName(QStringLiteral("Point_0")));
+    ASSERT_NE(point, nullptr);
+    EXPECT_EQ(point->GetValue(), cv::Point2f(3.25e7f, -1e-6f));
+
+    ASSERT_EQ(NewData(13), 0);  // cv::Rect2f
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    Type(EditOf(Groups(dialog)[4]), QStringLiteral("1e3"));
+    Click(dialog.GetOkButton());
+    auto* rect = dynamic_cast<CNewDataRect2f*>(workspace.FindNewDataByName(QStringLiteral("Rect_0")));
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(rect->GetValue(), cv::Rect2f(0, 0, 0, 1000));
+
+    ASSERT_EQ(NewData(8), 0);  // cv::Scalar4d
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    CCtrlGroupParameterMatrixEdit* grid = MatrixGroupOf(Groups(dialog)[1]);
+    ASSERT_NE(grid, nullptr);
+    TypeIntoCell(*grid, 0, 0, QStringLiteral("1e-05"));
+    TypeIntoCell(*grid, 1, 0, QStringLiteral("1e-"));  // Enter leaves it open
+    ASSERT_TRUE(grid->GetGrid()->IsEditing());
+    Click(dialog.GetOkButton());
+    EXPECT_EQ(dialogs.messageTexts(),
+              QStringList{FormParametersIncompleteText + QStringLiteral("\n\nScalar4d: \"1e-\"") + openExponent});
+    ASSERT_TRUE(dialog.isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), grid->GetGrid()->GetEditor());
+    dialogs.clear();
+    QTest::keyClick(grid->GetGrid()->GetEditor(), '5');
+    QTest::keyClick(grid->GetGrid()->GetEditor(), Qt::Key_Return);
+    Click(dialog.GetOkButton());
+    EXPECT_FALSE(dialog.isVisible());
+    auto* scalar = dynamic_cast<CNewDataScalar4d*>(workspace.FindNewDataByName(QStringLiteral("Scalar_0")));
+    ASSERT_NE(scalar, nullptr);
+    EXPECT_EQ(scalar->GetValue(), cv::Scalar(1e-05, 1e-5, 0, 0));
+    EXPECT_TRUE(dialogs.messages().empty());
 }
 
 // ---------------------------------------------------------- modification
