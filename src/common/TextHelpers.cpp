@@ -216,6 +216,11 @@ int TextToInt(const QString& text)
     return static_cast<int>(value);
 }
 
+bool IsNumberTextBlank(QChar ch)
+{
+    return IsBlank(ch.unicode());
+}
+
 int HexTextToInt(const QString& text)
 {
     const std::wstring wide = text.toStdWString();

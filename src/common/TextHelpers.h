@@ -35,6 +35,8 @@ float TextToFloat(const QString& text);
 // Leading blanks, sign, digits up to the first other character; 0 when none;
 // clamped to INT_MIN/INT_MAX on overflow.
 int TextToInt(const QString& text);
+// The blanks the number readers above skip before a number (ASCII white space).
+bool IsNumberTextBlank(QChar ch);
 // wcstol base 16 (an optional "0x"), clamped to the int range.
 int HexTextToInt(const QString& text);
 

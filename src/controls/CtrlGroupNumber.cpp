@@ -10,7 +10,6 @@
 #include <QKeyEvent>
 #include <QToolTip>
 
-#include <climits>
 #include <cmath>
 
 // --------------------------------------------------------------- CMyNumEdit
@@ -44,12 +43,6 @@ bool IsNumberTextMarker(QChar ch)
 bool IsNumberTextSign(QChar ch)
 {
     return ch == u'-' || ch == u'+';
-}
-
-// The blanks the readers skip before a number.
-bool IsNumberTextBlank(QChar ch)
-{
-    return ch == u' ' || ch == u'\t' || ch == u'\n' || ch == u'\v' || ch == u'\f' || ch == u'\r';
 }
 
 } // namespace
@@ -247,23 +240,6 @@ ENumberTextForm ScanNumberText(const QString& text, bool& nonZero)
     return exponentDigits == 0 ? ENumberTextForm::OpenExponent : ENumberTextForm::Real;
 }
 
-// Whether a whole-number text (ScanNumberText said Whole) lies in the int range.
-bool IsWholeTextInIntRange(const QString& text)
-{
-    long long magnitude = 0;
-    bool negative = false;
-    for (const QChar ch : text) {
-        if (ch == u'-')
-            negative = true;
-        if (!IsNumberTextDigit(ch))
-            continue;
-        magnitude = magnitude * 10 + (ch.unicode() - u'0');
-        if (magnitude > static_cast<long long>(INT_MAX) + 1)
-            return false;
-    }
-    return magnitude <= (negative ? static_cast<long long>(INT_MAX) + 1 : static_cast<long long>(INT_MAX));
-}
-
 } // namespace
 
 QString NumberTextProblem(const QString& text, int numberType)
@@ -277,7 +253,9 @@ QString NumberTextProblem(const QString& text, int numberType)
         // changed the number, or a pasted text the reader would take in part.
         if (form != ENumberTextForm::Whole)
             return QStringLiteral("\"%1\" is not a whole number.").arg(text);
-        if (!IsWholeTextInIntRange(text))
+        bool inRange = false;
+        text.trimmed().toInt(&inRange);
+        if (!inRange)
             return QStringLiteral("\"%1\" is out of range: whole numbers here go from -2147483648 to 2147483647.")
                 .arg(text);
         return QString();

@@ -109,6 +109,17 @@ QString WriteFileOfSave(const INewData& item, const std::function<bool(std::stri
     return path;
 }
 
+// WriteFileOfSave for a file of the model's parameters (WriteClassifierParametersText).
+QString WriteParametersFileOfSave(const INewData& item, const cv::ml::StatModel& parameters,
+                                  const std::function<void(const QString&)>& note)
+{
+    const int subKind = item.GetSubKind();
+    return WriteFileOfSave(
+        item,
+        [&](std::string& text, QString& error) { return WriteClassifierParametersText(subKind, parameters, text, error); },
+        note);
+}
+
 // The file an item's record names when the item has no file of its own and
 // nothing is written: "<name>.xml", unless a file is there or another record
 // of the save names it; then a name of the save that no file holds. A restore
@@ -218,11 +229,8 @@ SModelFiles ModelFilesOf(const INewData& item, const cv::ml::StatModel* model, c
     }
     // What the model file leaves out of them; none written, the model comes
     // back with the library's defaults for those (the item stays dirty).
-    const int subKind = item.GetSubKind();
-    files.trainedParameters = WriteFileOfSave(
-        item,
-        [&](std::string& text, QString& error) { return WriteClassifierParametersText(subKind, *model, text, error); },
-        [&file](const QString& written) { file.NoteTrainedParametersFile(written); });
+    files.trainedParameters =
+        WriteParametersFileOfSave(item, *model, [&file](const QString& written) { file.NoteTrainedParametersFile(written); });
     return files;
 }
 
@@ -237,11 +245,8 @@ QString ParametersFileOf(const INewData& item, const cv::ml::StatModel& paramete
         return keepsCurrent ? current : QString();
     if (item.GetDirtyFlag() == 0 && keepsCurrent && ClaimNewDataValueFile(current))
         return current;
-    const int subKind = item.GetSubKind();
-    const QString path = WriteFileOfSave(
-        item,
-        [&](std::string& text, QString& error) { return WriteClassifierParametersText(subKind, parameters, text, error); },
-        [&file](const QString& written) { file.NoteParametersFile(written); });
+    const QString path =
+        WriteParametersFileOfSave(item, parameters, [&file](const QString& written) { file.NoteParametersFile(written); });
     // None written: the file of the last write, else none.
     if (path.isEmpty() && keepsCurrent && ClaimNewDataValueFile(current))
         return current;
@@ -336,8 +341,8 @@ INewData* RestoreClassifierItem(int subKind, const QStringList& fields, bool& re
     // The parameters the model was trained with, where its file leaves them
     // out; a model that could not be read starts its next training from them.
     cv::Ptr<cv::ml::StatModel> trainedParameters;
-    const QString trainedPath = readParameters(recordedTrained, trainedParameters,
-                                               "The model is kept without the parameters its file leaves out");
+    const char* const withoutTrained = "The model is kept without the parameters its file leaves out";
+    const QString trainedPath = readParameters(recordedTrained, trainedParameters, withoutTrained);
     if (QFileInfo(trainedPath).isFile())
         file->NoteTrainedParametersFile(trainedPath);
     if (!model || !model->isTrained()) {
@@ -345,7 +350,7 @@ INewData* RestoreClassifierItem(int subKind, const QStringList& fields, bool& re
     } else if (trainedParameters) {
         QString error;
         if (!CopyClassifierParametersInto(subKind, *trainedParameters, *model, &error))
-            failed(recordedTrained, trainedPath, error, "The model is kept without the parameters its file leaves out");
+            failed(recordedTrained, trainedPath, error, withoutTrained);
     }
 
     // Parameters edited since the model was trained; an untrained model takes them as its own.
