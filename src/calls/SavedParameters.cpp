@@ -86,14 +86,13 @@ QStringList SplitFields(const QString& line)
     return SplitRecordFields(line, SavedParameterFieldSeparator.front());
 }
 
-// A real number is written with the digits it needs to read back the same
-// (a tolerance of 1e-7 must not come back as 0); whatever "%lf" holds keeps
-// that text, as older files have it.
+// A real number is written as the shortest text that reads back the same (a
+// tolerance of 1e-7 must not come back as 0, nor 1e300 as 309 digits).
 QString SavedValueText(const CVariantValue& value)
 {
     switch (value.GetType()) {
-    case VARIANT_TYPE_DOUBLE: return DoubleToExactText(value.GetDouble());
-    case VARIANT_TYPE_FLOAT: return FloatToExactText(value.GetFloat());
+    case VARIANT_TYPE_DOUBLE: return DoubleToStoredText(value.GetDouble());
+    case VARIANT_TYPE_FLOAT: return FloatToStoredText(value.GetFloat());
     default: return value.GetText();
     }
 }

@@ -11,9 +11,9 @@
 // a fourth field, the mark "escaped". Every other value is written exactly as
 // it is, so files written before the escape existed (which never carry the
 // mark) read as they always did; a backslash means an escape only on a marked
-// line. A real number is written as "%lf" ("%f") when six decimals hold it
-// exactly, else with the decimals (or the exponent) it needs to read back the
-// same value. Quotes are plain data: no field holds a tab or line end, so nothing
+// line. A real number is written as the shortest text that reads back as the
+// same value ("0.5", "1e-07", "1e+300"; files of earlier versions hold "%lf",
+// which reads as before). Quotes are plain data: no field holds a tab or line end, so nothing
 // is quoted.
 //
 // Here is the file itself; what a function makes of its lines (which id names

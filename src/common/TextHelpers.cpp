@@ -7,6 +7,7 @@
 
 #include <charconv>
 #include <cerrno>
+#include <cmath>
 #include <climits>
 #include <cstdarg>
 #include <cstdio>
@@ -56,6 +57,16 @@ void AppendFixed(QString& text, double value, int precision)
     text += QLatin1StringView(buffer, result.ptr - buffer);
 }
 
+// Shortest round trip (fixed or exponent, whichever is shorter), as printf
+// would print those digits in the C locale.
+template <class Number>
+void AppendShortest(QString& text, Number value)
+{
+    char buffer[64];
+    const std::to_chars_result end = std::to_chars(buffer, buffer + sizeof buffer, value);
+    text += QLatin1StringView(buffer, end.ptr - buffer);
+}
+
 bool IsBlank(wchar_t ch)
 {
     return ch == L' ' || ch == L'\t' || ch == L'\n' || ch == L'\v' || ch == L'\f' || ch == L'\r';
@@ -98,17 +109,18 @@ QString FloatToText(float value, int precision)
     return DoubleToText(static_cast<double>(value), precision);
 }
 
-void AppendDoubleText(QString& text, double value)
-{
-    AppendFixed(text, value, 6);
-}
-
 namespace {
 
 template <class Number>
 QString ExactText(Number value, Number (*read)(const QString&))
 {
-    QString text = DoubleToText(static_cast<double>(value), 0);
+    QString text;
+    // Past 1e15 "%lf" spells out the binary value's every integer digit.
+    if (std::isfinite(value) && std::abs(value) >= Number(1e15)) {
+        AppendShortest(text, value);
+        return text;
+    }
+    text = DoubleToText(static_cast<double>(value), 0);
     // NaN never reads back equal; infinities do.
     if (value != value || read(text) == value)
         return text;
@@ -117,9 +129,9 @@ QString ExactText(Number value, Number (*read)(const QString&))
         if (read(text) == value)
             return text;
     }
-    char buffer[64];
-    const std::to_chars_result end = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return QString::fromLatin1(buffer, end.ptr - buffer);
+    text.clear();
+    AppendShortest(text, value);
+    return text;
 }
 
 } // namespace
@@ -132,6 +144,30 @@ QString DoubleToExactText(double value)
 QString FloatToExactText(float value)
 {
     return ExactText<float>(value, &TextToFloat);
+}
+
+QString DoubleToStoredText(double value)
+{
+    QString text;
+    AppendShortest(text, value);
+    return text;
+}
+
+QString FloatToStoredText(float value)
+{
+    QString text;
+    AppendShortest(text, value);
+    return text;
+}
+
+void AppendStoredText(QString& text, double value)
+{
+    AppendShortest(text, value);
+}
+
+void AppendStoredText(QString& text, float value)
+{
+    AppendShortest(text, value);
 }
 
 QString FormatCTextV(const char* format, va_list args)

@@ -14,14 +14,20 @@
 QString DoubleToText(double value, int precision = 0);
 // "%.<p>f" for a precision of 1 to 20, else "%f" (the float widened).
 QString FloatToText(float value, int precision = 0);
-// Appends DoubleToText(value) without a temporary text.
-void AppendDoubleText(QString& text, double value);
-// A text TextToDouble (TextToFloat) reads back as exactly the value: "%lf"
-// ("%f") whenever six decimals hold it, so such texts stay as they always were;
-// else the fewest further decimals (up to 17) that hold it; else the shortest
-// exact form ("1e-20"). For what is stored or shown to be used again.
+// A text TextToDouble (TextToFloat) reads back as exactly the value, for a
+// field that shows a real to be used again: "%lf" ("%f") whenever six decimals
+// hold it, so such texts stay as they always were; else the fewest further
+// decimals (up to 17) that hold it; else, and for a magnitude of 1e15 or more
+// (whose "%lf" runs to hundreds of digits), the shortest form ("1e-20", "1e+300").
 QString DoubleToExactText(double value);
 QString FloatToExactText(float value);
+// The shortest text that TextToDouble (TextToFloat) reads back as exactly the
+// value of its type ("0.1", "3e-07", "1e+300", "nan"), in the C locale: every
+// real the program writes into a file that it or a person reads back.
+QString DoubleToStoredText(double value);
+QString FloatToStoredText(float value);
+void AppendStoredText(QString& text, double value);
+void AppendStoredText(QString& text, float value);
 // printf in the C locale, whatever the process locale; "%s" takes UTF-8.
 QString FormatCText(const char* format, ...) Q_ATTRIBUTE_FORMAT_PRINTF(1, 2);
 QString FormatCTextV(const char* format, va_list args);

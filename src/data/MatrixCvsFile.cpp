@@ -28,16 +28,16 @@ QString CvsCellText(const CMatrixBlob& plane, int row, int column)
     case VARIANT_TYPE_INT:
         return IntToText(value.GetInt());
     case VARIANT_TYPE_FLOAT:
-        return FloatToText(value.GetFloat());
+        return FloatToStoredText(value.GetFloat());
     case VARIANT_TYPE_DOUBLE:
-        return DoubleToText(value.GetDouble());
+        return DoubleToStoredText(value.GetDouble());
     default:
         return QString();
     }
 }
 
 // A piece of a ".cvs" line that may go into a cell: empty (0) or a whole
-// decimal number, as the writer makes them (nan and inf included).
+// decimal number, as the writer makes them (an exponent, nan and inf included).
 bool IsCvsNumber(const QString& piece)
 {
     if (piece.isEmpty())

@@ -65,7 +65,9 @@ T LoadElement(const uchar* p)
 }
 
 // One channel of an element as the record prints it: bytes (CV_8S too) and ints
-// by "%d", floats (CV_16F widened) and doubles by "%f".
+// by "%d", floats (CV_16F widened) and doubles by the shortest text that reads
+// back as the same value of the type the restore makes (six decimals would
+// store 4e-7 as 0).
 void AppendChannel(QString& text, const uchar* p, int depth)
 {
     switch (depth) {
@@ -74,9 +76,9 @@ void AppendChannel(QString& text, const uchar* p, int depth)
     case CV_16U: AppendInt(text, LoadElement<ushort>(p)); break;
     case CV_16S: AppendInt(text, LoadElement<short>(p)); break;
     case CV_32S: AppendInt(text, LoadElement<int>(p)); break;
-    case CV_32F: AppendDoubleText(text, LoadElement<float>(p)); break;
-    case CV_16F: AppendDoubleText(text, static_cast<float>(cv::float16_t::fromBits(LoadElement<ushort>(p)))); break;
-    default: AppendDoubleText(text, LoadElement<double>(p)); break;
+    case CV_32F: AppendStoredText(text, LoadElement<float>(p)); break;
+    case CV_16F: AppendStoredText(text, static_cast<float>(cv::float16_t::fromBits(LoadElement<ushort>(p)))); break;
+    default: AppendStoredText(text, LoadElement<double>(p)); break;
     }
 }
 
@@ -302,8 +304,8 @@ QString MakeMatrixRecordText(const INewDataMatrix& item)
         }
         if (text.size() < NewDataTextLimit)
             return text;
-        // Doubles of great magnitude: the values do not fit in a record, so
-        // they go to a value file like a big matrix's.
+        // A record longer than an item text may be (a very long name): the
+        // values go to a value file like a big matrix's.
         big = 1;
     }
 

@@ -55,13 +55,25 @@ struct NewDataElement
     static constexpr int ValueType = std::is_same_v<E, int> ? VARIANT_TYPE_INT
                                      : std::is_same_v<E, float> ? VARIANT_TYPE_FLOAT : VARIANT_TYPE_DOUBLE;
 
-    // "%d", or "%f" of the value widened to double (six decimals), in the C locale.
+    // "%d", or "%f" of the value widened to double (six decimals), in the C
+    // locale: the display and information texts, for reading.
     static QString ToText(E value)
     {
         if constexpr (std::is_same_v<E, int>)
             return QString::number(value);
         else
             return DoubleToText(static_cast<double>(value));
+    }
+    // "%d", or the shortest text that reads back as the same value: the record
+    // text, which a restore reads (six decimals would store 3e-7 as 0).
+    static QString ToRecordText(E value)
+    {
+        if constexpr (std::is_same_v<E, int>)
+            return QString::number(value);
+        else if constexpr (std::is_same_v<E, float>)
+            return FloatToStoredText(value);
+        else
+            return DoubleToStoredText(value);
     }
     static E FromText(const QString& text)
     {
@@ -100,15 +112,19 @@ struct SNewDataFieldLabels
 QString FormatNewDataFieldsText(int type, const QString& name, const QString& typeName,
                                 const QStringList& numbers, const SNewDataFieldLabels& labels);
 
-// The numbers of a value as record texts.
+// The numbers of a value as the texts of one type of FormatNewDataFieldsText:
+// exact for the record, six decimals for the others.
 template <class V>
-QStringList NewDataFieldsToTexts(const V& value)
+QStringList NewDataFieldsToTexts(const V& value, int type)
 {
     using Fields = NewDataValueFields<V>;
     using Element = typename Fields::Element;
     QStringList numbers;
-    for (int i = 0; i < Fields::Count; ++i)
-        numbers << NewDataElement<Element>::ToText(Fields::At(value, i));
+    for (int i = 0; i < Fields::Count; ++i) {
+        const Element number = Fields::At(value, i);
+        numbers << (type == NewDataTextRecord ? NewDataElement<Element>::ToRecordText(number)
+                                              : NewDataElement<Element>::ToText(number));
+    }
     return numbers;
 }
 

@@ -14,7 +14,7 @@ QString PointText(const Item& item, QString& out, int type)
     const SNewDataFieldLabels labels{std::span(PointDisplayLabels, Fields::Count),
                                      std::span(PointInformationLabels, Fields::Count)};
     out = FormatNewDataFieldsText(type, item.GetName(), PointTypeNames[NewDataItemTraits<Item>::SubKind],
-                                  NewDataFieldsToTexts(item.GetValue()), labels);
+                                  NewDataFieldsToTexts(item.GetValue(), type), labels);
     return out;
 }
 

@@ -11,7 +11,7 @@ template <class Item>
 QString RectText(const Item& item, QString& out, int type, std::span<const char* const> labels)
 {
     out = FormatNewDataFieldsText(type, item.GetName(), RectTypeNames[NewDataItemTraits<Item>::SubKind],
-                                  NewDataFieldsToTexts(item.GetValue()), SNewDataFieldLabels{{}, labels});
+                                  NewDataFieldsToTexts(item.GetValue(), type), SNewDataFieldLabels{{}, labels});
     return out;
 }
 

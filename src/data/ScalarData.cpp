@@ -12,7 +12,7 @@ QString ScalarText(const Item& item, QString& out, int type)
 {
     const SNewDataFieldLabels labels{{}, std::span(ScalarInformationLabels)};
     out = FormatNewDataFieldsText(type, item.GetName(), ScalarTypeNames[NewDataItemTraits<Item>::SubKind],
-                                  NewDataFieldsToTexts(item.GetValue()), labels);
+                                  NewDataFieldsToTexts(item.GetValue(), type), labels);
     return out;
 }
 

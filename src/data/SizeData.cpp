@@ -11,7 +11,7 @@ QString SizeText(const Item& item, QString& out, int type)
 {
     const SNewDataFieldLabels labels{{}, std::span(SizeInformationLabels)};
     out = FormatNewDataFieldsText(type, item.GetName(), SizeTypeNames[NewDataItemTraits<Item>::SubKind],
-                                  NewDataFieldsToTexts(item.GetValue()), labels);
+                                  NewDataFieldsToTexts(item.GetValue(), type), labels);
     return out;
 }
 

@@ -2,6 +2,7 @@
 
 #include "data/NewData.h"
 #include "support/FakeWorkspaceHost.h"
+#include "support/SixDecimalLosses.h"
 #include "support/TempProgramFolder.h"
 
 #include <QDir>
@@ -76,7 +77,7 @@ TEST_F(SavedParameters, FileIsUtf16LeWithoutMarkAndWithoutFinalLineEnd)
     ASSERT_EQ(function.m_nDirty, 1);
 
     ASSERT_EQ(function.SaveToFile(m_folder), 0);
-    EXPECT_EQ(ReadBytes(FilePath()), Utf16Le(QStringLiteral("Asychronous\t0\n1\tksize\t3\n2\tsigma\t1.500000")));
+    EXPECT_EQ(ReadBytes(FilePath()), Utf16Le(QStringLiteral("Asychronous\t0\n1\tksize\t3\n2\tsigma\t1.5")));
     EXPECT_EQ(function.m_nDirty, 0);
     // Written through a temporary file renamed over the target: nothing else is left.
     EXPECT_EQ(QDir(m_folder).entryList(QDir::Files), QStringList{QStringLiteral("blur.fps")});
@@ -103,7 +104,7 @@ TEST_F(SavedParameters, RoundTripRestoresEveryKindOfRememberedValue)
     function.RememberParameterValues(parameters);
     EXPECT_EQ(function.m_nSavedAsynchronous, 1);
     ASSERT_EQ(function.SaveToFile(m_folder), 0);
-    EXPECT_EQ(SavedText(function), QStringLiteral("Asychronous\t1\n1\tksize\t5\n2\tsigma\t0.000010\n3\talpha\t2.250000\n"
+    EXPECT_EQ(SavedText(function), QStringLiteral("Asychronous\t1\n1\tksize\t5\n2\tsigma\t1e-05\n3\talpha\t2.25\n"
                                                   "4\tlabel\thello world\n5\tmask\timg\n6\tdst\t"));
 
     CSavedParamsFunction restored(QStringLiteral("blur"));
@@ -206,24 +207,30 @@ TEST_F(SavedParameters, AChangedAsynchronousFlagIsWrittenEvenWithoutSaveablePara
     EXPECT_EQ(ReadBytes(FilePath(QStringLiteral("plain"))), Utf16Le(QStringLiteral("Asychronous\t0")));
 }
 
-// Real numbers keep every digit they need: six decimals where they hold the
-// value (the old files' text), more where they do not; old files still read.
+// Real numbers are written as the shortest text that reads back the same
+// value, bit for bit; files of the old writer (six decimals) still read.
 TEST_F(SavedParameters, RealNumbersReadBackAsTheValuesWritten)
 {
     CSavedParamsFunction function(QStringLiteral("blur"));
     const double tolerance = 1e-7;
-    const double third = 1.0 / 3.0;
     function.SetSavedValue(2, CVariantValue(tolerance));
     function.SetSavedValue(3, CVariantValue(1e-9f));
-    EXPECT_EQ(SavedText(function), QStringLiteral("Asychronous\t0\n2\tsigma\t0.0000001\n3\talpha\t0.000000001"));
+    EXPECT_EQ(SavedText(function), QStringLiteral("Asychronous\t0\n2\tsigma\t1e-07\n3\talpha\t1e-09"));
     auto restored = SaveAndLoad(function);
     EXPECT_EQ(restored->GetSavedValue(2).GetDouble(), tolerance);
     EXPECT_EQ(restored->GetSavedValue(3).GetFloat(), 1e-9f);
 
-    for (const double value : {third, 1e-300, -123456789.123456789, 2.5}) {
+    for (const double value : SixDecimalLossDoubles) {
         function.SetSavedValue(2, CVariantValue(value));
-        EXPECT_EQ(SaveAndLoad(function)->GetSavedValue(2).GetDouble(), value) << value;
+        EXPECT_TRUE(SameBits(SaveAndLoad(function)->GetSavedValue(2).GetDouble(), value)) << value;
     }
+    for (const float value : SixDecimalLossFloats) {
+        function.SetSavedValue(3, CVariantValue(value));
+        EXPECT_TRUE(SameBits(SaveAndLoad(function)->GetSavedValue(3).GetFloat(), value)) << value;
+    }
+    // A threshold of 1e300 is a short line, not 309 digits.
+    function.SetSavedValue(2, CVariantValue(1e300));
+    EXPECT_TRUE(SavedText(function).endsWith(QStringLiteral("\n2\tsigma\t1e+300\n3\talpha\t2.5e-05")));
 
     // A file of the old writer: six decimals, read as they are.
     const auto old = LoadText(QStringLiteral("Asychronous\t0\n2\tsigma\t0.333333\n3\talpha\t0.000000"));

@@ -6,9 +6,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <clocale>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <locale>
 #include <string>
 
@@ -36,6 +38,8 @@ void ExpectLocaleFreeNumbers()
     EXPECT_EQ(DoubleToText(0.5, 2), "0.50");
     EXPECT_EQ(DoubleToText(-1234.5, 0), "-1234.500000");
     EXPECT_EQ(FloatToText(1.5f, 0), "1.500000");
+    EXPECT_EQ(DoubleToStoredText(-1234.5), "-1234.5");
+    EXPECT_EQ(FloatToStoredText(2.5e-5f), "2.5e-05");
     EXPECT_EQ(IntToText(1234567, 0), "1234567");
     EXPECT_DOUBLE_EQ(TextToDouble("1.25"), 1.25);
     EXPECT_DOUBLE_EQ(TextToDouble("1,25"), 1.0);
@@ -84,17 +88,56 @@ TEST(TextHelpers, ExactTextsReadBackAsTheSameValue)
         EXPECT_EQ(TextToDouble(text), c.value) << text.toStdString();
     }
     EXPECT_TRUE(std::isnan(TextToDouble(DoubleToExactText(std::nan("")))));
-    // Large values print whole in "%lf" and keep that text.
-    EXPECT_EQ(DoubleToExactText(1e40), "10000000000000000303786028427003666890752.000000");
+    // Below 1e15 "%lf" holds whole numbers; past it, where "%lf" would spell out
+    // every integer digit of the binary value, the shortest form stands.
+    EXPECT_EQ(DoubleToExactText(123456789012345.0), "123456789012345.000000");
+    EXPECT_EQ(DoubleToExactText(1e40), "1e+40");
+    EXPECT_EQ(DoubleToExactText(-1e300), "-1e+300");
+    EXPECT_EQ(DoubleToExactText(1234567890123456.0), "1234567890123456");
 
     const struct { float value; const char* expected; } floats[] = {
         {2.25f, "2.250000"}, {0.1f, "0.100000"}, {1e-7f, "0.0000001"}, {1.0f / 3.0f, "0.33333334"}, {3e-30f, "3e-30"},
+        {3.4e38f, "3.4e+38"},
     };
     for (const auto& c : floats) {
         const QString text = FloatToExactText(c.value);
         EXPECT_EQ(text, c.expected) << c.value;
         EXPECT_EQ(TextToFloat(text), c.value) << text.toStdString();
     }
+}
+
+// What a file keeps: the shortest text of the value, read back bit for bit by
+// the readers as they are (a comma-decimal locale: NumbersIgnoreACommaDecimalLocale).
+TEST(TextHelpers, StoredTextsAreTheShortestThatReadBackBitForBit)
+{
+    const struct { double value; const char* expected; } doubles[] = {
+        {0.5, "0.5"}, {3.0, "3"}, {-0.0, "-0"}, {0.1, "0.1"}, {3e-7, "3e-07"}, {-4e-7, "-4e-07"},
+        {0.1234567890123, "0.1234567890123"}, {-1.2345678901234567e-10, "-1.2345678901234568e-10"},
+        {1e300, "1e+300"}, {DBL_MIN, "2.2250738585072014e-308"}, {DBL_TRUE_MIN, "5e-324"},
+        {DBL_MAX, "1.7976931348623157e+308"}, {HUGE_VAL, "inf"}, {-HUGE_VAL, "-inf"},
+    };
+    for (const auto& c : doubles) {
+        const QString text = DoubleToStoredText(c.value);
+        EXPECT_EQ(text, c.expected) << c.value;
+        const double back = TextToDouble(text);
+        EXPECT_EQ(std::memcmp(&back, &c.value, sizeof back), 0) << text.toStdString();
+    }
+    EXPECT_TRUE(std::isnan(TextToDouble(DoubleToStoredText(std::nan("")))));
+
+    const struct { float value; const char* expected; } floats[] = {
+        {0.5f, "0.5"}, {3e-7f, "3e-07"}, {0.12345679f, "0.12345679"}, {1.17549435e-38f, "1.1754944e-38"},
+        {3.4e38f, "3.4e+38"}, {2.5e-5f, "2.5e-05"}, {0.1f, "0.1"}, {-0.0f, "-0"}, {FLT_TRUE_MIN, "1e-45"},
+    };
+    for (const auto& c : floats) {
+        const QString text = FloatToStoredText(c.value);
+        EXPECT_EQ(text, c.expected) << c.value;
+        const float back = TextToFloat(text);
+        EXPECT_EQ(std::memcmp(&back, &c.value, sizeof back), 0) << text.toStdString();
+    }
+    QString appended = QStringLiteral("x");
+    AppendStoredText(appended, 2.5e-5f);
+    AppendStoredText(appended, 1e300);
+    EXPECT_EQ(appended, "x2.5e-051e+300");
 }
 
 TEST(TextHelpers, ParsesIntegersLikeWtoiButClamps)

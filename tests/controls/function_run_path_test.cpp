@@ -143,7 +143,7 @@ TEST(FunctionRunPath, DeclarationsToFormsToRunToResultsToSavedParameters)
         ASSERT_TRUE(QDir().mkpath(functions));
         ASSERT_EQ(function.SaveToFile(functions), 0);
         EXPECT_EQ(ReadBytes(functions + QStringLiteral("/scale.fps")),
-                  Utf16Le(QStringLiteral("Asychronous\t0\n1\talpha\t2.500000\n2\tmask\t\n3\tbeta\t3\n4\tlabel\trun one")));
+                  Utf16Le(QStringLiteral("Asychronous\t0\n1\talpha\t2.5\n2\tmask\t\n3\tbeta\t3\n4\tlabel\trun one")));
 
         // A second showing of the parameters form offers the remembered values, each in its place.
         parameters->ResetGroups();

@@ -81,8 +81,9 @@ TEST_F(CvsFile, writes_each_element_type_as_unicode_text_with_crlf_lines)
     const std::vector<WriteCase> cases{
         {"byte as %d", (cv::Mat_<uchar>(2, 2) << 0, 255, 7, 30), "0,255\r\n7,30\r\n"},
         {"int as %d", (cv::Mat_<int>(1, 3) << -7, 123456, 0), "-7,123456,0\r\n"},
-        {"float as %f", (cv::Mat_<float>(1, 2) << 1.5f, -0.25f), "1.500000,-0.250000\r\n"},
-        {"double as %lf", (cv::Mat_<double>(2, 1) << 1e6, 1.0 / 3), "1000000.000000\r\n0.333333\r\n"},
+        // Reals as the shortest text that reads back the same value of the type.
+        {"float", (cv::Mat_<float>(1, 3) << 1.5f, -0.25f, 1e-7f), "1.5,-0.25,1e-07\r\n"},
+        {"double", (cv::Mat_<double>(2, 1) << 1e6, 1.0 / 3), "1e+06\r\n0.3333333333333333\r\n"},
     };
     for (const WriteCase& c : cases) {
         SCOPED_TRACE(c.what);

@@ -75,13 +75,13 @@ TEST_F(MatrixStoreTest, SmallRecordTexts)
         // Channel 0 row by row, then channel 1.
         {"b", (cv::Mat_<cv::Vec2i>(2, 2) << cv::Vec2i(1, 5), cv::Vec2i(2, 6), cv::Vec2i(3, 7), cv::Vec2i(-4, 8)),
          "b\t2\t2\t1\t2\t0\t1\t2\t3\t-4\t5\t6\t7\t8"},
-        {"f", (cv::Mat_<float>(1, 2) << 0.5f, -1.25f), "f\t1\t2\t2\t1\t0\t0.500000\t-1.250000"},
+        {"f", (cv::Mat_<float>(1, 2) << 0.5f, -1.25f), "f\t1\t2\t2\t1\t0\t0.5\t-1.25"},
         // CV_8S is written as unsigned bytes.
         {"s", (cv::Mat_<schar>(1, 2) << -3, -1), "s\t1\t2\t8\t1\t0\t253\t255"},
-        // Six decimals: the small form keeps no more.
-        {"d", (cv::Mat_<double>(1, 2) << 0.0000004, 1e6), "d\t1\t2\t5\t1\t0\t0.000000\t1000000.000000"},
+        // The shortest text that reads back the same: six decimals would keep 4e-7 as 0.
+        {"d", (cv::Mat_<double>(1, 2) << 0.0000004, 1e6), "d\t1\t2\t5\t1\t0\t4e-07\t1e+06"},
         {"u", (cv::Mat_<ushort>(1, 1) << 65535), "u\t1\t1\t1\t1\t0\t65535"},
-        {"h", (cv::Mat_<cv::float16_t>(1, 1) << cv::float16_t(0.25f)), "h\t1\t1\t2\t1\t0\t0.250000"},
+        {"h", (cv::Mat_<cv::float16_t>(1, 1) << cv::float16_t(0.25f)), "h\t1\t1\t2\t1\t0\t0.25"},
         {"e", cv::Mat(), "e\t0\t0\t8\t1\t0"},
     };
     // A comma-decimal locale changes nothing.
@@ -216,13 +216,13 @@ TEST_F(MatrixStoreTest, SizesBeyondTheOldReaderLimitsAndEmptyMatricesComeBack)
     Add(QStringLiteral("long"), MakeTestImage(1, 20000, CV_8UC1));
     Add(QStringLiteral("empty"), cv::Mat());
     Add(QStringLiteral("norows"), cv::Mat(0, 7, CV_32FC3));
-    // Doubles too long for a record go to a value file as well.
+    // Doubles of any magnitude fit the record's small form: -1.5e300 takes 9 characters.
     CNewDataMatrixData* huge = Add(QStringLiteral("huge"), cv::Mat(32, 32, CV_64F, cv::Scalar(-1.5e300)));
     // Regions of larger matrices are written row by row, converted where needed.
     const cv::Mat whole = MakeTestImage(100, 100, CV_16UC3);
     Add(QStringLiteral("roi"), whole(cv::Rect(10, 20, 40, 30)));
     ASSERT_EQ(workspace.SaveFamily(21, dataFolder), 0);
-    EXPECT_TRUE(QFileInfo(huge->GetValueFile()).isFile());
+    EXPECT_EQ(RecordOf(*huge).split(u'\t').value(5), "0");
 
     FakeWorkspaceHost loaded;
     ASSERT_EQ(loaded.LoadFamily(21, dataFolder), 0);

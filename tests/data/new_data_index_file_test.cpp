@@ -58,7 +58,7 @@ TEST_F(IndexFileTest, RecordsAreWrittenByteExactAndCleanOnlyAfterClose)
     EXPECT_EQ(b->GetDirtyFlag(), 0);
 
     EXPECT_EQ(ReadBytes(PointFile()),
-              Utf16Le(QStringLiteral("524288\tmine\t2\r\n0\tP\t3\t4\r\n2\tp\t1.500000\t-2.000000\r\n")));
+              Utf16Le(QStringLiteral("524288\tmine\t2\r\n0\tP\t3\t4\r\n2\tp\t1.5\t-2\r\n")));
     EXPECT_TRUE(dialogs.messages().empty());
     EXPECT_TRUE(info.records.empty());
 }
@@ -125,7 +125,7 @@ TEST_F(IndexFileTest, RecordEndSplitAcrossReadPieces)
         FakeWorkspaceHost loaded;
         ASSERT_EQ(loaded.LoadFamily(17, dataFolder), 0);
         EXPECT_EQ(Records(loaded),
-                  (QStringList{QString(chars - 8, u'n') + QStringLiteral("\t1\t2"), "next\t3.000000\t4.000000"}));
+                  (QStringList{QString(chars - 8, u'n') + QStringLiteral("\t1\t2"), "next\t3\t4"}));
     }
     EXPECT_TRUE(dialogs.messages().empty());
 }
@@ -192,7 +192,7 @@ TEST_F(IndexFileTest, UnusableRecordsAreSkippedAndReported)
                                                    "1\tgood2\t1\t2\r\n"))));
     FakeWorkspaceHost loaded;
     ASSERT_EQ(loaded.LoadFamily(17, dataFolder), 0);
-    EXPECT_EQ(Records(loaded), (QStringList{"good\t1\t2", "good2\t1.000000\t2.000000"}));
+    EXPECT_EQ(Records(loaded), (QStringList{"good\t1\t2", "good2\t1\t2"}));
     EXPECT_TRUE(loaded.addedGroups.empty());
     // Data records advance the counter even when they restore nothing.
     EXPECT_EQ(Helper(17)->GetNameCounter(), 5);

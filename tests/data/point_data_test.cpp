@@ -29,12 +29,12 @@ TEST(PointTexts, AllSixSubKinds)
     };
     const char* expected[][3] = {
         {"a(x:3,y:-4)", "a\t3\t-4", "cv::Point2i:a\n\tx:3\n\ty:-4"},
-        {"b(x:0.100000,y:2.500000)", "b\t0.100000\t2.500000", "cv::Point2f:b\n\tx:0.100000\n\ty:2.500000"},
-        {"p(x:1.500000,y:-2.000000)", "p\t1.500000\t-2.000000", "cv::Point2d:p\n\tx:1.500000\n\ty:-2.000000"},
+        {"b(x:0.100000,y:2.500000)", "b\t0.1\t2.5", "cv::Point2f:b\n\tx:0.100000\n\ty:2.500000"},
+        {"p(x:1.500000,y:-2.000000)", "p\t1.5\t-2", "cv::Point2d:p\n\tx:1.500000\n\ty:-2.000000"},
         {"c(x:1,y:2,z:-3)", "c\t1\t2\t-3", "cv::Point3i:c\n\tx:1\n\ty:2\n\tz:-3"},
-        {"d(x:-0.500000,y:0.000000,z:1000000.000000)", "d\t-0.500000\t0.000000\t1000000.000000",
+        {"d(x:-0.500000,y:0.000000,z:1000000.000000)", "d\t-0.5\t0\t1e+06",
          "cv::Point3f:d\n\tx:-0.500000\n\ty:0.000000\n\tz:1000000.000000"},
-        {"e(x:0.333333,y:0.000000,z:-1000000000.000000)", "e\t0.333333\t0.000000\t-1000000000.000000",
+        {"e(x:0.333333,y:0.000000,z:-1000000000.000000)", "e\t0.3333333333333333\t1e-07\t-1e+09",
          "cv::Point3d:e\n\tx:0.333333\n\ty:0.000000\n\tz:-1000000000.000000"},
     };
     for (int i = 0; i < 6; ++i) {
@@ -61,7 +61,7 @@ TEST(PointTexts, IndependentOfTheLocale)
     const QString record = Text(point, NewDataTextRecord);
     std::setlocale(LC_NUMERIC, cLocale.c_str());
     QLocale::setDefault(previous);
-    EXPECT_EQ(record, "p\t1.500000\t-2.000000");
+    EXPECT_EQ(record, "p\t1.5\t-2");
 }
 
 TEST(PointItems, CloneAndCopy)
@@ -231,7 +231,7 @@ TEST_F(PointCreatorTest, RestoreFromRecords)
     EXPECT_EQ(Text(*items[0], NewDataTextRecord), "P\t3\t4");
     EXPECT_EQ(dynamic_cast<CNewDataPoint2i&>(*items[0]).GetValue(), cv::Point2i(3, 4));
     EXPECT_EQ(dynamic_cast<CNewDataPoint3i&>(*items[1]).GetValue(), cv::Point3i(1, 2, 0));
-    EXPECT_EQ(Text(*items[2], NewDataTextRecord), "f\t0.100000\t2.000000");
+    EXPECT_EQ(Text(*items[2], NewDataTextRecord), "f\t0.1\t2");
     EXPECT_EQ(items[3]->GetName(), "blank ends");
     EXPECT_EQ(dynamic_cast<CNewDataPoint3d&>(*items[3]).GetValue(), cv::Point3d(1, 2, 3));
     EXPECT_EQ(dynamic_cast<CNewDataPoint2i&>(*items[4]).GetValue(), cv::Point2i(12, 0));

@@ -279,18 +279,20 @@ TEST_F(StoreNames, AValueFileIsNeverSharedByTwoItems)
     EXPECT_TRUE(dialogs.messages().back().text.contains("another data of this save uses its value file"));
 }
 
-// One C-locale "%f" for every stored number: ties of the exact binary value
-// round to even and -0.0 keeps its sign, as printf prints them.
-TEST_F(StoreNames, NumbersPrintAsPrintfDoes)
+// A record keeps every number as the shortest text that reads back as the
+// same value (-0.0 keeps its sign); the texts for reading print one C-locale
+// "%f", ties of the exact binary value rounding to even, as printf prints them.
+TEST_F(StoreNames, RecordsAreExactAndTextsPrintAsPrintfDoes)
 {
     CNewDataPoint2d point;
     point.SetName(QStringLiteral("p"));
     point.SetValue({-0.0, 0.0078125});  // 0.007812|5: a tie, to even
-    EXPECT_EQ(RecordTextOf(point), "p\t-0.000000\t0.007812");
+    EXPECT_EQ(RecordTextOf(point), "p\t-0\t0.0078125");
+    EXPECT_EQ(Text(point, NewDataTextDisplay), "p(x:-0.000000,y:0.007812)");
     CNewDataScalar4f scalar;
     scalar.SetName(QStringLiteral("s"));
     scalar.SetValue(cv::Scalar_<float>(2.5e-7f, -0.0f, 0.0234375f, 1e10f));
-    EXPECT_EQ(RecordTextOf(scalar), "s\t" + DoubleToText(double(2.5e-7f)) + "\t-0.000000\t0.023438\t10000000000.000000");
+    EXPECT_EQ(RecordTextOf(scalar), "s\t2.5e-07\t-0\t0.0234375\t1e+10");
     EXPECT_EQ(DoubleToText(0.0234375), "0.023438");   // ...375 is above the tie
     EXPECT_EQ(DoubleToText(0.0000005), "0.000000");   // just below 5e-7 in binary
     EXPECT_EQ(DoubleToText(-0.0, 2), "-0.00");

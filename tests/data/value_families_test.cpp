@@ -71,28 +71,28 @@ TEST(ValueFamilyTexts, EverySubKind)
         {Make<CNewDataScalar4i>("c", cv::Scalar_<int>(1, 2, 3, -4)), 18, 1, "c(1,2,3,-4)", "c\t1\t2\t3\t-4",
          "cv::Scalar(INT):c\n\tdata0:1\n\tdata1:2\n\tdata2:3\n\tdata3:-4"},
         {Make<CNewDataScalar4f>("f", cv::Scalar_<float>(0.1f, -2.5f, 0, 1e6f)), 18, 2,
-         "f(0.100000,-2.500000,0.000000,1000000.000000)", "f\t0.100000\t-2.500000\t0.000000\t1000000.000000",
+         "f(0.100000,-2.500000,0.000000,1000000.000000)", "f\t0.1\t-2.5\t0\t1e+06",
          "cv::Scalar(FLOAT):f\n\tdata0:0.100000\n\tdata1:-2.500000\n\tdata2:0.000000\n\tdata3:1000000.000000"},
         {Make<CNewDataScalar4d>("red", cv::Scalar_<double>(0, 0, 255, 0.1234567)), 18, 3,
-         "red(0.000000,0.000000,255.000000,0.123457)", "red\t0.000000\t0.000000\t255.000000\t0.123457",
+         "red(0.000000,0.000000,255.000000,0.123457)", "red\t0\t0\t255\t0.1234567",
          "cv::Scalar(DOUBLE):red\n\tdata0:0.000000\n\tdata1:0.000000\n\tdata2:255.000000\n\tdata3:0.123457"},
         {Make<CNewDataSize2i>("k", cv::Size_<int>(5, 3)), 19, 1, "k(5,3)", "k\t5\t3", "cv::Size2i:k\n\twidth:5\n\theight:3"},
         {Make<CNewDataSize2f>("s", cv::Size_<float>(1.5f, -2.25f)), 19, 2, "s(1.500000,-2.250000)",
-         "s\t1.500000\t-2.250000", "cv::Size2f:s\n\twidth:1.500000\n\theight:-2.250000"},
+         "s\t1.5\t-2.25", "cv::Size2f:s\n\twidth:1.500000\n\theight:-2.250000"},
         {Make<CNewDataSize2d>("d", cv::Size_<double>(0.1234567, 0)), 19, 3, "d(0.123457,0.000000)",
-         "d\t0.123457\t0.000000", "cv::Size2d:d\n\twidth:0.123457\n\theight:0.000000"},
+         "d\t0.1234567\t0", "cv::Size2d:d\n\twidth:0.123457\n\theight:0.000000"},
         {Make<CNewDataRect2i>("r", cv::Rect_<int>(1, 2, 3, 4)), 20, 1, "r(1,2,3,4)", "r\t1\t2\t3\t4",
          "cv::Rect2i:r\n\tleft:1\n\ttop:2\n\twidth:3\n\theight:4"},
         {Make<CNewDataRect2f>("roi", cv::Rect_<float>(10, 20, 30.5f, 40)), 20, 2,
-         "roi(10.000000,20.000000,30.500000,40.000000)", "roi\t10.000000\t20.000000\t30.500000\t40.000000",
+         "roi(10.000000,20.000000,30.500000,40.000000)", "roi\t10\t20\t30.5\t40",
          "cv::Rect2f:roi\n\tleft:10.000000\n\ttop:20.000000\n\twidth:30.500000\n\theight:40.000000"},
         {Make<CNewDataRect2d>("pi", cv::Rect_<double>(3.14159265, -1, -2, 1e9)), 20, 3,
          "pi(3.141593,-1.000000,-2.000000,1000000000.000000)",
-         "pi\t3.141593\t-1.000000\t-2.000000\t1000000000.000000",
+         "pi\t3.14159265\t-1\t-2\t1e+09",
          "cv::Rect2d:pi\n\tleft:3.141593\n\ttop:-1.000000\n\twidth:-2.000000\n\theight:1000000000.000000"},
         {Make<CNewDataRotatedRect>("rr", cv::RotatedRect(cv::Point2f(1.5f, 2), cv::Size2f(3, 4.25f), -30)), 20, 4,
          "rr(1.500000,2.000000,3.000000,4.250000,-30.000000)",
-         "rr\t1.500000\t2.000000\t3.000000\t4.250000\t-30.000000",
+         "rr\t1.5\t2\t3\t4.25\t-30",
          "cv::RotatedRect:rr\n\tcenter.x:1.500000\n\tcenter.y:2.000000\n\twidth:3.000000\n\theight:4.250000"
          "\n\tangle:-30.000000"},
     };
@@ -118,7 +118,7 @@ TEST(ValueFamilyTexts, EverySubKind)
 TEST(ValueFamilyItems, NewItemsAreZeroAndCopiesStayWithinTheClass)
 {
     CNewDataRotatedRect rotated;
-    EXPECT_EQ(Text(rotated, NewDataTextRecord), "\t0.000000\t0.000000\t0.000000\t0.000000\t0.000000");
+    EXPECT_EQ(Text(rotated, NewDataTextRecord), "\t0\t0\t0\t0\t0");
     EXPECT_EQ(rotated.IsNewDataEmpty(), 0);
     CNewDataScalar4i scalar;
     EXPECT_EQ(Text(scalar, NewDataTextRecord), "\t0\t0\t0\t0");
@@ -247,13 +247,14 @@ TEST_F(ValueFamilyTest, EverySubKindRoundTripsThroughItsIndexFile)
 
     const Family families[] = {
         {18, "scalar_data.dat",
-         "524288\tcolours\t2\r\n2\tred\t0.000000\t0.000000\t255.000000\t0.000000\r\n"
-         "0\ti\t-1\t2\t-2147483648\t4\r\n1\tf\t0.100000\t0.000000\t-3.500000\t0.000000\r\n"},
-        {19, "size_data.dat", "0\tksize\t5\t3\r\n1\tsf\t-1.500000\t0.000000\r\n"},
+         "524288\tcolours\t2\r\n2\tred\t0\t0\t255\t0\r\n"
+         "0\ti\t-1\t2\t-2147483648\t4\r\n1\tf\t0.1\t0\t-3.5\t1e-07\r\n"},
+        {19, "size_data.dat", "0\tksize\t5\t3\r\n1\tsf\t-1.5\t0\r\n2\t尺寸 d\t0.1234567\t1e+06\r\n"},
         {20, "rect_data.dat",
-         "1\troi\t10.000000\t20.000000\t30.500000\t40.000000\r\n0\tbox\t-1\t2\t0\t4\r\n524288\twindows\t2\r\n"
-         "2\tpi\t3.141593\t0.000000\t1.000000\t2.000000\r\n"
-         "3\trr\t1.000000\t2.000000\t3.000000\t4.000000\t370.000000\r\n"},
+         "1\troi\t10\t20\t30.5\t40\r\n0\tbox\t-1\t2\t0\t4\r\n524288\twindows\t2\r\n"
+         "2\tpi\t3.14159265\t0\t1\t2\r\n"
+         "3\trr\t1\t2\t3\t4\t370\r\n"
+         "1\ttiny\t4e-07\t1\t2\t3\r\n"},
     };
     for (const Family& family : families) {
         SCOPED_TRACE(family.file);
@@ -267,7 +268,7 @@ TEST_F(ValueFamilyTest, EverySubKindRoundTripsThroughItsIndexFile)
         FakeWorkspaceHost loaded;
         ASSERT_EQ(loaded.LoadFamily(family.kind, dataFolder), 0);
         EXPECT_EQ(loaded.WaitingGroupCount(), 0);
-        // Values that had more than six decimals come back rounded, exactly as the record shows them.
+        // Every value comes back as it was, so its record is the same.
         EXPECT_EQ(RecordsOf(loaded, family.kind), RecordsOf(workspace, family.kind));
         for (INewData* item : loaded.Items(family.kind)) {
             EXPECT_EQ(loaded.FindNode(item)->creator, Creator(family.kind, item->GetSubKind()));
@@ -278,13 +279,13 @@ TEST_F(ValueFamilyTest, EverySubKindRoundTripsThroughItsIndexFile)
     }
     EXPECT_TRUE(dialogs.messages().empty());
 
-    // Rounded on the way out, restored as written.
+    // Values with more than six decimals are kept exactly.
     FakeWorkspaceHost loaded;
     loaded.LoadFamily(19, dataFolder);
-    EXPECT_DOUBLE_EQ(dynamic_cast<CNewDataSize2d&>(*loaded.Items(19)[2]).GetValue().width, 0.123457);
+    EXPECT_EQ(dynamic_cast<CNewDataSize2d&>(*loaded.Items(19)[2]).GetValue().width, 0.1234567);
     loaded.LoadFamily(20, dataFolder);
-    EXPECT_DOUBLE_EQ(dynamic_cast<CNewDataRect2d&>(*loaded.Items(20)[2]).GetValue().x, 3.141593);
-    EXPECT_EQ(dynamic_cast<CNewDataRect2f&>(*loaded.Items(20)[4]).GetValue().x, 0.0f);
+    EXPECT_EQ(dynamic_cast<CNewDataRect2d&>(*loaded.Items(20)[2]).GetValue().x, 3.14159265);
+    EXPECT_EQ(dynamic_cast<CNewDataRect2f&>(*loaded.Items(20)[4]).GetValue().x, 4e-7f);
 }
 
 // ------------------------------------------------------------ restoring
@@ -299,16 +300,16 @@ TEST_F(ValueFamilyTest, RestoreFillsWhatTheRecordHasAndIgnoresTheRest)
     };
     const Row rows[] = {
         {18, "0\ttwo\t1\t2", "two\t1\t2\t0\t0"},
-        {18, "2\tmore\t1\t2\t3\t4\t5\t6", "more\t1.000000\t2.000000\t3.000000\t4.000000"},
-        {18, "1\tbad\t12abc\tabc\t-0.5e1\t", "bad\t12.000000\t0.000000\t-5.000000\t0.000000"},
+        {18, "2\tmore\t1\t2\t3\t4\t5\t6", "more\t1\t2\t3\t4"},
+        {18, "1\tbad\t12abc\tabc\t-0.5e1\t", "bad\t12\t0\t-5\t0"},
         {18, "0\tname only", nullptr},
         {19, "0\tone\t7", "one\t7\t0"},
-        {19, "2\textra\t1.5\t2.5\t3.5", "extra\t1.500000\t2.500000"},
+        {19, "2\textra\t1.5\t2.5\t3.5", "extra\t1.5\t2.5"},
         {19, "3\tno creator\t1\t2", nullptr},
         {20, "0\tbox\t1\t2", "box\t1\t2\t0\t0"},
         {20, "0\tbad\t12abc\tabc\t3\t4", "bad\t12\t0\t3\t4"},
-        {20, "3\tfour\t1\t2\t3\t4", "four\t1.000000\t2.000000\t3.000000\t4.000000\t0.000000"},
-        {20, "1\textra\t0.5\t1\t2\t3\t99", "extra\t0.500000\t1.000000\t2.000000\t3.000000"},
+        {20, "3\tfour\t1\t2\t3\t4", "four\t1\t2\t3\t4\t0"},
+        {20, "1\textra\t0.5\t1\t2\t3\t99", "extra\t0.5\t1\t2\t3"},
         {20, "4\tno creator\t1\t2\t3\t4", nullptr},
         {20, "-1\tnegative\t1\t2", nullptr},
     };
@@ -423,10 +424,10 @@ TEST_F(ValueFamilyTest, OkMakesANewDirtyItemFromTheNumbers)
     ASSERT_EQ(sizes.size(), 2u);
     ASSERT_EQ(rects.size(), 3u);
     EXPECT_EQ(Text(*sizes[0], NewDataTextRecord), "k\t5\t3");
-    EXPECT_EQ(Text(*sizes[1], NewDataTextRecord), "sf\t1.500000\t2.250000");
-    EXPECT_EQ(Text(*rects[0], NewDataTextRecord), "roi\t10.000000\t20.000000\t30.500000\t40.000000");
-    EXPECT_EQ(Text(*rects[1], NewDataTextRecord), "d\t7.000000\t8.500000\t0.000000\t0.000000");
-    EXPECT_EQ(Text(*rects[2], NewDataTextRecord), "rr\t1.000000\t2.000000\t3.000000\t4.000000\t-45.000000");
+    EXPECT_EQ(Text(*sizes[1], NewDataTextRecord), "sf\t1.5\t2.25");
+    EXPECT_EQ(Text(*rects[0], NewDataTextRecord), "roi\t10\t20\t30.5\t40");
+    EXPECT_EQ(Text(*rects[1], NewDataTextRecord), "d\t7\t8.5\t0\t0");
+    EXPECT_EQ(Text(*rects[2], NewDataTextRecord), "rr\t1\t2\t3\t4\t-45");
     for (INewData* item : {sizes[0], sizes[1], rects[0], rects[1], rects[2]}) {
         EXPECT_EQ(item->GetDirtyFlag(), 1);
         EXPECT_TRUE(workspace.FindNode(item)->modified);
@@ -501,7 +502,7 @@ TEST_F(ValueFamilyTest, SavingAResultAsNewDataSeedsNameAndValues)
     ASSERT_EQ(workspace.Items(19).size(), 1u);
     INewData* saved = workspace.Items(19)[0];
     EXPECT_NE(saved, result.get());
-    EXPECT_EQ(Text(*saved, NewDataTextRecord), "blur_copy\t0.500000\t7.000000");
+    EXPECT_EQ(Text(*saved, NewDataTextRecord), "blur_copy\t0.5\t7");
     EXPECT_EQ(result->GetChangeListenerCount(), 0);
 }
 
@@ -637,7 +638,7 @@ TEST_F(ScalarDialogTest, OkReadsTheGridIntoANewItem)
     ASSERT_EQ(items.size(), 2u);
     EXPECT_EQ(Text(*items[0], NewDataTextInformation),
               "cv::Scalar(INT):Scalar_0\n\tdata0:1\n\tdata1:2\n\tdata2:3\n\tdata3:4");
-    EXPECT_EQ(Text(*items[1], NewDataTextRecord), "f\t0.500000\t-1.000000\t2.000000\t0.001000");
+    EXPECT_EQ(Text(*items[1], NewDataTextRecord), "f\t0.5\t-1\t2\t0.001");
     EXPECT_EQ(items[1]->GetDirtyFlag(), 1);
     // The grid stays the group's: the scalar never refers to it.
     EXPECT_EQ(grid->GetNewItemFlag(), 1);
@@ -703,7 +704,7 @@ TEST_F(ScalarDialogTest, SavingAResultSeedsTheGrid)
     frame.Collect(1, frame.ShownValues());
     ASSERT_EQ(workspace.Items(18).size(), 1u);
     EXPECT_EQ(Text(*workspace.Items(18)[0], NewDataTextRecord),
-              "mean_refered\t10.000000\t20.000000\t30.000000\t40.000000");
+              "mean_refered\t10\t20\t30\t40");
 }
 
 TEST_F(ScalarDialogTest, AHostThatShowsNothingEndsTheCreation)

@@ -684,7 +684,7 @@ TEST_F(FunctionsCallTest, RememberedValuesAreWrittenAndShownAgainAfterARestart)
     ASSERT_EQ(first->SaveFunctions(functionsRoot), 0);
     ASSERT_EQ(second->SaveFunctions(functionsRoot), 0);
     EXPECT_EQ(ReadBytes(functionsRoot + QStringLiteral("Call test functions/scale.fps")),
-              Utf16Le(QStringLiteral("Asychronous\t0\n0\talpha\t2.500000\n1\tcount\t3\n2\ttolerance\t0.0000001")));
+              Utf16Le(QStringLiteral("Asychronous\t0\n0\talpha\t2.5\n1\tcount\t3\n2\ttolerance\t1e-07")));
     EXPECT_EQ(ReadBytes(functionsRoot + QStringLiteral("Other test functions/blank.fps")),
               Utf16Le(QStringLiteral("Asychronous\t1")))
         << "the flag of a function without parameters";
@@ -701,6 +701,19 @@ TEST_F(FunctionsCallTest, RememberedValuesAreWrittenAndShownAgainAfterARestart)
     EXPECT_EQ(collected[ScaleTolerance].m_value.GetDouble(), 1e-7);
     Show(second.get(), blank);
     EXPECT_TRUE(dialog->GetAsynchronousBox()->isChecked());
+
+    // A value of 1e300 is written and shown again short, not as 309 digits.
+    Show(first.get(), scale);
+    Type(Parameters()[ScaleAlpha], QStringLiteral("1e300"));
+    Click(dialog->GetRunButton());
+    dialog.reset();
+    ASSERT_EQ(first->SaveFunctions(functionsRoot), 0);
+    EXPECT_EQ(ReadBytes(functionsRoot + QStringLiteral("Call test functions/scale.fps")),
+              Utf16Le(QStringLiteral("Asychronous\t0\n0\talpha\t1e+300\n1\tcount\t3\n2\ttolerance\t1e-07")));
+    BuildGroups();
+    dialog = std::make_unique<CDlgFunctionsCall>();
+    Show(first.get(), scale);
+    EXPECT_EQ(TextOf(Parameters()[ScaleAlpha]), QStringLiteral("1e+300"));
 }
 
 TEST_F(FunctionsCallTest, TheFormsRequestsReachTheMainFrame)
