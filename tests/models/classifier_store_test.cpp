@@ -419,7 +419,7 @@ TEST_F(ClassifierStore, MissingForeignAndDamagedModelFilesGiveClearTextsAndLoseN
                                                   "7\tcut\t%1cut.xml\r\n"
                                                   "garbage without fields\r\n"
                                                   "4\tmatrix\t%1matrix.xml\r\n"
-                                                  "7\tgone\t%1gone.xml\r\n"
+                                                  "7\tgone\t%1gone.2.xml\r\n"
                                                   "7\tsvm\t%1svm.xml\r\n")
                                        .arg(storeFolder))));
     FakeWorkspaceHost loaded;
@@ -430,7 +430,7 @@ TEST_F(ClassifierStore, MissingForeignAndDamagedModelFilesGiveClearTextsAndLoseN
     EXPECT_TRUE(all.contains(QStringLiteral("holds a cv::ml::SVM model, not a cv::ml::DTrees model"))) << all.toStdString();
     EXPECT_TRUE(all.contains(QStringLiteral("cut.xml"))) << all.toStdString();
     EXPECT_TRUE(all.contains(QStringLiteral("holds no statistical model"))) << all.toStdString();
-    EXPECT_TRUE(all.contains(QStringLiteral("gone.xml\" does not exist"))) << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("gone.2.xml\" does not exist"))) << all.toStdString();
     // The index's damage report, and one box for the four restore problems.
     ASSERT_EQ(dialogs.messages().size(), 2u) << dialogs.messageTexts().join(u'|').toStdString();
     EXPECT_EQ(dialogs.messageTexts()[1],
@@ -453,6 +453,68 @@ TEST_F(ClassifierStore, MissingForeignAndDamagedModelFilesGiveClearTextsAndLoseN
     Restart(again);
     EXPECT_TRUE(GetStatModelOfNewData(again.FindNewDataByName(QStringLiteral("svm")))->isTrained());
     EXPECT_EQ(again.Items(NewDataKindStatModel).size(), 5u);
+}
+
+// A record naming the model file "<stem>.xml" of the item's own name, which
+// is not there, is what an earlier version wrote for a model never trained:
+// no save writes a model file without a save number. It is reported at the
+// first start only: the item comes back untrained and modified, the save
+// records it as such, and the next starts are quiet. A name ending in a dot
+// and digits has no save number in "<name>.xml"; a record with a save number
+// ("k.3.xml" of "k") is kept as read, so that a file put back is read.
+TEST_F(ClassifierStore, AMissingModelFileWithoutASaveNumberIsReportedOnceAndTheModelSavedUntrained)
+{
+    const struct {
+        const char* name;
+        QString recorded;
+        bool kept;
+    } rows[] = {
+        {"knn7", storeFolder + QStringLiteral("knn7.xml"), false},
+        {"k.3", storeFolder + QStringLiteral("k.3.xml"), false},
+        // Where the program folder was copied from.
+        {"knn7", QStringLiteral("/old/place/ClassifierStore/knn7.xml"), false},
+        {"k", storeFolder + QStringLiteral("k.3.xml"), true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.recorded.toStdString());
+        const QString name = QString::fromLatin1(row.name);
+        const QString record = QStringLiteral("5\t%1\t%2").arg(name, row.recorded);
+        ASSERT_TRUE(WriteBytes(dataFolder + ClassifierIndexFileName, Utf16Le(record + QStringLiteral("\r\n"))));
+        const QString headline = QStringLiteral("Restore KNearest classfifier file:\n\t%1%2 \tfailed!")
+                                     .arg(storeFolder, QFileInfo(row.recorded).fileName());
+        for (int start = 0; start < 3; ++start) {
+            SCOPED_TRACE(start);
+            FakeWorkspaceHost loaded;
+            Restart(loaded);
+            INewData* item = loaded.FindNewDataByName(name);
+            ASSERT_NE(item, nullptr);
+            EXPECT_FALSE(GetStatModelOfNewData(item)->isTrained());
+            const bool reported = row.kept || start == 0;
+            EXPECT_EQ(dialogs.messageTexts(), reported ? QStringList{headline} : QStringList());
+            ASSERT_EQ(info.ErrorCount(), reported ? 1 : 0) << info.AllContents().toStdString();
+            EXPECT_EQ(item->GetDirtyFlag(), reported && !row.kept ? 1 : 0);
+            if (reported && !row.kept) {
+                EXPECT_EQ(info.records[0].m_strContent,
+                          headline + QStringLiteral("\nThe record names \"%1\", a file that is not there and that no "
+                                                    "save of this version writes (its name has no save number); it is "
+                                                    "taken as the record of a model that never had a file. The model "
+                                                    "is kept as a new, untrained one, and the next save records it so.")
+                                         .arg(row.recorded));
+            }
+            ASSERT_EQ(loaded.SaveFamily(NewDataKindStatModel, dataFolder), 0);
+            // Kept as read, or an untrained model's record: no model file, a parameters file.
+            const QStringList records = IndexRecords(dataFolder);
+            ASSERT_EQ(records.size(), 1);
+            if (row.kept) {
+                EXPECT_EQ(records[0], record);
+            } else {
+                const QStringList fields = records[0].split(u'\t');
+                ASSERT_EQ(fields.size(), 4) << records[0].toStdString();
+                EXPECT_EQ(fields[2], QString());
+                EXPECT_TRUE(QFileInfo(fields[3]).isFile()) << fields[3].toStdString();
+            }
+        }
+    }
 }
 
 TEST_F(ClassifierStore, AModelFileOfADeletedItemNeverComesBackUnderTheSameName)
