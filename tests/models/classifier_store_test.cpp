@@ -643,8 +643,15 @@ TEST_F(ClassifierStore, DamagedParametersFilesLeaveTheTrainedModelAlone)
         EXPECT_NE(at, std::string::npos) << from;
         return at == std::string::npos ? text : text.replace(at, from.size(), to);
     };
-    // The kernel, the last of the values, is RBF (2).
+    // The values: type, gamma, coef0, degree, C, Nu, P, the class weights
+    // matrix, the criteria's three and the kernel, RBF (2).
+    const std::string numbers = "<values>\n    100 1. 0. 0. 1. ";
+    ASSERT_NE(good.find(numbers), std::string::npos) << good;
     ASSERT_NE(good.find("2</values>"), std::string::npos) << good;
+    std::string weights = good;
+    const size_t matrix = weights.find("<_ type_id=\"opencv-matrix\">");
+    ASSERT_NE(matrix, std::string::npos) << good;
+    weights.replace(matrix, weights.find("</_>", matrix) + 4 - matrix, "7");
     const struct
     {
         const char* name;
@@ -655,9 +662,20 @@ TEST_F(ClassifierStore, DamagedParametersFilesLeaveTheTrainedModelAlone)
         {"trees", trees, "holds no parameters of a cv::ml::SVM model."},
         {"model", std::string(), "holds no parameters of a statistical model."},
         {"short", edited("2</values>", "</values>"), "does not hold the 12 values"},
-        {"word", edited("2</values>", "kernel</values>"), "holds a value 12 that is not an integer."},
+        {"word", edited("2</values>", "kernel</values>"),
+         "holds the text \"kernel\" for \"kernel type\" (its 12th value), which is not an integer."},
+        {"real", edited("2</values>", "2.5</values>"),
+         "holds the number 2.5 for \"kernel type\" (its 12th value), which is not an integer."},
         {"kernel", edited("2</values>", "9</values>"), "holds a parameter the library refuses: kernel type: 9"},
-        {"nan", edited("<values>\n    100 1. ", "<values>\n    100 .Nan "), "holds a value 2 that is not a finite number."},
+        // The library reads ".Nan" and ".Inf" as numbers, "inf" as a text.
+        {"nan", edited(numbers, "<values>\n    100 .Nan 0. 0. 1. "),
+         "holds NaN for \"gamma\" (its 2nd value), which is not a finite number."},
+        {"infinite", edited(numbers, "<values>\n    100 1. 0. 0. -.Inf "),
+         "holds minus infinity for \"C\" (its 5th value), which is not a finite number."},
+        {"inf", edited(numbers, "<values>\n    100 1. 0. 0. inf "),
+         "holds the text \"inf\" for \"C\" (its 5th value), which is not a finite number."},
+        {"weights", weights,
+         "holds the integer 7 for \"class weights matrix\" (its 8th value), which is not a matrix."},
         {"format", edited("<format>1</format>", "<format>2</format>"), "holds no parameters of a statistical model."},
     };
     QString index;
@@ -704,7 +722,9 @@ TEST_F(ClassifierStore, DamagedParametersFilesLeaveTheTrainedModelAlone)
     ASSERT_NE(net, nullptr);
     EXPECT_TRUE(GetStatModelOfNewData(net)->isTrained());
     EXPECT_EQ(GetPendingParametersOfNewData(net), nullptr);
-    EXPECT_TRUE(info.records[0].m_strContent.contains(QStringLiteral("a list of layer sizes a network can be given")))
+    EXPECT_TRUE(info.records[0].m_strContent.contains(
+        QStringLiteral("holds the 4 x 1 matrix [2, 9999999, 9999999, 1] for \"layer sizes matrix\" (its 3rd value), "
+                       "which is not a list of layer sizes a network can be given.")))
         << info.records[0].m_strContent.toStdString();
     for (size_t i = 0; i < std::size(rows); ++i) {
         SCOPED_TRACE(rows[i].name);
