@@ -11,6 +11,7 @@
 #include "platform/RunningInfo.h"
 
 #include <QFile>
+#include <QLocale>
 
 #include <algorithm>
 #include <cmath>
@@ -587,8 +588,22 @@ bool IsModelOfSubKind(int subKind, const cv::ml::StatModel& model)
     });
 }
 
+// The entry's title as its dialog shows it, without the colon ("gamma" of
+// "gamma:"): what a text names the value by. Its option text starts with it.
+QString EntryTitle(const CParameterValue& record)
+{
+    const QString key = PARAMETER_TITLE_TEXT + u'=';
+    if (!record.m_strOptions.startsWith(key))
+        return QString();
+    QString title = record.m_strOptions.mid(key.size()).section(u',', 0, 0);
+    if (title.endsWith(u':'))
+        title.chop(1);
+    return title;
+}
+
 // The values of the model's dialog entries, as the dialog collects them
-// (value 0, the name, left empty); matrix values hold items of `temporaries`.
+// (value 0, the name, left empty), named by their titles; matrix values hold
+// items of `temporaries`.
 std::vector<CNamedValue> EntryValues(INewDataCreateClassifier& creator, const cv::ml::StatModel& model,
                                      std::vector<std::unique_ptr<INewData>>& temporaries)
 {
@@ -597,8 +612,66 @@ std::vector<CNamedValue> EntryValues(INewDataCreateClassifier& creator, const cv
     creator.AppendEntries(records, const_cast<cv::ml::StatModel&>(model), temporaries);
     std::vector<CNamedValue> values;
     for (const CParameterValue& record : records)
-        values.emplace_back(QString(), record.m_value);
+        values.emplace_back(EntryTitle(record), record.m_value);
     return values;
+}
+
+// "1st", "2nd", "3rd", "4th", ..., "11th", ..., "21st".
+QString OrdinalText(int n)
+{
+    const int last = n % 10;
+    const bool teen = n % 100 >= 11 && n % 100 <= 13;
+    const char* suffix = teen ? "th" : last == 1 ? "st" : last == 2 ? "nd" : last == 3 ? "rd" : "th";
+    return QString::number(n) + QLatin1StringView(suffix);
+}
+
+// A number read from a file, as a text refusing it names it.
+QString NumberFoundText(double number)
+{
+    if (std::isnan(number))
+        return QStringLiteral("NaN");
+    if (std::isinf(number))
+        return number > 0 ? QStringLiteral("infinity") : QStringLiteral("minus infinity");
+    return QStringLiteral("the number %1").arg(QString::number(number, 'g', QLocale::FloatingPointShortest));
+}
+
+// What a parameters file holds where a value belongs, as the library read it
+// (".Nan" is a number, "nan" a text), for a text refusing it.
+QString FoundText(const cv::FileNode& node)
+{
+    if (node.isInt())
+        return QStringLiteral("the integer %1").arg(static_cast<int>(node));
+    if (node.isReal())
+        return NumberFoundText(static_cast<double>(node));
+    if (node.isString()) {
+        constexpr qsizetype shown = 40;
+        QString text = QString::fromStdString(node.string());
+        if (text.size() > shown)
+            text = text.left(shown) + QStringLiteral("...");
+        return QStringLiteral("the text \"%1\"").arg(text);
+    }
+    if (node.isSeq())
+        return QStringLiteral("a list of %1 values").arg(node.size());
+    if (node.isMap())
+        return QStringLiteral("a map of %1 entries").arg(node.size());
+    return QStringLiteral("nothing");
+}
+
+// A matrix read from a file, with its first values, for a text refusing it.
+QString MatrixFoundText(const cv::Mat& matrix)
+{
+    constexpr int shown = 8;
+    cv::Mat values;
+    if (!matrix.empty())
+        matrix.clone().reshape(1, 1).convertTo(values, CV_64F);
+    QStringList texts;
+    for (int i = 0; i < std::min(values.cols, shown); ++i)
+        texts << QString::number(values.at<double>(0, i), 'g', QLocale::FloatingPointShortest);
+    if (values.cols > shown)
+        texts << QStringLiteral("...");
+    const QString shape = matrix.dims > 2 ? QStringLiteral("%1-dimensional").arg(matrix.dims)
+                                          : QStringLiteral("%1 x %2").arg(matrix.rows).arg(matrix.cols);
+    return QStringLiteral("the %1 matrix [%2]").arg(shape, texts.join(QStringLiteral(", ")));
 }
 
 // Far more weights than a network of this program learns (512 MB of doubles).
@@ -774,23 +847,30 @@ bool ReadClassifierParametersFile(int subKind, const QString& path, cv::Ptr<cv::
         if (type == VARIANT_TYPE_NULL)
             continue;
         const cv::FileNode node = given[at++];
-        const QString what = QStringLiteral("holds a value %1 that is not ").arg(at);
+        // Names the value by its entry and place, and what was found there.
+        const auto refuseValue = [&](const QString& found, const QString& expected) {
+            return refuse(QStringLiteral("holds %1 for \"%2\" (its %3 value), which is not %4.")
+                              .arg(found, values[i].GetName(), OrdinalText(at), expected));
+        };
         if (type == VARIANT_TYPE_INT) {
             if (!node.isInt())
-                return refuse(what + QStringLiteral("an integer."));
+                return refuseValue(FoundText(node), QStringLiteral("an integer"));
             value = CVariantValue(static_cast<int>(node));
         } else if (type == VARIANT_TYPE_FLOAT || type == VARIANT_TYPE_DOUBLE) {
             const double number = static_cast<double>(node);
-            if (!finite(node) || (type == VARIANT_TYPE_FLOAT && !std::isfinite(static_cast<float>(number))))
-                return refuse(what + QStringLiteral("a finite number."));
+            if (!finite(node))
+                return refuseValue(FoundText(node), QStringLiteral("a finite number"));
+            if (type == VARIANT_TYPE_FLOAT && !std::isfinite(static_cast<float>(number)))
+                return refuseValue(FoundText(node), QStringLiteral("a finite number in single precision"));
             value = type == VARIANT_TYPE_FLOAT ? CVariantValue(static_cast<float>(number)) : CVariantValue(number);
         } else {
             auto matrix = std::make_unique<CNewDataMatrixData>();
             if (!node.isMap() || !GuardFileStorageRead([&] { cv::read(node, matrix->GetValue()); }, name, failure))
-                return refuse(what + QStringLiteral("a matrix."));
+                return refuseValue(FoundText(node), QStringLiteral("a matrix"));
             // A network's one matrix is its layer sizes.
             if (network && !NetworkLayersFit(matrix->GetValue()))
-                return refuse(what + QStringLiteral("a list of layer sizes a network can be given."));
+                return refuseValue(MatrixFoundText(matrix->GetValue()),
+                                   QStringLiteral("a list of layer sizes a network can be given"));
             value.SetObjectPointer(matrix.get());
             temporaries.push_back(std::move(matrix));
         }

@@ -235,8 +235,9 @@ bool WriteClassifierParametersText(int subKind, const cv::ml::StatModel& model, 
 // Reads such a file, through the guarded file-storage entry, into a new,
 // untrained model of the sub-kind: each value is handed to its setter as the
 // dialog hands it. False, with a text naming the file and what is wrong, for
-// a file of another form or kind, or a value the library refuses; `model` is
-// left as it was then.
+// a file of another form or kind, or a value the library refuses; a value of
+// the wrong kind is named by its entry's title and place, with what the file
+// holds there. `model` is left as it was then.
 bool ReadClassifierParametersFile(int subKind, const QString& path, cv::Ptr<cv::ml::StatModel>& model,
                                   QString& error);
 

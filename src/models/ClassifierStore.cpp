@@ -135,6 +135,25 @@ QString UnwrittenModelPath(const QString& name)
     return MakeNewDataValueFilePath(name, fresh) ? fresh : path;
 }
 
+// Whether the model file a record names is "<stem>.xml" after the item's
+// name: a name without the save number that every model file a save writes
+// has ("<stem>.<n>.xml", MakeNewDataValueFilePath). Compared with the item's
+// own stem, so that a name ending in a dot and digits ("knn.7") is not taken
+// for a save number.
+bool HasNoSaveNumber(const QString& path, const QString& name)
+{
+    return QFileInfo(path).fileName() == GetValueFileStem(name) + ClassifierModelFileExtension;
+}
+
+// Why a record whose model file has no save number and is not there is not kept.
+QString NeverWrittenModelText(const QString& recorded)
+{
+    return QStringLiteral("The record names \"%1\", a file that is not there and that no save of this version "
+                          "writes (its name has no save number); it is taken as the record of a model that never "
+                          "had a file.")
+        .arg(recorded);
+}
+
 } // namespace
 
 QString GetClassifierModelPath(const QString& name)
@@ -329,10 +348,20 @@ INewData* RestoreClassifierItem(int subKind, const QStringList& fields, bool& re
             restored = ReadClassifierModelFile(subKind, path, model, error);
         else if (recorded.isEmpty())
             error = QStringLiteral("The record of \"%1\" names no model file.").arg(item->GetName());
-        if (restored)
+        const char* const untrained = "The model is kept as a new, untrained one";
+        if (restored) {
             outside << path;
-        else
-            failed(recorded, path, error, "The model is kept as a new, untrained one");
+        } else if (!path.isEmpty() && !QFileInfo::exists(path) && HasNoSaveNumber(path, item->GetName())) {
+            // No save of this version writes that file: an earlier version
+            // named it for a model never trained (this one for a model it
+            // could not write). Kept, the record would be reported at every
+            // start until the model changed; the next save records the
+            // untrained model it is.
+            Report(texts.restore, GetStoreFileOfRecord(recorded, store), texts.restoreSource,
+                   KeepItemOfRefusedPath(*item, NeverWrittenModelText(recorded), QString::fromLatin1(untrained)));
+        } else {
+            failed(recorded, path, error, untrained);
+        }
         // A file that could not be read stays the item's until a trained model replaces it.
         if (QFileInfo(path).isFile())
             file->NoteModelFile(path);

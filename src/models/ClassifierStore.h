@@ -97,7 +97,11 @@ QString MakeClassifierRecordText(const INewData& item, const cv::ml::StatModel* 
 // read (missing, damaged, of another model) leaves the item unmodified and
 // its record as it was until the item changes (CUnreadStoreRecord), so that
 // nothing is lost and a file put back is read at the next start; a path
-// refused or none marks the item modified (no save names it again). Files
+// refused or none marks the item modified (no save names it again), and so
+// does a missing model file "<stem>.xml" of the item's own name: without a
+// save number, it is none a save writes, but what an earlier version
+// recorded for a model never trained (reported once; the next save records
+// the untrained model). Files
 // read outside the store mark it modified too: the next save brings them
 // into the store. Null for another sub-kind.
 INewData* RestoreClassifierItem(int subKind, const QStringList& fields, bool& restored);

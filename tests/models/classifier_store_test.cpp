@@ -419,7 +419,7 @@ TEST_F(ClassifierStore, MissingForeignAndDamagedModelFilesGiveClearTextsAndLoseN
                                                   "7\tcut\t%1cut.xml\r\n"
                                                   "garbage without fields\r\n"
                                                   "4\tmatrix\t%1matrix.xml\r\n"
-                                                  "7\tgone\t%1gone.xml\r\n"
+                                                  "7\tgone\t%1gone.2.xml\r\n"
                                                   "7\tsvm\t%1svm.xml\r\n")
                                        .arg(storeFolder))));
     FakeWorkspaceHost loaded;
@@ -430,7 +430,7 @@ TEST_F(ClassifierStore, MissingForeignAndDamagedModelFilesGiveClearTextsAndLoseN
     EXPECT_TRUE(all.contains(QStringLiteral("holds a cv::ml::SVM model, not a cv::ml::DTrees model"))) << all.toStdString();
     EXPECT_TRUE(all.contains(QStringLiteral("cut.xml"))) << all.toStdString();
     EXPECT_TRUE(all.contains(QStringLiteral("holds no statistical model"))) << all.toStdString();
-    EXPECT_TRUE(all.contains(QStringLiteral("gone.xml\" does not exist"))) << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("gone.2.xml\" does not exist"))) << all.toStdString();
     // The index's damage report, and one box for the four restore problems.
     ASSERT_EQ(dialogs.messages().size(), 2u) << dialogs.messageTexts().join(u'|').toStdString();
     EXPECT_EQ(dialogs.messageTexts()[1],
@@ -453,6 +453,68 @@ TEST_F(ClassifierStore, MissingForeignAndDamagedModelFilesGiveClearTextsAndLoseN
     Restart(again);
     EXPECT_TRUE(GetStatModelOfNewData(again.FindNewDataByName(QStringLiteral("svm")))->isTrained());
     EXPECT_EQ(again.Items(NewDataKindStatModel).size(), 5u);
+}
+
+// A record naming the model file "<stem>.xml" of the item's own name, which
+// is not there, is what an earlier version wrote for a model never trained:
+// no save writes a model file without a save number. It is reported at the
+// first start only: the item comes back untrained and modified, the save
+// records it as such, and the next starts are quiet. A name ending in a dot
+// and digits has no save number in "<name>.xml"; a record with a save number
+// ("k.3.xml" of "k") is kept as read, so that a file put back is read.
+TEST_F(ClassifierStore, AMissingModelFileWithoutASaveNumberIsReportedOnceAndTheModelSavedUntrained)
+{
+    const struct {
+        const char* name;
+        QString recorded;
+        bool kept;
+    } rows[] = {
+        {"knn7", storeFolder + QStringLiteral("knn7.xml"), false},
+        {"k.3", storeFolder + QStringLiteral("k.3.xml"), false},
+        // Where the program folder was copied from.
+        {"knn7", QStringLiteral("/old/place/ClassifierStore/knn7.xml"), false},
+        {"k", storeFolder + QStringLiteral("k.3.xml"), true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.recorded.toStdString());
+        const QString name = QString::fromLatin1(row.name);
+        const QString record = QStringLiteral("5\t%1\t%2").arg(name, row.recorded);
+        ASSERT_TRUE(WriteBytes(dataFolder + ClassifierIndexFileName, Utf16Le(record + QStringLiteral("\r\n"))));
+        const QString headline = QStringLiteral("Restore KNearest classfifier file:\n\t%1%2 \tfailed!")
+                                     .arg(storeFolder, QFileInfo(row.recorded).fileName());
+        for (int start = 0; start < 3; ++start) {
+            SCOPED_TRACE(start);
+            FakeWorkspaceHost loaded;
+            Restart(loaded);
+            INewData* item = loaded.FindNewDataByName(name);
+            ASSERT_NE(item, nullptr);
+            EXPECT_FALSE(GetStatModelOfNewData(item)->isTrained());
+            const bool reported = row.kept || start == 0;
+            EXPECT_EQ(dialogs.messageTexts(), reported ? QStringList{headline} : QStringList());
+            ASSERT_EQ(info.ErrorCount(), reported ? 1 : 0) << info.AllContents().toStdString();
+            EXPECT_EQ(item->GetDirtyFlag(), reported && !row.kept ? 1 : 0);
+            if (reported && !row.kept) {
+                EXPECT_EQ(info.records[0].m_strContent,
+                          headline + QStringLiteral("\nThe record names \"%1\", a file that is not there and that no "
+                                                    "save of this version writes (its name has no save number); it is "
+                                                    "taken as the record of a model that never had a file. The model "
+                                                    "is kept as a new, untrained one, and the next save records it so.")
+                                         .arg(row.recorded));
+            }
+            ASSERT_EQ(loaded.SaveFamily(NewDataKindStatModel, dataFolder), 0);
+            // Kept as read, or an untrained model's record: no model file, a parameters file.
+            const QStringList records = IndexRecords(dataFolder);
+            ASSERT_EQ(records.size(), 1);
+            if (row.kept) {
+                EXPECT_EQ(records[0], record);
+            } else {
+                const QStringList fields = records[0].split(u'\t');
+                ASSERT_EQ(fields.size(), 4) << records[0].toStdString();
+                EXPECT_EQ(fields[2], QString());
+                EXPECT_TRUE(QFileInfo(fields[3]).isFile()) << fields[3].toStdString();
+            }
+        }
+    }
 }
 
 TEST_F(ClassifierStore, AModelFileOfADeletedItemNeverComesBackUnderTheSameName)
@@ -581,8 +643,15 @@ TEST_F(ClassifierStore, DamagedParametersFilesLeaveTheTrainedModelAlone)
         EXPECT_NE(at, std::string::npos) << from;
         return at == std::string::npos ? text : text.replace(at, from.size(), to);
     };
-    // The kernel, the last of the values, is RBF (2).
+    // The values: type, gamma, coef0, degree, C, Nu, P, the class weights
+    // matrix, the criteria's three and the kernel, RBF (2).
+    const std::string numbers = "<values>\n    100 1. 0. 0. 1. ";
+    ASSERT_NE(good.find(numbers), std::string::npos) << good;
     ASSERT_NE(good.find("2</values>"), std::string::npos) << good;
+    std::string weights = good;
+    const size_t matrix = weights.find("<_ type_id=\"opencv-matrix\">");
+    ASSERT_NE(matrix, std::string::npos) << good;
+    weights.replace(matrix, weights.find("</_>", matrix) + 4 - matrix, "7");
     const struct
     {
         const char* name;
@@ -593,9 +662,20 @@ TEST_F(ClassifierStore, DamagedParametersFilesLeaveTheTrainedModelAlone)
         {"trees", trees, "holds no parameters of a cv::ml::SVM model."},
         {"model", std::string(), "holds no parameters of a statistical model."},
         {"short", edited("2</values>", "</values>"), "does not hold the 12 values"},
-        {"word", edited("2</values>", "kernel</values>"), "holds a value 12 that is not an integer."},
+        {"word", edited("2</values>", "kernel</values>"),
+         "holds the text \"kernel\" for \"kernel type\" (its 12th value), which is not an integer."},
+        {"real", edited("2</values>", "2.5</values>"),
+         "holds the number 2.5 for \"kernel type\" (its 12th value), which is not an integer."},
         {"kernel", edited("2</values>", "9</values>"), "holds a parameter the library refuses: kernel type: 9"},
-        {"nan", edited("<values>\n    100 1. ", "<values>\n    100 .Nan "), "holds a value 2 that is not a finite number."},
+        // The library reads ".Nan" and ".Inf" as numbers, "inf" as a text.
+        {"nan", edited(numbers, "<values>\n    100 .Nan 0. 0. 1. "),
+         "holds NaN for \"gamma\" (its 2nd value), which is not a finite number."},
+        {"infinite", edited(numbers, "<values>\n    100 1. 0. 0. -.Inf "),
+         "holds minus infinity for \"C\" (its 5th value), which is not a finite number."},
+        {"inf", edited(numbers, "<values>\n    100 1. 0. 0. inf "),
+         "holds the text \"inf\" for \"C\" (its 5th value), which is not a finite number."},
+        {"weights", weights,
+         "holds the integer 7 for \"class weights matrix\" (its 8th value), which is not a matrix."},
         {"format", edited("<format>1</format>", "<format>2</format>"), "holds no parameters of a statistical model."},
     };
     QString index;
@@ -642,7 +722,9 @@ TEST_F(ClassifierStore, DamagedParametersFilesLeaveTheTrainedModelAlone)
     ASSERT_NE(net, nullptr);
     EXPECT_TRUE(GetStatModelOfNewData(net)->isTrained());
     EXPECT_EQ(GetPendingParametersOfNewData(net), nullptr);
-    EXPECT_TRUE(info.records[0].m_strContent.contains(QStringLiteral("a list of layer sizes a network can be given")))
+    EXPECT_TRUE(info.records[0].m_strContent.contains(
+        QStringLiteral("holds the 4 x 1 matrix [2, 9999999, 9999999, 1] for \"layer sizes matrix\" (its 3rd value), "
+                       "which is not a list of layer sizes a network can be given.")))
         << info.records[0].m_strContent.toStdString();
     for (size_t i = 0; i < std::size(rows); ++i) {
         SCOPED_TRACE(rows[i].name);
