@@ -9,10 +9,10 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <QToolTip>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -89,6 +89,9 @@ CViewVarMatrix::~CViewVarMatrix()
 {
     // The editor goes first, and no longer reports to this half-destroyed grid.
     m_bEditing = false;
+    // The note lives in the window, which outlives the grid.
+    WatchEditRefusalNoteHosts(false);
+    delete m_pRefusalNote.data();
     if (m_pEditor) {
         m_pEditor->removeEventFilter(this);
         delete m_pEditor.data();
@@ -198,6 +201,7 @@ int CViewVarMatrix::EndEdit()
         return 0;
     // Closed first, so the focus change below cannot end it a second time.
     m_bEditing = false;
+    HideEditRefusalNote();
     if (m_pEditor) {
         if (m_pEditor->hasFocus())
             setFocus(Qt::OtherFocusReason);
@@ -474,12 +478,103 @@ void CViewVarMatrix::MarkEditorValidity()
     m_pEditor->setToolTip(problem);
 }
 
+QLabel* CViewVarMatrix::GetEditRefusalNote() const
+{
+    return m_pRefusalNote.data();
+}
+
 void CViewVarMatrix::ShowEditRefusal()
 {
     if (!m_pEditor)
         return;
     QApplication::beep();
-    QToolTip::showText(m_pEditor->mapToGlobal(m_pEditor->rect().bottomLeft()), GetEditRefusal(), m_pEditor);
+    KeepEditRefusalInView();
+}
+
+void CViewVarMatrix::KeepEditRefusalInView()
+{
+    if (!m_pEditor)
+        return;
+    QWidget* host = window();
+    if (!m_pRefusalNote) {
+        // Drawn as a tooltip is, but it neither takes clicks nor goes at one.
+        m_pRefusalNote = new QLabel(host);
+        m_pRefusalNote->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_pRefusalNote->setFocusPolicy(Qt::NoFocus);
+        m_pRefusalNote->setForegroundRole(QPalette::ToolTipText);
+        m_pRefusalNote->setBackgroundRole(QPalette::ToolTipBase);
+        m_pRefusalNote->setAutoFillBackground(true);
+        m_pRefusalNote->setFrameStyle(QFrame::Box | QFrame::Plain);
+        m_pRefusalNote->setMargin(2);
+    } else if (m_pRefusalNote->parentWidget() != host) {
+        WatchEditRefusalNoteHosts(false);
+        m_pRefusalNote->setParent(host);
+    }
+    m_pRefusalNote->setText(GetEditRefusal());
+    m_bRefusalNoteShown = true;
+    WatchEditRefusalNoteHosts(true);
+    PlaceEditRefusalNote();
+}
+
+void CViewVarMatrix::PlaceEditRefusalNote()
+{
+    if (!m_pRefusalNote)
+        return;
+    QWidget* host = m_pRefusalNote->parentWidget();
+    if (!m_bRefusalNoteShown || !m_bEditing || !m_pEditor || !host || host != window() || !isVisible()) {
+        m_pRefusalNote->hide();
+        return;
+    }
+    const QRect editor(m_pEditor->mapTo(host, QPoint(0, 0)), m_pEditor->size());
+    QRect inSight = editor;
+    for (QWidget* w = m_pEditor->parentWidget(); w && w != host; w = w->parentWidget())
+        inSight &= QRect(w->mapTo(host, QPoint(0, 0)), w->size());
+    if (inSight.isEmpty()) {
+        m_pRefusalNote->hide();
+        return;
+    }
+    // One line where the window is wide enough, else wrapped to its width.
+    m_pRefusalNote->setWordWrap(false);
+    QSize size = m_pRefusalNote->sizeHint();
+    if (size.width() > host->width()) {
+        m_pRefusalNote->setWordWrap(true);
+        size = QSize(host->width(), m_pRefusalNote->heightForWidth(host->width()));
+    }
+    const int gap = 2;
+    const int x = std::clamp(inSight.left(), 0, std::max(0, host->width() - size.width()));
+    int y = inSight.bottom() + 1 + gap;
+    if (y + size.height() > host->height())
+        y = std::max(0, inSight.top() - gap - size.height());
+    m_pRefusalNote->setGeometry(x, y, size.width(), size.height());
+    m_pRefusalNote->raise();
+    m_pRefusalNote->show();
+}
+
+void CViewVarMatrix::HideEditRefusalNote()
+{
+    if (!m_bRefusalNoteShown)
+        return;
+    m_bRefusalNoteShown = false;
+    WatchEditRefusalNoteHosts(false);
+    if (m_pRefusalNote)
+        m_pRefusalNote->hide();
+}
+
+void CViewVarMatrix::WatchEditRefusalNoteHosts(bool watch)
+{
+    for (const QPointer<QWidget>& host : m_refusalNoteHosts)
+        if (host)
+            host->removeEventFilter(this);
+    m_refusalNoteHosts.clear();
+    if (!watch || !m_pRefusalNote)
+        return;
+    QWidget* top = m_pRefusalNote->parentWidget();
+    for (QWidget* w = this; w; w = w->parentWidget()) {
+        w->installEventFilter(this);
+        m_refusalNoteHosts.emplace_back(w);
+        if (w == top)
+            break;
+    }
 }
 
 CMyNumEdit* CViewVarMatrix::GetEditor()
@@ -496,7 +591,12 @@ CMyNumEdit* CViewVarMatrix::GetEditor()
         // with a beep and a tooltip, so that the digits around it never join
         // into another number; the edit is then not written (EndEdit).
         m_pEditor->SetKeepRefusedCharacters(true);
-        connect(m_pEditor, &QLineEdit::textChanged, this, [this] { MarkEditorValidity(); });
+        // Once the person types or puts the text right, the reason shown for
+        // the text as it was goes; the colour and the tooltip follow the text.
+        connect(m_pEditor, &QLineEdit::textChanged, this, [this] {
+            HideEditRefusalNote();
+            MarkEditorValidity();
+        });
     }
     m_pEditor->SetNumberFormat(CellNumberType(), -1, -1, 1);
     MarkEditorValidity();
@@ -540,6 +640,7 @@ void CViewVarMatrix::PlaceEditor()
         // Open but out of sight until the cell scrolls back.
         m_pEditor->setGeometry(10000, 0, 0, 0);
     }
+    PlaceEditRefusalNote();
 }
 
 void CViewVarMatrix::CloseEditorUnwritten()
@@ -547,6 +648,7 @@ void CViewVarMatrix::CloseEditorUnwritten()
     if (!m_bEditing)
         return;
     m_bEditing = false;
+    HideEditRefusalNote();
     if (m_pEditor) {
         if (m_pEditor->hasFocus())
             setFocus(Qt::OtherFocusReason);
@@ -1105,6 +1207,14 @@ void CViewVarMatrix::mouseDoubleClickEvent(QMouseEvent* event)
         return;
     }
     event->accept();
+    // Qt gives the grid the focus at a double click: a refused edit takes it
+    // back and keeps its reason in view, as at the press before it (which
+    // beeped), so that what is typed next goes where the editor is.
+    if (m_bEditing && EndEdit() == 0) {
+        if (m_pEditor)
+            m_pEditor->setFocus(Qt::MouseFocusReason);
+        KeepEditRefusalInView();
+    }
     int row = -1;
     int column = -1;
     const QPoint point = event->position().toPoint();
@@ -1165,8 +1275,21 @@ void CViewVarMatrix::focusOutEvent(QFocusEvent* event)
         EndEdit();
 }
 
+void CViewVarMatrix::hideEvent(QHideEvent* event)
+{
+    QAbstractScrollArea::hideEvent(event);
+    // A window minimised hides the note with it and shows it again.
+    if (!event->spontaneous())
+        HideEditRefusalNote();
+}
+
 bool CViewVarMatrix::eventFilter(QObject* watched, QEvent* event)
 {
+    // The grid or a parent moved or resized: the editor moved in the window.
+    if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && m_bRefusalNoteShown
+        && std::any_of(m_refusalNoteHosts.begin(), m_refusalNoteHosts.end(),
+                       [watched](const QPointer<QWidget>& host) { return host.data() == watched; }))
+        PlaceEditRefusalNote();
     // Enter ends a cell's edit as leaving it does, and the grid keeps the focus.
     if (event->type() == QEvent::KeyPress && m_bEditing && watched == m_pEditor.data()) {
         const int key = static_cast<QKeyEvent*>(event)->key();

@@ -17,8 +17,11 @@
 #include <QSize>
 #include <QString>
 
+#include <vector>
+
 class CMyNumEdit;
 class CViewVarMatrix;
+class QLabel;
 
 // The grid paints its own cells in every look: dark texts on light cells and headers.
 inline const QColor MatrixGridCellColour(0xFF, 0xFF, 0xFF);
@@ -118,6 +121,9 @@ public:
     void CloseEditorUnwritten();
     // Why the open edit cannot be written, or empty.
     QString GetEditRefusal() const;
+    // The note that keeps the reason of a refused end of the edit in view at
+    // the editor (a child of the grid's window; null until first needed).
+    QLabel* GetEditRefusalNote() const;
     // Brings a data row into sight: to the top when it lies above, to the
     // bottom when below; column 1 becomes the first visible one.
     int ScrollToRow(int dataRow);
@@ -216,6 +222,7 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     // The grid scrolls by its own origin, not by the scroll bars' values.
     void scrollContentsBy(int dx, int dy) override;
@@ -282,8 +289,21 @@ private:
     int CellNumberType() const;
     // The editor's text in the invalid colour, its reason as the tooltip.
     void MarkEditorValidity();
-    // A refused end of the edit: a beep and the reason at the editor.
+    // A refused end of the edit: a beep and the reason at the editor, kept in
+    // view until the text changes or the edit ends, so that a person who
+    // clicked on another cell sees that the editor did not move (a tooltip
+    // goes at the release of the very click it answers).
     void ShowEditRefusal();
+    // The reason in view without the beep.
+    void KeepEditRefusalInView();
+    // Places the note below the editor (above it when there is no room),
+    // inside the window, over the part of the editor in sight; hidden while
+    // none of the editor is in sight.
+    void PlaceEditRefusalNote();
+    void HideEditRefusalNote();
+    // Watches the grid and its parents up to the note's window for moves and
+    // resizes, which move the editor within the window.
+    void WatchEditRefusalNoteHosts(bool watch);
     // The text converted for the element type; false for other types.
     bool TextToCellValue(const QString& text, CVariantValue& value) const;
     int WriteCellValue(int gridRow, int gridColumn, const CVariantValue& value, int notify);
@@ -307,6 +327,9 @@ private:
     int m_nElementType = 0;
     bool m_bEditing = false;
     QPointer<CMyNumEdit> m_pEditor;
+    QPointer<QLabel> m_pRefusalNote;
+    bool m_bRefusalNoteShown = false;
+    std::vector<QPointer<QWidget>> m_refusalNoteHosts;
     int m_nEditRow = -1;
     int m_nEditColumn = -1;
     int m_nShowMode = 0;

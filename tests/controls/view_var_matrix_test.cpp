@@ -13,10 +13,10 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QImage>
+#include <QLabel>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTest>
-#include <QToolTip>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -153,6 +153,15 @@ protected:
     void Click(int gridRow, int gridColumn)
     {
         QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, Centre(gridRow, gridColumn));
+    }
+    // As a person makes it: the second press comes before the double click.
+    void DoubleClick(int gridRow, int gridColumn)
+    {
+        const QPoint at = Centre(gridRow, gridColumn);
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mousePress(grid.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseDClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseRelease(grid.viewport(), Qt::LeftButton, Qt::NoModifier, at);
     }
     void Drag(int fromRow, int fromColumn, int toRow, int toColumn)
     {
@@ -462,7 +471,6 @@ TEST_F(MatrixGrid, TypedNumbersAreWrittenAsTypedOrTheEditStaysOpenSayingWhy)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
-        QToolTip::hideText();
         Show(2, 2, c.type, 70, 20);
         Click(2, 2);  // data (1, 1), which holds 11
         Type(c.typed);
@@ -482,10 +490,13 @@ TEST_F(MatrixGrid, TypedNumbersAreWrittenAsTypedOrTheEditStaysOpenSayingWhy)
             EXPECT_EQ(cell.GetInt(), 11) << "nothing written";
             EXPECT_EQ(grid.GetEditRefusal(), c.reason);
             EXPECT_EQ(grid.GetEditor()->toolTip(), c.reason);
-            EXPECT_TRUE(QToolTip::isVisible());
-            EXPECT_EQ(QToolTip::text(), c.reason);
+            ASSERT_NE(grid.GetEditRefusalNote(), nullptr);
+            EXPECT_TRUE(grid.GetEditRefusalNote()->isVisible());
+            EXPECT_EQ(grid.GetEditRefusalNote()->text(), c.reason);
         }
         grid.CloseEditorUnwritten();
+        if (grid.GetEditRefusalNote())
+            EXPECT_FALSE(grid.GetEditRefusalNote()->isVisible());
         grid.SetData(nullptr);
     }
 
@@ -505,6 +516,82 @@ TEST_F(MatrixGrid, TypedNumbersAreWrittenAsTypedOrTheEditStaysOpenSayingWhy)
     EXPECT_FALSE(grid.IsEditing());
     EXPECT_EQ(Int(0, 0), 7);
     EXPECT_EQ(Int(1, 1), 11);
+}
+
+// A press or a double click on another cell leaves a refused edit where it
+// is: the reason stays in view right below the editor until the text changes,
+// so that what is typed next visibly goes into the cell under the editor, and
+// the cell double-clicked keeps its value.
+TEST_F(MatrixGrid, ADoubleClickElsewhereKeepsARefusedEditsReasonInViewAtTheEditor)
+{
+    struct Case {
+        int type;
+        QString refused;
+        QString typed;  // sent to the widget with the focus, as a keyboard does
+        double stored;
+    };
+    const Case cases[] = {
+        {VARIANT_TYPE_DOUBLE, QStringLiteral("1e-"), QStringLiteral("7"), 1e-7},
+        {VARIANT_TYPE_FLOAT, QStringLiteral("3.25e"), QStringLiteral("7"), 3.25e7},
+        {VARIANT_TYPE_INT, QStringLiteral("1,"), QStringLiteral("\b5"), 15},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.refused.toStdString());
+        Show(3, 3, c.type, 70, 20);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
+        Click(1, 1);  // data (0, 0)
+        Type(c.refused);
+        QTest::keyClick(grid.GetEditor(), Qt::Key_Return);
+        const QString reason = grid.GetEditRefusal();
+        ASSERT_FALSE(reason.isEmpty());
+
+        DoubleClick(3, 3);  // data (2, 2), which holds 22
+        ASSERT_TRUE(grid.IsEditing());
+        const CMyNumEdit* editor = grid.GetEditor();
+        EXPECT_TRUE(editor->isVisible());
+        EXPECT_TRUE(editor->geometry().contains(Centre(1, 1)));
+        EXPECT_EQ(QApplication::focusWidget(), editor);
+        const QLabel* note = grid.GetEditRefusalNote();
+        ASSERT_NE(note, nullptr);
+        EXPECT_TRUE(note->isVisible());
+        EXPECT_EQ(note->text(), reason);
+        const QRect editorInWindow(editor->mapTo(grid.window(), QPoint()), editor->size());
+        EXPECT_LE(note->geometry().left(), editorInWindow.left());
+        EXPECT_GT(note->geometry().right(), editorInWindow.left());
+        EXPECT_GT(note->geometry().top(), editorInWindow.bottom());
+        EXPECT_LE(note->geometry().top(), editorInWindow.bottom() + 4);
+        EXPECT_TRUE(grid.window()->rect().contains(note->geometry()));
+
+        for (QChar ch : c.typed)
+            QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+        EXPECT_FALSE(note->isVisible()) << "the text changed";
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_FALSE(grid.IsEditing());
+        if (c.type == VARIANT_TYPE_FLOAT)
+            EXPECT_EQ(plane.GetAt(0, 0).GetFloat(), static_cast<float>(c.stored));
+        else
+            EXPECT_EQ(plane.GetAt(0, 0).GetDouble(), c.stored);
+        EXPECT_EQ(plane.GetAt(2, 2).GetInt(), 22);
+        grid.SetData(nullptr);
+    }
+
+    // The reason goes out of sight with the editor's cell and comes back with it.
+    Show(40, 12, VARIANT_TYPE_INT, 50, 20, QSize(400, 260));
+    Click(1, 1);
+    Type(QStringLiteral("1e3"));
+    QTest::keyClick(grid.GetEditor(), Qt::Key_Return);
+    const QLabel* note = grid.GetEditRefusalNote();
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->isVisible());
+    grid.OnVScroll(SB_PAGEDOWN);
+    EXPECT_TRUE(grid.IsEditing());
+    EXPECT_FALSE(note->isVisible());
+    grid.OnVScroll(SB_PAGEUP);
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_GT(note->geometry().top(), grid.GetEditor()->mapTo(grid.window(), QPoint()).y());
+    grid.CloseEditorUnwritten();
+    EXPECT_FALSE(note->isVisible());
+    grid.SetData(nullptr);
 }
 
 // An edit opens on a real cell with every digit the value needs, so that an

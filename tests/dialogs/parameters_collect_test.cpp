@@ -15,6 +15,7 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 
 #include <opencv2/core.hpp>
 
@@ -31,6 +32,17 @@ void TypeIntoCell(CCtrlGroupParameterMatrixEdit& group, int gridRow, int gridCol
         QTest::keyClick(target, ch.toLatin1());
     }
     QTest::keyClick(grid.IsEditing() ? static_cast<QWidget*>(grid.GetEditor()) : &grid, Qt::Key_Return);
+}
+
+// A double click on a cell as a person makes it: the second press comes
+// before the double click.
+void DoubleClickCell(CViewVarMatrix& grid, int gridRow, int gridColumn)
+{
+    const QPoint at = grid.GetCellRect(gridRow, gridColumn).center();
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mousePress(grid.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseRelease(grid.viewport(), Qt::LeftButton, Qt::NoModifier, at);
 }
 
 CCtrlGroupParameterMatrixEdit* MatrixGroupOf(ICtrlGroupParameter* group)
@@ -362,6 +374,43 @@ TEST_F(ParametersCollectDialog, numbers_typed_with_an_exponent_are_created_as_ty
     auto* scalar = dynamic_cast<CNewDataScalar4d*>(workspace.FindNewDataByName(QStringLiteral("Scalar_0")));
     ASSERT_NE(scalar, nullptr);
     EXPECT_EQ(scalar->GetValue(), cv::Scalar(1e-05, 1e-5, 0, 0));
+    EXPECT_TRUE(dialogs.messages().empty());
+}
+
+// A scalar's grid is narrower than the reason of a refused cell: after a
+// double click on another cell the reason stays in view below the editor,
+// whole inside the dialog, and what is typed next goes into the editor's cell.
+TEST_F(ParametersCollectDialog, a_refused_cell_keeps_its_reason_in_view_when_another_cell_is_double_clicked)
+{
+    ASSERT_EQ(NewData(8), 0);  // cv::Scalar4d
+    CDlgParametersCollect& dialog = Dialog();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    CCtrlGroupParameterMatrixEdit* group = MatrixGroupOf(Groups(dialog)[1]);
+    ASSERT_NE(group, nullptr);
+    CViewVarMatrix& grid = *group->GetGrid();
+    TypeIntoCell(*group, 0, 0, QStringLiteral("1e-"));  // Enter leaves it open
+    DoubleClickCell(grid, 2, 0);
+    ASSERT_TRUE(dialog.isVisible());
+    ASSERT_TRUE(grid.IsEditing());
+    EXPECT_EQ(grid.GetEditRow(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), grid.GetEditor());
+    const QLabel* note = grid.GetEditRefusalNote();
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_EQ(note->text(), grid.GetEditRefusal());
+    EXPECT_EQ(note->parentWidget(), &dialog);
+    EXPECT_TRUE(dialog.rect().contains(note->geometry()));
+    EXPECT_GT(note->width(), grid.width());
+    const QRect editor(grid.GetEditor()->mapTo(&dialog, QPoint()), grid.GetEditor()->size());
+    EXPECT_TRUE(note->geometry().top() > editor.bottom() || note->geometry().bottom() < editor.top());
+
+    QTest::keyClick(QApplication::focusWidget(), '7');
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    Click(dialog.GetOkButton());
+    EXPECT_FALSE(dialog.isVisible());
+    auto* scalar = dynamic_cast<CNewDataScalar4d*>(workspace.FindNewDataByName(QStringLiteral("Scalar_0")));
+    ASSERT_NE(scalar, nullptr);
+    EXPECT_EQ(scalar->GetValue(), cv::Scalar(1e-7, 0, 0, 0));
     EXPECT_TRUE(dialogs.messages().empty());
 }
 
@@ -845,6 +894,13 @@ TEST_F(ParametersCollectDialog, screenshots_when_asked_for)
     ASSERT_EQ(NewData(5), 0);  // cv::Point3d
     Type(EditOf(Groups(Dialog())[1]), QStringLiteral("12.5"));
     shoot(Dialog(), "dlg_params_point");
+    Click(Dialog().GetCancelButton());
+
+    ASSERT_EQ(NewData(8), 0);  // cv::Scalar4d, a cell refused with its reason in view
+    CCtrlGroupParameterMatrixEdit* scalarGrid = MatrixGroupOf(Groups(Dialog())[1]);
+    ASSERT_NE(scalarGrid, nullptr);
+    TypeIntoCell(*scalarGrid, 0, 0, QStringLiteral("1e-"));
+    shoot(Dialog(), "dlg_params_scalar_refused");
     Click(Dialog().GetCancelButton());
 
     ASSERT_EQ(NewData(6), 0);  // cv::Scalar4i
