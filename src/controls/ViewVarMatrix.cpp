@@ -403,8 +403,13 @@ int CViewVarMatrix::SetSelectionText(const QString& text)
         for (int c = firstColumn; c <= lastColumn; ++c)
             WriteCellValue(r, c, value, 1);
     // A number typed wider than its cell ("123456.250000") shows whole.
-    if (firstRow <= lastRow && firstColumn <= lastColumn)
-        WidenColumnsToShow(GetCellText(firstRow, firstColumn));
+    if (firstRow <= lastRow && firstColumn <= lastColumn) {
+        const QString shown = GetCellText(firstRow, firstColumn);
+        if (m_bWidenAfterPress)
+            QMetaObject::invokeMethod(this, [this, shown] { WidenColumnsToShow(shown); }, Qt::QueuedConnection);
+        else
+            WidenColumnsToShow(shown);
+    }
     return 0;
 }
 
@@ -488,6 +493,10 @@ void CViewVarMatrix::ShowEditRefusal()
     if (!m_pEditor)
         return;
     QApplication::beep();
+    // What is typed next goes to this editor: it must be where the person looks.
+    const CContentRect cell = CellRect(m_nEditRow, m_nEditColumn);
+    if (!cell.Intersects(VisibleDataArea()))
+        ScrollTo(cell.left, cell.top);
     KeepEditRefusalInView();
 }
 
@@ -499,6 +508,8 @@ void CViewVarMatrix::KeepEditRefusalInView()
     if (!m_pRefusalNote) {
         // Drawn as a tooltip is, but it neither takes clicks nor goes at one.
         m_pRefusalNote = new QLabel(host);
+        // The reason quotes what was typed or pasted, markup included.
+        m_pRefusalNote->setTextFormat(Qt::PlainText);
         m_pRefusalNote->setAttribute(Qt::WA_TransparentForMouseEvents);
         m_pRefusalNote->setFocusPolicy(Qt::NoFocus);
         m_pRefusalNote->setForegroundRole(QPalette::ToolTipText);
@@ -1300,9 +1311,15 @@ bool CViewVarMatrix::eventFilter(QObject* watched, QEvent* event)
         }
     }
     if (event->type() == QEvent::FocusOut && m_bEditing && watched == m_pEditor.data()) {
-        // The editor's own menu takes the focus for a moment only.
-        if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+        // The editor's own menu takes the focus for a moment only. A press
+        // takes the focus before its widget sees it: columns the number widens
+        // wait until a press in the grid has found the cell under the pointer.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::PopupFocusReason) {
+            m_bWidenAfterPress = reason == Qt::MouseFocusReason;
             EndEdit();
+            m_bWidenAfterPress = false;
+        }
     }
     return QAbstractScrollArea::eventFilter(watched, event);
 }

@@ -289,10 +289,11 @@ private:
     int CellNumberType() const;
     // The editor's text in the invalid colour, its reason as the tooltip.
     void MarkEditorValidity();
-    // A refused end of the edit: a beep and the reason at the editor, kept in
-    // view until the text changes or the edit ends, so that a person who
-    // clicked on another cell sees that the editor did not move (a tooltip
-    // goes at the release of the very click it answers).
+    // A refused end of the edit: a beep, the edit cell brought into sight and
+    // the reason at the editor, kept in view until the text changes or the
+    // edit ends, so that a person who clicked on another cell sees that the
+    // editor did not move (a tooltip goes at the release of the very click it
+    // answers).
     void ShowEditRefusal();
     // The reason in view without the beep.
     void KeepEditRefusalInView();
@@ -330,6 +331,8 @@ private:
     QPointer<QLabel> m_pRefusalNote;
     bool m_bRefusalNoteShown = false;
     std::vector<QPointer<QWidget>> m_refusalNoteHosts;
+    // An edit ended by a press elsewhere widens the columns after the press.
+    bool m_bWidenAfterPress = false;
     int m_nEditRow = -1;
     int m_nEditColumn = -1;
     int m_nShowMode = 0;

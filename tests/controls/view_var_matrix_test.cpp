@@ -23,6 +23,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -112,6 +113,18 @@ Event Selection(int x, int y, int width, int height)
     return Event{3, 0, 0, {x, y, width, height}};
 }
 
+// The widget showing the text to the person, whatever shows it (a tooltip or
+// a label of the window), or null when no such text is in view.
+QLabel* ShownText(const QString& text)
+{
+    for (QWidget* widget : QApplication::allWidgets()) {
+        auto* label = qobject_cast<QLabel*>(widget);
+        if (label && label->isVisible() && label->text() == text)
+            return label;
+    }
+    return nullptr;
+}
+
 CMatrixBlob MakePlane(int rows, int columns, int type)
 {
     CMatrixBlob plane;
@@ -130,8 +143,8 @@ CMatrixBlob MakePlane(int rows, int columns, int type)
 class MatrixGrid : public ::testing::Test
 {
 protected:
-    // A plane shown in show mode 0 with the cell size the edit group gives its type.
-    void Show(int rows, int columns, int type, int cellWidth, int cellHeight, QSize size = QSize(400, 300))
+    // A plane in show mode 0 with the cell size the edit group gives its type.
+    void SetUpGrid(int rows, int columns, int type, int cellWidth, int cellHeight)
     {
         plane = MakePlane(rows, columns, type);
         grid.SetShowMode(0);
@@ -140,6 +153,11 @@ protected:
         grid.SetData(&plane);
         grid.SetDimensions(rows, columns, type);
         grid.SetListener(&source);
+    }
+    // The same, shown as a window of its own.
+    void Show(int rows, int columns, int type, int cellWidth, int cellHeight, QSize size = QSize(400, 300))
+    {
+        SetUpGrid(rows, columns, type, cellWidth, cellHeight);
         grid.resize(size);
         grid.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
@@ -592,6 +610,105 @@ TEST_F(MatrixGrid, ADoubleClickElsewhereKeepsARefusedEditsReasonInViewAtTheEdito
     grid.CloseEditorUnwritten();
     EXPECT_FALSE(note->isVisible());
     grid.SetData(nullptr);
+}
+
+// A press or a double click on another cell while the edit is refused leaves
+// the editor where it is, in sight, with the reason beside it until the text
+// is typed in; what is typed next goes there and nowhere else, and once the
+// text is a number a press on another cell writes it and moves on. As in a
+// creation dialog, the grid is one row high in a larger window: the reason
+// shows whole below the grid.
+TEST_F(MatrixGrid, ARefusedEditKeepsItsEditorAndReasonInViewWhenAnotherCellIsPressed)
+{
+    QWidget window;
+    window.resize(540, 160);
+    grid.setParent(&window);
+    struct GridOut {  // the fixture owns the grid
+        CViewVarMatrix& grid;
+        ~GridOut() { grid.setParent(nullptr); }
+    } gridOut{grid};
+    SetUpGrid(1, 4, VARIANT_TYPE_DOUBLE, 70, 20);
+    // Wide enough for the widened columns too.
+    grid.setGeometry(10, 10, 500, grid.GetTotalSize().height() + 2 * grid.frameWidth());
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    const QString reason = QStringLiteral("\"2e\" is not a number: an exponent needs digits, as in 1e-5.");
+    for (const bool doubleClick : {true, false}) {
+        SCOPED_TRACE(doubleClick ? "double click" : "press");
+        Click(1, 1);
+        Type(QStringLiteral("2e"));
+        ASSERT_TRUE(grid.IsEditing());
+        // A mouse's double click comes as a press, a release, then the double
+        // click in place of the second press.
+        Click(1, 3);
+        if (doubleClick)
+            QTest::mouseDClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, Centre(1, 3));
+        ASSERT_TRUE(window.isVisible());
+        EXPECT_TRUE(grid.IsEditing());
+        EXPECT_EQ(grid.GetEditRow(), 1);
+        EXPECT_EQ(grid.GetEditColumn(), 1);
+        CMyNumEdit* editor = grid.GetEditor();
+        EXPECT_TRUE(editor->isVisible());
+        EXPECT_TRUE(grid.viewport()->rect().contains(editor->geometry()));
+        EXPECT_TRUE(editor->geometry().intersects(
+            QRect(Centre(1, 1) - QPoint(10, 5), QSize(20, 10))));
+        EXPECT_EQ(editor->text(), QStringLiteral("2e"));
+
+        // The reason stays in view at the editor, whole, after the clicks' events.
+        QCoreApplication::processEvents();
+        QLabel* shown = ShownText(reason);
+        ASSERT_TRUE(shown);
+        const QRect shownRect(shown->mapToGlobal(QPoint(0, 0)), shown->size());
+        const QRect editorRect(editor->mapToGlobal(QPoint(0, 0)), editor->size());
+        EXPECT_LE(std::abs(shownRect.top() - editorRect.bottom()), 8) << "just below the editor";
+        EXPECT_LE(shownRect.left(), editorRect.right());
+        EXPECT_EQ(shown->visibleRegion().boundingRect(), shown->rect()) << "nothing of it cut off";
+
+        // Typed digits go to the editor only; typing puts the reason away.
+        ASSERT_EQ(QApplication::focusWidget(), editor);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_5);
+        EXPECT_EQ(editor->text(), QStringLiteral("2e5"));
+        EXPECT_FALSE(ShownText(reason));
+        for (int c = 0; c < 4; ++c)
+            EXPECT_EQ(plane.GetAt(0, c).GetDouble(), c) << "nothing written yet, cell " << c;
+
+        // Now a number: a press on another cell writes it and selects the
+        // cell pressed, though the number written then widens the columns.
+        Click(1, 3);
+        EXPECT_FALSE(grid.IsEditing());
+        EXPECT_EQ(plane.GetAt(0, 0).GetDouble(), 2e5);
+        EXPECT_EQ(plane.GetAt(0, 2).GetDouble(), 2);
+        EXPECT_EQ(grid.GetAnchorRow(), 1);
+        EXPECT_EQ(grid.GetAnchorColumn(), 3);
+        EXPECT_EQ(grid.GetCurrentColumn(), 3);
+        const int needed = QFontMetrics(grid.font()).horizontalAdvance(grid.GetCellText(1, 1)) + 8;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return grid.GetCellRect(1, 1).width() >= needed; }, 2000));
+        plane.SetAt(0, 0, CVariantValue(0.0));
+    }
+}
+
+// An edit scrolled out of sight comes back into it when a press elsewhere is
+// refused: what is typed next goes to it, so the person must see it.
+TEST_F(MatrixGrid, ARefusedEditScrolledAwayComesBackIntoSightAtAPress)
+{
+    Show(3, 12, VARIANT_TYPE_INT, 50, 20);
+    grid.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
+    Click(1, 1);
+    Type(QStringLiteral("1e3"));
+    ASSERT_TRUE(grid.IsEditing());
+    grid.OnHScroll(SB_PAGERIGHT);
+    ASSERT_GT(grid.GetFirstVisibleColumn(), 2);
+    Click(2, grid.GetFirstVisibleColumn());
+
+    EXPECT_TRUE(grid.IsEditing());
+    EXPECT_EQ(grid.GetFirstVisibleColumn(), 1);
+    EXPECT_TRUE(grid.viewport()->rect().contains(grid.GetEditor()->geometry()));
+    EXPECT_TRUE(grid.GetEditor()->geometry().contains(Centre(1, 1)));
+    EXPECT_TRUE(ShownText(QStringLiteral("\"1e3\" is not a whole number.")));
+    EXPECT_EQ(QApplication::focusWidget(), grid.GetEditor());
 }
 
 // An edit opens on a real cell with every digit the value needs, so that an
