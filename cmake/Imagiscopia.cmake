@@ -33,6 +33,12 @@ endfunction()
 option(IMAGISCOPIA_UNITY "Compile each target's sources in unity batches" ON)
 set(IMAGISCOPIA_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per unity batch")
 
+# A batch hides a source that uses a header it does not include, when an
+# earlier source of the batch includes it. The sanitizer pass turns this off,
+# so that every source of src/ is compiled on its own there; the test programs
+# keep their batches, which the compiler cache serves from the plain build.
+option(IMAGISCOPIA_UNITY_SRC "With IMAGISCOPIA_UNITY, also batch the libraries of src/" ON)
+
 # Targets (by name) or sources (by path from the repository root) kept out of
 # the unity batches, because two of their files declare the same file-local
 # name, which one translation unit cannot hold. Remove an entry once its names
@@ -180,7 +186,9 @@ function(imagiscopia_layer name)
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${L_DEPENDS} ${third})
     imagiscopia_autogen_follows_sources(${name})
-    imagiscopia_unity(${name})
+    if(IMAGISCOPIA_UNITY_SRC)
+      imagiscopia_unity(${name})
+    endif()
     if(Widgets IN_LIST L_QT)
       imagiscopia_use_pch(${name})
     endif()

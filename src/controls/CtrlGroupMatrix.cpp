@@ -2,6 +2,7 @@
 
 #include "common/TextHelpers.h"
 #include "controls/CtrlGroupFactory.h"
+#include "controls/CtrlGroupNumber.h"
 #include "data/MatrixConversions.h"
 #include "data/MatrixCvsFile.h"
 #include "data/MatrixData.h"

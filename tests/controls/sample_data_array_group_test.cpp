@@ -10,6 +10,7 @@
 #include "calls/ShapeSource.h"
 #include "controls/CtrlGroupFactory.h"
 #include "controls/CtrlGroupMatrix.h"
+#include "controls/CtrlGroupNumber.h"
 #include "controls/FormParametersCollect.h"
 #include "controls/OverlayShapes.h"
 #include "controls/ViewVarMatrix.h"

@@ -12,6 +12,7 @@
 #include "traincascade/HOGfeatures.h"
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <utility>
 
