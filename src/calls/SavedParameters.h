@@ -13,8 +13,8 @@
 // mark) read as they always did; a backslash means an escape only on a marked
 // line. A real number is written as the shortest text that reads back as the
 // same value ("0.5", "1e-07", "1e+300"; files of earlier versions hold "%lf",
-// which reads as before). Quotes are plain data: no field holds a tab or line end, so nothing
-// is quoted.
+// which reads as before). Quotes are plain data: no field holds a tab or line
+// end, so nothing is quoted.
 //
 // Here is the file itself; what a function makes of its lines (which id names
 // which declaration, which value type a text is read as) is the function's

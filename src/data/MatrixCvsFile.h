@@ -4,8 +4,8 @@
 // One line per plane row, cells joined by "," ("%d" for BYTE and INT; FLOAT
 // and DOUBLE as the shortest text that reads back as the same value, "0.5",
 // "1e-07"; files of earlier versions hold "%f"), written as UTF-16LE with a
-// byte-order mark and CR LF line ends. Reading accepts LF or CR LF and UTF-16LE, UTF-16BE or UTF-8 text
-// with or without a byte-order mark.
+// byte-order mark and CR LF line ends. Reading accepts LF or CR LF and
+// UTF-16LE, UTF-16BE or UTF-8 text with or without a byte-order mark.
 
 #include "common/VariantValue.h"
 

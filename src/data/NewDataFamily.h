@@ -69,7 +69,7 @@ struct NewDataElement
     static QString ToRecordText(E value)
     {
         if constexpr (std::is_same_v<E, int>)
-            return QString::number(value);
+            return ToText(value);
         else if constexpr (std::is_same_v<E, float>)
             return FloatToStoredText(value);
         else

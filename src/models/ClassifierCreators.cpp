@@ -2,6 +2,7 @@
 
 #include "calls/CatalogueDeclarations.h"
 #include "calls/CatalogueOptions.h"
+#include "common/TextHelpers.h"
 #include "cvfile/GuardedFileStorage.h"
 #include "data/CtrlGroupCodes.h"
 #include "data/MatrixData.h"
@@ -11,7 +12,6 @@
 #include "platform/RunningInfo.h"
 
 #include <QFile>
-#include <QLocale>
 
 #include <algorithm>
 #include <cmath>
@@ -632,7 +632,7 @@ QString NumberFoundText(double number)
         return QStringLiteral("NaN");
     if (std::isinf(number))
         return number > 0 ? QStringLiteral("infinity") : QStringLiteral("minus infinity");
-    return QStringLiteral("the number %1").arg(QString::number(number, 'g', QLocale::FloatingPointShortest));
+    return QStringLiteral("the number %1").arg(DoubleToStoredText(number));
 }
 
 // What a parameters file holds where a value belongs, as the library read it
@@ -666,7 +666,7 @@ QString MatrixFoundText(const cv::Mat& matrix)
         matrix.clone().reshape(1, 1).convertTo(values, CV_64F);
     QStringList texts;
     for (int i = 0; i < std::min(values.cols, shown); ++i)
-        texts << QString::number(values.at<double>(0, i), 'g', QLocale::FloatingPointShortest);
+        texts << DoubleToStoredText(values.at<double>(0, i));
     if (values.cols > shown)
         texts << QStringLiteral("...");
     const QString shape = matrix.dims > 2 ? QStringLiteral("%1-dimensional").arg(matrix.dims)
