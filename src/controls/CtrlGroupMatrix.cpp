@@ -57,6 +57,8 @@ ShapeRowReader g_shapeRowReader = nullptr;
 
 // Room between a channel radio's label and the next radio's indicator.
 constexpr int RadioLabelGap = 8;
+// From one row of channel choices or buttons to the next, when they need several.
+constexpr int ControlRowPitch = GROUP_ROW_HEIGHT + 5;
 
 // The save dialog's default extension: added when the chosen name has none.
 QString WithDefaultExtension(const QString& path, const QString& extension)
@@ -260,22 +262,51 @@ CLayoutRect CCtrlGroupParameterMatrixEdit::Layout(const CLayoutRect& rect, int f
         if (radio)
             radioWidth = std::max(radioWidth, radio->sizeHint().width() + RadioLabelGap);
     }
-    for (int k = 0; k < 4; ++k) {
-        if (m_channelButtons[k])
-            m_channelButtons[k]->setGeometry(r.left + radioWidth * k, r.top, radioWidth, GROUP_ROW_HEIGHT);
+    // The radios from the left and the four buttons from the right share the
+    // top row where they fit side by side. Where they do not, the buttons
+    // take a row of their own, and wrap where even that is too narrow: every
+    // channel choice and button stays whole and clickable, never one under
+    // another. The grid takes the rest.
+    int rowTop = r.top;
+    int x = r.left;
+    for (const auto& radio : m_channelButtons) {
+        if (x > r.left && x + radioWidth > r.right) {
+            rowTop += ControlRowPitch;
+            x = r.left;
+        }
+        if (radio)
+            radio->setGeometry(x, rowTop, radioWidth, GROUP_ROW_HEIGHT);
+        x += radioWidth;
     }
     const int buttonWidth = 66;
+    const int buttonPitch = 71;
+    const int buttonsWidth = 3 * buttonPitch + buttonWidth;
     FitButtonTexts({m_pToXml, m_pToImage, m_pToCvs, m_pFromCvs}, buttonWidth);
-    if (m_pFromCvs)
-        m_pFromCvs->setGeometry(r.right - 66, r.top, buttonWidth, GROUP_ROW_HEIGHT);
-    if (m_pToCvs)
-        m_pToCvs->setGeometry(r.right - 137, r.top, buttonWidth, GROUP_ROW_HEIGHT);
-    if (m_pToImage)
-        m_pToImage->setGeometry(r.right - 208, r.top, buttonWidth, GROUP_ROW_HEIGHT);
-    if (m_pToXml)
-        m_pToXml->setGeometry(r.right - 279, r.top, buttonWidth, GROUP_ROW_HEIGHT);
+    const std::array<CGroupButton*, 4> buttons{m_pToXml, m_pToImage, m_pToCvs, m_pFromCvs};
+    const bool besideRadios = x + (buttonPitch - buttonWidth) + buttonsWidth <= r.right;
+    if (!besideRadios)
+        rowTop += ControlRowPitch;
+    if (besideRadios || buttonsWidth <= r.Width()) {
+        for (int k = 0; k < 4; ++k) {
+            if (buttons[k])
+                buttons[k]->setGeometry(r.right - buttonsWidth + buttonPitch * k, rowTop, buttonWidth,
+                                        GROUP_ROW_HEIGHT);
+        }
+    } else {
+        x = r.left;
+        for (CGroupButton* button : buttons) {
+            if (x > r.left && x + buttonWidth > r.right) {
+                rowTop += ControlRowPitch;
+                x = r.left;
+            }
+            if (button)
+                button->setGeometry(x, rowTop, buttonWidth, GROUP_ROW_HEIGHT);
+            x += buttonPitch;
+        }
+    }
+    const int gridTop = rowTop + 30;
     if (m_pGrid)
-        m_pGrid->setGeometry(r.left, r.top + 30, r.Width() + 5, std::max(0, r.bottom - (r.top + 30)));
+        m_pGrid->setGeometry(r.left, gridTop, r.Width() + 5, std::max(0, r.bottom - gridTop));
     // The grid takes the rest of the rectangle; the next group goes below it.
     return CLayoutRect(r.left, r.bottom, r.right, r.bottom);
 }
@@ -452,13 +483,14 @@ void CCtrlGroupParameterMatrixEdit::RebuildPlanes()
                           : m_nElementType == VARIANT_TYPE_BYTE ? 30
                           : m_nElementType == VARIANT_TYPE_INT  ? 50
                                                                 : 70;
-        // Wider where the matrix's widest number would be cut ("255.000000").
-        const INewDataMatrix* item = BoundMatrixItem();
-        m_pGrid->SetCellWidth(
-            std::max(width, item ? CellWidthFor(item->GetValue(), m_nElementType, m_pGrid->fontMetrics()) : 0));
+        m_pGrid->SetCellWidth(width);
         if (!m_bCellHeightGiven)
             m_pGrid->SetCellHeight(m_nElementType == VARIANT_TYPE_BYTE ? 30 : 20);
         m_pGrid->SetDimensions(m_nRows, m_nColumns, m_nElementType);
+        // The data columns are wider where the matrix's widest number would
+        // be cut ("255.000000"); the row headers keep the room their labels need.
+        if (const INewDataMatrix* item = BoundMatrixItem())
+            m_pGrid->WidenColumnsTo(CellWidthFor(item->GetValue(), m_nElementType, m_pGrid->fontMetrics()));
     }
     // A matrix with more than four channels shows its first four planes.
     for (int k = 0; k < 4; ++k) {
@@ -485,12 +517,25 @@ int CCtrlGroupParameterMatrixEdit::ShowValue(const CVariantValue& value, int che
 
 int CCtrlGroupParameterMatrixEdit::IsValid()
 {
-    return m_pGrid && m_pGrid->EndEdit() == 0 ? 0 : 1;
+    if (!m_pGrid || m_pGrid->EndEdit() != 0)
+        return 1;
+    // The box that says why names the cell; the cell is in view to be put right.
+    m_pGrid->BringEditIntoView();
+    return 0;
 }
 
 QString CCtrlGroupParameterMatrixEdit::GetInvalidText()
 {
-    return m_pGrid ? m_pGrid->GetEditRefusal() : QString();
+    const QString refusal = m_pGrid ? m_pGrid->GetEditRefusal() : QString();
+    if (refusal.isEmpty())
+        return refusal;
+    // Named as the grid's headers and the channel choices label it.
+    QString cell = QStringLiteral("row%1, col%2")
+                       .arg(m_pGrid->GetEditRow() - m_pGrid->GetHeaderRows())
+                       .arg(m_pGrid->GetEditColumn() - m_pGrid->GetHeaderColumns());
+    if (m_nChannels > 1)
+        cell += QStringLiteral(" of ch%1").arg(m_nCurrentChannel + 1);
+    return QStringLiteral("the cell at %1: %2").arg(cell, refusal);
 }
 
 CVariantValue& CCtrlGroupParameterMatrixEdit::GetValue(CVariantValue& out, int copy)

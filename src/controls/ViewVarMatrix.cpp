@@ -51,11 +51,11 @@ void DrawRaisedFrame(QPainter& painter, const QRect& r)
 
 // ------------------------------------------------------------------ CAxis
 
-qint64 CViewVarMatrix::CAxis::Start(int index) const
+qint64 CViewVarMatrix::CAxis::Edge(int k) const
 {
-    if (count <= 0)
-        return 0;
-    return static_cast<qint64>(std::clamp(index, 0, count - 1)) * size;
+    k = std::clamp(k, 0, std::max(count, 0));
+    const int headers = std::min(k, headerCount);
+    return static_cast<qint64>(headers) * headerSize + static_cast<qint64>(k - headers) * size;
 }
 
 int CViewVarMatrix::CAxis::IndexAt(qint64 position) const
@@ -64,7 +64,10 @@ int CViewVarMatrix::CAxis::IndexAt(qint64 position) const
         return -1;
     if (position < 0)
         return 0;
-    return static_cast<int>(std::min<qint64>(position / size, count - 1));
+    const qint64 headerEnd = static_cast<qint64>(std::min(headerCount, count)) * headerSize;
+    if (position < headerEnd)
+        return static_cast<int>(position / headerSize);
+    return static_cast<int>(std::min<qint64>(std::min(headerCount, count) + (position - headerEnd) / size, count - 1));
 }
 
 // ------------------------------------------------------------- construction
@@ -120,11 +123,16 @@ int CViewVarMatrix::SetDimensions(int dataRows, int dataColumns, int elementType
 {
     dataRows = std::clamp(dataRows, 0, INT_MAX - 1);
     dataColumns = std::clamp(dataColumns, 0, INT_MAX - 1);
+    m_nElementType = elementType;
     m_rows.count = dataRows + m_nHeaderRows;
     m_rows.size = std::max(1, m_nDefaultRowHeight);
+    m_rows.headerCount = m_nHeaderRows;
+    m_rows.headerSize = m_rows.size;
     m_columns.count = dataColumns + m_nHeaderColumns;
-    m_columns.size = std::max(1, m_nDefaultColumnWidth);
-    m_nElementType = elementType;
+    m_columns.headerCount = m_nHeaderColumns;
+    m_columns.headerSize = HeaderColumnWidth();
+    m_nDataColumnWidth = std::max(1, m_nDefaultColumnWidth);
+    m_columns.size = FittedColumnWidth();
     ClampStateToGrid();
     // The view keeps its place as far as the new grid allows; the bars show it.
     ApplyScrollBarPolicy();
@@ -187,7 +195,9 @@ INotifySourceMatrixView* CViewVarMatrix::SetListener(INotifySourceMatrixView* li
 
 QSize CViewVarMatrix::GetTotalSize() const
 {
-    return QSize(ClampToInt(m_columns.Total()), ClampToInt(m_rows.Total()));
+    CAxis wanted = m_columns;
+    wanted.size = std::max(1, m_nDataColumnWidth);
+    return QSize(ClampToInt(wanted.Total()), ClampToInt(m_rows.Total()));
 }
 
 int CViewVarMatrix::EndEdit()
@@ -309,6 +319,7 @@ int CViewVarMatrix::Reset()
     m_columns = CAxis();
     m_nDefaultRowHeight = 20;
     m_nDefaultColumnWidth = 80;
+    m_nDataColumnWidth = 80;
     m_nCurrentColumn = m_nCurrentRow = -1;
     m_nOriginX = m_nOriginY = 0;
     m_pPlane = nullptr;
@@ -418,18 +429,59 @@ void CViewVarMatrix::WidenColumnsToShow(const QString& text)
     // The cell text is drawn 4 pixels inside each side.
     QFont normal = font();
     normal.setBold(false);
-    const int needed = std::min(QFontMetrics(normal).horizontalAdvance(text) + 8, MaxFittedColumnWidth);
-    if (needed <= m_columns.size)
+    WidenColumnsTo(std::min(QFontMetrics(normal).horizontalAdvance(text) + 8, MaxFittedColumnWidth));
+}
+
+void CViewVarMatrix::WidenColumnsTo(int pixels)
+{
+    if (pixels <= m_nDataColumnWidth)
         return;
-    m_nDefaultColumnWidth = needed;
-    m_columns.size = needed;
+    m_nDataColumnWidth = pixels;
+    RefitColumns();
+    emit ColumnsWidened();
+}
+
+int CViewVarMatrix::HeaderColumnWidth() const
+{
+    const int width = std::max(1, m_nDefaultColumnWidth);
+    if (m_nHeaderColumns <= 0)
+        return width;
+    // The widest label is the last row's; a two-line label stacks "row" on its number.
+    const int lastRow = std::max(0, m_rows.count - m_nHeaderRows - 1);
+    QFont bold = font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    const int label = m_nElementType == VARIANT_TYPE_BYTE
+                          ? std::max(metrics.horizontalAdvance(QStringLiteral("row")),
+                                     metrics.horizontalAdvance(IntToText(lastRow)))
+                          : metrics.horizontalAdvance(QStringLiteral("row%1").arg(lastRow));
+    // Room for the raised frame on both sides.
+    return std::max(width, label + 4);
+}
+
+int CViewVarMatrix::FittedColumnWidth() const
+{
+    const int wanted = std::max(1, m_nDataColumnWidth);
+    // Scrolling goes by whole columns: one wider than the room beside the
+    // header could never be seen whole, its number read cut as another.
+    if (!isVisible())
+        return wanted;
+    const int room = viewport()->width() - HeaderWidth();
+    return std::min(wanted, std::max(1, room));
+}
+
+void CViewVarMatrix::RefitColumns()
+{
+    const int fitted = FittedColumnWidth();
+    if (fitted == m_columns.size)
+        return;
+    m_columns.size = fitted;
     UpdateScrollBarRanges();
     SettleInScrollRange();
     SyncScrollBars();
     if (m_bEditing)
         PlaceEditor();
     viewport()->update();
-    emit ColumnsWidened();
 }
 
 void CViewVarMatrix::Notify(int event, LPARAM a, LPARAM b)
@@ -493,10 +545,6 @@ void CViewVarMatrix::ShowEditRefusal()
     if (!m_pEditor)
         return;
     QApplication::beep();
-    // What is typed next goes to this editor: it must be where the person looks.
-    const CContentRect cell = CellRect(m_nEditRow, m_nEditColumn);
-    if (!cell.Intersects(VisibleDataArea()))
-        ScrollTo(cell.left, cell.top);
     KeepEditRefusalInView();
 }
 
@@ -504,6 +552,8 @@ void CViewVarMatrix::KeepEditRefusalInView()
 {
     if (!m_pEditor)
         return;
+    // What is typed next goes to this editor: it must be where the person looks.
+    BringEditIntoView();
     QWidget* host = window();
     if (!m_pRefusalNote) {
         // Drawn as a tooltip is, but it neither takes clicks nor goes at one.
@@ -626,6 +676,8 @@ int CViewVarMatrix::BeginEdit(int gridRow, int gridColumn)
     editor->setText(GetCellEditText(gridRow, gridColumn));
     m_nEditRow = gridRow;
     m_nEditColumn = gridColumn;
+    // What is typed is seen where it lands: the cell comes wholly into view.
+    ScrollCellWhollyIntoView(gridRow, gridColumn);
     // Placed and focused before the state opens, so the grid's own loss of
     // focus to its editor does not end the edit.
     PlaceEditor();
@@ -652,6 +704,14 @@ void CViewVarMatrix::PlaceEditor()
         m_pEditor->setGeometry(10000, 0, 0, 0);
     }
     PlaceEditRefusalNote();
+}
+
+void CViewVarMatrix::BringEditIntoView()
+{
+    if (!m_bEditing)
+        return;
+    ScrollCellWhollyIntoView(m_nEditRow, m_nEditColumn);
+    PlaceEditor();
 }
 
 void CViewVarMatrix::CloseEditorUnwritten()
@@ -784,6 +844,38 @@ int CViewVarMatrix::MaxFirstVisible(const CAxis& axis, int client, int header, i
     const qint64 room = static_cast<qint64>(client) - header;
     const qint64 fitting = std::max<qint64>(1, room > 0 ? room / axis.size : 0);
     return static_cast<int>(std::max<qint64>(headerCount, axis.count - fitting));
+}
+
+int CViewVarMatrix::FirstVisibleToShow(const CAxis& axis, int index, int first, int client, int header,
+                                       int headerCount)
+{
+    if (index < first)
+        return index;
+    if (header + axis.End(index) - axis.Start(first) <= client)
+        return first;
+    // The cell ends the view: as many whole cells before it as fit.
+    const qint64 room = static_cast<qint64>(client) - header;
+    const qint64 fitting = std::max<qint64>(1, room > 0 ? room / axis.size : 0);
+    return static_cast<int>(std::clamp<qint64>(index - fitting + 1, headerCount, index));
+}
+
+void CViewVarMatrix::ScrollCellWhollyIntoView(int gridRow, int gridColumn)
+{
+    if (!IsDataCell(gridRow, gridColumn))
+        return;
+    const int column = FirstVisibleToShow(m_columns, gridColumn, m_nFirstVisibleColumn, viewport()->width(),
+                                          HeaderWidth(), m_nHeaderColumns);
+    const int row =
+        FirstVisibleToShow(m_rows, gridRow, m_nFirstVisibleRow, viewport()->height(), HeaderHeight(), m_nHeaderRows);
+    if (column == m_nFirstVisibleColumn && row == m_nFirstVisibleRow)
+        return;
+    m_nFirstVisibleColumn = column;
+    m_nFirstVisibleRow = row;
+    UpdateOrigin();
+    SyncScrollBars();
+    if (m_bEditing)
+        PlaceEditor();
+    viewport()->update();
 }
 
 qint64 CViewVarMatrix::MaxScroll(const CAxis& axis, int client, int header, int headerCount)
@@ -1001,19 +1093,22 @@ void CViewVarMatrix::paintEvent(QPaintEvent*)
         const int lineRight = ClampToClient(std::min<qint64>(totalWidth, area.right) - m_nOriginX) - 1;
         const int lineTop = ClampToClient(std::max<qint64>(0, area.top) - m_nOriginY);
         const int lineBottom = ClampToClient(std::min<qint64>(totalHeight, area.bottom) - m_nOriginY) - 1;
-        const qint64 firstVertical = (std::max<qint64>(area.left, 0) + m_columns.size - 1) / m_columns.size;
-        const qint64 lastVertical = std::min<qint64>((area.right - 1) / m_columns.size, m_columns.count);
+        // A line at every cell edge whose one-pixel strip lies in the area.
+        const int lastVertical = std::min(m_columns.IndexAt(area.right - 1) + 1, m_columns.count);
         if (lineTop <= lineBottom)
-            for (qint64 k = firstVertical; k <= lastVertical; ++k) {
-                const int x = ClampToClient(k * m_columns.size - m_nOriginX);
-                painter.drawLine(x, lineTop, x, lineBottom);
+            for (int k = m_columns.IndexAt(std::max<qint64>(area.left, 0)); k <= lastVertical; ++k) {
+                const qint64 edge = m_columns.Edge(k);
+                if (edge >= area.left && edge < area.right)
+                    painter.drawLine(ClampToClient(edge - m_nOriginX), lineTop, ClampToClient(edge - m_nOriginX),
+                                     lineBottom);
             }
-        const qint64 firstHorizontal = (std::max<qint64>(area.top, 0) + m_rows.size - 1) / m_rows.size;
-        const qint64 lastHorizontal = std::min<qint64>((area.bottom - 1) / m_rows.size, m_rows.count);
+        const int lastHorizontal = std::min(m_rows.IndexAt(area.bottom - 1) + 1, m_rows.count);
         if (lineLeft <= lineRight)
-            for (qint64 k = firstHorizontal; k <= lastHorizontal; ++k) {
-                const int y = ClampToClient(k * m_rows.size - m_nOriginY);
-                painter.drawLine(lineLeft, y, lineRight, y);
+            for (int k = m_rows.IndexAt(std::max<qint64>(area.top, 0)); k <= lastHorizontal; ++k) {
+                const qint64 edge = m_rows.Edge(k);
+                if (edge >= area.top && edge < area.bottom)
+                    painter.drawLine(lineLeft, ClampToClient(edge - m_nOriginY), lineRight,
+                                     ClampToClient(edge - m_nOriginY));
             }
 
         // Cell texts of the data cells in sight; no other cell is formatted.
@@ -1110,6 +1205,7 @@ void CViewVarMatrix::PaintHeaders(QPainter& painter)
 void CViewVarMatrix::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
+    m_columns.size = FittedColumnWidth();
     // A larger view may hold the end of the grid from an earlier cell on.
     UpdateScrollBarRanges();
     SettleInScrollRange();
@@ -1256,7 +1352,8 @@ void CViewVarMatrix::keyPressEvent(QKeyEvent* event)
     const QString typed = event->text();
     const bool shortcut = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     const char16_t first = typed.isEmpty() ? 0 : typed.at(0).unicode();
-    // Characters only; Enter, Escape and Tab belong to the dialog or form.
+    // Characters only; Enter, Escape and Tab belong to the dialog or form (an
+    // open edit's editor takes Enter and Escape itself).
     if (typed.isEmpty() || shortcut || first == u'\r' || first == u'\n' || first == 0x1B || first == u'\t'
         || first == 0x7F) {
         event->ignore();
@@ -1286,6 +1383,12 @@ void CViewVarMatrix::focusOutEvent(QFocusEvent* event)
         EndEdit();
 }
 
+void CViewVarMatrix::showEvent(QShowEvent* event)
+{
+    QAbstractScrollArea::showEvent(event);
+    RefitColumns();
+}
+
 void CViewVarMatrix::hideEvent(QHideEvent* event)
 {
     QAbstractScrollArea::hideEvent(event);
@@ -1301,14 +1404,29 @@ bool CViewVarMatrix::eventFilter(QObject* watched, QEvent* event)
         && std::any_of(m_refusalNoteHosts.begin(), m_refusalNoteHosts.end(),
                        [watched](const QPointer<QWidget>& host) { return host.data() == watched; }))
         PlaceEditRefusalNote();
-    // Enter ends a cell's edit as leaving it does, and the grid keeps the focus.
+    // Escape is the cell's before it is the dialog's: no shortcut takes it.
+    if (event->type() == QEvent::ShortcutOverride && m_bEditing && watched == m_pEditor.data()
+        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        event->accept();
+        return true;
+    }
     if (event->type() == QEvent::KeyPress && m_bEditing && watched == m_pEditor.data()) {
         const int key = static_cast<QKeyEvent*>(event)->key();
+        // Enter ends a cell's edit as leaving it does, and the grid keeps the focus.
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             if (EndEdit() == 0)
                 ShowEditRefusal();
             return true;
         }
+        // Escape drops this one edit, as in any grid; the dialog stays open
+        // with every value already written, and a second Escape is its own.
+        if (key == Qt::Key_Escape) {
+            CloseEditorUnwritten();
+            viewport()->update();
+            return true;
+        }
+        // Every key lands where the person sees it.
+        BringEditIntoView();
     }
     if (event->type() == QEvent::FocusOut && m_bEditing && watched == m_pEditor.data()) {
         // The editor's own menu takes the focus for a moment only. A press

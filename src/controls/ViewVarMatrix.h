@@ -17,6 +17,7 @@
 #include <QSize>
 #include <QString>
 
+#include <algorithm>
 #include <vector>
 
 class CMyNumEdit;
@@ -110,7 +111,9 @@ public:
     int SetCellHeight(int pixels);
     int SetReadOnly(int readOnly);
     INotifySourceMatrixView* SetListener(INotifySourceMatrixView* listener);
-    // Sum of all column widths + 1, sum of all row heights + 1 (headers included).
+    // Sum of all column widths + 1, sum of all row heights + 1 (headers
+    // included), at the widths the columns want: a shown grid narrower than
+    // a column draws it narrower (GetCellRect), so that it is seen whole.
     QSize GetTotalSize() const;
     // Writes an open edit into every selected cell and closes the editor → 1.
     // A text that is not a number of the cells' type as typed ("1e3" in whole
@@ -157,10 +160,14 @@ public:
     // where typed text goes: a text that is not a number of the cells' type
     // as typed (NumberTextProblem) writes nothing.
     int SetSelectionText(const QString& text);
-    // Every column grows, up to MaxFittedColumnWidth, to show the text whole
-    // with the cell's margins; ColumnsWidened tells when they did.
+    // Every data column grows, up to MaxFittedColumnWidth, to show the text
+    // whole with the cell's margins; ColumnsWidened tells when they did.
     void WidenColumnsToShow(const QString& text);
+    // Every data column grows to the width (the header column keeps its own).
+    void WidenColumnsTo(int pixels);
     static constexpr int MaxFittedColumnWidth = 160;
+    // Scrolls an open edit's cell wholly into view, where what is typed is seen.
+    void BringEditIntoView();
 
 signals:
     void ColumnsWidened();
@@ -222,6 +229,7 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     // The grid scrolls by its own origin, not by the scroll bars' values.
@@ -231,20 +239,29 @@ protected:
     virtual void DrawGridText(QPainter& painter, const QRect& rect, int flags, const QString& text);
 
 private:
-    // One axis of the grid. Every cell on it has the same size, given at
-    // SetDimensions, so positions are computed rather than summed.
+    // One axis of the grid. Every data cell on it has the same size, and the
+    // header cell before them (when shown) a size of its own, so positions
+    // are computed rather than summed.
     struct CAxis
     {
-        int count = 0;
+        int count = 0;  // header cells included
         int size = 1;
+        int headerCount = 0;
+        int headerSize = 1;
 
+        // Where cell k starts, for k from 0 to count (count: where the last ends).
+        qint64 Edge(int k) const;
         // Sum of the sizes before the cell, counting at most count - 1 cells.
-        qint64 Start(int index) const;
-        qint64 End(int index) const { return Start(index) + (count > 0 ? size : 0); }
-        qint64 Total() const { return static_cast<qint64>(count) * size + 1; }
+        qint64 Start(int index) const { return count > 0 ? Edge(std::clamp(index, 0, count - 1)) : 0; }
+        int SizeOf(int index) const { return index < headerCount ? headerSize : size; }
+        qint64 End(int index) const
+        {
+            return count > 0 ? Start(index) + SizeOf(std::clamp(index, 0, count - 1)) : 0;
+        }
+        qint64 Total() const { return Edge(count) + 1; }
         // The first cell whose end lies beyond the position, at most the last; -1 when empty.
         int IndexAt(qint64 position) const;
-        int First() const { return count > 0 ? size : 0; }
+        int First() const { return count > 0 ? SizeOf(0) : 0; }
     };
 
     struct CContentRect
@@ -272,6 +289,15 @@ private:
     qint64 GetMaxScrollY() const;
     static int MaxFirstVisible(const CAxis& axis, int client, int header, int headerCount);
     static qint64 MaxScroll(const CAxis& axis, int client, int header, int headerCount);
+    // The first visible index that shows the cell whole, nearest to the present one.
+    static int FirstVisibleToShow(const CAxis& axis, int index, int first, int client, int header, int headerCount);
+    void ScrollCellWhollyIntoView(int gridRow, int gridColumn);
+    // The header column as wide as the cells' default, or its widest label.
+    int HeaderColumnWidth() const;
+    // A shown grid draws no data column wider than its data area.
+    int FittedColumnWidth() const;
+    // The columns at their fitted width again after the view or the wanted width changed.
+    void RefitColumns();
     // Origin from the first visible cell (never left of or above content 0).
     void UpdateOrigin();
     void SyncScrollBars();
@@ -318,6 +344,8 @@ private:
     CAxis m_columns;
     int m_nDefaultRowHeight = 20;
     int m_nDefaultColumnWidth = 80;
+    // The width the data columns want; a narrow view draws them narrower.
+    int m_nDataColumnWidth = 80;
     int m_nCurrentColumn = -1;
     int m_nCurrentRow = -1;
     qint64 m_nOriginX = 0;

@@ -228,6 +228,8 @@ TEST_F(MatrixGroup, columns_are_wide_enough_for_the_widest_number)
             QTest::keyClick(target, ch.toLatin1());
         }
         QTest::keyClick(Grid().GetEditor(), Qt::Key_Return);
+        if (scalar)  // as the form does when the grid asks for more room
+            group->Layout(CLayoutRect(15, 10, 415, 310), GROUP_LAYOUT_STANDARD);
         const QString text = Grid().GetCellText(header, header);
         EXPECT_EQ(text, QStringLiteral("-123456.250000"));
         EXPECT_GE(Grid().GetCellRect(header, header).width() - 8, QFontMetrics(Grid().font()).horizontalAdvance(text));
@@ -315,13 +317,99 @@ TEST_F(MatrixGroup, scalar_mode_shows_the_grid_alone_at_its_fixed_size)
 TEST_F(MatrixGroup, full_mode_layout_puts_radios_and_buttons_on_the_top_row)
 {
     Bind(MakeTestImage(3, 4, CV_32FC2));
-    const CLayoutRect used = group->Layout(CLayoutRect(15, 10, 415, 310), GROUP_LAYOUT_STANDARD);
+    const CLayoutRect used = group->Layout(CLayoutRect(15, 10, 715, 310), GROUP_LAYOUT_STANDARD);
     EXPECT_EQ(group->GetChannelButton(0)->geometry().topLeft(), QPoint(15, 10));
-    EXPECT_EQ(group->GetFromCvsButton()->geometry(), QRect(415 - 66, 10, 66, 20));
-    EXPECT_EQ(group->GetToXmlButton()->geometry(), QRect(415 - 279, 10, 66, 20));
-    EXPECT_EQ(Grid().geometry(), QRect(15, 40, 405, 270));
-    EXPECT_EQ(used, CLayoutRect(15, 310, 415, 310));
+    EXPECT_EQ(group->GetFromCvsButton()->geometry(), QRect(715 - 66, 10, 66, 20));
+    EXPECT_EQ(group->GetToXmlButton()->geometry(), QRect(715 - 279, 10, 66, 20));
+    EXPECT_EQ(Grid().geometry(), QRect(15, 40, 705, 270));
+    EXPECT_EQ(used, CLayoutRect(15, 310, 715, 310));
     EXPECT_FALSE(group->GetCaption()->isVisible());
+}
+
+// At every width a group is given, each channel choice and each button is
+// whole, inside the group and clear of the others, so each can be clicked:
+// where one row cannot hold them the buttons take a row of their own, and
+// wrap where that is too narrow. The grid starts below them all.
+TEST_F(MatrixGroup, channel_choices_and_buttons_never_cover_one_another)
+{
+    Bind(MakeTestImage(3, 4, CV_64FC3));
+    for (int width = 260; width <= 700; width += 10) {
+        SCOPED_TRACE(width);
+        const CLayoutRect rect(15, 10, 15 + width, 310);
+        group->Layout(rect, GROUP_LAYOUT_STANDARD);
+        std::vector<QWidget*> controls{group->GetToXmlButton(), group->GetToImageButton(), group->GetToCvsButton(),
+                                       group->GetFromCvsButton()};
+        for (int k = 0; k < 4; ++k)
+            controls.push_back(group->GetChannelButton(k));
+        int lowest = rect.top;
+        for (size_t i = 0; i < controls.size(); ++i) {
+            const QRect placed = controls[i]->geometry();
+            EXPECT_TRUE(rect.ToQRect().contains(placed)) << i;
+            EXPECT_TRUE(controls[i]->isVisible()) << i;
+            lowest = std::max(lowest, placed.bottom());
+            for (size_t j = i + 1; j < controls.size(); ++j)
+                EXPECT_FALSE(placed.intersects(controls[j]->geometry())) << i << " and " << j;
+        }
+        // A channel radio's label is whole in its place.
+        for (int k = 0; k < 3; ++k)
+            EXPECT_GE(group->GetChannelButton(k)->width(), group->GetChannelButton(k)->sizeHint().width());
+        EXPECT_GT(Grid().geometry().top(), lowest);
+        EXPECT_EQ(Grid().geometry().bottom(), rect.bottom - 1);
+    }
+}
+
+// No data column is wider than the part of the grid that shows data, so
+// scrolling by whole columns shows each one whole; the row headers keep the
+// room their labels need, not the widest number's.
+TEST_F(MatrixGroup, every_column_fits_the_data_area_beside_the_row_headers)
+{
+    cv::Mat matrix(3, 3, CV_64F, cv::Scalar(4));
+    matrix.at<double>(1, 1) = 1e300;
+    Bind(matrix);
+    const int wanted = Grid().GetTotalSize().width();
+    for (const int width : {200, 260, 300, 360}) {
+        SCOPED_TRACE(width);
+        group->Layout(CLayoutRect(15, 10, 15 + width, 310), GROUP_LAYOUT_STANDARD);
+        QCoreApplication::processEvents();
+        const int header = Grid().GetCellRect(0, 0).width();
+        EXPECT_LE(header, 70);
+        const int dataArea = Grid().viewport()->width() - header;
+        for (int c = 1; c <= 3; ++c) {
+            const int column = Grid().GetCellRect(1, c).width();
+            EXPECT_LE(column, dataArea) << c;
+            EXPECT_GE(column, std::min(dataArea, CViewVarMatrix::MaxFittedColumnWidth)) << c;
+        }
+    }
+    // What the grid wants is what it would need were it wide enough.
+    EXPECT_EQ(Grid().GetTotalSize().width(), wanted);
+    EXPECT_EQ(wanted, 70 + 3 * CViewVarMatrix::MaxFittedColumnWidth + 1);
+}
+
+// A cell edit the cells cannot take keeps the group from being collected:
+// the reason names the cell as the headers and channel choices label it,
+// and the cell is brought wholly into view to be put right.
+TEST_F(MatrixGroup, a_refused_cell_is_named_and_brought_into_view)
+{
+    Bind(cv::Mat::zeros(2, 12, CV_64FC2));
+    Click(group->GetChannelButton(1));
+    TypeInto(1, 2, QStringLiteral("2e"));
+    ASSERT_TRUE(Grid().IsEditing());
+    Grid().OnHScroll(SB_PAGERIGHT);
+    Grid().OnHScroll(SB_PAGERIGHT);
+    ASSERT_GT(Grid().GetFirstVisibleColumn(), 3);
+
+    EXPECT_EQ(group->IsValid(), 0);
+    EXPECT_EQ(group->GetInvalidText(),
+              QStringLiteral("the cell at row1, col2 of ch2: \"2e\" is not a number: an exponent needs digits, as in 1e-5."));
+    EXPECT_TRUE(Grid().viewport()->rect().contains(Grid().GetEditor()->geometry()));
+    EXPECT_TRUE(Grid().GetEditor()->isVisible());
+
+    // One channel: the cell alone.
+    Bind(cv::Mat::zeros(2, 2, CV_32S));
+    TypeInto(0, 1, QStringLiteral("3,"));
+    EXPECT_EQ(group->IsValid(), 0);
+    EXPECT_TRUE(group->GetInvalidText().startsWith(QStringLiteral("the cell at row0, col1: \"3,\" ")))
+        << group->GetInvalidText().toStdString();
 }
 
 TEST_F(MatrixGroup, channel_radios_leave_room_after_their_labels_in_the_font_drawn)

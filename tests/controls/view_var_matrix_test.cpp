@@ -711,6 +711,103 @@ TEST_F(MatrixGrid, ARefusedEditScrolledAwayComesBackIntoSightAtAPress)
     EXPECT_EQ(QApplication::focusWidget(), grid.GetEditor());
 }
 
+// A cell edited in a column shown only in part comes wholly into view when
+// the edit starts, at every key it takes and when a press elsewhere is
+// refused, so that what is typed is always seen where it lands.
+TEST_F(MatrixGrid, AnEditedCellIsWhollyInViewWhereverItsColumnWasShown)
+{
+    Show(3, 3, VARIANT_TYPE_DOUBLE, 70, 20, QSize(400, 200));
+    grid.WidenColumnsTo(160);  // as wide as a matrix holding 1e300 makes them
+    grid.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
+    const QRect view = grid.viewport()->rect();
+    auto editorWhollyInView = [&] {
+        return grid.IsEditing() && grid.GetEditor()->isVisible() && view.contains(grid.GetEditor()->geometry());
+    };
+    // A point in the part of a column's first row still in sight.
+    auto shownPart = [&](int gridColumn) {
+        const QRect cell = grid.GetCellRect(1, gridColumn).translated(-int(grid.GetOriginX()), -int(grid.GetOriginY()));
+        const QRect shown = cell & view;
+        EXPECT_FALSE(shown.isEmpty());
+        EXPECT_NE(shown, cell) << "the column is shown in part";
+        return shown.center();
+    };
+
+    QPoint at = shownPart(3);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    ASSERT_TRUE(grid.IsEditing());
+    EXPECT_EQ(grid.GetEditColumn(), 3);
+    EXPECT_TRUE(editorWhollyInView());
+
+    for (const char key : {'9', 'e'}) {
+        grid.OnHScroll(SB_LINELEFT);  // the edited column in part again
+        ASSERT_NE(grid.GetFirstVisibleColumn(), 2);
+        QTest::keyClick(QApplication::focusWidget(), key);
+        EXPECT_TRUE(editorWhollyInView()) << key;
+    }
+    ASSERT_EQ(grid.GetEditor()->text(), QStringLiteral("2.0000009e"));  // typed after the cell's text
+
+    grid.OnHScroll(SB_LINELEFT);
+    shownPart(3);
+    Click(1, 1);  // refused: the edit stays where it is, now wholly in view
+    EXPECT_EQ(grid.GetEditColumn(), 3);
+    EXPECT_TRUE(editorWhollyInView());
+    EXPECT_EQ(QApplication::focusWidget(), grid.GetEditor());
+    QTest::keyClick(QApplication::focusWidget(), '5');
+    EXPECT_TRUE(editorWhollyInView());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_FALSE(grid.IsEditing());
+    EXPECT_EQ(plane.GetAt(0, 2).GetDouble(), 2.0000009e5);
+    EXPECT_EQ(plane.GetAt(0, 0).GetDouble(), 0);
+
+    // A cell below the rows in sight comes up likewise.
+    grid.SetData(nullptr);
+    Show(40, 3, VARIANT_TYPE_INT, 50, 20, QSize(300, 200));
+    Click(1, 1);
+    Type(QStringLiteral("4"));
+    grid.OnVScroll(SB_PAGEDOWN);
+    grid.OnVScroll(SB_PAGEDOWN);
+    ASSERT_GT(grid.GetFirstVisibleRow(), 2);
+    Type(QStringLiteral("2"));
+    EXPECT_TRUE(editorWhollyInView());
+    EXPECT_EQ(grid.GetFirstVisibleRow(), 1);
+    EXPECT_EQ(grid.GetEditor()->text(), QStringLiteral("42"));
+    grid.SetData(nullptr);
+}
+
+// Escape in a cell's editor drops that one edit, refused text and all: the
+// cell keeps its value and the grid the focus. Escape with no edit open is
+// left to the window, which a dialog takes to cancel.
+TEST_F(MatrixGrid, EscapeDropsOneCellsEditAndLeavesTheRestToTheWindow)
+{
+    for (const QString& typed : {QStringLiteral("55"), QStringLiteral("5e")}) {
+        SCOPED_TRACE(typed.toStdString());
+        Show(2, 2, VARIANT_TYPE_DOUBLE, 70, 20);
+        grid.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
+        Click(2, 2);
+        Type(typed);
+        if (typed.endsWith('e'))
+            QTest::keyClick(grid.GetEditor(), Qt::Key_Return);  // refused: kept open, its reason shown
+        ASSERT_TRUE(grid.IsEditing());
+
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(QApplication::focusWidget(), &escape);
+        EXPECT_TRUE(escape.isAccepted());
+        EXPECT_FALSE(grid.IsEditing());
+        EXPECT_FALSE(grid.GetEditor()->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), &grid);
+        EXPECT_EQ(plane.GetAt(1, 1).GetDouble(), 11);
+        EXPECT_EQ(grid.GetEditRefusal(), QString());
+
+        QKeyEvent second(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(&grid, &second);
+        EXPECT_FALSE(second.isAccepted()) << "the window's to take";
+        grid.SetData(nullptr);
+    }
+}
+
 // An edit opens on a real cell with every digit the value needs, so that an
 // edit ended unchanged writes back the same value ("%f" shows 1e-7 as 0).
 TEST_F(MatrixGrid, AnEditEndedUnchangedKeepsTheRealValue)

@@ -363,7 +363,8 @@ TEST_F(ParametersCollectDialog, numbers_typed_with_an_exponent_are_created_as_ty
     ASSERT_TRUE(grid->GetGrid()->IsEditing());
     Click(dialog.GetOkButton());
     EXPECT_EQ(dialogs.messageTexts(),
-              QStringList{FormParametersIncompleteText + QStringLiteral("\n\nScalar4d: \"1e-\"") + openExponent});
+              QStringList{FormParametersIncompleteText + QStringLiteral("\n\nScalar4d: the cell at row1, col0: \"1e-\"") +
+                          openExponent});
     ASSERT_TRUE(dialog.isVisible());
     EXPECT_EQ(QApplication::focusWidget(), grid->GetGrid()->GetEditor());
     dialogs.clear();
@@ -412,6 +413,38 @@ TEST_F(ParametersCollectDialog, a_refused_cell_keeps_its_reason_in_view_when_ano
     ASSERT_NE(scalar, nullptr);
     EXPECT_EQ(scalar->GetValue(), cv::Scalar(1e-7, 0, 0, 0));
     EXPECT_TRUE(dialogs.messages().empty());
+}
+
+// Escape in a cell's editor drops that cell's edit only: the dialog stays
+// open with the values already written; a second Escape cancels the dialog.
+TEST_F(ParametersCollectDialog, escape_in_a_cell_drops_that_edit_and_a_second_escape_cancels)
+{
+    for (const QString& typed : {QStringLiteral("7"), QStringLiteral("7e")}) {
+        SCOPED_TRACE(typed.toStdString());
+        ASSERT_EQ(NewData(8), 0);  // cv::Scalar4d
+        CDlgParametersCollect& dialog = Dialog();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        CCtrlGroupParameterMatrixEdit* group = MatrixGroupOf(Groups(dialog)[1]);
+        ASSERT_NE(group, nullptr);
+        CViewVarMatrix& grid = *group->GetGrid();
+        TypeIntoCell(*group, 0, 0, QStringLiteral("55"));
+        ASSERT_FALSE(grid.IsEditing());
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, grid.GetCellRect(2, 0).center());
+        for (QChar ch : typed)
+            QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+        ASSERT_TRUE(grid.IsEditing());
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        ASSERT_TRUE(dialog.isVisible());
+        EXPECT_FALSE(grid.IsEditing());
+        EXPECT_EQ(grid.GetCellText(0, 0), QStringLiteral("55.000000"));
+        EXPECT_EQ(grid.GetCellText(2, 0), QStringLiteral("0.000000"));
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(workspace.FindNewDataByName(QStringLiteral("Scalar_0")), nullptr);
+        EXPECT_TRUE(dialogs.messages().empty());
+    }
 }
 
 // ---------------------------------------------------------- modification
