@@ -269,15 +269,18 @@ CLayoutRect CCtrlGroupParameterMatrixEdit::Layout(const CLayoutRect& rect, int f
     // another. The grid takes the rest.
     int rowTop = r.top;
     int x = r.left;
-    for (const auto& radio : m_channelButtons) {
-        if (x > r.left && x + radioWidth > r.right) {
+    // Placed at x, or at the start of the next row where it would pass the right edge.
+    auto flow = [&](QWidget* control, int width, int pitch) {
+        if (x > r.left && x + width > r.right) {
             rowTop += ControlRowPitch;
             x = r.left;
         }
-        if (radio)
-            radio->setGeometry(x, rowTop, radioWidth, GROUP_ROW_HEIGHT);
-        x += radioWidth;
-    }
+        if (control)
+            control->setGeometry(x, rowTop, width, GROUP_ROW_HEIGHT);
+        x += pitch;
+    };
+    for (const auto& radio : m_channelButtons)
+        flow(radio, radioWidth, radioWidth);
     const int buttonWidth = 66;
     const int buttonPitch = 71;
     const int buttonsWidth = 3 * buttonPitch + buttonWidth;
@@ -294,15 +297,8 @@ CLayoutRect CCtrlGroupParameterMatrixEdit::Layout(const CLayoutRect& rect, int f
         }
     } else {
         x = r.left;
-        for (CGroupButton* button : buttons) {
-            if (x > r.left && x + buttonWidth > r.right) {
-                rowTop += ControlRowPitch;
-                x = r.left;
-            }
-            if (button)
-                button->setGeometry(x, rowTop, buttonWidth, GROUP_ROW_HEIGHT);
-            x += buttonPitch;
-        }
+        for (CGroupButton* button : buttons)
+            flow(button, buttonWidth, buttonPitch);
     }
     const int gridTop = rowTop + 30;
     if (m_pGrid)

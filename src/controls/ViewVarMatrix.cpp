@@ -867,6 +867,11 @@ void CViewVarMatrix::ScrollCellWhollyIntoView(int gridRow, int gridColumn)
                                           HeaderWidth(), m_nHeaderColumns);
     const int row =
         FirstVisibleToShow(m_rows, gridRow, m_nFirstVisibleRow, viewport()->height(), HeaderHeight(), m_nHeaderRows);
+    ShowFromCell(row, column);
+}
+
+void CViewVarMatrix::ShowFromCell(int row, int column)
+{
     if (column == m_nFirstVisibleColumn && row == m_nFirstVisibleRow)
         return;
     m_nFirstVisibleColumn = column;
@@ -934,15 +939,7 @@ int CViewVarMatrix::ScrollTo(qint64 x, qint64 y)
     const int column = std::min(std::max(m_columns.IndexAt(a + headerWidth), m_nHeaderColumns),
                                 GetMaxFirstVisibleColumn());
     const int row = std::min(std::max(m_rows.IndexAt(b + headerHeight), m_nHeaderRows), GetMaxFirstVisibleRow());
-    if (column == m_nFirstVisibleColumn && row == m_nFirstVisibleRow)
-        return 0;
-    m_nFirstVisibleColumn = column;
-    m_nFirstVisibleRow = row;
-    UpdateOrigin();
-    SyncScrollBars();
-    if (m_bEditing)
-        PlaceEditor();
-    viewport()->update();
+    ShowFromCell(row, column);
     return 0;
 }
 

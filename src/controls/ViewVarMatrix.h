@@ -292,6 +292,8 @@ private:
     // The first visible index that shows the cell whole, nearest to the present one.
     static int FirstVisibleToShow(const CAxis& axis, int index, int first, int client, int header, int headerCount);
     void ScrollCellWhollyIntoView(int gridRow, int gridColumn);
+    // The cell becomes the first visible one (no change when it is).
+    void ShowFromCell(int row, int column);
     // The header column as wide as the cells' default, or its widest label.
     int HeaderColumnWidth() const;
     // A shown grid draws no data column wider than its data area.
