@@ -952,6 +952,8 @@ void CMainFrame::RegisterDocument(IImageDocument* document)
 void CMainFrame::UnregisterDocument(IImageDocument* document)
 {
     std::erase(m_documents, document);
+    if (m_pDocumentTabs)
+        m_pDocumentTabs->ForgetDocument(document);
     UpdateCommandStates();
 }
 
