@@ -643,6 +643,13 @@ TEST_F(ImageDocumentTest, YesToTheCloseQuestionsOfAFileHoldingMoreKeepsItOpen)
     EXPECT_EQ(WindowTitles(), QStringList{"g16.png *"});
     EXPECT_EQ(ImageZone().size(), 1);
 
+    // The workbench's close: it stays open too.
+    dialogs.clear();
+    dialogs.QueueAnswer(IDYES);
+    frame->close();
+    EXPECT_EQ(dialogs.messageTexts(), (QStringList{"Image is modified, save or not？", refused}));
+    ASSERT_TRUE(frame->isVisible());
+    ASSERT_EQ(frame->FindDocumentByPath(path), document);
     EXPECT_TRUE(document->IsModified());
     EXPECT_EQ(ReadBytes(path), bytes);
 
