@@ -239,6 +239,11 @@ void CDocumentTabs::ForgetClosedDocuments()
         it = open.count(it->first) ? std::next(it) : m_colours.erase(it);
 }
 
+void CDocumentTabs::ForgetDocument(const IImageDocument* document)
+{
+    m_colours.erase(static_cast<const void*>(document));
+}
+
 QColor CDocumentTabs::GetTabColour(int index)
 {
     QMdiSubWindow* window = GetTabWindow(index);

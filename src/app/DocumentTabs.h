@@ -12,6 +12,7 @@
 
 #include <map>
 
+class IImageDocument;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
@@ -39,6 +40,9 @@ public:
     QWidget* GetCloseButton(int index) const;
     // The window a tab shows, or null.
     QMdiSubWindow* GetTabWindow(int index) const;
+    // A document that closes gives its colour up at once: a new document may
+    // come at its address before any tab asks for a colour again.
+    void ForgetDocument(const IImageDocument* document);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -7,6 +7,7 @@
 #include "controls/ImageDrawing.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class CMainFrame;
@@ -35,7 +36,8 @@ public:
     // The document's image item, or null before it has loaded one.
     virtual INewData* GetImageItem() const = 0;
     virtual bool IsModified() const = 0;
-    // Saves to its own path; false when the file could not be written (reported).
+    // Saves to its own path; false when the file could not be written or the
+    // document refuses to write over it (reported).
     virtual bool Save() = 0;
     // The document's own close: it may refuse (false) when its image is in use.
     virtual bool Close() = 0;
@@ -58,6 +60,32 @@ public:
     virtual bool SaveAs() { return false; }
     // New window (57648): one more window on the document.
     virtual void OpenNewWindow() {}
+};
+
+// Refusals to write an image over its own file. While one of these lives, the
+// refusals of the saves made meanwhile are gathered and shown in one box when
+// it goes: a save of several images asks the user to read one box, not one
+// per image. Without one, a refusal shows its box at once. User-interface
+// thread only; a nested one leaves the gathering to the outer one.
+inline const QString UseSaveAsText = QStringLiteral("Use Save as to write a new file.");
+inline const QString UseSaveAsManyText = QStringLiteral("Use Save as to write new files.");
+
+class CImageSaveRefusals
+{
+public:
+    CImageSaveRefusals();
+    ~CImageSaveRefusals();
+    CImageSaveRefusals(const CImageSaveRefusals&) = delete;
+    CImageSaveRefusals& operator=(const CImageSaveRefusals&) = delete;
+
+    // One refusal: a sentence naming the file and why.
+    static void Report(const QString& refusal);
+
+private:
+    void Show() const;
+
+    bool m_bGathering = false;
+    QStringList m_refusals;
 };
 
 // Opens the image file as a new document whose windows the frame shows; null

@@ -57,6 +57,8 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
 
+#include <algorithm>
+
 CMainFrame* g_pMainFrame = nullptr;
 
 namespace {
@@ -952,6 +954,8 @@ void CMainFrame::RegisterDocument(IImageDocument* document)
 void CMainFrame::UnregisterDocument(IImageDocument* document)
 {
     std::erase(m_documents, document);
+    if (m_pDocumentTabs)
+        m_pDocumentTabs->ForgetDocument(document);
     UpdateCommandStates();
 }
 
@@ -1186,8 +1190,14 @@ bool CMainFrame::OnClose()
             const int answer = ShowMessageBox(question, MB_YESNOCANCEL | MB_ICONQUESTION);
             if (answer == IDCANCEL)
                 return false;
-            if (answer == IDYES)
+            if (answer == IDYES) {
                 m_pTreePane->SaveAll();
+                // An image left unsaved (refused or not written, and said so)
+                // keeps the program open: closing now would lose its changes.
+                if (std::any_of(m_documents.begin(), m_documents.end(),
+                                [](const IImageDocument* document) { return document->IsModified(); }))
+                    return false;
+            }
         }
     }
     if (StopRunningFunctions(m_strRootFolder.isEmpty() ? ProgramFolder() : m_strRootFolder) < 0)

@@ -1,5 +1,6 @@
 #include "app/PaneFunctionTree.h"
 
+#include "app/ImageDocument.h"
 #include "app/TreeNodeIcons.h"
 #include "app/WorkspaceFrame.h"
 #include "app/WorkspaceTreeHost.h"
@@ -1048,6 +1049,7 @@ void CPaneFunctionTree::OnSaveAllImages()
 {
     if (!m_pImageZone)
         return;
+    const CImageSaveRefusals refusals;
     for (int i = 0; i < m_pImageZone->childCount(); ++i)
         SaveImageItem(m_pImageZone->child(i));
     m_pTree->ClearModified(m_pImageZone);

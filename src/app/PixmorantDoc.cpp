@@ -10,14 +10,18 @@
 #include "data/MatrixConversions.h"
 #include "platform/DialogService.h"
 #include "platform/FileChecks.h"
+#include "platform/RunningInfo.h"
 
 #include <QCloseEvent>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMdiArea>
+#include <QStringList>
 #include <opencv2/imgcodecs.hpp>
 
 #include <algorithm>
+#include <exception>
 #include <memory>
 
 namespace {
@@ -32,6 +36,80 @@ QString FileName(const QString& path, bool keepExtension)
 {
     QString extension;
     return GetFileNamePart(path, keepExtension, extension);
+}
+
+// Both name one file: a link to a file is written through to it.
+bool IsSameFile(const QString& a, const QString& b)
+{
+    if (a == b)
+        return true;
+    const QString canonical = QFileInfo(a).canonicalFilePath();
+    return !canonical.isEmpty() && canonical == QFileInfo(b).canonicalFilePath();
+}
+
+// The library picks its decoder by these bytes, and its JPEG decoder gives
+// 8-bit grey or colour only: the commonest photographs need no second read.
+bool IsJpegFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(3) == QByteArray("\xFF\xD8\xFF", 3);
+}
+
+QString DepthText(int depth)
+{
+    switch (depth) {
+    case CV_8S: return QStringLiteral("signed 8-bit values");
+    case CV_16U: return QStringLiteral("16-bit values");
+    case CV_16S: return QStringLiteral("signed 16-bit values");
+    case CV_32S: return QStringLiteral("32-bit integer values");
+    case CV_32F: return QStringLiteral("32-bit floating-point values");
+    case CV_64F: return QStringLiteral("64-bit floating-point values");
+    case CV_16F: return QStringLiteral("16-bit floating-point values");
+    default: return QStringLiteral("values of depth %1").arg(depth);
+    }
+}
+
+struct SFileExcess
+{
+    QString holds;     // "16-bit values and an alpha channel"
+    QString openedAs;  // "as 8-bit (each divided by 256) and without the alpha channel"
+};
+
+// What the file holds beyond the image the reading gave (imread's 8-bit grey
+// or colour): its depth, an alpha channel. The file is read once more whole;
+// the library offers no look at a header alone. Nothing when that read
+// fails: it is only a second look.
+SFileExcess FindFileExcess(const QString& path, const cv::Mat& read)
+{
+    if (IsJpegFile(path))
+        return {};
+    cv::Mat whole;
+    try {
+        whole = cv::imread(path.toStdString(), cv::IMREAD_UNCHANGED);
+    } catch (const std::exception&) {  // cv::Exception among them; bad_alloc for a huge file
+        return {};
+    }
+    if (whole.empty())
+        return {};
+    QStringList holds, openedAs;
+    if (whole.depth() != read.depth()) {
+        holds << DepthText(whole.depth());
+        // What imread does to 16-bit files; other depths it reduces in ways of its own.
+        openedAs << (whole.depth() == CV_16U ? QStringLiteral("as 8-bit (each divided by 256)")
+                                             : QStringLiteral("as 8-bit"));
+    }
+    if (whole.channels() > read.channels()) {
+        // Grey with alpha comes whole as four channels, as colour with alpha does.
+        if (whole.channels() == 2 || whole.channels() == 4) {
+            holds << QStringLiteral("an alpha channel");
+            openedAs << (openedAs.isEmpty() ? QStringLiteral("without it")
+                                            : QStringLiteral("without the alpha channel"));
+        } else {
+            holds << QStringLiteral("%1 channels").arg(whole.channels());
+            openedAs << QStringLiteral("with %1").arg(read.channels());
+        }
+    }
+    return {holds.join(QStringLiteral(" and ")), openedAs.join(QStringLiteral(" and "))};
 }
 
 }  // namespace
@@ -122,9 +200,15 @@ bool CPixmorantDoc::OnOpenDocument(const QString& path)
         ShowMessageBox(OpenFileFailedText, MB_ICONWARNING);
         return false;
     }
+    const SFileExcess excess = FindFileExcess(path, image);
     if (!RegisterImage(image, path))
         return false;
     SetPathName(path);
+    m_strFileHolds = excess.holds;
+    m_strOpenedAs = excess.openedAs;
+    if (HoldsLessThanItsFile())
+        SendRunningInfo(RUNNING_INFO_WARNING, QStringLiteral("CPixmorantDoc::OnOpenDocument"),
+                        FileReducedAtOpenText.arg(QDir::toNativeSeparators(path), m_strFileHolds, m_strOpenedAs));
     return true;
 }
 
@@ -144,7 +228,16 @@ bool CPixmorantDoc::RegisterImage(const cv::Mat& image, const QString& path)
 
 bool CPixmorantDoc::OnSaveDocument(const QString& path)
 {
-    return !m_bModified || WriteImage(path);
+    return !m_bModified || (!RefusesToOverwrite(path) && WriteImage(path));
+}
+
+bool CPixmorantDoc::RefusesToOverwrite(const QString& path) const
+{
+    if (!HoldsLessThanItsFile() || !IsSameFile(path, m_strPathName))
+        return false;
+    CImageSaveRefusals::Report(
+        FileReducedSaveRefusedText.arg(FileName(m_strPathName, true), m_strFileHolds, m_strOpenedAs));
+    return true;
 }
 
 bool CPixmorantDoc::WriteImage(const QString& path)
@@ -173,7 +266,7 @@ bool CPixmorantDoc::SaveAs()
         }
     }
     // Written even when not modified: the user asked for the file.
-    if (!m_pImage || m_frame.SaveImageFile(path, m_pImage) != 0)
+    if (RefusesToOverwrite(path) || !m_pImage || m_frame.SaveImageFile(path, m_pImage) != 0)
         return false;
     if (path != m_strPathName && !MoveToPath(path))
         return false;
@@ -194,6 +287,9 @@ bool CPixmorantDoc::MoveToPath(const QString& path)
     if (!RegisterImage(image, path))
         return false;
     SetPathName(path);
+    // The new file holds what the document shows.
+    m_strFileHolds.clear();
+    m_strOpenedAs.clear();
     if (m_frame.GetActiveDocument() == this)
         m_frame.UpdatePropertiesPane(this);
     UpdateAllViews();

@@ -31,6 +31,12 @@ inline const QString SaveChangesText = QStringLiteral("Save changes to %1?");
 // Save as refuses a file that another window has open: two documents of one
 // path would share its Image-zone node.
 inline const QString FileOpenElsewhereText = QStringLiteral("%1 is open in another window.");
+// A file holding more than the 8-bit image read from it (a greater depth, an
+// alpha channel): said in the output pane at open, and the reason its
+// document is never written over it.
+inline const QString FileReducedAtOpenText = QStringLiteral("%1 holds %2; opened %3.");
+inline const QString FileReducedSaveRefusedText =
+    QStringLiteral("%1 holds %2, opened %3: saving would overwrite it with less.");
 // The modified mark after a document's title.
 inline const QString DocumentModifiedMark = QStringLiteral(" *");
 
@@ -56,6 +62,8 @@ public:
     // the warning) when the file cannot be decoded; no item is left behind.
     bool OnOpenDocument(const QString& path);
     // Writes the image when modified; true when nothing needed writing.
+    // Refused (false, still modified) over a file that holds more than the
+    // document shows.
     bool OnSaveDocument(const QString& path);
     // The document's own close: refused (false, nothing changed) when the
     // Image zone keeps its node; otherwise the document and its windows go.
@@ -109,6 +117,9 @@ public:
     void RemoveView(CPixmorantView* view);
     // Title of the document: the file name, with " *" while modified.
     const QString& GetTitle() const { return m_strTitle; }
+    // Whether its file holds more than the image read from it; such a file
+    // is never written over.
+    bool HoldsLessThanItsFile() const { return !m_strFileHolds.isEmpty(); }
 
     // ---- listener parts
     int OnNewDataChanged(int code, INewData* item) override;
@@ -132,6 +143,9 @@ private:
     // Writes the image to the path and marks it saved; false (reported by
     // the frame) when it could not be written.
     bool WriteImage(const QString& path);
+    // True, after reporting it, when the path is the document's own file and
+    // that file holds more than the document shows.
+    bool RefusesToOverwrite(const QString& path) const;
     // The close without the deletion: false when the Image zone keeps its node.
     bool CloseDocument();
     // What every close does before the document is deleted: the registry,
@@ -156,6 +170,11 @@ private:
     QString m_strTitle;
     bool m_bModified = false;
     CNewDataMatrixImage* m_pImage = nullptr;
+    // What its file holds beyond the image read ("16-bit values") and how the
+    // reading reduced it ("as 8-bit (each divided by 256)"); empty when the
+    // image is all the file holds.
+    QString m_strFileHolds;
+    QString m_strOpenedAs;
     int m_nFitMode = IMAGE_FIT_ORIGINAL;
     std::vector<CPixmorantView*> m_views;
     // Set once the document has begun to close.

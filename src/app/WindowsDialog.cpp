@@ -155,7 +155,9 @@ void CWindowsDialog::OnSave()
 {
     const std::vector<QMdiSubWindow*> selected = GetSelectedWindows();
     // One save a document, however many of its windows are selected; a failed
-    // save reports itself and leaves its document changed.
+    // save reports itself and leaves its document changed, and the files not
+    // to be written over are named in one box.
+    const CImageSaveRefusals refusals;
     std::vector<IImageDocument*> saved;
     for (QMdiSubWindow* window : selected) {
         IImageDocument* document = DocumentOfWindow(window);

@@ -4,10 +4,12 @@
 
 #include "app/ChildFrame.h"
 #include "app/MainFrame.h"
+#include "app/OutputWnd.h"
 #include "app/PaneFunctionTree.h"
 #include "app/PixmorantDoc.h"
 #include "app/PixmorantView.h"
 #include "app/PropertiesWnd.h"
+#include "app/RunningInfoList.h"
 #include "app/ViewTree.h"
 #include "calls/ImageShapeDocuments.h"
 #include "controls/OverlayShapes.h"
@@ -17,6 +19,7 @@
 #include "data/RectData.h"
 #include "datacontrols/CtrlGroupNewDataCompose.h"
 #include "platform/Profile.h"
+#include "support/FileBytes.h"
 #include "support/FileSizeLimit.h"
 #include "support/RecordingDialogService.h"
 #include "support/TempProgramFolder.h"
@@ -145,6 +148,25 @@ protected:
         return titles;
     }
     QString Shown(int property) const { return frame->GetPropertiesPane()->GetPropertyValue(property); }
+    // "type|source|content" of each output-pane record from that row on.
+    QStringList OutputFrom(int row) const
+    {
+        QStringList records;
+        const CRunningInfoList* list = frame->GetOutputPane()->GetList();
+        for (int i = row; i < list->model()->rowCount(); ++i)
+            if (const CRunningInfoRecord* record = list->GetRecord(i))
+                records << GetRunningInfoTypeName(record->m_nInfoType) + u'|' + record->m_strSource + u'|' +
+                               record->m_strContent;
+        return records;
+    }
+    int OutputRows() const { return frame->GetOutputPane()->GetList()->model()->rowCount(); }
+    // A function result applied to the document's image: every value set.
+    static void Change(CPixmorantDoc* document, int value)
+    {
+        cv::Mat& image = document->GetImage()->GetValue();
+        image = cv::Mat(image.size(), image.type(), cv::Scalar::all(value));
+        document->GetImage()->NotifyChanged(NewDataEventChanged);
+    }
     static QImage Picture(CPixmorantView* view) { return view->viewport()->grab().toImage(); }
     static CPixmorantView* ViewOf(CPixmorantDoc* document, size_t index = 0)
     {
@@ -499,6 +521,182 @@ TEST_F(ImageDocumentTest, SaveAsWritesEvenAnUnchangedImageAndTheDocumentFollowsT
     // The moved document still closes: its node is found under the new path.
     ASSERT_TRUE(document->OnFileClose());
     EXPECT_EQ(ImageZone(), QStringList{"other=" + otherPath});
+}
+
+// The image a document shows is 8-bit grey or colour. A file that holds more
+// (a greater depth, an alpha channel) is said so at open, and no save writes
+// the reduced image over it; files read whole are saved as before.
+TEST_F(ImageDocumentTest, AFileHoldingMoreThanItsImageIsNamedAtOpenAndNeverSavedOver)
+{
+    Start();
+    struct SFile
+    {
+        const char* name;
+        int type;
+        int scale;           // 16-bit files use their whole range
+        const char* holds;   // empty: read whole
+        const char* opened;
+    };
+    const SFile files[] = {
+        {"g8.png", CV_8UC1, 1, "", ""},
+        {"c8.png", CV_8UC3, 1, "", ""},
+        {"g16.png", CV_16UC1, 250, "16-bit values", "as 8-bit (each divided by 256)"},
+        {"c16.tif", CV_16UC3, 250, "16-bit values", "as 8-bit (each divided by 256)"},
+        {"rgba.png", CV_8UC4, 1, "an alpha channel", "without it"},
+        {"rgba16.png", CV_16UC4, 250, "16-bit values and an alpha channel",
+         "as 8-bit (each divided by 256) and without the alpha channel"},
+        {"f32.hdr", CV_32FC3, 1, "32-bit floating-point values", "as 8-bit"},
+    };
+    struct SOpened
+    {
+        const SFile* file;
+        QString path;
+        QByteArray bytes;
+        CPixmorantDoc* document;
+    };
+    std::vector<SOpened> opened;
+    QStringList refusals;
+    for (const SFile& file : files) {
+        SCOPED_TRACE(file.name);
+        const cv::Mat image = MakeTestImage(30, 40, file.type) * file.scale;
+        const QString path = WriteImage(QStringLiteral("more/") + file.name, image);
+        const int rows = OutputRows();
+        CPixmorantDoc* document = Open(path);
+        ASSERT_NE(document, nullptr);
+        EXPECT_EQ(document->GetImage()->GetValue().depth(), CV_8U);
+        if (*file.holds) {
+            EXPECT_EQ(OutputFrom(rows), QStringList{QStringLiteral("Warning|CPixmorantDoc::OnOpenDocument|%1 holds "
+                                                                   "%2; opened %3.")
+                                                        .arg(QDir::toNativeSeparators(path), file.holds, file.opened)});
+            // The Image zone lists the newest file first, and Save all goes down it.
+            refusals.prepend(QStringLiteral("%1 holds %2, opened %3: saving would overwrite it with less.")
+                                 .arg(file.name, file.holds, file.opened));
+        } else {
+            EXPECT_EQ(OutputFrom(rows), QStringList{});
+        }
+        opened.push_back({&file, path, ReadBytes(path), document});
+    }
+    EXPECT_TRUE(dialogs.messages().empty());
+
+    // Changed, then Save all: one box names every file it did not write over.
+    for (const SOpened& each : opened)
+        Change(each.document, 7);
+    dialogs.clear();
+    Trigger(ID_SAVE_ALL);
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0].text, refusals.join(u'\n') + QStringLiteral("\nUse Save as to write new files."));
+    EXPECT_EQ(dialogs.messages()[0].type, MB_ICONWARNING);
+    for (const SOpened& each : opened) {
+        SCOPED_TRACE(each.file->name);
+        if (*each.file->holds) {
+            EXPECT_EQ(ReadBytes(each.path), each.bytes);
+            EXPECT_TRUE(each.document->IsModified());
+            EXPECT_TRUE(each.document->GetTitle().endsWith(DocumentModifiedMark));
+        } else {
+            const cv::Mat saved = cv::imread(each.path.toStdString(), cv::IMREAD_UNCHANGED);
+            EXPECT_EQ(saved.type(), each.file->type);
+            EXPECT_EQ(cv::countNonZero(saved.reshape(1) != 7), 0);
+            EXPECT_FALSE(each.document->IsModified());
+        }
+    }
+    EXPECT_TRUE(Tree().IsImageZoneModified());
+    EXPECT_TRUE(frame->GetCommand(ID_SAVE_ALL)->isEnabled());
+
+    // Save of one of them: its own box; the file stays as it was.
+    const SOpened& g16 = opened[2];
+    g16.document->ActivateFirstView();
+    ASSERT_EQ(frame->GetActiveDocument(), g16.document);
+    dialogs.clear();
+    Trigger(ID_FILE_SAVE);
+    EXPECT_EQ(dialogs.messageTexts(),
+              QStringList{"g16.png holds 16-bit values, opened as 8-bit (each divided by 256): saving would "
+                          "overwrite it with less.\nUse Save as to write a new file."});
+    EXPECT_EQ(ReadBytes(g16.path), g16.bytes);
+    EXPECT_TRUE(g16.document->IsModified());
+    EXPECT_TRUE(frame->GetCommand(ID_FILE_SAVE)->isEnabled());
+}
+
+// "Yes" to the close questions: the refused save keeps the image open with
+// its changes, and the file whole.
+TEST_F(ImageDocumentTest, YesToTheCloseQuestionsOfAFileHoldingMoreKeepsItOpen)
+{
+    Start();
+    const QString path = WriteImage(QStringLiteral("yes/g16.png"), MakeTestImage(30, 40, CV_16UC1) * 250);
+    const QByteArray bytes = ReadBytes(path);
+    CPixmorantDoc* document = Open(path);
+    ASSERT_NE(document, nullptr);
+    QPointer<CPixmorantDoc> alive(document);
+    Change(document, 7);
+    const QString refused = QStringLiteral("g16.png holds 16-bit values, opened as 8-bit (each divided by 256): "
+                                           "saving would overwrite it with less.\nUse Save as to write a new file.");
+
+    // The close box of its window, and the Close command.
+    dialogs.QueueAnswer(IDYES);
+    frame->GetDocumentArea()->subWindowList().first()->close();
+    EXPECT_EQ(dialogs.messageTexts(), (QStringList{"Save changes to g16.png?", refused}));
+    ASSERT_FALSE(alive.isNull());
+    dialogs.clear();
+    dialogs.QueueAnswer(IDYES);
+    Trigger(ID_FILE_CLOSE);
+    EXPECT_EQ(dialogs.messageTexts(), (QStringList{"Save changes to g16.png?", refused}));
+    ASSERT_EQ(frame->FindDocumentByPath(path), document);
+    EXPECT_EQ(WindowTitles(), QStringList{"g16.png *"});
+    EXPECT_EQ(ImageZone().size(), 1);
+
+    // The workbench's close: it stays open too.
+    dialogs.clear();
+    dialogs.QueueAnswer(IDYES);
+    frame->close();
+    EXPECT_EQ(dialogs.messageTexts(), (QStringList{"Image is modified, save or not？", refused}));
+    ASSERT_TRUE(frame->isVisible());
+    ASSERT_EQ(frame->FindDocumentByPath(path), document);
+    EXPECT_TRUE(document->IsModified());
+    EXPECT_EQ(ReadBytes(path), bytes);
+
+    // "No" lets it go, the file untouched.
+    dialogs.QueueAnswer(IDNO);
+    Trigger(ID_FILE_CLOSE);
+    EXPECT_TRUE(WaitFor([&] { return alive.isNull(); }));
+    EXPECT_EQ(ReadBytes(path), bytes);
+}
+
+// Save as writes the 8-bit image only to another file, which the document
+// then is, saved as any other; its own file, under any name, is refused.
+TEST_F(ImageDocumentTest, SaveAsOfAFileHoldingMoreWritesOnlyANewFile)
+{
+    Start();
+    const QString path = WriteImage(QStringLiteral("as16/g16.png"), MakeTestImage(30, 40, CV_16UC1) * 250);
+    const QString link = folder.filePath(QStringLiteral("as16/link.png"));
+    ASSERT_TRUE(QFile::link(path, link));
+    const QByteArray bytes = ReadBytes(path);
+    CPixmorantDoc* document = Open(path);
+    ASSERT_NE(document, nullptr);
+
+    for (const QString& own : {path, link}) {
+        SCOPED_TRACE(own.toStdString());
+        dialogs.clear();
+        dialogs.QueuePath(own);
+        Trigger(ID_FILE_SAVE_AS);
+        EXPECT_EQ(dialogs.messageTexts(),
+                  QStringList{"g16.png holds 16-bit values, opened as 8-bit (each divided by 256): saving would "
+                              "overwrite it with less.\nUse Save as to write a new file."});
+        EXPECT_EQ(ReadBytes(path), bytes);
+        EXPECT_EQ(document->GetPathName(), path);
+    }
+
+    const QString copy = folder.filePath(QStringLiteral("as16/g8.png"));
+    dialogs.clear();
+    dialogs.QueuePath(copy);
+    Trigger(ID_FILE_SAVE_AS);
+    EXPECT_TRUE(dialogs.messages().empty());
+    EXPECT_EQ(cv::imread(copy.toStdString(), cv::IMREAD_UNCHANGED).type(), CV_8UC1);
+    EXPECT_EQ(document->GetPathName(), copy);
+    Change(document, 7);
+    Trigger(ID_FILE_SAVE);
+    EXPECT_TRUE(dialogs.messages().empty());
+    EXPECT_FALSE(document->IsModified());
+    EXPECT_EQ(cv::imread(copy.toStdString(), cv::IMREAD_UNCHANGED).at<uchar>(3, 4), 7);
+    EXPECT_EQ(ReadBytes(path), bytes);
 }
 
 TEST_F(ImageDocumentTest, CloseAsksAboutChangesAndIsRefusedWhileTheImageIsInUse)

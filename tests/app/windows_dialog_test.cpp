@@ -9,6 +9,7 @@
 #include "app/PixmorantDoc.h"
 #include "app/WindowsDialog.h"
 #include "platform/Profile.h"
+#include "support/FileBytes.h"
 #include "support/ModalDialogs.h"
 #include "support/RecordingDialogService.h"
 #include "support/TempProgramFolder.h"
@@ -38,11 +39,11 @@ class WindowsDialogTest : public ShownFrameTest
 protected:
 
     // Writes a small picture under the program folder and opens it.
-    CPixmorantDoc* OpenNew(const QString& relative)
+    CPixmorantDoc* OpenNew(const QString& relative, const cv::Mat& image = MakeTestImage(40, 60, CV_8UC3))
     {
         const QString path = folder.filePath(relative);
         QDir().mkpath(QFileInfo(path).path());
-        EXPECT_TRUE(cv::imwrite(path.toStdString(), MakeTestImage(40, 60, CV_8UC3)));
+        EXPECT_TRUE(cv::imwrite(path.toStdString(), image));
         return dynamic_cast<CPixmorantDoc*>(frame->OpenDocumentFile(path, false));
     }
     static void Change(CPixmorantDoc* document, int value)
@@ -198,6 +199,36 @@ TEST_F(WindowsDialogTest, SaveWritesTheChangedImagesOfTheSelectedWindows)
     EXPECT_EQ(PixelOf(c->GetPathName()), before);
     EXPECT_TRUE(frame->GetTreePane()->IsImageZoneModified());
     EXPECT_TRUE(dialogs.messages().empty());
+}
+
+// Files that hold more than their windows show are not written over; one box
+// names them all, and the other images are saved.
+TEST_F(WindowsDialogTest, SaveNamesTheFilesItWillNotWriteOverInOneBox)
+{
+    CPixmorantDoc* a = OpenNew(QStringLiteral("a.png"));
+    CPixmorantDoc* deep = OpenNew(QStringLiteral("deep.png"), MakeTestImage(40, 60, CV_16UC1) * 250);
+    CPixmorantDoc* clear = OpenNew(QStringLiteral("clear.png"), MakeTestImage(40, 60, CV_8UC4));
+    ASSERT_TRUE(a && deep && clear);
+    const QByteArray deepBytes = ReadBytes(deep->GetPathName());
+    const QByteArray clearBytes = ReadBytes(clear->GetPathName());
+    for (CPixmorantDoc* document : {a, deep, clear})
+        Change(document, 11);
+
+    InDialog([&](CWindowsDialog& dialog) {
+        ClickRow(dialog, 0);
+        ClickRow(dialog, 2, Qt::ShiftModifier);
+        Click(dialog.GetSaveButton());
+        EXPECT_EQ(Rows(dialog), (QStringList{Row("a.png", "a.png"), Row("deep.png *", "deep.png"),
+                                             Row("clear.png *", "clear.png")}));
+    });
+    EXPECT_EQ(dialogs.messageTexts(),
+              QStringList{"deep.png holds 16-bit values, opened as 8-bit (each divided by 256): saving would "
+                          "overwrite it with less.\nclear.png holds an alpha channel, opened without it: saving "
+                          "would overwrite it with less.\nUse Save as to write new files."});
+    EXPECT_EQ(PixelOf(a->GetPathName()), 11);
+    EXPECT_EQ(ReadBytes(deep->GetPathName()), deepBytes);
+    EXPECT_EQ(ReadBytes(clear->GetPathName()), clearBytes);
+    EXPECT_TRUE(deep->IsModified() && clear->IsModified());
 }
 
 TEST_F(WindowsDialogTest, CloseAsksAboutAChangedImageAndClosesTheSelectedWindows)
