@@ -708,10 +708,9 @@ void CViewVarMatrix::PlaceEditor()
 
 void CViewVarMatrix::BringEditIntoView()
 {
-    if (!m_bEditing)
-        return;
-    ScrollCellWhollyIntoView(m_nEditRow, m_nEditColumn);
-    PlaceEditor();
+    // A scroll places the editor again.
+    if (m_bEditing)
+        ScrollCellWhollyIntoView(m_nEditRow, m_nEditColumn);
 }
 
 void CViewVarMatrix::CloseEditorUnwritten()
@@ -835,15 +834,19 @@ bool CViewVarMatrix::IsColumnVisible(int column) const
     return used <= viewport()->width();
 }
 
+qint64 CViewVarMatrix::WholeCellsBeside(const CAxis& axis, int client, int header)
+{
+    // At least one cell is shown however small the view.
+    const qint64 room = static_cast<qint64>(client) - header;
+    return std::max<qint64>(1, room > 0 ? room / axis.size : 0);
+}
+
 int CViewVarMatrix::MaxFirstVisible(const CAxis& axis, int client, int header, int headerCount)
 {
-    // As many whole cells as fit beside the header end the axis; at least one
-    // cell is shown however small the view.
+    // As many whole cells as fit beside the header end the axis.
     if (axis.count <= headerCount)
         return headerCount;
-    const qint64 room = static_cast<qint64>(client) - header;
-    const qint64 fitting = std::max<qint64>(1, room > 0 ? room / axis.size : 0);
-    return static_cast<int>(std::max<qint64>(headerCount, axis.count - fitting));
+    return static_cast<int>(std::max<qint64>(headerCount, axis.count - WholeCellsBeside(axis, client, header)));
 }
 
 int CViewVarMatrix::FirstVisibleToShow(const CAxis& axis, int index, int first, int client, int header,
@@ -854,9 +857,7 @@ int CViewVarMatrix::FirstVisibleToShow(const CAxis& axis, int index, int first, 
     if (header + axis.End(index) - axis.Start(first) <= client)
         return first;
     // The cell ends the view: as many whole cells before it as fit.
-    const qint64 room = static_cast<qint64>(client) - header;
-    const qint64 fitting = std::max<qint64>(1, room > 0 ? room / axis.size : 0);
-    return static_cast<int>(std::clamp<qint64>(index - fitting + 1, headerCount, index));
+    return static_cast<int>(std::clamp<qint64>(index - WholeCellsBeside(axis, client, header) + 1, headerCount, index));
 }
 
 void CViewVarMatrix::ScrollCellWhollyIntoView(int gridRow, int gridColumn)

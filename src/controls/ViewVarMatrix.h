@@ -287,6 +287,8 @@ private:
     int GetMaxFirstVisibleColumn() const;
     qint64 GetMaxScrollX() const;
     qint64 GetMaxScrollY() const;
+    // Whole data cells of the axis that fit in the view beside the header (at least one).
+    static qint64 WholeCellsBeside(const CAxis& axis, int client, int header);
     static int MaxFirstVisible(const CAxis& axis, int client, int header, int headerCount);
     static qint64 MaxScroll(const CAxis& axis, int client, int header, int headerCount);
     // The first visible index that shows the cell whole, nearest to the present one.
