@@ -5,6 +5,8 @@
 #include "data/WorkspaceHost.h"
 #include "platform/DialogService.h"
 
+#include <climits>
+
 namespace {
 // Shown when a creator still running a dialog is asked for another one.
 const QString CreatorBusyText = QStringLiteral("Parameter is editing, complete it or quit!");
@@ -72,10 +74,15 @@ QString INewDataCreate::MakeNewDataName(QString& name, INewData* templateItem, i
             helper->GetDefaultNewDataName(name);
         else
             name.clear();
-    } else if (flags & NewDataCreateCopyName) {
-        name = templateItem->GetName() + QStringLiteral("_copy");
-    } else if (flags & NewDataCreateReferName) {
-        name = templateItem->GetName() + QStringLiteral("_refered");
+    } else if (flags & (NewDataCreateCopyName | NewDataCreateReferName)) {
+        // A result kept twice still gets a name it can be created under (the
+        // matrix dialog's name is read-only): the first free one from
+        // "<name>_copy" on, then "<name>_copy_1", "<name>_copy_2", ...
+        const QString stem = templateItem->GetName() +
+                             ((flags & NewDataCreateCopyName) ? QStringLiteral("_copy") : QStringLiteral("_refered"));
+        name = stem;
+        for (int number = 1; !WorkspaceIsNewDataNameFree(name) && number < INT_MAX; ++number)
+            name = stem + u'_' + QString::number(number);
     } else {
         name = templateItem->GetName();
     }

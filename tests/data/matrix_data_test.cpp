@@ -333,6 +333,23 @@ TEST_F(MatrixCreatorTest, SavingAResultAsNewDataLocksItsShape)
     EXPECT_EQ(workspace.Items(21).size(), 1u);
 }
 
+TEST_F(MatrixCreatorTest, AResultKeptAgainIsProposedTheFirstFreeName)
+{
+    // A result kept from the results form: no Matrix Config dialog, and the
+    // name is read-only in the parameters, so a taken "<name>_copy" was a dead end.
+    AddMatrix(QStringLiteral("objects_copy"), cv::Mat());
+    auto result = MakeMatrix(QStringLiteral("objects"), cv::Mat(2, 3, CV_32S, cv::Scalar(7)));
+    for (const char* expected : {"objects_copy_1", "objects_copy_2"}) {
+        ASSERT_EQ(frame.StartCreation(MatrixCreator(), result.get(), NewDataCreateCopyName | NewDataCreateFromItem), 0);
+        ASSERT_FALSE(frame.shown.empty());
+        EXPECT_EQ(frame.shown.back().records[0].m_value.GetText(), expected);
+        frame.Collect(1, frame.ShownValues());
+        EXPECT_NE(WorkspaceFindNewDataByName(QString::fromLatin1(expected)), nullptr);
+    }
+    EXPECT_EQ(workspace.Items(21).size(), 3u);
+    EXPECT_TRUE(dialogs.messageTexts().isEmpty());
+}
+
 TEST_F(MatrixCreatorTest, FlagFourBuildsFromTheItemWithoutTheDialog)
 {
     AddMatrix(QStringLiteral("Matrix_0"), cv::Mat());

@@ -67,6 +67,12 @@ TEST_F(CreatorTest, NameProposalForAResultByFlags)
         QString name;
         EXPECT_EQ(Point2d()->MakeNewDataName(name, &blur, flags), QString::fromLatin1(expected)) << flags;
     }
+    // Taken names step on to the first free one after them.
+    for (const char* taken : {"blur_copy", "blur_copy_1", "blur_refered"})
+        AddPoint2d(QString::fromLatin1(taken), 0, 0);
+    QString name;
+    EXPECT_EQ(Point2d()->MakeNewDataName(name, &blur, NewDataCreateCopyName), "blur_copy_2");
+    EXPECT_EQ(Point2d()->MakeNewDataName(name, &blur, NewDataCreateReferName), "blur_refered_1");
     EXPECT_EQ(Helper(17)->GetNameCounter(), 0);
 }
 
