@@ -729,6 +729,13 @@ void CMainFrame::SaveImageAs(INewData* item, int flags)
     // The default extension: the format follows the extension.
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".jpg");
+    // An open image's file is its document's alone: written from here, the
+    // document would no longer show its file, and a file it holds more of
+    // than it shows would be written over with less.
+    if (FindDocumentOnFile(path)) {
+        ShowMessageBox(FileOpenElsewhereText.arg(QDir::toNativeSeparators(path)), MB_ICONWARNING);
+        return;
+    }
     SaveImageFile(path, item);
 }
 
@@ -827,6 +834,14 @@ IImageDocument* CMainFrame::FindDocumentByPath(const QString& path) const
 {
     for (IImageDocument* document : m_documents)
         if (document->GetPathName() == path)
+            return document;
+    return nullptr;
+}
+
+IImageDocument* CMainFrame::FindDocumentOnFile(const QString& path, const IImageDocument* except) const
+{
+    for (IImageDocument* document : m_documents)
+        if (document != except && IsSameFile(path, document->GetPathName()))
             return document;
     return nullptr;
 }

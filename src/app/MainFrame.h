@@ -163,6 +163,9 @@ public:
     bool CanOpenDocuments() const { return static_cast<bool>(m_documentOpener); }
     // The open document of that path (exact comparison), or null.
     IImageDocument* FindDocumentByPath(const QString& path) const;
+    // An open document other than `except` whose file the path names, links
+    // resolved (a write through a link lands in that file), or null.
+    IImageDocument* FindDocumentOnFile(const QString& path, const IImageDocument* except = nullptr) const;
     // Opens the file as a document (brings an open one forward); null when it
     // cannot be opened. Files opened by the user also go to the recent files.
     IImageDocument* OpenDocumentFile(const QString& path, bool addToRecentFiles);

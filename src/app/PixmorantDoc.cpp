@@ -21,6 +21,7 @@
 #include <opencv2/imgcodecs.hpp>
 
 #include <algorithm>
+#include <cstdint>
 #include <exception>
 #include <memory>
 
@@ -36,15 +37,6 @@ QString FileName(const QString& path, bool keepExtension)
 {
     QString extension;
     return GetFileNamePart(path, keepExtension, extension);
-}
-
-// Both name one file: a link to a file is written through to it.
-bool IsSameFile(const QString& a, const QString& b)
-{
-    if (a == b)
-        return true;
-    const QString canonical = QFileInfo(a).canonicalFilePath();
-    return !canonical.isEmpty() && canonical == QFileInfo(b).canonicalFilePath();
 }
 
 // The library picks its decoder by these bytes, and its JPEG decoder gives
@@ -67,6 +59,34 @@ QString DepthText(int depth)
     case CV_16F: return QStringLiteral("16-bit floating-point values");
     default: return QStringLiteral("values of depth %1").arg(depth);
     }
+}
+
+// How the reading brought 16-bit values to 8 bits, told by the values
+// themselves: the library's PNG reader and its grey TIFF reader keep the
+// high byte, its colour TIFF reader rounds to the nearest (1000 opens as 4,
+// not 3). Both images hold the same pixels; their first colour channels are
+// compared (an alpha channel the reading dropped comes last).
+QString SixteenBitReduction(const cv::Mat& whole, const cv::Mat& read)
+{
+    const int channels = std::min({whole.channels(), read.channels(), 3});
+    bool high = whole.size() == read.size() && whole.depth() == CV_16U && read.depth() == CV_8U;
+    bool rounded = high;
+    for (int y = 0; y < whole.rows && (high || rounded); ++y) {
+        const auto* from = whole.ptr<std::uint16_t>(y);
+        const auto* to = read.ptr<std::uint8_t>(y);
+        for (int x = 0; x < whole.cols; ++x)
+            for (int c = 0; c < channels; ++c) {
+                const unsigned value = from[x * whole.channels() + c];
+                const unsigned shown = to[x * read.channels() + c];
+                high = high && shown == value >> 8;
+                rounded = rounded && shown == (value + 128) / 257;
+            }
+    }
+    if (high)
+        return QStringLiteral("as 8-bit (each divided by 256)");
+    if (rounded)
+        return QStringLiteral("as 8-bit (each divided by 257 and rounded)");
+    return QStringLiteral("as 8-bit");
 }
 
 struct SFileExcess
@@ -94,9 +114,8 @@ SFileExcess FindFileExcess(const QString& path, const cv::Mat& read)
     QStringList holds, openedAs;
     if (whole.depth() != read.depth()) {
         holds << DepthText(whole.depth());
-        // What imread does to 16-bit files; other depths it reduces in ways of its own.
-        openedAs << (whole.depth() == CV_16U ? QStringLiteral("as 8-bit (each divided by 256)")
-                                             : QStringLiteral("as 8-bit"));
+        // What imread did to 16-bit values; other depths it reduces in ways of its own.
+        openedAs << (whole.depth() == CV_16U ? SixteenBitReduction(whole, read) : QStringLiteral("as 8-bit"));
     }
     if (whole.channels() > read.channels()) {
         // Grey with alpha comes whole as four channels, as colour with alpha does.
@@ -113,6 +132,14 @@ SFileExcess FindFileExcess(const QString& path, const cv::Mat& read)
 }
 
 }  // namespace
+
+bool IsSameFile(const QString& a, const QString& b)
+{
+    if (a == b)
+        return true;
+    const QString canonical = QFileInfo(a).canonicalFilePath();
+    return !canonical.isEmpty() && canonical == QFileInfo(b).canonicalFilePath();
+}
 
 // ================================================================== life
 
@@ -260,7 +287,7 @@ bool CPixmorantDoc::SaveAs()
         path += QStringLiteral(".jpg");
     path = FullPath(path);
     if (path != m_strPathName) {
-        if (IImageDocument* other = m_frame.FindDocumentByPath(path); other && other != this) {
+        if (m_frame.FindDocumentOnFile(path, this)) {
             ShowMessageBox(FileOpenElsewhereText.arg(QDir::toNativeSeparators(path)), MB_ICONWARNING);
             return false;
         }

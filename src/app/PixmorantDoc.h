@@ -29,8 +29,12 @@ inline const QString OpenFileFailedText = QStringLiteral("open file failed");
 // The framework's question before a modified document closes.
 inline const QString SaveChangesText = QStringLiteral("Save changes to %1?");
 // Save as refuses a file that another window has open: two documents of one
-// path would share its Image-zone node.
+// path would share its Image-zone node. A result's save refuses any open
+// image's file: that file is its document's to write.
 inline const QString FileOpenElsewhereText = QStringLiteral("%1 is open in another window.");
+
+// Both paths name one file: a link to a file is written through to it.
+bool IsSameFile(const QString& a, const QString& b);
 // A file holding more than the 8-bit image read from it (a greater depth, an
 // alpha channel): said in the output pane at open, and the reason its
 // document is never written over it.

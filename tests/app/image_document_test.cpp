@@ -511,12 +511,17 @@ TEST_F(ImageDocumentTest, SaveAsWritesEvenAnUnchangedImageAndTheDocumentFollowsT
     ASSERT_NE(Open(otherPath), nullptr);
     frame->GetDocumentArea()->setActiveSubWindow(frame->GetDocumentArea()->subWindowList().first());
     ASSERT_EQ(frame->GetActiveDocument(), document);
-    dialogs.clear();
-    dialogs.QueuePath(otherPath);
-    Trigger(ID_FILE_SAVE_AS);
-    ASSERT_EQ(dialogs.messageTexts().size(), 1);
-    EXPECT_EQ(cv::imread(otherPath.toStdString()).cols, 10);
-    EXPECT_EQ(document->GetPathName(), written);
+    const QString otherLink = folder.filePath(QStringLiteral("as/other-link.png"));
+    ASSERT_TRUE(QFile::link(otherPath, otherLink));
+    for (const QString& target : {otherPath, otherLink}) {
+        dialogs.clear();
+        dialogs.QueuePath(target);
+        Trigger(ID_FILE_SAVE_AS);
+        EXPECT_EQ(dialogs.messageTexts(),
+                  QStringList{QStringLiteral("%1 is open in another window.").arg(QDir::toNativeSeparators(target))});
+        EXPECT_EQ(cv::imread(otherPath.toStdString()).cols, 10);
+        EXPECT_EQ(document->GetPathName(), written);
+    }
 
     // The moved document still closes: its node is found under the new path.
     ASSERT_TRUE(document->OnFileClose());
@@ -536,16 +541,18 @@ TEST_F(ImageDocumentTest, AFileHoldingMoreThanItsImageIsNamedAtOpenAndNeverSaved
         int scale;           // 16-bit files use their whole range
         const char* holds;   // empty: read whole
         const char* opened;
+        int thousand;        // what a 16-bit 1000 opens as, as the words say
     };
     const SFile files[] = {
-        {"g8.png", CV_8UC1, 1, "", ""},
-        {"c8.png", CV_8UC3, 1, "", ""},
-        {"g16.png", CV_16UC1, 250, "16-bit values", "as 8-bit (each divided by 256)"},
-        {"c16.tif", CV_16UC3, 250, "16-bit values", "as 8-bit (each divided by 256)"},
-        {"rgba.png", CV_8UC4, 1, "an alpha channel", "without it"},
+        {"g8.png", CV_8UC1, 1, "", "", -1},
+        {"c8.png", CV_8UC3, 1, "", "", -1},
+        {"g16.png", CV_16UC1, 250, "16-bit values", "as 8-bit (each divided by 256)", 3},
+        {"c16.tif", CV_16UC3, 250, "16-bit values", "as 8-bit (each divided by 257 and rounded)", 4},
+        {"g16.tif", CV_16UC1, 250, "16-bit values", "as 8-bit (each divided by 256)", 3},
+        {"rgba.png", CV_8UC4, 1, "an alpha channel", "without it", -1},
         {"rgba16.png", CV_16UC4, 250, "16-bit values and an alpha channel",
-         "as 8-bit (each divided by 256) and without the alpha channel"},
-        {"f32.hdr", CV_32FC3, 1, "32-bit floating-point values", "as 8-bit"},
+         "as 8-bit (each divided by 256) and without the alpha channel", 3},
+        {"f32.hdr", CV_32FC3, 1, "32-bit floating-point values", "as 8-bit", -1},
     };
     struct SOpened
     {
@@ -558,12 +565,16 @@ TEST_F(ImageDocumentTest, AFileHoldingMoreThanItsImageIsNamedAtOpenAndNeverSaved
     QStringList refusals;
     for (const SFile& file : files) {
         SCOPED_TRACE(file.name);
-        const cv::Mat image = MakeTestImage(30, 40, file.type) * file.scale;
+        cv::Mat image = MakeTestImage(30, 40, file.type) * file.scale;
+        if (file.thousand >= 0)
+            image(cv::Rect(0, 0, 1, 1)).setTo(cv::Scalar::all(1000));
         const QString path = WriteImage(QStringLiteral("more/") + file.name, image);
         const int rows = OutputRows();
         CPixmorantDoc* document = Open(path);
         ASSERT_NE(document, nullptr);
         EXPECT_EQ(document->GetImage()->GetValue().depth(), CV_8U);
+        if (file.thousand >= 0)
+            EXPECT_EQ(document->GetImage()->GetValue().ptr<uchar>(0)[0], file.thousand);
         if (*file.holds) {
             EXPECT_EQ(OutputFrom(rows), QStringList{QStringLiteral("Warning|CPixmorantDoc::OnOpenDocument|%1 holds "
                                                                    "%2; opened %3.")
@@ -604,6 +615,7 @@ TEST_F(ImageDocumentTest, AFileHoldingMoreThanItsImageIsNamedAtOpenAndNeverSaved
 
     // Save of one of them: its own box; the file stays as it was.
     const SOpened& g16 = opened[2];
+    ASSERT_STREQ(g16.file->name, "g16.png");
     g16.document->ActivateFirstView();
     ASSERT_EQ(frame->GetActiveDocument(), g16.document);
     dialogs.clear();
@@ -697,6 +709,42 @@ TEST_F(ImageDocumentTest, SaveAsOfAFileHoldingMoreWritesOnlyANewFile)
     EXPECT_FALSE(document->IsModified());
     EXPECT_EQ(cv::imread(copy.toStdString(), cv::IMREAD_UNCHANGED).at<uchar>(3, 4), 7);
     EXPECT_EQ(ReadBytes(path), bytes);
+}
+
+// A result's "save..." never writes the file of an open image, under its own
+// name or through a link: the document alone writes its file.
+TEST_F(ImageDocumentTest, AResultsSaveRefusesTheFileOfAnOpenImage)
+{
+    Start();
+    const QString path = WriteImage(QStringLiteral("result/rgba16.png"), MakeTestImage(30, 40, CV_16UC4) * 250);
+    const QString link = folder.filePath(QStringLiteral("result/link.png"));
+    ASSERT_TRUE(QFile::link(path, link));
+    const QByteArray bytes = ReadBytes(path);
+    CPixmorantDoc* document = Open(path);
+    ASSERT_NE(document, nullptr);
+    Change(document, 7);
+    CNewDataMatrixImage result;
+    result.SetName(QStringLiteral("dst"));
+    result.SetValue(cv::Mat(30, 40, CV_8UC3, cv::Scalar(1, 2, 3)));
+
+    for (const QString& target : {path, link}) {
+        SCOPED_TRACE(target.toStdString());
+        dialogs.clear();
+        dialogs.QueuePath(target);
+        frame->SaveImageAs(&result, 0);
+        EXPECT_EQ(dialogs.messageTexts(),
+                  QStringList{QStringLiteral("%1 is open in another window.").arg(QDir::toNativeSeparators(target))});
+        EXPECT_EQ(ReadBytes(path), bytes);
+        EXPECT_TRUE(document->IsModified());
+    }
+
+    // Any other file is written as before.
+    const QString other = folder.filePath(QStringLiteral("result/dst.png"));
+    dialogs.clear();
+    dialogs.QueuePath(other);
+    frame->SaveImageAs(&result, 0);
+    EXPECT_TRUE(dialogs.messages().empty());
+    EXPECT_EQ(cv::imread(other.toStdString()).at<cv::Vec3b>(0, 0), cv::Vec3b(1, 2, 3));
 }
 
 TEST_F(ImageDocumentTest, CloseAsksAboutChangesAndIsRefusedWhileTheImageIsInUse)
