@@ -398,7 +398,9 @@ int CCtrlGroupParameterMatrixEdit::ApplyConfig()
 
     const CNamedValue* showModeOption = FindOption(MATRIX_SHOW_MODE);
     const int showMode = showModeOption ? showModeOption->ToInt() : 0;
-    const int extra = showMode == 0 ? 20 : 0;
+    // Room for the scroll bars, and for the grid's frame around its cells: a
+    // grid sized to its cells shows every one of them whole.
+    const int extra = (showMode == 0 ? 20 : 0) + (m_pGrid ? 2 * m_pGrid->frameWidth() : 0);
     if (m_pGrid)
         m_pGrid->SetShowMode(showMode);
 
@@ -632,6 +634,14 @@ void CCtrlGroupParameterMatrixEdit::OnChannelChosen()
     }
     if (index < 0 || index == m_nCurrentChannel)
         return;
+    // The cell's edit ends first, in its own channel: a refused text keeps
+    // its editor, its note and its channel, so that Ok names it; no editor
+    // goes over to another channel's cell.
+    if (m_pGrid && m_pGrid->EndEditOrShowRefusal() == 0) {
+        if (m_nCurrentChannel >= 0 && m_nCurrentChannel < 4 && m_channelButtons[m_nCurrentChannel])
+            m_channelButtons[m_nCurrentChannel]->setChecked(true);
+        return;
+    }
     m_nCurrentChannel = index;
     // All planes have the matrix's size and type: only the plane changes.
     if (index < m_nChannels && index < static_cast<int>(m_planes.size()) && m_pGrid)

@@ -133,6 +133,8 @@ int CViewVarMatrix::SetDimensions(int dataRows, int dataColumns, int elementType
     m_columns.headerSize = HeaderColumnWidth();
     m_nDataColumnWidth = std::max(1, m_nDefaultColumnWidth);
     m_columns.size = FittedColumnWidth();
+    // The origin follows the first visible cell at the new sizes.
+    UpdateOrigin();
     ClampStateToGrid();
     // The view keeps its place as far as the new grid allows; the bars show it.
     ApplyScrollBarPolicy();
@@ -220,6 +222,17 @@ int CViewVarMatrix::EndEdit()
     SetSelectionText(text);
     viewport()->update();
     return 1;
+}
+
+int CViewVarMatrix::EndEditOrShowRefusal()
+{
+    if (EndEdit() != 0)
+        return 1;
+    // What is typed next goes to the editor, which says why it stayed.
+    if (m_pEditor)
+        m_pEditor->setFocus(Qt::OtherFocusReason);
+    ShowEditRefusal();
+    return 0;
 }
 
 int CViewVarMatrix::ScrollToRow(int dataRow)
@@ -472,10 +485,10 @@ int CViewVarMatrix::FittedColumnWidth() const
 
 void CViewVarMatrix::RefitColumns()
 {
-    const int fitted = FittedColumnWidth();
-    if (fitted == m_columns.size)
-        return;
-    m_columns.size = fitted;
+    m_columns.size = FittedColumnWidth();
+    // The view is placed anew from its first visible cell: an origin kept
+    // from the old widths would start the data area inside another column.
+    UpdateOrigin();
     UpdateScrollBarRanges();
     SettleInScrollRange();
     SyncScrollBars();
@@ -1203,13 +1216,8 @@ void CViewVarMatrix::PaintHeaders(QPainter& painter)
 void CViewVarMatrix::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
-    m_columns.size = FittedColumnWidth();
     // A larger view may hold the end of the grid from an earlier cell on.
-    UpdateScrollBarRanges();
-    SettleInScrollRange();
-    SyncScrollBars();
-    if (m_bEditing)
-        PlaceEditor();
+    RefitColumns();
 }
 
 // ------------------------------------------------------------- mouse
@@ -1223,12 +1231,8 @@ void CViewVarMatrix::mousePressEvent(QMouseEvent* event)
     event->accept();
     setFocus(Qt::MouseFocusReason);
     // An edit the cells cannot take keeps the editor and the selection.
-    if (m_bEditing && EndEdit() == 0) {
-        if (m_pEditor)
-            m_pEditor->setFocus(Qt::MouseFocusReason);
-        ShowEditRefusal();
+    if (m_bEditing && EndEditOrShowRefusal() == 0)
         return;
-    }
     int row = -1;
     int column = -1;
     if (HitTest(event->position().toPoint(), row, column, false) != 0)
@@ -1412,8 +1416,7 @@ bool CViewVarMatrix::eventFilter(QObject* watched, QEvent* event)
         const int key = static_cast<QKeyEvent*>(event)->key();
         // Enter ends a cell's edit as leaving it does, and the grid keeps the focus.
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            if (EndEdit() == 0)
-                ShowEditRefusal();
+            EndEditOrShowRefusal();
             return true;
         }
         // Escape drops this one edit, as in any grid; the dialog stays open

@@ -120,6 +120,9 @@ public:
     // numbers, "1e-", "1e400") is written nowhere: the editor stays open with
     // it, shown invalid, → 0 (GetEditRefusal says why).
     int EndEdit();
+    // EndEdit, and at a refusal the editor keeps the focus and shows why,
+    // with a beep, as at a press on another cell.
+    int EndEditOrShowRefusal();
     // Closes an open edit without writing it.
     void CloseEditorUnwritten();
     // Why the open edit cannot be written, or empty.
@@ -300,7 +303,8 @@ private:
     int HeaderColumnWidth() const;
     // A shown grid draws no data column wider than its data area.
     int FittedColumnWidth() const;
-    // The columns at their fitted width again after the view or the wanted width changed.
+    // The columns at their fitted width again after the view or the wanted
+    // width changed, the view placed anew from its first visible cell.
     void RefitColumns();
     // Origin from the first visible cell (never left of or above content 0).
     void UpdateOrigin();

@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFont>
+#include <QLabel>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -300,12 +302,15 @@ TEST_F(MatrixGroup, scalar_mode_shows_the_grid_alone_at_its_fixed_size)
     for (int k = 0; k < 4; ++k)
         EXPECT_FALSE(group->GetChannelButton(k)->isVisible());
     EXPECT_FALSE(group->GetToCvsButton()->isVisible());
-    // No headers: one 70-wide column, four 20-high rows; no extra in show mode 1.
-    EXPECT_EQ(group->GetGridWidth(), 71);
-    EXPECT_EQ(group->GetGridHeight(), 81);
+    // No headers: one 70-wide column, four 20-high rows, and the frame around
+    // them; no room for scroll bars in show mode 1.
+    const int frame = 2 * Grid().frameWidth();
+    EXPECT_EQ(group->GetGridWidth(), 71 + frame);
+    EXPECT_EQ(group->GetGridHeight(), 81 + frame);
     const CLayoutRect used = group->Layout(CLayoutRect(15, 10, 415, 310), GROUP_LAYOUT_STANDARD);
-    EXPECT_EQ(Grid().geometry(), QRect(15 + 125, 10, 76, 81));
-    EXPECT_EQ(used.top, 10 + 81);
+    EXPECT_EQ(Grid().geometry(), QRect(15 + 125, 10, 76 + frame, 81 + frame));
+    EXPECT_EQ(Grid().viewport()->size(), QSize(76, 81));
+    EXPECT_EQ(used.top, 10 + 81 + frame);
 
     // Configured sizes win.
     Bind(cv::Mat::zeros(4, 1, CV_64F), MatrixOption(MATRIX_FOR_SCALAR, "1") + "," + MatrixOption(MATRIX_SHOW_SIZE_WIDTH, "120") +
@@ -385,6 +390,30 @@ TEST_F(MatrixGroup, every_column_fits_the_data_area_beside_the_row_headers)
     EXPECT_EQ(wanted, 70 + 3 * CViewVarMatrix::MaxFittedColumnWidth + 1);
 }
 
+// Columns refitted to a new width place the view anew from its first
+// visible column, which starts where the row headers end: an origin kept
+// from the old widths drew a column under the headers and a blank data area.
+TEST_F(MatrixGroup, after_a_resize_the_first_visible_column_starts_after_the_row_headers)
+{
+    cv::Mat matrix(3, 6, CV_64F, cv::Scalar(4));
+    matrix.at<double>(1, 1) = 1e300;
+    Bind(matrix);
+    group->Layout(CLayoutRect(15, 10, 15 + 360, 310), GROUP_LAYOUT_STANDARD);
+    QCoreApplication::processEvents();
+    Grid().OnHScroll(SB_PAGERIGHT);
+    Grid().OnHScroll(SB_PAGERIGHT);
+    Grid().OnHScroll(SB_PAGERIGHT);
+    ASSERT_GT(Grid().GetFirstVisibleColumn(), 1);
+    for (const int width : {300, 200, 700}) {
+        SCOPED_TRACE(width);
+        group->Layout(CLayoutRect(15, 10, 15 + width, 310), GROUP_LAYOUT_STANDARD);
+        QCoreApplication::processEvents();
+        const int first = Grid().GetFirstVisibleColumn();
+        EXPECT_EQ(Grid().GetCellRect(1, first).left() - Grid().GetOriginX(), Grid().GetCellRect(1, 0).width());
+        EXPECT_EQ(Grid().horizontalScrollBar()->value(), Grid().GetOriginX());
+    }
+}
+
 // A cell edit the cells cannot take keeps the group from being collected:
 // the reason names the cell as the headers and channel choices label it,
 // and the cell is brought wholly into view to be put right.
@@ -410,6 +439,42 @@ TEST_F(MatrixGroup, a_refused_cell_is_named_and_brought_into_view)
     EXPECT_EQ(group->IsValid(), 0);
     EXPECT_TRUE(group->GetInvalidText().startsWith(QStringLiteral("the cell at row0, col1: \"3,\" ")))
         << group->GetInvalidText().toStdString();
+}
+
+// Choosing another channel ends the cell's edit first: a valid text is
+// written into its own channel; a refused one keeps its editor, its note and
+// its channel, so that Ok names it. No editor goes over to another channel.
+TEST_F(MatrixGroup, another_channel_chosen_ends_the_cells_edit_in_its_own_channel)
+{
+    for (const char* typed : {"2e", "1e999"}) {
+        SCOPED_TRACE(typed);
+        Bind(cv::Mat::zeros(2, 3, CV_64FC3));
+        TypeInto(1, 2, QString::fromLatin1(typed));
+        ASSERT_TRUE(Grid().IsEditing());
+        Click(group->GetChannelButton(1));
+        EXPECT_EQ(group->GetCurrentChannel(), 0);
+        EXPECT_TRUE(group->GetChannelButton(0)->isChecked());
+        EXPECT_FALSE(group->GetChannelButton(1)->isChecked());
+        EXPECT_EQ(Grid().GetData(), &group->GetPlanes()[0]);
+        ASSERT_TRUE(Grid().IsEditing());
+        EXPECT_EQ(Grid().GetEditor()->text(), QString::fromLatin1(typed));
+        ASSERT_NE(Grid().GetEditRefusalNote(), nullptr);
+        EXPECT_TRUE(Grid().GetEditRefusalNote()->isVisible());
+        EXPECT_EQ(group->IsValid(), 0);
+        EXPECT_TRUE(group->GetInvalidText().startsWith(
+            QStringLiteral("the cell at row1, col2 of ch1: \"%1\" ").arg(QString::fromLatin1(typed))))
+            << group->GetInvalidText().toStdString();
+    }
+
+    // A number the cells take is written at the switch, in the channel it was typed in.
+    Bind(cv::Mat::zeros(2, 3, CV_64FC3));
+    TypeInto(1, 2, QStringLiteral("7"));
+    Click(group->GetChannelButton(1));
+    EXPECT_EQ(group->GetCurrentChannel(), 1);
+    EXPECT_FALSE(Grid().IsEditing());
+    EXPECT_EQ(PlaneValues(0).at<double>(1, 2), 7.0);
+    EXPECT_EQ(PlaneValues(1).at<double>(1, 2), 0.0);
+    EXPECT_EQ(group->IsValid(), 1);
 }
 
 TEST_F(MatrixGroup, channel_radios_leave_room_after_their_labels_in_the_font_drawn)

@@ -189,6 +189,40 @@ TEST_F(ParametersCollectDialog, a_scalar_is_typed_into_a_four_row_grid_and_a_sav
     EXPECT_TRUE(dialogs.messages().empty());
 }
 
+// A scalar's grid is sized to its four cells, its frame counted: every cell
+// is whole in view, so an edit of the last one scrolls nothing away.
+TEST_F(ParametersCollectDialog, a_scalars_four_cells_stay_in_view_while_the_last_is_edited)
+{
+    for (const int command : {6, 8}) {  // cv::Scalar4i, cv::Scalar4d
+        SCOPED_TRACE(command);
+        ASSERT_EQ(NewData(command), 0);
+        CDlgParametersCollect& dialog = Dialog();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        CCtrlGroupParameterMatrixEdit* group = MatrixGroupOf(Groups(dialog)[1]);
+        ASSERT_NE(group, nullptr);
+        CViewVarMatrix& grid = *group->GetGrid();
+        auto allInView = [&grid] {
+            for (int row = 0; row < 4; ++row)
+                if (!grid.viewport()->rect().contains(grid.GetCellRect(row, 0).translated(0, -int(grid.GetOriginY()))))
+                    return false;
+            return grid.GetFirstVisibleRow() == 0 && grid.GetOriginY() == 0;
+        };
+        EXPECT_TRUE(allInView());
+
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, grid.GetCellRect(3, 0).center());
+        QTest::keyClick(&grid, '4');
+        ASSERT_TRUE(grid.IsEditing());
+        EXPECT_TRUE(allInView());
+        EXPECT_TRUE(grid.viewport()->rect().contains(grid.GetEditor()->geometry()));
+        QTest::keyClick(grid.GetEditor(), Qt::Key_Return);
+        EXPECT_FALSE(grid.IsEditing());
+        EXPECT_TRUE(allInView());
+        EXPECT_EQ(grid.GetCellText(3, 0).toDouble(), 4.0);
+        Click(dialog.GetCancelButton());
+        ASSERT_FALSE(dialog.isVisible());
+    }
+}
+
 // Enter confirms the dialog from a field that has no use for it; in a grid it
 // first ends the cell's edit, and a second Enter confirms.
 TEST_F(ParametersCollectDialog, enter_confirms_the_dialog_and_first_ends_a_cells_edit)
