@@ -121,6 +121,25 @@ protected:
         frame->GetCommand(ID_FILE_OPEN)->trigger();
         return dynamic_cast<CPixmorantDoc*>(frame->FindDocumentByPath(path));
     }
+    // An image file written, a link to it beside it, and the file opened.
+    struct SLinkedFile
+    {
+        QString path;
+        QString link;
+        QByteArray bytes;
+        CPixmorantDoc* document = nullptr;
+    };
+    SLinkedFile OpenLinked(const QString& relative, const cv::Mat& image)
+    {
+        SLinkedFile file;
+        file.path = WriteImage(relative, image);
+        file.link = QFileInfo(file.path).dir().filePath(QStringLiteral("link.png"));
+        if (!QFile::link(file.path, file.link))
+            return file;
+        file.bytes = ReadBytes(file.path);
+        file.document = Open(file.path);
+        return file;
+    }
     void Trigger(int command)
     {
         QAction* action = frame->GetCommand(command);
@@ -677,11 +696,8 @@ TEST_F(ImageDocumentTest, YesToTheCloseQuestionsOfAFileHoldingMoreKeepsItOpen)
 TEST_F(ImageDocumentTest, SaveAsOfAFileHoldingMoreWritesOnlyANewFile)
 {
     Start();
-    const QString path = WriteImage(QStringLiteral("as16/g16.png"), MakeTestImage(30, 40, CV_16UC1) * 250);
-    const QString link = folder.filePath(QStringLiteral("as16/link.png"));
-    ASSERT_TRUE(QFile::link(path, link));
-    const QByteArray bytes = ReadBytes(path);
-    CPixmorantDoc* document = Open(path);
+    const auto [path, link, bytes, document] =
+        OpenLinked(QStringLiteral("as16/g16.png"), MakeTestImage(30, 40, CV_16UC1) * 250);
     ASSERT_NE(document, nullptr);
 
     for (const QString& own : {path, link}) {
@@ -716,11 +732,8 @@ TEST_F(ImageDocumentTest, SaveAsOfAFileHoldingMoreWritesOnlyANewFile)
 TEST_F(ImageDocumentTest, AResultsSaveRefusesTheFileOfAnOpenImage)
 {
     Start();
-    const QString path = WriteImage(QStringLiteral("result/rgba16.png"), MakeTestImage(30, 40, CV_16UC4) * 250);
-    const QString link = folder.filePath(QStringLiteral("result/link.png"));
-    ASSERT_TRUE(QFile::link(path, link));
-    const QByteArray bytes = ReadBytes(path);
-    CPixmorantDoc* document = Open(path);
+    const auto [path, link, bytes, document] =
+        OpenLinked(QStringLiteral("result/rgba16.png"), MakeTestImage(30, 40, CV_16UC4) * 250);
     ASSERT_NE(document, nullptr);
     Change(document, 7);
     CNewDataMatrixImage result;
