@@ -282,6 +282,19 @@ QString NumberTextProblem(const QString& text, int numberType)
     return QString();
 }
 
+QString ByteNumberTextProblem(const QString& text)
+{
+    bool nonZero = false;
+    if (ScanNumberText(text, nonZero) != ENumberTextForm::Whole)
+        return NumberTextProblem(text, NUMBER_EDIT_INTEGER);
+    // Past the int range too: the text names the cells' own range.
+    bool inRange = false;
+    const qlonglong value = text.trimmed().toLongLong(&inRange);
+    if (!inRange || value < 0 || value > 255)
+        return QStringLiteral("\"%1\" is out of range: 8-bit cells hold whole numbers from 0 to 255.").arg(text);
+    return QString();
+}
+
 // -------------------------------------------------------------- the group
 
 CCtrlGroupParameterNumberEdit::CCtrlGroupParameterNumberEdit(QWidget* parent, ICtrlGroupParent* owner)

@@ -82,6 +82,9 @@ private:
 // "12abc" or "0x10", which the readers would take in part or otherwise, are not
 // numbers here.
 QString NumberTextProblem(const QString& text, int numberType);
+// The same for a text typed into an 8-bit cell: a whole number from 0 to 255
+// (its value would otherwise keep only its low 8 bits, "300" becoming 44).
+QString ByteNumberTextProblem(const QString& text);
 
 class CCtrlGroupParameterNumberEdit : public TCtrlGroupSingleControl<CMyNumEdit>
 {

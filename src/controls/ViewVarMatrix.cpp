@@ -209,7 +209,7 @@ int CViewVarMatrix::EndEdit()
     const QString text = m_pEditor ? m_pEditor->text() : QString();
     // A text the cells cannot take as the number it shows stays in the open
     // editor, marked, rather than writing another number into them.
-    if (!NumberTextProblem(text, CellNumberType()).isEmpty())
+    if (!CellTextProblem(text).isEmpty())
         return 0;
     // Closed first, so the focus change below cannot end it a second time.
     m_bEditing = false;
@@ -416,7 +416,7 @@ int CViewVarMatrix::SetSelectionText(const QString& text)
         return 0;
     // What a person typed goes in only as the number it shows.
     CVariantValue value;
-    if (!NumberTextProblem(text, CellNumberType()).isEmpty() || !TextToCellValue(text, value))
+    if (!CellTextProblem(text).isEmpty() || !TextToCellValue(text, value))
         return 0;
     // Header cells in the selection take no value; the text is converted once.
     const int firstRow = std::max(std::min(m_nAnchorRow, m_nCurrentRow), m_nHeaderRows);
@@ -527,18 +527,25 @@ int CViewVarMatrix::CellNumberType() const
     return m_nElementType == VARIANT_TYPE_FLOAT ? NUMBER_EDIT_FLOAT : NUMBER_EDIT_DOUBLE;
 }
 
+QString CViewVarMatrix::CellTextProblem(const QString& text) const
+{
+    if (m_nElementType == VARIANT_TYPE_BYTE)
+        return ByteNumberTextProblem(text);
+    return NumberTextProblem(text, CellNumberType());
+}
+
 QString CViewVarMatrix::GetEditRefusal() const
 {
     if (!m_bEditing || !m_pEditor)
         return QString();
-    return NumberTextProblem(m_pEditor->text(), CellNumberType());
+    return CellTextProblem(m_pEditor->text());
 }
 
 void CViewVarMatrix::MarkEditorValidity()
 {
     if (!m_pEditor)
         return;
-    const QString problem = NumberTextProblem(m_pEditor->text(), CellNumberType());
+    const QString problem = CellTextProblem(m_pEditor->text());
     // Only the text's colour is set; the rest follows the grid.
     QPalette palette;
     if (!problem.isEmpty())

@@ -117,7 +117,7 @@ public:
     QSize GetTotalSize() const;
     // Writes an open edit into every selected cell and closes the editor → 1.
     // A text that is not a number of the cells' type as typed ("1e3" in whole
-    // numbers, "1e-", "1e400") is written nowhere: the editor stays open with
+    // numbers, "300" in 8-bit cells, "1e-", "1e400") is written nowhere: the editor stays open with
     // it, shown invalid, → 0 (GetEditRefusal says why).
     int EndEdit();
     // EndEdit, and at a refusal the editor keeps the focus and shows why,
@@ -161,7 +161,7 @@ public:
     int WriteCellText(int gridRow, int gridColumn, const QString& text, int notify);
     // WriteCellText with notify for every selected cell, row by row. This is
     // where typed text goes: a text that is not a number of the cells' type
-    // as typed (NumberTextProblem) writes nothing.
+    // as typed (CellTextProblem) writes nothing.
     int SetSelectionText(const QString& text);
     // Every data column grows, up to MaxFittedColumnWidth, to show the text
     // whole with the cell's margins; ColumnsWidened tells when they did.
@@ -321,6 +321,9 @@ private:
     QString GetCellEditText(int gridRow, int gridColumn) const;
     // The editor's number type for the element type.
     int CellNumberType() const;
+    // What keeps a typed text from going into the cells as the number it
+    // shows (NumberTextProblem; 8-bit cells take 0 to 255 only), or empty.
+    QString CellTextProblem(const QString& text) const;
     // The editor's text in the invalid colour, its reason as the tooltip.
     void MarkEditorValidity();
     // A refused end of the edit: a beep, the edit cell brought into sight and

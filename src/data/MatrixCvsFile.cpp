@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -36,12 +38,55 @@ QString CvsCellText(const CMatrixBlob& plane, int row, int column)
     }
 }
 
-// A piece of a ".cvs" line that may go into a cell: empty (0) or a whole
-// decimal number, as the writer makes them (an exponent, nan and inf included).
-bool IsCvsNumber(const QString& piece)
+// What the cells of a type hold, for the reason a piece is refused.
+QString CellsHoldText(int valueType)
 {
+    switch (valueType) {
+    case VARIANT_TYPE_BYTE:
+        return QStringLiteral("8-bit cells hold whole numbers from 0 to 255.");
+    case VARIANT_TYPE_INT:
+        return QStringLiteral("32-bit cells hold whole numbers from -2147483648 to 2147483647.");
+    case VARIANT_TYPE_FLOAT:
+        return QStringLiteral("single-precision cells hold numbers from about -3.4e38 to 3.4e38.");
+    default:
+        return QStringLiteral("double-precision cells hold numbers from about -1.8e308 to 1.8e308.");
+    }
+}
+
+// The whole part of a number without an exponent, cut toward 0 as the format
+// has always read a fraction into whole-number cells ("-2.9" is -2); false
+// past the range of long long.
+bool WholePartOfDecimal(const char* begin, const char* end, long long& whole)
+{
+    const char* point = std::find(begin, end, '.');
+    const bool negative = begin != point && *begin == '-';
+    const char* digits = negative ? begin + 1 : begin;
+    whole = 0;
+    if (digits == point)
+        return true;  // ".5", "-.5"
+    const auto [stop, ec] = std::from_chars(digits, point, whole);
+    if (ec != std::errc() || stop != point)
+        return false;
+    whole = negative ? -whole : whole;
+    return true;
+}
+
+// A piece of a ".cvs" line as the value of a cell of the plane's type: empty
+// (0) or one decimal number, as the writer makes them (an exponent, nan and
+// inf included), read whole ("1e3" is a thousand) and taken only where the
+// cells hold it: never wrapped into 8 bits, clamped, or turned into an
+// infinity or 0 it does not say. False with the reason after the quoted piece.
+bool CvsPieceToCell(const QString& piece, int valueType, CVariantValue& value, QString& reason)
+{
+    switch (valueType) {
+    case VARIANT_TYPE_BYTE: value.SetByte(0); break;
+    case VARIANT_TYPE_INT: value.SetInt(0); break;
+    case VARIANT_TYPE_FLOAT: value.SetFloat(0); break;
+    default: value.SetDouble(0); break;
+    }
     if (piece.isEmpty())
         return true;
+    reason = QStringLiteral("is not a number.");
     for (QChar ch : piece) {
         if (ch.unicode() >= 0x80)
             return false;
@@ -54,9 +99,62 @@ bool IsCvsNumber(const QString& piece)
         if (begin == end || *begin == '+' || *begin == '-')
             return false;
     }
-    double value = 0;
-    const auto [stop, ec] = std::from_chars(begin, end, value);
-    return stop == end && (ec == std::errc() || ec == std::errc::result_out_of_range);
+    // Past the type's range the reader says out of range, and so it does for
+    // a number too near 0 to be anything but 0 there.
+    const auto outside = [&](bool tooNearZero) {
+        const QString cells = valueType == VARIANT_TYPE_FLOAT ? QStringLiteral("single-precision")
+                                                              : QStringLiteral("double-precision");
+        reason = tooNearZero ? QStringLiteral("is too near 0: %1 cells would hold it as 0.").arg(cells)
+                             : QStringLiteral("is out of range: ") + CellsHoldText(valueType);
+        return false;
+    };
+    if (valueType == VARIANT_TYPE_FLOAT) {
+        float number = 0;
+        const auto [stop, ec] = std::from_chars(begin, end, number);
+        if (stop != end || (ec != std::errc() && ec != std::errc::result_out_of_range))
+            return false;
+        if (ec == std::errc::result_out_of_range)
+            return outside(std::abs(TextToDouble(piece)) < 1);
+        value.SetFloat(number);
+        return true;
+    }
+    double number = 0;
+    const auto [stop, ec] = std::from_chars(begin, end, number);
+    if (stop != end || (ec != std::errc() && ec != std::errc::result_out_of_range))
+        return false;
+    const bool tooNearZero = ec == std::errc::result_out_of_range && std::abs(TextToDouble(piece)) < 1;
+    if (valueType == VARIANT_TYPE_DOUBLE) {
+        if (ec == std::errc::result_out_of_range)
+            return outside(tooNearZero);
+        value.SetDouble(number);
+        return true;
+    }
+
+    // Whole-number cells.
+    const long long lowest = valueType == VARIANT_TYPE_BYTE ? 0 : INT_MIN;
+    const long long highest = valueType == VARIANT_TYPE_BYTE ? 255 : INT_MAX;
+    if (ec == std::errc() && std::isnan(number)) {
+        reason = QStringLiteral("is not a number: ") + CellsHoldText(valueType);
+        return false;
+    }
+    long long whole = 0;
+    if (std::find_if(begin, end, [](char c) { return c == 'e' || c == 'E'; }) == end && std::isfinite(number)) {
+        // Digit by digit: a double rounds "2147483647.99999999" up to 2^31.
+        if (!WholePartOfDecimal(begin, end, whole))
+            return outside(false);
+    } else if (!tooNearZero) {
+        if (!std::isfinite(number) || ec != std::errc() || std::trunc(number) < double(lowest)
+            || std::trunc(number) > double(highest))
+            return outside(false);
+        whole = static_cast<long long>(std::trunc(number));
+    }
+    if (whole < lowest || whole > highest)
+        return outside(false);
+    if (valueType == VARIANT_TYPE_BYTE)
+        value.SetByte(static_cast<unsigned char>(whole));
+    else
+        value.SetInt(static_cast<int>(whole));
+    return true;
 }
 
 QString CvsPieceForMessage(const QString& piece)
@@ -150,14 +248,16 @@ int ReadMatrixPlaneCvs(const QString& path, CMatrixBlob& plane, QString* error)
         const int pieces = static_cast<int>(std::min<qsizetype>(splitter.m_tokens.size(), staged.m_nCols));
         for (int column = 0; column < pieces; ++column) {
             const QString piece = splitter.m_tokens[column].trimmed();
-            if (!IsCvsNumber(piece)) {
-                badPiece = QStringLiteral("line %1, value %2: \"%3\" is not a number.")
+            CVariantValue value;
+            QString reason;
+            if (!CvsPieceToCell(piece, staged.m_nValueType, value, reason)) {
+                badPiece = QStringLiteral("line %1, value %2: \"%3\" %4")
                                .arg(row + 1)
                                .arg(column + 1)
-                               .arg(CvsPieceForMessage(piece));
+                               .arg(CvsPieceForMessage(piece), reason);
                 return false;
             }
-            staged.SetAt(row, column, CVariantValue(piece));
+            staged.SetAt(row, column, value);
         }
         return true;
     };

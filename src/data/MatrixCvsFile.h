@@ -22,7 +22,11 @@ enum ECvsReadResult : int {
 };
 
 // Reads up to the plane's rows lines and, of each, up to its columns pieces
-// into the plane, converted by its element type. Every piece used must be
-// empty (read as 0) or a number; otherwise nothing is written and the reason
-// is given. Missing lines and pieces leave their cells as they were.
+// into the plane. Every piece used must be empty (read as 0) or a number the
+// plane's cells hold: 0 to 255 for BYTE, the int range for INT (a fraction is
+// cut toward 0, an exponent read: "1e3" is 1000), the float or double range
+// for FLOAT and DOUBLE (an infinity only where the piece says inf, and no
+// non-zero number that would read as 0). Otherwise nothing is written and the
+// reason names the line and the value. Missing lines and pieces leave their
+// cells as they were.
 int ReadMatrixPlaneCvs(const QString& path, CMatrixBlob& plane, QString* error = nullptr);

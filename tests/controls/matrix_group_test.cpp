@@ -446,9 +446,17 @@ TEST_F(MatrixGroup, a_refused_cell_is_named_and_brought_into_view)
 // its channel, so that Ok names it. No editor goes over to another channel.
 TEST_F(MatrixGroup, another_channel_chosen_ends_the_cells_edit_in_its_own_channel)
 {
-    for (const char* typed : {"2e", "1e999"}) {
+    struct Case
+    {
+        const char* typed;
+        int type;
+    };
+    // 8-bit cells refuse what they cannot hold rather than keep its low 8 bits.
+    for (const Case& c : {Case{"2e", CV_64FC3}, Case{"1e999", CV_64FC3}, Case{"300", CV_8UC3},
+                          Case{"256", CV_8UC3}, Case{"-1", CV_8UC3}}) {
+        const char* typed = c.typed;
         SCOPED_TRACE(typed);
-        Bind(cv::Mat::zeros(2, 3, CV_64FC3));
+        Bind(cv::Mat::zeros(2, 3, c.type));
         TypeInto(1, 2, QString::fromLatin1(typed));
         ASSERT_TRUE(Grid().IsEditing());
         Click(group->GetChannelButton(1));
@@ -464,7 +472,19 @@ TEST_F(MatrixGroup, another_channel_chosen_ends_the_cells_edit_in_its_own_channe
         EXPECT_TRUE(group->GetInvalidText().startsWith(
             QStringLiteral("the cell at row1, col2 of ch1: \"%1\" ").arg(QString::fromLatin1(typed))))
             << group->GetInvalidText().toStdString();
+        // Collected anyway, the value holds nothing of the refused text.
+        CVariantValue value;
+        group->GetValue(value, 0);
+        EXPECT_EQ(cv::countNonZero(item->GetValue().reshape(1)), 0);
     }
+
+    // The edges of 8-bit cells go in.
+    Bind(cv::Mat::zeros(2, 3, CV_8UC3));
+    TypeInto(1, 2, QStringLiteral("255"));
+    Click(group->GetChannelButton(1));
+    TypeInto(0, 0, QStringLiteral("0"));
+    EXPECT_EQ(group->IsValid(), 1);
+    EXPECT_EQ(PlaneValues(0).at<double>(1, 2), 255.0);
 
     // A number the cells take is written at the switch, in the channel it was typed in.
     Bind(cv::Mat::zeros(2, 3, CV_64FC3));
@@ -568,6 +588,18 @@ TEST_F(MatrixGroup, a_bad_cvs_file_is_reported_with_its_reason_and_changes_nothi
                   .arg(Path("bad.cvs")));
     EXPECT_EQ(dialogs.messages()[0].type, MB_ICONWARNING);
     // Not even the valid first line went in.
+    EXPECT_TRUE(SameMatrix(PlaneValues(0), cv::Mat::ones(2, 3, CV_64F) * 5));
+
+    // A number the cells cannot hold is refused the same way, not kept as its low 8 bits.
+    dialogs.clear();
+    Bind(cv::Mat(2, 3, CV_8UC3, cv::Scalar::all(5)));
+    WriteFile(QStringLiteral("wide.cvs"), "5,300\n");
+    dialogs.QueuePath(Path("wide.cvs"));
+    Click(group->GetFromCvsButton());
+    EXPECT_EQ(dialogs.messageTexts(),
+              QStringList({QStringLiteral("Read CVS file:\n\t%1 \n\tfailed!\n\tline 1, value 2: \"300\" is out of range: "
+                                          "8-bit cells hold whole numbers from 0 to 255.")
+                               .arg(Path("wide.cvs"))}));
     EXPECT_TRUE(SameMatrix(PlaneValues(0), cv::Mat::ones(2, 3, CV_64F) * 5));
 
     dialogs.clear();

@@ -435,7 +435,7 @@ TEST_F(MatrixGrid, EditorFiltersByTheElementTypeAndConvertsOnWrite)
         {VARIANT_TYPE_DOUBLE, QStringLiteral("1,5"), QStringLiteral("1.5"), QStringLiteral("1.500000")},
         {VARIANT_TYPE_FLOAT, QStringLiteral(",25"), QStringLiteral(".25"), QStringLiteral("0.250000")},
         {VARIANT_TYPE_FLOAT, QStringLiteral("-2.25"), QStringLiteral("-2.25"), QStringLiteral("-2.250000")},
-        {VARIANT_TYPE_BYTE, QStringLiteral("300"), QStringLiteral("300"), QStringLiteral("44")},
+        {VARIANT_TYPE_BYTE, QStringLiteral("255"), QStringLiteral("255"), QStringLiteral("255")},
     };
     for (const Case& c : cases) {
         Show(2, 2, c.type, 70, 20);
@@ -486,6 +486,17 @@ TEST_F(MatrixGrid, TypedNumbersAreWrittenAsTypedOrTheEditStaysOpenSayingWhy)
          QStringLiteral("\"1e400\" is out of range: this field holds numbers from about -1.8e308 to 1.8e308.")},
         {VARIANT_TYPE_INT, QStringLiteral("99999999999"), refused,
          QStringLiteral("\"99999999999\" is out of range: whole numbers here go from -2147483648 to 2147483647.")},
+        // An 8-bit cell takes 0 to 255 as typed, never the low 8 bits of another number.
+        {VARIANT_TYPE_BYTE, QStringLiteral("0"), 0, {}},
+        {VARIANT_TYPE_BYTE, QStringLiteral("255"), 255, {}},
+        {VARIANT_TYPE_BYTE, QStringLiteral("300"), refused,
+         QStringLiteral("\"300\" is out of range: 8-bit cells hold whole numbers from 0 to 255.")},
+        {VARIANT_TYPE_BYTE, QStringLiteral("256"), refused,
+         QStringLiteral("\"256\" is out of range: 8-bit cells hold whole numbers from 0 to 255.")},
+        {VARIANT_TYPE_BYTE, QStringLiteral("-1"), refused,
+         QStringLiteral("\"-1\" is out of range: 8-bit cells hold whole numbers from 0 to 255.")},
+        {VARIANT_TYPE_BYTE, QStringLiteral("99999999999"), refused,
+         QStringLiteral("\"99999999999\" is out of range: 8-bit cells hold whole numbers from 0 to 255.")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
@@ -534,6 +545,22 @@ TEST_F(MatrixGrid, TypedNumbersAreWrittenAsTypedOrTheEditStaysOpenSayingWhy)
     EXPECT_FALSE(grid.IsEditing());
     EXPECT_EQ(Int(0, 0), 7);
     EXPECT_EQ(Int(1, 1), 11);
+    grid.SetData(nullptr);
+
+    // Typed onto a selection of 8-bit cells, a number they cannot hold goes
+    // into none of them; put right, it goes into all.
+    Show(3, 3, VARIANT_TYPE_BYTE, 30, 30);
+    Drag(1, 1, 2, 2);  // data (0, 0) to (1, 1)
+    Type(QStringLiteral("300"));
+    QTest::keyClick(grid.GetEditor(), Qt::Key_Return);
+    EXPECT_TRUE(grid.IsEditing());
+    EXPECT_EQ((std::vector<int>{Int(0, 0), Int(0, 1), Int(1, 0), Int(1, 1)}), (std::vector<int>{0, 1, 10, 11}));
+    grid.GetEditor()->selectAll();
+    Type(QStringLiteral("255"));
+    QTest::keyClick(grid.GetEditor(), Qt::Key_Return);
+    EXPECT_FALSE(grid.IsEditing());
+    EXPECT_EQ((std::vector<int>{Int(0, 0), Int(0, 1), Int(1, 0), Int(1, 1), Int(2, 2)}),
+              (std::vector<int>{255, 255, 255, 255, 22}));
 }
 
 // A press or a double click on another cell leaves a refused edit where it

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -170,17 +171,117 @@ TEST_F(CvsFile, reads_ascii_and_unicode_files_with_either_line_end)
     }
 }
 
-TEST_F(CvsFile, pieces_are_converted_by_the_plane_type)
+// Each piece is read as the number it writes ("1e3" is a thousand) and goes
+// into a cell as that number; a fraction into whole-number cells is cut toward 0.
+TEST_F(CvsFile, each_piece_goes_into_its_cell_as_the_number_it_writes)
 {
-    const QString path = Write("300,-1,2.75,1e2,+5\n");
-    // A byte keeps the low 8 bits of the integer part.
-    CMatrixBlob bytes = PlaneOf(cv::Mat::zeros(1, 5, CV_8UC1));
-    ASSERT_EQ(ReadMatrixPlaneCvs(path, bytes), CVS_READ_DONE);
-    EXPECT_TRUE(SameValues(ValuesOf(bytes), (cv::Mat_<double>(1, 5) << 44, 255, 2, 1, 5)));
+    const double inf = std::numeric_limits<double>::infinity();
+    const double floatMax = std::numeric_limits<float>::max();
+    struct Case
+    {
+        int depth;
+        const char* line;
+        std::vector<double> values;
+    };
+    const std::vector<Case> cases{
+        {CV_8U, "0,255,2.75,1e2,+5,-0.5,,1e-400", {0, 255, 2, 100, 5, 0, 0, 0}},
+        {CV_32S, "2147483647,-2147483648,1e3,1.5,-2.9,2147483647.99999999,-2e9,2.5e-1",
+         {2147483647, -2147483648.0, 1000, 1, -2, 2147483647, -2e9, 0}},
+        {CV_32F, "300,-1,2.75,1e2,3.4028235e38,-3.4028235e38,inf,-inf",
+         {300, -1, 2.75, 100, floatMax, -floatMax, inf, -inf}},
+        {CV_64F, "1e308,-1.7976931348623157e308,inf,-inf,4.9e-324,0.1,,1e3",
+         {1e308, -std::numeric_limits<double>::max(), inf, -inf, 4.9e-324, 0.1, 0, 1000}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        CMatrixBlob plane = PlaneOf(cv::Mat::ones(1, static_cast<int>(c.values.size()), c.depth));
+        QString error;
+        ASSERT_EQ(ReadMatrixPlaneCvs(Write(QByteArray(c.line) + "\n"), plane, &error), CVS_READ_DONE)
+            << error.toStdString();
+        const cv::Mat expected(c.values, true);
+        EXPECT_TRUE(SameValues(ValuesOf(plane), expected.reshape(1, 1))) << ValuesOf(plane);
+    }
+}
 
-    CMatrixBlob floats = PlaneOf(cv::Mat::zeros(1, 5, CV_32FC1));
-    ASSERT_EQ(ReadMatrixPlaneCvs(path, floats), CVS_READ_DONE);
-    EXPECT_TRUE(SameValues(ValuesOf(floats), (cv::Mat_<double>(1, 5) << 300, -1, 2.75, 100, 5)));
+// A piece the cells cannot hold is refused as a piece that is not a number
+// is: its line and value named, and the plane keeps everything it held.
+TEST_F(CvsFile, a_number_the_cells_cannot_hold_is_refused_and_changes_nothing)
+{
+    struct Case
+    {
+        int depth;
+        const char* piece;
+        const char* reason;
+    };
+    const char* const bytes = "is out of range: 8-bit cells hold whole numbers from 0 to 255.";
+    const char* const ints = "is out of range: 32-bit cells hold whole numbers from -2147483648 to 2147483647.";
+    const char* const floats = "is out of range: single-precision cells hold numbers from about -3.4e38 to 3.4e38.";
+    const char* const doubles =
+        "is out of range: double-precision cells hold numbers from about -1.8e308 to 1.8e308.";
+    const std::vector<Case> cases{
+        {CV_8U, "300", bytes},
+        {CV_8U, "256", bytes},
+        {CV_8U, "-1", bytes},
+        {CV_8U, "1e3", bytes},
+        {CV_8U, "255.5e1", bytes},
+        {CV_8U, "inf", bytes},
+        {CV_8U, "nan", "is not a number: 8-bit cells hold whole numbers from 0 to 255."},
+        {CV_32S, "3000000000", ints},
+        {CV_32S, "2147483648", ints},
+        {CV_32S, "-2147483649", ints},
+        {CV_32S, "99999999999999999999999", ints},
+        {CV_32S, "1e10", ints},
+        {CV_32S, "1e999", ints},
+        {CV_32S, "-inf", ints},
+        {CV_32S, "nan", "is not a number: 32-bit cells hold whole numbers from -2147483648 to 2147483647."},
+        {CV_32F, "1e39", floats},
+        {CV_32F, "-3.5e38", floats},
+        {CV_32F, "1e999", floats},
+        {CV_32F, "1e-50", "is too near 0: single-precision cells would hold it as 0."},
+        {CV_64F, "1e999", doubles},
+        {CV_64F, "-1e309", doubles},
+        {CV_64F, "1e-400", "is too near 0: double-precision cells would hold it as 0."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.piece);
+        CMatrixBlob plane = PlaneOf(cv::Mat(2, 2, c.depth, cv::Scalar(9)));
+        QString error;
+        EXPECT_EQ(ReadMatrixPlaneCvs(Write(QByteArray("1,2\n3,") + c.piece + "\n"), plane, &error),
+                  CVS_READ_MALFORMED);
+        EXPECT_EQ(error, QStringLiteral("line 2, value 2: \"%1\" %2").arg(c.piece, c.reason));
+        EXPECT_TRUE(SameValues(ValuesOf(plane), cv::Mat(2, 2, CV_64F, cv::Scalar(9))));
+    }
+}
+
+// Whatever the writer writes of any cell type reads back bit for bit.
+TEST_F(CvsFile, every_plane_the_writer_writes_reads_back_unchanged)
+{
+    using F = std::numeric_limits<float>;
+    using D = std::numeric_limits<double>;
+    const std::vector<cv::Mat> matrices{
+        (cv::Mat_<uchar>(1, 3) << 0, 255, 128),
+        (cv::Mat_<int>(1, 3) << INT_MIN, INT_MAX, 0),
+        (cv::Mat_<float>(1, 8) << F::max(), -F::max(), F::denorm_min(), F::min(), F::infinity(), -F::infinity(),
+         -0.0f, 0.1f),
+        (cv::Mat_<double>(1, 7) << D::max(), -D::max(), D::denorm_min(), D::min(), D::infinity(), -0.0, 0.1),
+    };
+    for (const cv::Mat& matrix : matrices) {
+        SCOPED_TRACE(matrix.depth());
+        const CMatrixBlob written = PlaneOf(matrix);
+        const QString path = Path(QStringLiteral("round.cvs"));
+        ASSERT_TRUE(WriteMatrixPlaneCvs(path, written));
+        CMatrixBlob read = PlaneOf(cv::Mat::ones(matrix.size(), matrix.type()));
+        QString error;
+        ASSERT_EQ(ReadMatrixPlaneCvs(path, read, &error), CVS_READ_DONE) << error.toStdString();
+        EXPECT_EQ(std::memcmp(read.m_pData, written.m_pData, size_t(read.m_nByteSize)), 0)
+            << ReadBytes(path).toStdString();
+    }
+    // A single-precision NaN is NaN again (a double one: above).
+    const CMatrixBlob written = PlaneOf(cv::Mat(1, 1, CV_32F, cv::Scalar(std::nan(""))));
+    ASSERT_TRUE(WriteMatrixPlaneCvs(Path(QStringLiteral("nan.cvs")), written));
+    CMatrixBlob read = PlaneOf(cv::Mat::zeros(1, 1, CV_32F));
+    ASSERT_EQ(ReadMatrixPlaneCvs(Path(QStringLiteral("nan.cvs")), read), CVS_READ_DONE);
+    EXPECT_TRUE(std::isnan(read.GetAt(0, 0).GetFloat()));
 }
 
 TEST_F(CvsFile, a_bad_file_is_refused_with_its_reason_and_changes_nothing)
