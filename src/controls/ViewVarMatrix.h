@@ -117,8 +117,8 @@ public:
     QSize GetTotalSize() const;
     // Writes an open edit into every selected cell and closes the editor → 1.
     // A text that is not a number of the cells' type as typed ("1e3" in whole
-    // numbers, "300" in 8-bit cells, "1e-", "1e400") is written nowhere: the editor stays open with
-    // it, shown invalid, → 0 (GetEditRefusal says why).
+    // numbers, "300" in 8-bit cells, "1e-", "1e400") is written nowhere: the
+    // editor stays open with it, shown invalid, → 0 (GetEditRefusal says why).
     int EndEdit();
     // EndEdit, and at a refusal the editor keeps the focus and shows why,
     // with a beep, as at a press on another cell.

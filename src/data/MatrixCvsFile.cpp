@@ -71,6 +71,22 @@ bool WholePartOfDecimal(const char* begin, const char* end, long long& whole)
     return true;
 }
 
+enum class EPieceRead { Number, NotANumber, TooLarge, TooNearZero };
+
+// Reads the whole text as a real of the type. Past the type's range, and for
+// a number too near 0 to be anything but 0 there, the reader says out of range
+// and leaves the number as it was; the text read as a double tells which.
+template <typename Real>
+EPieceRead ReadReal(const char* begin, const char* end, const QString& piece, Real& number)
+{
+    const auto [stop, ec] = std::from_chars(begin, end, number);
+    if (stop != end || (ec != std::errc() && ec != std::errc::result_out_of_range))
+        return EPieceRead::NotANumber;
+    if (ec == std::errc())
+        return EPieceRead::Number;
+    return std::abs(TextToDouble(piece)) < 1 ? EPieceRead::TooNearZero : EPieceRead::TooLarge;
+}
+
 // A piece of a ".cvs" line as the value of a cell of the plane's type: empty
 // (0) or one decimal number, as the writer makes them (an exponent, nan and
 // inf included), read whole ("1e3" is a thousand) and taken only where the
@@ -99,57 +115,56 @@ bool CvsPieceToCell(const QString& piece, int valueType, CVariantValue& value, Q
         if (begin == end || *begin == '+' || *begin == '-')
             return false;
     }
-    // Past the type's range the reader says out of range, and so it does for
-    // a number too near 0 to be anything but 0 there.
-    const auto outside = [&](bool tooNearZero) {
-        const QString cells = valueType == VARIANT_TYPE_FLOAT ? QStringLiteral("single-precision")
-                                                              : QStringLiteral("double-precision");
-        reason = tooNearZero ? QStringLiteral("is too near 0: %1 cells would hold it as 0.").arg(cells)
-                             : QStringLiteral("is out of range: ") + CellsHoldText(valueType);
+    const auto refuse = [&](EPieceRead read) {
+        if (read == EPieceRead::TooLarge) {
+            reason = QStringLiteral("is out of range: ") + CellsHoldText(valueType);
+        } else if (read == EPieceRead::TooNearZero) {
+            reason = QStringLiteral("is too near 0: %1 cells would hold it as 0.")
+                         .arg(valueType == VARIANT_TYPE_FLOAT ? QStringLiteral("single-precision")
+                                                              : QStringLiteral("double-precision"));
+        }
         return false;
     };
     if (valueType == VARIANT_TYPE_FLOAT) {
         float number = 0;
-        const auto [stop, ec] = std::from_chars(begin, end, number);
-        if (stop != end || (ec != std::errc() && ec != std::errc::result_out_of_range))
-            return false;
-        if (ec == std::errc::result_out_of_range)
-            return outside(std::abs(TextToDouble(piece)) < 1);
+        const EPieceRead read = ReadReal(begin, end, piece, number);
+        if (read != EPieceRead::Number)
+            return refuse(read);
         value.SetFloat(number);
         return true;
     }
     double number = 0;
-    const auto [stop, ec] = std::from_chars(begin, end, number);
-    if (stop != end || (ec != std::errc() && ec != std::errc::result_out_of_range))
-        return false;
-    const bool tooNearZero = ec == std::errc::result_out_of_range && std::abs(TextToDouble(piece)) < 1;
+    const EPieceRead read = ReadReal(begin, end, piece, number);
     if (valueType == VARIANT_TYPE_DOUBLE) {
-        if (ec == std::errc::result_out_of_range)
-            return outside(tooNearZero);
+        if (read != EPieceRead::Number)
+            return refuse(read);
         value.SetDouble(number);
         return true;
     }
 
-    // Whole-number cells.
-    const long long lowest = valueType == VARIANT_TYPE_BYTE ? 0 : INT_MIN;
-    const long long highest = valueType == VARIANT_TYPE_BYTE ? 255 : INT_MAX;
-    if (ec == std::errc() && std::isnan(number)) {
+    // Whole-number cells: a fraction too small for a double is 0, as "0.25" is.
+    if (read == EPieceRead::NotANumber || read == EPieceRead::TooLarge)
+        return refuse(read);
+    if (std::isnan(number)) {
         reason = QStringLiteral("is not a number: ") + CellsHoldText(valueType);
         return false;
     }
+    const long long lowest = valueType == VARIANT_TYPE_BYTE ? 0 : INT_MIN;
+    const long long highest = valueType == VARIANT_TYPE_BYTE ? 255 : INT_MAX;
+    const bool exponent = std::find_if(begin, end, [](char c) { return c == 'e' || c == 'E'; }) != end;
     long long whole = 0;
-    if (std::find_if(begin, end, [](char c) { return c == 'e' || c == 'E'; }) == end && std::isfinite(number)) {
+    if (read == EPieceRead::Number && !exponent && std::isfinite(number)) {
         // Digit by digit: a double rounds "2147483647.99999999" up to 2^31.
         if (!WholePartOfDecimal(begin, end, whole))
-            return outside(false);
-    } else if (!tooNearZero) {
-        if (!std::isfinite(number) || ec != std::errc() || std::trunc(number) < double(lowest)
-            || std::trunc(number) > double(highest))
-            return outside(false);
-        whole = static_cast<long long>(std::trunc(number));
+            return refuse(EPieceRead::TooLarge);
+    } else if (read == EPieceRead::Number) {
+        const double cut = std::trunc(number);
+        if (!(cut >= double(lowest) && cut <= double(highest)))
+            return refuse(EPieceRead::TooLarge);
+        whole = static_cast<long long>(cut);
     }
     if (whole < lowest || whole > highest)
-        return outside(false);
+        return refuse(EPieceRead::TooLarge);
     if (valueType == VARIANT_TYPE_BYTE)
         value.SetByte(static_cast<unsigned char>(whole));
     else
